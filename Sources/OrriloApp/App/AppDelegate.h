@@ -1,0 +1,125 @@
+#pragma once
+
+#include "InteractiveScreenshotTriggerMode.h"
+#include "OnboardingLiveEvent.h"
+#include "OnboardingPermissionService.h"
+#include "OnboardingPermissionState.h"
+#include "OnboardingProgressState.h"
+#include "OrriloOnboardingStep.h"
+#include "ScreenshotWatcher.h"
+#include "StatusBarController.h"
+#include "UserDefaults.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppSettings;
+class DispatchQueue;
+class OrriloReleaseTestDiagnostics;
+
+// The composition root: creates the long-lived objects, wires their callbacks, runs the launch
+// in two phases and stops everything in order at termination. Everything here runs on the GUI
+// thread; callbacks handed to other components hold the delegate weakly.
+class AppDelegate : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit AppDelegate(QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // The delegate of this process (the last one created).
+    static QPointer<AppDelegate> retainedInstance;
+
+    // First launch phase; ends with the second one unless a relaunch of an installed copy is under way.
+    void applicationDidFinishLaunching();
+    // Second launch phase; runs at most once.
+    void finishInitialLaunch();
+    void applicationWillTerminate();
+    void bootstrapStatusBarIfNeeded();
+
+    AppSettings& settings();
+
+    // New screenshots and the island (each path once while it is being handled).
+    void handleNewScreenshot(const QString& path, std::optional<quint32> displayID);
+    void openIslandToolFromMenu();
+    void openEditorFromMenu(const std::optional<QString>& fileURL);
+
+    // Global hotkey and interactive capture.
+    void registerIslandOpenHotKey();
+    void triggerInteractiveScreenshot();
+
+    // Move-to-Applications prompt; true when this instance is about to hand over to an installed copy.
+    bool handleApplicationsInstallPromptIfNeeded();
+
+    // Update checks.
+    void requestUpdateCheck();
+
+    // Onboarding.
+    void showOnboarding(bool force);
+    void clearOnboardingLiveState();
+    void publishCurrentOnboardingPermissionState(bool force);
+
+    // Release-test hooks.
+    void syncFirstRunDiagnostics();
+    void ingestSeededReleaseTestScreenshotsIfNeeded();
+    void processReleaseTestLaunchArgumentsIfNeeded();
+    void registerReleaseTestNotificationsIfNeeded();
+    void startReleaseTestRequestPollingIfNeeded();
+    void syncReleaseTestState(const std::optional<OnboardingPermissionState>& permissionState);
+    void processPendingReleaseTestRequest();
+    void unregisterReleaseTestNotifications();
+
+    // State read by tests and by the release-test mirroring.
+    OnboardingProgressState onboardingState() const { return m_onboardingState; }
+    bool hasCompletedInitialLaunch() const { return m_hasCompletedInitialLaunch; }
+    StatusBarController* statusBarController() const { return m_statusBarController; }
+    ScreenshotWatcher* watcher() const { return m_watcher; }
+    bool isMaintenanceTimerActive() const { return m_maintenanceTimer && m_maintenanceTimer->isActive(); }
+    bool isReleaseTestRequestPollingActive() const { return m_isReleaseTestRequestPollingActive; }
+
+private:
+    OnboardingProgressState decideOnboardingProgressState();
+    void startMaintenanceTimer();
+    void onStatusItemVisibilityChanged(bool visible);
+    void unregisterIslandOpenHotKey();
+
+    UserDefaults m_defaults;
+    const QString m_firstScreenshotTrackedKey = QStringLiteral("analytics.firstScreenshotTracked");
+    AppSettings* m_settings = nullptr;
+    const QString m_onboardingLegacyCompletedKey = QStringLiteral("onboarding.floatingThumbnail.v1.completed");
+    const QString m_onboardingV2CompletedKey = QStringLiteral("onboarding.quick.v2.completed");
+    const QString m_onboardingV2InstallMarkerKey = QStringLiteral("onboarding.quick.v2.installMarker");
+    const QString m_onboardingV3InstallMarkerKey = QStringLiteral("onboarding.quick.v3.installMarker");
+    OnboardingPermissionService m_onboardingPermissionService;
+    OrriloReleaseTestDiagnostics& m_releaseTestDiagnostics;
+    QPointer<StatusBarController> m_statusBarController;
+    QPointer<ScreenshotWatcher> m_watcher;
+    QPointer<QTimer> m_maintenanceTimer;
+    QPointer<QObject> m_onboardingController;
+    QPointer<QTimer> m_onboardingPermissionMonitorTimer;
+    QPointer<QTimer> m_onboardingCaptureTimeoutTask;
+    std::function<void(const OnboardingLiveEvent&)> m_onboardingLiveEventSubscriber;
+    bool m_onboardingAwaitingLiveCapture = false;
+    QSet<QString> m_inFlightScreenshotPaths;
+    OnboardingProgressState m_onboardingState = OnboardingProgressState::pending;
+    std::optional<OrriloOnboardingStep> m_onboardingCurrentStep;
+    bool m_isAutoOnboardingSession = false;
+    bool m_shouldSeedOnboardingThumbnailDefault = false;
+    QString m_onboardingScreenshotRecoveryResultName = QStringLiteral("notAttempted");
+    bool m_isInstallPromptVisible = false;
+    bool m_hasCompletedInitialLaunch = false;
+    std::optional<bool> m_lastOnboardingScreenRecordingState;
+    std::optional<bool> m_lastOnboardingDesktopFolderState;
+    bool m_isStatusItemVisible = false;
+    std::optional<InteractiveScreenshotTriggerMode> m_lastInteractiveScreenshotTrigger;
+    bool m_releaseTestNotificationObserver = false;
+    std::unique_ptr<DispatchQueue> m_releaseTestRequestPollQueue;
+    bool m_isReleaseTestRequestPollingActive = false;
+};

@@ -1,0 +1,7 @@
+#include "AppDelegate.h"
+
+void AppDelegate::registerIslandOpenHotKey() {}
+
+void AppDelegate::unregisterIslandOpenHotKey() {}
+
+void AppDelegate::triggerInteractiveScreenshot() {}

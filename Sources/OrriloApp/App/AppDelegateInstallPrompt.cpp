@@ -1,0 +1,3 @@
+#include "AppDelegate.h"
+
+bool AppDelegate::handleApplicationsInstallPromptIfNeeded() { return false; }

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "RawValueEnum.h"
+
+// How long the island stays after it appeared.
+enum class IslandDurationMode { timed, neverHide, hideWhenInactive };
+
+ORRILO_RAW_VALUES(IslandDurationMode, {IslandDurationMode::timed, "timed"}, {IslandDurationMode::neverHide, "neverHide"},
+                  {IslandDurationMode::hideWhenInactive, "hideWhenInactive"});

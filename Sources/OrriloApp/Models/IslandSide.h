@@ -1,0 +1,7 @@
+#pragma once
+
+#include "RawValueEnum.h"
+
+enum class IslandSide { right, left };
+
+ORRILO_RAW_VALUES(IslandSide, {IslandSide::right, "right"}, {IslandSide::left, "left"});

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "OnboardingProgressState.h"
+#include "OrriloOnboardingStep.h"
+#include "UserDefaults.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The first-run decisions: whether the onboarding is due, where it resumes, and whether the
+// running copy is installed in an Applications folder.
+namespace FirstRunExperience {
+
+inline const QString progressStateKey = QStringLiteral("onboarding.progressState");
+inline const QString autoResumeStepKey = QStringLiteral("onboarding.autoResumeStep");
+
+QStringList legacyCompletedKeys();
+QStringList legacyInstallMarkerKeys();
+
+// Decides the state at launch and stores it (every launch, also when unchanged).
+OnboardingProgressState resolveProgressState(UserDefaults& defaults);
+bool hasCompletedOnboarding(const UserDefaults& defaults, std::optional<OnboardingProgressState> persistedState);
+OrriloOnboardingStep initialOnboardingStep(bool force, OnboardingProgressState onboardingState,
+                                           const UserDefaults& defaults);
+void persistOnboardingResumeStep(OrriloOnboardingStep step, UserDefaults& defaults);
+
+bool isInstalledInApplications(const QString& bundlePath, const QString& homeFolder);
+// "/Applications/<bundle>" then "<home>/Applications/<bundle>".
+QStringList preferredInstallDestinations(const QString& bundlePath, const QString& homeFolder);
+
+} // namespace FirstRunExperience

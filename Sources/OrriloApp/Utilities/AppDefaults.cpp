@@ -1,0 +1,14 @@
+#include "AppDefaults.h"
+
+#include "OrriloReleaseTestConfiguration.h"
+
+namespace AppDefaults {
+
+UserDefaults current()
+{
+    if (auto suite = OrriloReleaseTestConfiguration::current().userDefaults())
+        return *suite;
+    return UserDefaults::standard();
+}
+
+} // namespace AppDefaults

@@ -1,0 +1,23 @@
+#include "AppDelegate.h"
+#include "ProcessArguments.h"
+#include "TerminationSignals.h"
+
+#include <QApplication>
+#include <QTimer>
+
+int main(int argc, char** argv)
+{
+    // Before QApplication strips its own options from argv.
+    ProcessArguments::capture(argc, argv);
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Orrilo"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    TerminationSignals::install();
+
+    AppDelegate delegate;
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,
+                     [&delegate] { delegate.applicationWillTerminate(); });
+    QTimer::singleShot(0, &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); });
+    return application.exec();
+}

@@ -1,0 +1,247 @@
+#include "PropertyListSerialization.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QStringList>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace PropertyListSerialization {
+namespace {
+
+std::optional<QVariant> readValue(QXmlStreamReader& xml);
+
+std::optional<QVariant> readDict(QXmlStreamReader& xml)
+{
+    QVariantMap map;
+    while (xml.readNextStartElement()) {
+        if (xml.name() != QLatin1String("key")) {
+            xml.raiseError(QStringLiteral("expected <key> in <dict>"));
+            return std::nullopt;
+        }
+        const QString key = xml.readElementText();
+        if (!xml.readNextStartElement()) {
+            xml.raiseError(QStringLiteral("missing value for key %1").arg(key));
+            return std::nullopt;
+        }
+        auto value = readValue(xml);
+        if (!value)
+            return std::nullopt;
+        map.insert(key, *value);
+    }
+    return map;
+}
+
+std::optional<QVariant> readArray(QXmlStreamReader& xml)
+{
+    QVariantList list;
+    while (xml.readNextStartElement()) {
+        auto value = readValue(xml);
+        if (!value)
+            return std::nullopt;
+        list.append(*value);
+    }
+    return list;
+}
+
+// Expects the reader on a value's start element; leaves it on that element's end.
+std::optional<QVariant> readValue(QXmlStreamReader& xml)
+{
+    const auto name = xml.name();
+    if (name == QLatin1String("dict"))
+        return readDict(xml);
+    if (name == QLatin1String("array"))
+        return readArray(xml);
+    if (name == QLatin1String("true") || name == QLatin1String("false")) {
+        const bool value = name == QLatin1String("true");
+        xml.skipCurrentElement();
+        return QVariant(value);
+    }
+    if (name == QLatin1String("string"))
+        return QVariant(xml.readElementText());
+    if (name == QLatin1String("integer")) {
+        bool ok = false;
+        const qlonglong value = xml.readElementText().trimmed().toLongLong(&ok);
+        if (!ok) {
+            xml.raiseError(QStringLiteral("bad <integer>"));
+            return std::nullopt;
+        }
+        return QVariant(value);
+    }
+    if (name == QLatin1String("real")) {
+        bool ok = false;
+        const QString text = xml.readElementText().trimmed();
+        double value = text.toDouble(&ok);
+        if (!ok) {
+            const QString lower = text.toLower();
+            if (lower == QLatin1String("nan")) { value = qQNaN(); ok = true; }
+            else if (lower == QLatin1String("inf") || lower == QLatin1String("+inf")) { value = qInf(); ok = true; }
+            else if (lower == QLatin1String("-inf")) { value = -qInf(); ok = true; }
+        }
+        if (!ok) {
+            xml.raiseError(QStringLiteral("bad <real>"));
+            return std::nullopt;
+        }
+        return QVariant(value);
+    }
+    if (name == QLatin1String("data")) {
+        const QByteArray text = xml.readElementText().toLatin1();
+        auto decoded = QByteArray::fromBase64Encoding(QByteArray(text).replace(' ', "").replace('\n', "").replace('\t', "").replace('\r', ""));
+        if (!decoded) {
+            xml.raiseError(QStringLiteral("bad <data>"));
+            return std::nullopt;
+        }
+        return QVariant(*decoded);
+    }
+    if (name == QLatin1String("date")) {
+        const QDateTime date = QDateTime::fromString(xml.readElementText().trimmed(), Qt::ISODate);
+        if (!date.isValid()) {
+            xml.raiseError(QStringLiteral("bad <date>"));
+            return std::nullopt;
+        }
+        return QVariant(date.toUTC());
+    }
+    xml.raiseError(QStringLiteral("unknown element <%1>").arg(name.toString()));
+    return std::nullopt;
+}
+
+void writeValue(QXmlStreamWriter& xml, const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        xml.writeEmptyElement(value.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        xml.writeTextElement(QStringLiteral("integer"), QString::number(value.toLongLong()));
+        break;
+    case QMetaType::ULongLong:
+        xml.writeTextElement(QStringLiteral("integer"), QString::number(value.toULongLong()));
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        QString text;
+        if (qIsNaN(d))
+            text = QStringLiteral("nan");
+        else if (qIsInf(d))
+            text = d > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+        else
+            text = QString::number(d, 'g', QLocale::FloatingPointShortest);
+        xml.writeTextElement(QStringLiteral("real"), text);
+        break;
+    }
+    case QMetaType::QByteArray:
+        xml.writeTextElement(QStringLiteral("data"), QString::fromLatin1(value.toByteArray().toBase64()));
+        break;
+    case QMetaType::QDateTime:
+        xml.writeTextElement(QStringLiteral("date"), value.toDateTime().toUTC().toString(Qt::ISODate));
+        break;
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList: {
+        xml.writeStartElement(QStringLiteral("array"));
+        for (const QVariant& element : value.toList())
+            writeValue(xml, element);
+        xml.writeEndElement();
+        break;
+    }
+    case QMetaType::QVariantMap:
+    case QMetaType::QVariantHash: {
+        xml.writeStartElement(QStringLiteral("dict"));
+        const QVariantMap map = value.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            xml.writeTextElement(QStringLiteral("key"), it.key());
+            writeValue(xml, it.value());
+        }
+        xml.writeEndElement();
+        break;
+    }
+    default:
+        xml.writeTextElement(QStringLiteral("string"), value.toString());
+        break;
+    }
+}
+
+} // namespace
+
+std::optional<QVariant> read(const QByteArray& data, QString* errorDescription)
+{
+    QXmlStreamReader xml(data);
+    std::optional<QVariant> result;
+    if (xml.readNextStartElement()) {
+        if (xml.name() == QLatin1String("plist")) {
+            if (xml.readNextStartElement())
+                result = readValue(xml);
+            else if (!xml.hasError())
+                xml.raiseError(QStringLiteral("empty <plist>"));
+        } else {
+            xml.raiseError(QStringLiteral("not a property list"));
+        }
+    } else if (!xml.hasError()) {
+        xml.raiseError(QStringLiteral("no root element"));
+    }
+    if (xml.hasError()) {
+        if (errorDescription)
+            *errorDescription = xml.errorString();
+        return std::nullopt;
+    }
+    return result;
+}
+
+QByteArray write(const QVariant& value)
+{
+    QByteArray out;
+    QXmlStreamWriter xml(&out);
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(-1); // one tab per level
+    xml.writeStartDocument(QStringLiteral("1.0"));
+    xml.writeDTD(QStringLiteral("<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                                "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">"));
+    xml.writeStartElement(QStringLiteral("plist"));
+    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
+    writeValue(xml, value);
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return out;
+}
+
+QVariant normalized(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return QVariant(value.toLongLong());
+    case QMetaType::Float:
+        return QVariant(value.toDouble());
+    case QMetaType::QDateTime:
+        return QVariant(value.toDateTime().toUTC());
+    case QMetaType::QStringList:
+    case QMetaType::QVariantList: {
+        QVariantList list;
+        for (const QVariant& element : value.toList())
+            list.append(normalized(element));
+        return list;
+    }
+    case QMetaType::QVariantHash:
+    case QMetaType::QVariantMap: {
+        QVariantMap map;
+        const QVariantMap source = value.toMap();
+        for (auto it = source.cbegin(); it != source.cend(); ++it)
+            map.insert(it.key(), normalized(it.value()));
+        return map;
+    }
+    default:
+        return value;
+    }
+}
+
+} // namespace PropertyListSerialization

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+class QScreen;
+
+// Screens and the pointer, in Qt's global coordinates (origin top-left, y down).
+namespace Screens {
+
+QList<QScreen*> all();
+// The screen holding the focused window, else the primary screen; null when there is none.
+QScreen* main();
+QPoint pointerLocation();
+// A stable identifier for a screen: FNV-1a (32 bit) of its name, so it survives restarts.
+quint32 displayID(const QScreen* screen);
+quint32 displayIDForName(const QString& screenName);
+// Index of the first frame that holds the point (left and top edges inside, right and bottom
+// outside), or -1.
+int indexOfFrameContaining(const QList<QRect>& frames, QPoint point);
+
+} // namespace Screens

@@ -1,0 +1,115 @@
+#include "OrriloReleaseTestDiagnostics.h"
+
+#include "DispatchQueue.h"
+#include "JSONEncoder.h"
+#include "OrriloReleaseTestEvent.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+namespace {
+
+const JSONEncoder& encoder()
+{
+    static const JSONEncoder instance(JSONEncoder::prettyPrinted | JSONEncoder::sortedKeys);
+    return instance;
+}
+
+} // namespace
+
+OrriloReleaseTestDiagnostics::OrriloReleaseTestDiagnostics(OrriloReleaseTestConfiguration configuration)
+    : m_configuration(std::move(configuration))
+{
+    m_state.runID = m_configuration.runID();
+    // An inactive recorder needs no thread of its own.
+    if (isEnabled())
+        m_queue = std::make_unique<DispatchQueue>(QStringLiteral("Orrilo.ReleaseTestDiagnostics"));
+}
+
+OrriloReleaseTestDiagnostics::~OrriloReleaseTestDiagnostics() = default;
+
+OrriloReleaseTestDiagnostics& OrriloReleaseTestDiagnostics::shared()
+{
+    // Lives until the process ends.
+    static auto* recorder = new OrriloReleaseTestDiagnostics(OrriloReleaseTestConfiguration::current());
+    return *recorder;
+}
+
+bool OrriloReleaseTestDiagnostics::isEnabled() const
+{
+    return m_configuration.isEnabled() && m_configuration.diagnosticsDirectory().has_value();
+}
+
+void OrriloReleaseTestDiagnostics::performOnQueue(const std::function<void()>& work)
+{
+    m_queue->sync(work);
+}
+
+void OrriloReleaseTestDiagnostics::update(const std::function<void(OrriloReleaseTestState&)>& change)
+{
+    if (!isEnabled())
+        return;
+    performOnQueue([&] {
+        change(m_state);
+        m_state.lastUpdatedAt = QDateTime::currentDateTimeUtc();
+        persistState();
+    });
+}
+
+void OrriloReleaseTestDiagnostics::record(const QString& event, const QMap<QString, QString>& metadata)
+{
+    if (!isEnabled())
+        return;
+    const QString target = *m_configuration.eventsFileURL();
+    performOnQueue([&] {
+        ensureDirectoryExists();
+        const OrriloReleaseTestEvent record{QDateTime::currentDateTimeUtc(), event, metadata};
+        append(encoder().encode(record.toJson()) + '\n', target);
+    });
+}
+
+void OrriloReleaseTestDiagnostics::persistState()
+{
+    const auto target = m_configuration.stateFileURL();
+    if (!target)
+        return;
+    ensureDirectoryExists();
+    if (!m_state.launchedAt)
+        m_state.launchedAt = QDateTime::currentDateTimeUtc();
+    const QByteArray bytes = encoder().encode(m_state.toJson());
+    QSaveFile file(*target);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
+        file.commit();
+}
+
+void OrriloReleaseTestDiagnostics::ensureDirectoryExists()
+{
+    if (const auto folder = m_configuration.diagnosticsDirectory())
+        QDir().mkpath(*folder);
+}
+
+void OrriloReleaseTestDiagnostics::append(const QByteArray& text, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    file.write(text);
+    file.close();
+}
+
+std::optional<OrriloReleaseTestState> OrriloReleaseTestDiagnostics::loadPersistedState() const
+{
+    const auto path = m_configuration.stateFileURL();
+    if (!path)
+        return std::nullopt;
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return OrriloReleaseTestState::fromJson(document.object());
+}
