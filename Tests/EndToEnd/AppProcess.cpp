@@ -1,0 +1,92 @@
+#include "AppProcess.h"
+
+#include "JsonStream.h"
+#include "OrriloReleaseTestDiagnostics.h"
+
+#include <QTest>
+
+#include <csignal>
+
+AppProcess::AppProcess(const TestEnvironment& testEnvironment)
+    : environment(QProcessEnvironment::systemEnvironment()), m_diagnostics(testEnvironment.path(QStringLiteral("diagnostics")))
+{
+    environment.insert(QStringLiteral("HOME"), testEnvironment.home());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), testEnvironment.configHome());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), testEnvironment.dataHome());
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), testEnvironment.home() + QStringLiteral("/.local/state"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), testEnvironment.home() + QStringLiteral("/.cache"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("ORRILO_TEST_DIAGNOSTICS_DIR"), m_diagnostics);
+    environment.insert(QStringLiteral("ORRILO_TEST_DEFAULTS_SUITE"), defaultsSuite());
+    environment.insert(QStringLiteral("ORRILO_TEST_RUN_ID"), QStringLiteral("e2e"));
+    // Analytics posts must never leave the machine.
+    environment.insert(QStringLiteral("ORRILO_API_BASE_URL"), QStringLiteral("http://127.0.0.1:9"));
+}
+
+AppProcess::~AppProcess()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+void AppProcess::start(const QStringList& arguments)
+{
+    m_launchesBefore = events(QStringLiteral("app_launched")).size();
+    m_process.setProcessEnvironment(environment);
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    m_process.start(QStringLiteral(ORRILO_BUNDLE_EXECUTABLE), arguments);
+    m_process.waitForStarted(10000);
+}
+
+bool AppProcess::waitFor(const std::function<bool()>& condition, int timeoutMilliseconds)
+{
+    return QTest::qWaitFor(condition, timeoutMilliseconds);
+}
+
+bool AppProcess::waitUntilLaunched(int timeoutMilliseconds)
+{
+    // Launches of earlier runs left their records and state behind: wait for this run's.
+    return waitFor([this] {
+        if (events(QStringLiteral("app_launched")).size() <= m_launchesBefore)
+            return false;
+        const auto current = state();
+        return current && current->onboardingState.has_value();
+    }, timeoutMilliseconds);
+}
+
+int AppProcess::stop(int signal)
+{
+    ::kill(pid_t(m_process.processId()), signal);
+    if (!m_process.waitForFinished(15000))
+        return -1;
+    m_standardError += m_process.readAllStandardError();
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
+std::optional<OrriloReleaseTestState> AppProcess::state() const
+{
+    const OrriloReleaseTestConfiguration configuration({{QStringLiteral("ORRILO_TEST_DIAGNOSTICS_DIR"), m_diagnostics}});
+    return OrriloReleaseTestDiagnostics(configuration).loadPersistedState();
+}
+
+QList<QJsonObject> AppProcess::events() const
+{
+    return parseJsonObjectStream(readFile(m_diagnostics + QStringLiteral("/events.jsonl")));
+}
+
+QList<QJsonObject> AppProcess::events(const QString& name) const
+{
+    QList<QJsonObject> matching;
+    for (const QJsonObject& event : events())
+        if (event.value(QStringLiteral("name")).toString() == name)
+            matching.append(event);
+    return matching;
+}
+
+QByteArray AppProcess::standardError()
+{
+    m_standardError += m_process.readAllStandardError();
+    return m_standardError;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "OrriloReleaseTestState.h"
+#include "TestEnvironment.h"
+
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+// The real Orrilo.app started in a test's private home with the release-test harness on, observed
+// through its diagnostics files.
+class AppProcess
+{
+public:
+    explicit AppProcess(const TestEnvironment& environment);
+    ~AppProcess();
+
+    QString diagnosticsFolder() const { return m_diagnostics; }
+    QString defaultsSuite() const { return QStringLiteral("orrilo.e2e"); }
+    // Variables given to the application; tests may add or remove some before start().
+    QProcessEnvironment environment;
+
+    void start(const QStringList& arguments = {});
+    // Waits until the first launch phase has reported the onboarding state.
+    bool waitUntilLaunched(int timeoutMilliseconds = 15000);
+    bool waitFor(const std::function<bool()>& condition, int timeoutMilliseconds = 10000);
+    // Sends the signal and waits for the process to end; the exit code, or -1 when it crashed or hung.
+    int stop(int signal);
+
+    std::optional<OrriloReleaseTestState> state() const;
+    QList<QJsonObject> events() const;
+    QList<QJsonObject> events(const QString& name) const;
+    QByteArray standardError();
+
+private:
+    QString m_diagnostics;
+    QProcess m_process;
+    QByteArray m_standardError;
+    qsizetype m_launchesBefore = 0;
+};

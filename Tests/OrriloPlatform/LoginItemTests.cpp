@@ -1,0 +1,77 @@
+#include "LoginItem.h"
+#include "TestEnvironment.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+namespace {
+
+MainBundle bundleWithExecutable(const TestEnvironment& environment, const QString& folderName)
+{
+    const QString executable = environment.path(folderName + QStringLiteral("/Contents/MacOS/orrilo"));
+    writeFile(executable, "#!/bin/sh\n");
+    QFile::setPermissions(executable, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return MainBundle(environment.path(folderName), executable,
+                      {{QStringLiteral("CFBundleIdentifier"), QStringLiteral("app.orrilo.Test")},
+                       {QStringLiteral("CFBundleDisplayName"), QStringLiteral("Orrilo")}});
+}
+
+} // namespace
+
+TEST(LoginItem, RegisterWritesAnAutostartEntryThatRunsTheBundle)
+{
+    TestEnvironment environment;
+    LoginItem item(bundleWithExecutable(environment, QStringLiteral("My Apps/Orrilo.app")));
+    EXPECT_EQ(item.status(), LoginItem::Status::notRegistered);
+    EXPECT_EQ(item.desktopEntryPath(), environment.configHome() + QStringLiteral("/autostart/app.orrilo.Test.desktop"));
+
+    QString error;
+    ASSERT_TRUE(item.registerItem(&error)) << error.toStdString();
+    EXPECT_EQ(item.status(), LoginItem::Status::enabled);
+    const QByteArray contents = readFile(item.desktopEntryPath());
+    EXPECT_TRUE(contents.contains("Type=Application\n"));
+    EXPECT_TRUE(contents.contains("Exec=\"" + environment.path(QStringLiteral("My Apps/Orrilo.app/Contents/MacOS/orrilo")).toUtf8() + "\"\n"));
+
+    const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    if (!validator.isEmpty()) {
+        QProcess process;
+        process.start(validator, {item.desktopEntryPath()});
+        ASSERT_TRUE(process.waitForFinished());
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardOutput().toStdString();
+    }
+
+    ASSERT_TRUE(item.unregisterItem(&error));
+    EXPECT_FALSE(QFileInfo::exists(item.desktopEntryPath()));
+    EXPECT_EQ(item.status(), LoginItem::Status::notRegistered);
+}
+
+TEST(LoginItem, AMissingExecutableIsNotFoundAndCannotBeRegistered)
+{
+    TestEnvironment environment;
+    LoginItem item(MainBundle(environment.path(QStringLiteral("Gone.app")), environment.path(QStringLiteral("Gone.app/Contents/MacOS/orrilo")), {}));
+    EXPECT_EQ(item.status(), LoginItem::Status::notFound);
+    QString error;
+    EXPECT_FALSE(item.registerItem(&error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(LoginItem, ExecArgumentsAreQuotedByTheDesktopEntryRules)
+{
+    const struct
+    {
+        QString argument;
+        QString quoted;
+    } cases[] = {
+        {QStringLiteral("/opt/Orrilo.app/Contents/MacOS/orrilo"), QStringLiteral("/opt/Orrilo.app/Contents/MacOS/orrilo")},
+        {QStringLiteral("/home/a b/orrilo"), QStringLiteral("\"/home/a b/orrilo\"")},
+        {QStringLiteral("/x/100%/orrilo"), QStringLiteral("/x/100%%/orrilo")},
+        {QStringLiteral("/x/$HOME/\"q\""), QStringLiteral("\"/x/\\\\$HOME/\\\\\"q\\\\\"\"")},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.argument.toStdString());
+        EXPECT_EQ(LoginItem::quotedExecArgument(testCase.argument), testCase.quoted);
+    }
+}

@@ -1,0 +1,64 @@
+#include "PropertyListSerialization.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+TEST(PropertyListSerialization, RoundTripKeepsEveryType)
+{
+    const QVariantMap original{
+        {QStringLiteral("bool"), true},
+        {QStringLiteral("integer"), qlonglong(-42)},
+        {QStringLiteral("real"), 0.1},
+        {QStringLiteral("text"), QStringLiteral("a <b> & \"c\" \u00e9")},
+        {QStringLiteral("data"), QByteArray("\x00\x01\xfe", 3)},
+        {QStringLiteral("date"), QDateTime(QDate(2026, 12, 14), QTime(18, 41, 55), Qt::UTC)},
+        {QStringLiteral("array"), QVariantList{qlonglong(1), QStringLiteral("two")}},
+        {QStringLiteral("dict"), QVariantMap{{QStringLiteral("nested"), false}}},
+    };
+    const auto back = PropertyListSerialization::read(PropertyListSerialization::write(original));
+    ASSERT_TRUE(back.has_value());
+    const QVariantMap map = back->toMap();
+    EXPECT_EQ(map, original);
+    EXPECT_EQ(map.value(QStringLiteral("integer")).typeId(), QMetaType::LongLong);
+    EXPECT_EQ(map.value(QStringLiteral("real")).typeId(), QMetaType::Double);
+    EXPECT_EQ(map.value(QStringLiteral("bool")).typeId(), QMetaType::Bool);
+    EXPECT_EQ(map.value(QStringLiteral("data")).typeId(), QMetaType::QByteArray);
+}
+
+TEST(PropertyListSerialization, ReadsWhatOtherToolsWrite)
+{
+    // The layout Python's plistlib writes, with an integer and a string that look alike.
+    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                           "<plist version=\"1.0\">\n<dict>\n"
+                           "\t<key>n</key>\n\t<integer>10</integer>\n"
+                           "\t<key>s</key>\n\t<string>10</string>\n"
+                           "\t<key>d</key>\n\t<data>\n\tAAEC\n\t</data>\n"
+                           "</dict>\n</plist>\n";
+    const auto value = PropertyListSerialization::read(xml);
+    ASSERT_TRUE(value.has_value());
+    const QVariantMap map = value->toMap();
+    EXPECT_EQ(map.value(QStringLiteral("n")).typeId(), QMetaType::LongLong);
+    EXPECT_EQ(map.value(QStringLiteral("s")).typeId(), QMetaType::QString);
+    EXPECT_EQ(map.value(QStringLiteral("d")).toByteArray(), QByteArray("\x00\x01\x02", 3));
+}
+
+TEST(PropertyListSerialization, RejectsMalformedInput)
+{
+    const QList<QByteArray> inputs{
+        "",
+        "not xml",
+        "<plist><dict><key>a</key></dict></plist>",
+        "<plist><dict><string>no key</string></dict></plist>",
+        "<plist><integer>twelve</integer></plist>",
+        "<html></html>",
+        "<plist><dict><key>a</key><true/>",
+    };
+    for (const QByteArray& input : inputs) {
+        SCOPED_TRACE(input.toStdString());
+        QString error;
+        EXPECT_FALSE(PropertyListSerialization::read(input, &error).has_value());
+        EXPECT_FALSE(error.isEmpty());
+    }
+}

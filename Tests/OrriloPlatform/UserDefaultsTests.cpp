@@ -1,0 +1,132 @@
+#include "PropertyListSerialization.h"
+#include "ScreenCapturePreferences.h"
+#include "TestEnvironment.h"
+#include "UserDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Rewrites a domain's file the way another process would: a new file renamed into place.
+void writeOutside(const QString& path, const QVariantMap& values)
+{
+    writeFile(path + QStringLiteral(".other"), PropertyListSerialization::write(values));
+    QFile::remove(path);
+    QFile::rename(path + QStringLiteral(".other"), path);
+}
+
+} // namespace
+
+TEST(UserDefaults, TypedReadsTellIntegersFromText)
+{
+    TestEnvironment environment;
+    UserDefaults defaults = *UserDefaults::suite(QStringLiteral("typed"));
+    defaults.set(QStringLiteral("integer"), 10);
+    defaults.set(QStringLiteral("text"), QStringLiteral("10"));
+    defaults.set(QStringLiteral("flag"), true);
+    defaults.set(QStringLiteral("blob"), QByteArray("xyz"));
+
+    EXPECT_EQ(defaults.object(QStringLiteral("integer"))->typeId(), QMetaType::LongLong);
+    EXPECT_EQ(defaults.object(QStringLiteral("text"))->typeId(), QMetaType::QString);
+    EXPECT_EQ(defaults.stringForKey(QStringLiteral("integer")), QStringLiteral("10"));
+    EXPECT_EQ(defaults.integerForKey(QStringLiteral("text")), 10);
+    EXPECT_TRUE(defaults.boolForKey(QStringLiteral("flag")));
+    EXPECT_FALSE(defaults.boolForKey(QStringLiteral("missing")));
+    EXPECT_EQ(defaults.dataForKey(QStringLiteral("blob")), QByteArray("xyz"));
+    EXPECT_FALSE(defaults.dataForKey(QStringLiteral("text")).has_value());
+    EXPECT_FALSE(defaults.object(QStringLiteral("missing")).has_value());
+
+    defaults.removeObject(QStringLiteral("text"));
+    EXPECT_FALSE(defaults.object(QStringLiteral("text")).has_value());
+    defaults.set(QStringLiteral("integer"), QVariant());
+    EXPECT_FALSE(defaults.object(QStringLiteral("integer")).has_value());
+}
+
+TEST(UserDefaults, ObjectsOfOneSuiteShareTheStoreAndTheFile)
+{
+    TestEnvironment environment;
+    UserDefaults first = *UserDefaults::suite(QStringLiteral("shared.suite"));
+    UserDefaults second = *UserDefaults::suite(QStringLiteral("shared.suite"));
+    first.set(QStringLiteral("k"), QStringLiteral("v"));
+    EXPECT_EQ(second.stringForKey(QStringLiteral("k")), QStringLiteral("v"));
+    EXPECT_EQ(first.filePath(), environment.configHome() + QStringLiteral("/Orrilo/Preferences/shared.suite.plist"));
+
+    const auto onDisk = PropertyListSerialization::read(readFile(first.filePath()));
+    ASSERT_TRUE(onDisk.has_value());
+    EXPECT_EQ(onDisk->toMap().value(QStringLiteral("k")).toString(), QStringLiteral("v"));
+}
+
+TEST(UserDefaults, SeesAndKeepsChangesMadeOutsideTheProcess)
+{
+    TestEnvironment environment;
+    UserDefaults defaults = *UserDefaults::suite(QStringLiteral("outside"));
+    defaults.set(QStringLiteral("ours"), 1);
+
+    writeOutside(defaults.filePath(), {{QStringLiteral("ours"), qlonglong(1)}, {QStringLiteral("theirs"), qlonglong(2)}});
+    EXPECT_EQ(defaults.integerForKey(QStringLiteral("theirs")), 2);
+
+    // A later write of ours merges with the outside change instead of dropping it.
+    writeOutside(defaults.filePath(), {{QStringLiteral("ours"), qlonglong(1)}, {QStringLiteral("theirs"), qlonglong(3)}});
+    defaults.set(QStringLiteral("ours"), 5);
+    const QVariantMap onDisk = PropertyListSerialization::read(readFile(defaults.filePath()))->toMap();
+    EXPECT_EQ(onDisk.value(QStringLiteral("theirs")).toLongLong(), 3);
+    EXPECT_EQ(onDisk.value(QStringLiteral("ours")).toLongLong(), 5);
+}
+
+TEST(UserDefaults, RefusesNamesThatAreEmptyOrLeaveTheFolder)
+{
+    TestEnvironment environment;
+    for (const QString& name : {QString(), QStringLiteral(".."), QStringLiteral("."), QStringLiteral("../escape"),
+                                QStringLiteral("a/b"), QStringLiteral("NSGlobalDomain"), QStringLiteral("nul\0x")}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(UserDefaults::suite(name).has_value());
+    }
+    EXPECT_TRUE(UserDefaults::suite(QStringLiteral("app.orrilo.test suite")).has_value());
+}
+
+TEST(UserDefaults, PersistentDomainsCanBeReadReplacedAndRemoved)
+{
+    TestEnvironment environment;
+    UserDefaults standard = UserDefaults::standard();
+    UserDefaults suite = *UserDefaults::suite(QStringLiteral("domain.ops"));
+    EXPECT_FALSE(standard.persistentDomain(QStringLiteral("domain.ops")).has_value());
+
+    suite.set(QStringLiteral("a"), 1);
+    EXPECT_EQ(standard.persistentDomain(QStringLiteral("domain.ops"))->value(QStringLiteral("a")).toLongLong(), 1);
+
+    standard.setPersistentDomain({{QStringLiteral("b"), QStringLiteral("x")}}, QStringLiteral("domain.ops"));
+    EXPECT_FALSE(suite.object(QStringLiteral("a")).has_value());
+    EXPECT_EQ(suite.stringForKey(QStringLiteral("b")), QStringLiteral("x"));
+
+    standard.removePersistentDomain(QStringLiteral("domain.ops"));
+    EXPECT_FALSE(QFileInfo::exists(suite.filePath()));
+    EXPECT_TRUE(suite.dictionaryRepresentation().isEmpty());
+}
+
+TEST(UserDefaults, AFailedWriteIsReportedAndTheValueStaysInMemory)
+{
+    TestEnvironment environment;
+    UserDefaults defaults = *UserDefaults::suite(QStringLiteral("readonly"));
+    ASSERT_TRUE(defaults.set(QStringLiteral("a"), 1));
+    // A folder where the file should be makes every write fail.
+    QFile::remove(defaults.filePath());
+    QDir().mkpath(defaults.filePath());
+    EXPECT_FALSE(defaults.set(QStringLiteral("b"), 2));
+    EXPECT_FALSE(defaults.synchronize());
+    EXPECT_EQ(defaults.integerForKey(QStringLiteral("b")), 2);
+}
+
+TEST(ScreenCapturePreferences, ReadsFreshOnEveryCall)
+{
+    TestEnvironment environment;
+    ASSERT_TRUE(ScreenCapturePreferences::setValue(QStringLiteral("location"), QStringLiteral("/first")));
+    EXPECT_EQ(ScreenCapturePreferences::value(QStringLiteral("location"))->toString(), QStringLiteral("/first"));
+    const QString path = environment.configHome() + QStringLiteral("/Orrilo/Preferences/com.apple.screencapture.plist");
+    writeOutside(path, {{QStringLiteral("location"), QStringLiteral("/second")}, {QStringLiteral("show-thumbnail"), false}});
+    EXPECT_EQ(ScreenCapturePreferences::value(QStringLiteral("location"))->toString(), QStringLiteral("/second"));
+    EXPECT_TRUE(ScreenCapturePreferences::removeValue(QStringLiteral("show-thumbnail")));
+    EXPECT_FALSE(ScreenCapturePreferences::value(QStringLiteral("show-thumbnail")).has_value());
+}
