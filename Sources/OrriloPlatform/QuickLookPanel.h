@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+// A preview window for files, shared by the whole application: it asks its data source for the
+// files and shows the one at the current index (arrow keys move, Space or Escape close).
+class QuickLookPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct DataSource
+    {
+        std::function<int()> numberOfPreviewItems;
+        std::function<std::optional<QString>(int index)> previewItemAt;
+    };
+
+    // The shared panel, created at the first call.
+    static QuickLookPanel* sharedPanel();
+    static bool sharedPanelExists();
+
+    void setDataSource(DataSource dataSource);
+    int currentPreviewItemIndex() const { return m_currentIndex; }
+    void setCurrentPreviewItemIndex(int index);
+    void reloadData();
+    // Shows the panel in front and gives it the keyboard.
+    void makeKeyAndOrderFront();
+    void orderOut();
+    bool isPanelVisible() const;
+    // The file shown now; empty when none.
+    QString currentPath() const;
+
+protected:
+    explicit QuickLookPanel(QWidget* parent = nullptr);
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    DataSource m_dataSource;
+    int m_currentIndex = 0;
+    QString m_currentPath;
+    QImage m_image;
+};
