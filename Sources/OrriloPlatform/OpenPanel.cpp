@@ -26,7 +26,8 @@ std::optional<QString> OpenPanel::run(const Request& request)
         dialog.setLabelText(QFileDialog::LookIn, request.message);
     if (!request.prompt.isEmpty())
         dialog.setLabelText(QFileDialog::Accept, request.prompt);
-    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::HomeLocation));
+    dialog.setDirectory(request.startFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::HomeLocation)
+                                                      : request.startFolder);
     if (request.choosesFolders) {
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly, true);

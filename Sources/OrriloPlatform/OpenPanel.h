@@ -16,6 +16,7 @@ public:
         QString message;
         QString prompt;
         QStringList allowedExtensions; // files only; empty: any file
+        QString startFolder;           // empty: the home folder
     };
     using Chooser = std::function<std::optional<QString>(const Request&)>;
 

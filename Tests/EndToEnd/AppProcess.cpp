@@ -34,6 +34,7 @@ AppProcess::~AppProcess()
 void AppProcess::start(const QStringList& arguments)
 {
     m_launchesBefore = events(QStringLiteral("app_launched")).size();
+    m_checksBefore = events(QStringLiteral("release_test_request_check")).size();
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.start(QStringLiteral(ORRILO_BUNDLE_EXECUTABLE), arguments);
@@ -54,6 +55,21 @@ bool AppProcess::waitUntilLaunched(int timeoutMilliseconds)
         const auto current = state();
         return current && current->onboardingState.has_value();
     }, timeoutMilliseconds);
+}
+
+bool AppProcess::waitUntilReady(int timeoutMilliseconds)
+{
+    return waitUntilLaunched(timeoutMilliseconds) && waitFor([this] {
+        return events(QStringLiteral("release_test_request_check")).size() > m_checksBefore;
+    }, timeoutMilliseconds);
+}
+
+QStringList AppProcess::eventPaths(const QString& name) const
+{
+    QStringList paths;
+    for (const QJsonObject& event : events(name))
+        paths.append(event.value(QStringLiteral("metadata")).toObject().value(QStringLiteral("path")).toString());
+    return paths;
 }
 
 int AppProcess::stop(int signal)

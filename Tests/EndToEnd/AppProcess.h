@@ -26,6 +26,8 @@ public:
     void start(const QStringList& arguments = {});
     // Waits until the first launch phase has reported the onboarding state.
     bool waitUntilLaunched(int timeoutMilliseconds = 15000);
+    // Waits until the second launch phase has finished (its request check is recorded).
+    bool waitUntilReady(int timeoutMilliseconds = 15000);
     bool waitFor(const std::function<bool()>& condition, int timeoutMilliseconds = 10000);
     // Sends the signal and waits for the process to end; the exit code, or -1 when it crashed or hung.
     int stop(int signal);
@@ -33,6 +35,8 @@ public:
     std::optional<OrriloReleaseTestState> state() const;
     QList<QJsonObject> events() const;
     QList<QJsonObject> events(const QString& name) const;
+    // The "path" metadata of every event of that name.
+    QStringList eventPaths(const QString& name) const;
     QByteArray standardError();
 
 private:
@@ -40,4 +44,5 @@ private:
     QProcess m_process;
     QByteArray m_standardError;
     qsizetype m_launchesBefore = 0;
+    qsizetype m_checksBefore = 0;
 };

@@ -9,6 +9,7 @@
 #include "FirstRunExperience.h"
 #include "OrriloReleaseTestDiagnostics.h"
 #include "ProcessArguments.h"
+#include "ScreenshotStore.h"
 #include "ScreenshotThumbnailPreference.h"
 #include "ScreenshotWatcher.h"
 #include "StatusBarController.h"
@@ -34,6 +35,13 @@ AppSettings& AppDelegate::settings()
     if (!m_settings)
         m_settings = &AppSettings::shared();
     return *m_settings;
+}
+
+ScreenshotStore& AppDelegate::store()
+{
+    if (!m_store)
+        m_store = new ScreenshotStore(settings(), this);
+    return *m_store;
 }
 
 void AppDelegate::applicationDidFinishLaunching()
@@ -106,8 +114,8 @@ void AppDelegate::startMaintenanceTimer()
         QMetaObject::invokeMethod(
             weakSelf.data(),
             [weakSelf] {
-                if (!weakSelf)
-                    return;
+                if (weakSelf)
+                    weakSelf->store().removeMissingFiles();
             },
             Qt::QueuedConnection);
     });

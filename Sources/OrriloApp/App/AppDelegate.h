@@ -22,6 +22,8 @@
 class AppSettings;
 class DispatchQueue;
 class OrriloReleaseTestDiagnostics;
+class IslandOverlayController;
+class ScreenshotStore;
 
 // The composition root: creates the long-lived objects, wires their callbacks, runs the launch
 // in two phases and stops everything in order at termination. Everything here runs on the GUI
@@ -45,11 +47,16 @@ public:
     void bootstrapStatusBarIfNeeded();
 
     AppSettings& settings();
+    ScreenshotStore& store();
+    IslandOverlayController& overlayController();
 
     // New screenshots and the island (each path once while it is being handled).
     void handleNewScreenshot(const QString& path, std::optional<quint32> displayID);
+    void trackFirstScreenshotIfNeeded(const QString& path);
     void openIslandToolFromMenu();
     void openEditorFromMenu(const std::optional<QString>& fileURL);
+    void openEditor(const QString& fileURL);
+    std::optional<QString> promptForEditorImage();
 
     // Global hotkey and interactive capture.
     void registerIslandOpenHotKey();
@@ -75,6 +82,7 @@ public:
     void syncReleaseTestState(const std::optional<OnboardingPermissionState>& permissionState);
     void processPendingReleaseTestRequest();
     void unregisterReleaseTestNotifications();
+    void scheduleNextReleaseTestRequestPoll();
 
     // State read by tests and by the release-test mirroring.
     OnboardingProgressState onboardingState() const { return m_onboardingState; }
@@ -89,6 +97,10 @@ private:
     void startMaintenanceTimer();
     void onStatusItemVisibilityChanged(bool visible);
     void unregisterIslandOpenHotKey();
+    void handleNewScreenshotNow(const QString& path, std::optional<quint32> displayID);
+    void onRequestFolderAccess();
+    void runReleaseTestRequestPollTurn();
+    OnboardingPermissionState measurePermissionState() const;
 
     UserDefaults m_defaults;
     const QString m_firstScreenshotTrackedKey = QStringLiteral("analytics.firstScreenshotTracked");
@@ -99,6 +111,8 @@ private:
     const QString m_onboardingV3InstallMarkerKey = QStringLiteral("onboarding.quick.v3.installMarker");
     OnboardingPermissionService m_onboardingPermissionService;
     OrriloReleaseTestDiagnostics& m_releaseTestDiagnostics;
+    ScreenshotStore* m_store = nullptr;
+    IslandOverlayController* m_overlayController = nullptr;
     QPointer<StatusBarController> m_statusBarController;
     QPointer<ScreenshotWatcher> m_watcher;
     QPointer<QTimer> m_maintenanceTimer;
@@ -119,7 +133,8 @@ private:
     std::optional<bool> m_lastOnboardingDesktopFolderState;
     bool m_isStatusItemVisible = false;
     std::optional<InteractiveScreenshotTriggerMode> m_lastInteractiveScreenshotTrigger;
-    bool m_releaseTestNotificationObserver = false;
+    quint64 m_releaseTestNotificationObserver = 0;
+    bool m_hasLoggedRequestRemovalFailure = false;
     std::unique_ptr<DispatchQueue> m_releaseTestRequestPollQueue;
     bool m_isReleaseTestRequestPollingActive = false;
 };

@@ -5,15 +5,23 @@
 #include <functional>
 #include <optional>
 
-// Switches the desktop's floating screenshot thumbnail off on the user's behalf and restores it.
+// Switches the desktop's floating screenshot thumbnail off on the user's behalf and switches it
+// back on at quit. The user's wish ("requested") and the application's own change ("active") are
+// kept apart, so a change left behind by a crash is undone at the next start.
 namespace ScreenshotThumbnailPreference {
 
-// Switches the system thumbnail on or off; returns whether the change took effect.
+inline const QString requestedKey = QStringLiteral("settings.disableFloatingThumbnail.requested");
+inline const QString hasExplicitPreferenceKey = QStringLiteral("settings.disableFloatingThumbnail.hasExplicitPreference");
+inline const QString activeKey = QStringLiteral("settings.disableFloatingThumbnail.active");
+
+// Shows (true) or hides the system thumbnail; returns whether the change took effect.
 using ApplyEnabled = std::function<bool(bool enabled)>;
 
-void restoreSystemDefaultIfManaged(std::optional<UserDefaults> appDefaults = std::nullopt,
-                                   ApplyEnabled applyEnabled = {});
-void applyRequestedLaunchState(std::optional<UserDefaults> appDefaults = std::nullopt,
-                               ApplyEnabled applyEnabled = {});
+bool setFloatingThumbnailEnabled(bool enabled);
+bool restoreSystemDefaultIfManaged(std::optional<UserDefaults> appDefaults = std::nullopt, ApplyEnabled applyEnabled = {});
+bool seedFreshInstallDefaultIfNeeded(std::optional<UserDefaults> appDefaults = std::nullopt, ApplyEnabled applyEnabled = {});
+bool setDisableFloatingThumbnailRequested(bool requested, std::optional<UserDefaults> appDefaults = std::nullopt,
+                                          bool markAsExplicitPreference = false, ApplyEnabled applyEnabled = {});
+bool applyRequestedLaunchState(std::optional<UserDefaults> appDefaults = std::nullopt, ApplyEnabled applyEnabled = {});
 
 } // namespace ScreenshotThumbnailPreference

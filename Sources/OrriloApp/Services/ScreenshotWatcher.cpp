@@ -1,14 +1,299 @@
 #include "ScreenshotWatcher.h"
 
+#include "AppSettings.h"
+#include "DispatchQueue.h"
+#include "FileAttributes.h"
+#include "FileEventStream.h"
+#include "ImageFileTypes.h"
+#include "OrriloReleaseTestConfiguration.h"
+#include "ScreenUtilities.h"
+#include "ScreenshotFileClassifier.h"
+#include "ScreenshotFileReadinessState.h"
+#include "ScreenshotLocationResolver.h"
+#include "SystemLog.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+namespace {
+
+constexpr double streamLatencySeconds = 0.02;
+constexpr int readinessStepMilliseconds = 30;
+constexpr int missingFileAttempts = 20;
+constexpr int lastAttempt = 40;
+constexpr qint64 recentCreationToleranceMilliseconds = 4000;
+
+QString standardized(const QString& path) { return QDir::cleanPath(path); }
+
+} // namespace
+
+// The watcher's state that lives on its queue: every member is read and written there only.
+struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher::Core>
+{
+    DispatchQueue& queue;
+    QPointer<ScreenshotWatcher> owner;
+    std::unique_ptr<FileEventStream> stream;
+    std::optional<QString> folderURL;
+    QDateTime startupDate = QDateTime::currentDateTimeUtc();
+    QSet<QString> knownPaths;
+    QHash<QString, ScreenshotFileReadinessState> pendingPaths;
+
+    Core(DispatchQueue& watcherQueue, ScreenshotWatcher* watcher) : queue(watcherQueue), owner(watcher) {}
+
+    void restart(const QString& folder, bool force)
+    {
+        if (!force && folderURL && standardized(*folderURL) == standardized(folder))
+            return;
+        stopStream();
+        folderURL = folder;
+        startupDate = QDateTime::currentDateTimeUtc();
+        const QStringList existing = existingImagePaths(folder);
+        knownPaths = QSet<QString>(existing.begin(), existing.end());
+        pendingPaths.clear();
+
+        std::weak_ptr<Core> weakSelf = weak_from_this();
+        stream = FileEventStream::create(folder, streamLatencySeconds, [weakSelf](const QList<FileEventStream::Event>& events) {
+            if (auto self = weakSelf.lock())
+                self->handleFileEvents(events);
+        });
+        if (!stream) {
+            SystemLog::log(QStringLiteral("Failed to create FSEvent stream for ") + folder);
+            return;
+        }
+        if (!stream->start(queue)) {
+            SystemLog::log(QStringLiteral("Failed to start FSEvent stream for ") + folder);
+            stopStream();
+        }
+    }
+
+    void stopStream()
+    {
+        if (!stream)
+            return;
+        stream->stop();
+        stream.reset();
+    }
+
+    void scan()
+    {
+        if (!folderURL)
+            return;
+        for (const QString& path : existingImagePaths(*folderURL))
+            processCandidatePath(path);
+    }
+
+    void handleFileEvents(const QList<FileEventStream::Event>& events)
+    {
+        for (const FileEventStream::Event& event : events) {
+            if (event.flags & FileEventStream::mustScanSubDirs) {
+                scan();
+                continue;
+            }
+            if (event.flags & FileEventStream::itemRemoved) {
+                knownPaths.remove(event.path);
+                pendingPaths.remove(event.path);
+                continue;
+            }
+            processCandidatePath(event.path);
+        }
+    }
+
+    void processCandidatePath(const QString& path)
+    {
+        if (!ImageFileTypes::isImagePath(path))
+            return;
+        if (!folderURL || standardized(QFileInfo(path).path()) != standardized(*folderURL))
+            return;
+        if (knownPaths.contains(path))
+            return;
+        // From here on the path is never examined again until the next restart.
+        knownPaths.insert(path);
+        if (!wasCreatedRecently(path))
+            return;
+        if (pendingPaths.contains(path))
+            return;
+        pendingPaths.insert(path, ScreenshotFileReadinessState{});
+        scheduleReadinessStep(path, 0);
+    }
+
+    bool wasCreatedRecently(const QString& path) const
+    {
+        const auto attributes = FileAttributes::read(path);
+        if (!attributes || !attributes->creationDate)
+            return true;
+        return *attributes->creationDate >= startupDate.addMSecs(-recentCreationToleranceMilliseconds);
+    }
+
+    void scheduleReadinessStep(const QString& path, int attempt)
+    {
+        std::weak_ptr<Core> weakSelf = weak_from_this();
+        queue.asyncAfter(readinessStepMilliseconds, [weakSelf, path, attempt] {
+            if (auto self = weakSelf.lock())
+                self->readinessStep(path, attempt);
+        });
+    }
+
+    void retryOrGiveUp(const QString& path, int attempt, int limit)
+    {
+        if (attempt < limit)
+            scheduleReadinessStep(path, attempt + 1);
+        else
+            pendingPaths.remove(path);
+    }
+
+    void readinessStep(const QString& path, int attempt)
+    {
+        const auto attributes = FileAttributes::read(path);
+        if (!attributes) {
+            retryOrGiveUp(path, attempt, missingFileAttempts);
+            return;
+        }
+        if (!attributes->size) {
+            retryOrGiveUp(path, attempt, lastAttempt);
+            return;
+        }
+        const auto previous = pendingPaths.contains(path) ? std::optional(pendingPaths.value(path)) : std::nullopt;
+        const auto state = ScreenshotFileReadinessState::observing(previous, *attributes->size);
+        pendingPaths.insert(path, state);
+        if (!state.isReady()) {
+            retryOrGiveUp(path, attempt, lastAttempt);
+            return;
+        }
+        switch (ScreenshotFileClassifier::classify(path)) {
+        case ScreenshotFileClassifier::Verdict::screenshot:
+            report(path);
+            break;
+        case ScreenshotFileClassifier::Verdict::notScreenshot:
+            pendingPaths.remove(path);
+            break;
+        case ScreenshotFileClassifier::Verdict::undecided:
+            retryOrGiveUp(path, attempt, lastAttempt);
+            break;
+        }
+    }
+
+    void report(const QString& path)
+    {
+        pendingPaths.remove(path);
+        QPointer<ScreenshotWatcher> watcher = owner;
+        QMetaObject::invokeMethod(
+            qApp,
+            [watcher, path] {
+                if (!watcher)
+                    return;
+                const auto displayID = ScreenUtilities::displayID(ScreenUtilities::activeScreen());
+                if (watcher->m_onNewScreenshot)
+                    watcher->m_onNewScreenshot(path, displayID);
+            },
+            Qt::QueuedConnection);
+    }
+};
+
 ScreenshotWatcher::ScreenshotWatcher(AppSettings& settings, Callback onNewScreenshot, QObject* parent)
-    : QObject(parent), m_settings(settings), m_onNewScreenshot(std::move(onNewScreenshot))
+    : ScreenshotWatcher(
+          settings, std::move(onNewScreenshot), [&settings] { return ScreenshotLocationResolver::resolveFolder(settings); },
+          parent)
 {
 }
 
-void ScreenshotWatcher::restartWatcher(bool) {}
+ScreenshotWatcher::ScreenshotWatcher(AppSettings& settings, Callback onNewScreenshot, FolderResolver resolveFolder,
+                                     QObject* parent)
+    : QObject(parent), m_settings(settings), m_onNewScreenshot(std::move(onNewScreenshot)),
+      m_resolveFolder(std::move(resolveFolder)), m_queue(std::make_unique<DispatchQueue>(QStringLiteral("Orrilo.Watcher"))),
+      m_core(std::make_shared<Core>(*m_queue, this))
+{
+}
 
-void ScreenshotWatcher::startPollingForLocationChanges() {}
+ScreenshotWatcher::~ScreenshotWatcher()
+{
+    stop();
+    // The core's last steps run on the queue; drop it there, then end the queue.
+    m_queue->sync([this] { m_core.reset(); });
+}
 
-void ScreenshotWatcher::scanDirectoryForNewScreenshots() {}
+void ScreenshotWatcher::restartWatcher(bool force)
+{
+    // The folder is resolved here, on the GUI thread, because the resolver reads the settings.
+    const QString folder = m_resolveFolder();
+    std::shared_ptr<Core> core = m_core;
+    m_queue->async([core, folder, force] { core->restart(folder, force); });
+}
 
-void ScreenshotWatcher::stop() {}
+void ScreenshotWatcher::startPollingForLocationChanges()
+{
+    if (m_locationPollTimer) {
+        m_locationPollTimer->stop();
+        m_locationPollTimer->deleteLater();
+    }
+    auto* timer = new QTimer(this);
+    timer->setInterval(pollIntervalMilliseconds());
+    QPointer<ScreenshotWatcher> weakSelf(this);
+    connect(timer, &QTimer::timeout, this, [weakSelf] {
+        if (!weakSelf)
+            return;
+        weakSelf->restartWatcher(false);
+        weakSelf->scanDirectoryForNewScreenshots();
+    });
+    timer->start();
+    m_locationPollTimer = timer;
+}
+
+int ScreenshotWatcher::pollIntervalMilliseconds() const
+{
+    return OrriloReleaseTestConfiguration::current().isEnabled() ? 1000 : 5000;
+}
+
+void ScreenshotWatcher::scanDirectoryForNewScreenshots()
+{
+    std::shared_ptr<Core> core = m_core;
+    m_queue->async([core] { core->scan(); });
+}
+
+void ScreenshotWatcher::stop()
+{
+    if (m_core) {
+        std::shared_ptr<Core> core = m_core;
+        m_queue->sync([core] { core->stopStream(); });
+    }
+    if (m_locationPollTimer) {
+        m_locationPollTimer->stop();
+        m_locationPollTimer->deleteLater();
+        m_locationPollTimer = nullptr;
+    }
+}
+
+QString ScreenshotWatcher::watchedFolder() const
+{
+    QString folder;
+    std::shared_ptr<Core> core = m_core;
+    m_queue->sync([&] { folder = core->folderURL.value_or(QString()); });
+    return folder;
+}
+
+bool ScreenshotWatcher::hasEventStream() const
+{
+    bool has = false;
+    std::shared_ptr<Core> core = m_core;
+    m_queue->sync([&] { has = core->stream != nullptr; });
+    return has;
+}
+
+QStringList ScreenshotWatcher::existingImagePaths(const QString& folder)
+{
+    QStringList paths;
+    const QDir directory(folder);
+    // Direct entries only; hidden files are skipped.
+    for (const QString& name : directory.entryList(QDir::Files | QDir::System | QDir::NoSymLinks | QDir::NoDotAndDotDot, QDir::Unsorted)) {
+        const QString path = directory.filePath(name);
+        if (!ImageFileTypes::isImagePath(path))
+            continue;
+        const auto attributes = FileAttributes::read(path);
+        if (attributes && attributes->isRegularFile)
+            paths.append(path);
+    }
+    return paths;
+}

@@ -1,29 +1,54 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AppSettings;
+class DispatchQueue;
 
-// Reports each new screenshot in the screenshot folder once, on the main thread, with the
-// identifier of the display under the pointer.
+// Reports each new screenshot in the screenshot folder once, on the GUI thread, with the
+// identifier of the display under the pointer. It learns of files from the folder's change events
+// and from a periodic rescan, and waits until a file is completely written before it decides.
 class ScreenshotWatcher : public QObject
 {
     Q_OBJECT
 
 public:
     using Callback = std::function<void(const QString& path, std::optional<quint32> displayID)>;
+    using FolderResolver = std::function<QString()>;
 
     ScreenshotWatcher(AppSettings& settings, Callback onNewScreenshot, QObject* parent = nullptr);
+    // With another way to find the folder than the settings' resolver.
+    ScreenshotWatcher(AppSettings& settings, Callback onNewScreenshot, FolderResolver resolveFolder,
+                      QObject* parent = nullptr);
+    ~ScreenshotWatcher() override;
 
     void restartWatcher(bool force);
     void startPollingForLocationChanges();
     void scanDirectoryForNewScreenshots();
     void stop();
 
+    // The folder being watched (read from the watcher's queue); empty when none.
+    QString watchedFolder() const;
+    bool hasEventStream() const;
+    bool isPolling() const { return m_locationPollTimer && m_locationPollTimer->isActive(); }
+    int pollIntervalMilliseconds() const;
+
+    // The image files directly in a folder (hidden files skipped), in listing order.
+    static QStringList existingImagePaths(const QString& folder);
+
 private:
+    struct Core;
+
     AppSettings& m_settings;
     Callback m_onNewScreenshot;
+    FolderResolver m_resolveFolder;
+    std::unique_ptr<DispatchQueue> m_queue;
+    std::shared_ptr<Core> m_core;
+    QPointer<QTimer> m_locationPollTimer;
 };

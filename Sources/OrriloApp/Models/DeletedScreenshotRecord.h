@@ -1,0 +1,13 @@
+#pragma once
+
+#include "ScreenshotItem.h"
+
+#include <QString>
+
+// A screenshot moved to the Trash that can still be put back.
+struct DeletedScreenshotRecord
+{
+    ScreenshotItem item;
+    QString originalURL;
+    QString trashedURL;
+};

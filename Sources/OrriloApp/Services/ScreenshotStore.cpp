@@ -1,0 +1,266 @@
+#include "ScreenshotStore.h"
+
+#include "AppPaths.h"
+#include "AppSettings.h"
+#include "FileAttributes.h"
+#include "ImageFileTypes.h"
+#include "ImageLoader.h"
+#include "OrriloReleaseTestDiagnostics.h"
+#include "PinnedRecord.h"
+#include "SystemLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QPointer>
+#include <QSaveFile>
+#include <QThreadPool>
+
+#include <algorithm>
+
+namespace {
+
+bool fileExists(const QString& path) { return FileAttributes::read(path).has_value(); }
+
+} // namespace
+
+ScreenshotStore::ScreenshotStore(AppSettings& settings, QObject* parent)
+    : ScreenshotStore(settings, OrriloReleaseTestDiagnostics::shared(), AppPaths::appSupportDirectoryURL(), parent)
+{
+}
+
+ScreenshotStore::ScreenshotStore(AppSettings& settings, OrriloReleaseTestDiagnostics& releaseTestDiagnostics,
+                                 const QString& appSupportURL, QObject* parent)
+    : QObject(parent), m_settings(settings), m_releaseTestDiagnostics(releaseTestDiagnostics),
+      m_appSupportURL(appSupportURL), m_pinnedFileURL(appSupportURL + QStringLiteral("/pinned.json")),
+      m_thumbnailPool(new QThreadPool(this))
+{
+    m_thumbnailPool->setObjectName(QStringLiteral("Orrilo.Thumbnails"));
+    createStorageIfNeeded();
+    loadPinned();
+    bindSettings();
+    syncReleaseTestDiagnostics();
+}
+
+ScreenshotStore::~ScreenshotStore() { m_thumbnailPool->waitForDone(); }
+
+void ScreenshotStore::setItems(QList<ScreenshotItem> items)
+{
+    m_items = std::move(items);
+    emit itemsChanged(m_items);
+}
+
+void ScreenshotStore::setSelectedItemID(const std::optional<QUuid>& id)
+{
+    m_selectedItemID = id;
+    emit selectedItemIDChanged(m_selectedItemID);
+}
+
+void ScreenshotStore::setSelectedItemIDs(QSet<QUuid> ids)
+{
+    m_selectedItemIDs = std::move(ids);
+    emit selectedItemIDsChanged(m_selectedItemIDs);
+}
+
+void ScreenshotStore::selectOnly(const QUuid& id)
+{
+    setSelectedItemID(id);
+    setSelectedItemIDs({id});
+    m_selectionAnchorID = id;
+}
+
+int ScreenshotStore::indexOfItem(const QUuid& id) const
+{
+    for (int i = 0; i < m_items.size(); ++i)
+        if (m_items[i].id == id)
+            return i;
+    return -1;
+}
+
+void ScreenshotStore::createStorageIfNeeded()
+{
+    if (QFileInfo(m_appSupportURL).isDir())
+        return;
+    if (!QDir().mkpath(m_appSupportURL))
+        SystemLog::log(QStringLiteral("Failed to create app support directory: ")
+                       + QStringLiteral("cannot create %1").arg(m_appSupportURL));
+}
+
+void ScreenshotStore::bindSettings()
+{
+    QPointer<ScreenshotStore> weakSelf(this);
+    connect(&m_settings, &AppSettings::maxHistoryChanged, this, [weakSelf](qint64 newValue) {
+        if (weakSelf)
+            weakSelf->pruneIfNeeded(newValue);
+    });
+    // A new subscriber first receives the current value.
+    pruneIfNeeded(m_settings.maxHistory());
+}
+
+bool ScreenshotStore::ingestScreenshot(const QString& fileURL, std::optional<quint32> sourceDisplayID)
+{
+    const auto attributes = FileAttributes::read(fileURL);
+    if (!attributes)
+        return false;
+    if (!ImageFileTypes::isImagePath(fileURL))
+        return false;
+
+    ScreenshotItem item;
+    item.id = QUuid::createUuid();
+    item.fileURL = fileURL;
+    item.createdAt = attributes->creationDate.value_or(QDateTime::currentDateTimeUtc());
+    item.fileSize = attributes->size.value_or(0);
+    item.isPinned = m_pinnedPaths.contains(fileURL);
+    item.sourceDisplayID = sourceDisplayID;
+
+    QList<ScreenshotItem> items = m_items;
+    items.removeIf([&](const ScreenshotItem& existing) { return existing.fileURL == fileURL; });
+    items.prepend(item);
+    setItems(std::move(items));
+    selectOnly(item.id);
+    pruneIfNeeded();
+    persistPinned();
+    renderThumbnail(fileURL, item.id);
+    syncReleaseTestDiagnostics();
+    return true;
+}
+
+void ScreenshotStore::pruneIfNeeded(std::optional<qint64> limit)
+{
+    const qint64 historyLimit = std::max<qint64>(limit.value_or(m_settings.maxHistory()), 1);
+    QList<ScreenshotItem> pinned;
+    QList<ScreenshotItem> unpinned;
+    for (const ScreenshotItem& item : m_items)
+        (item.isPinned ? pinned : unpinned).append(item);
+    const qint64 keptUnpinned = std::max<qint64>(historyLimit - pinned.size(), 0);
+    QList<ScreenshotItem> kept = pinned;
+    kept.append(unpinned.mid(0, qsizetype(std::min<qint64>(keptUnpinned, unpinned.size()))));
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const ScreenshotItem& a, const ScreenshotItem& b) { return a.createdAt > b.createdAt; });
+    setItems(std::move(kept));
+    normalizeSelection(std::nullopt, true);
+}
+
+void ScreenshotStore::removeMissingFiles()
+{
+    QList<ScreenshotItem> remaining = m_items;
+    remaining.removeIf([](const ScreenshotItem& item) { return !fileExists(item.fileURL); });
+    setItems(std::move(remaining));
+    // Pins of earlier runs whose files still exist are kept, so a restart does not lose them;
+    // only pins of vanished files go.
+    QSet<QString> pinned;
+    for (const QString& path : std::as_const(m_pinnedPaths))
+        if (fileExists(path))
+            pinned.insert(path);
+    for (const ScreenshotItem& item : std::as_const(m_items))
+        if (item.isPinned)
+            pinned.insert(item.fileURL);
+    m_pinnedPaths = pinned;
+    persistPinned();
+    normalizeSelection(std::nullopt, true);
+}
+
+void ScreenshotStore::refreshEditedScreenshot(const QString& fileURL)
+{
+    const auto it = std::find_if(m_items.begin(), m_items.end(),
+                                 [&](const ScreenshotItem& item) { return item.fileURL == fileURL; });
+    if (it == m_items.end())
+        return;
+    const auto attributes = FileAttributes::read(fileURL);
+    if (!attributes)
+        return;
+    QList<ScreenshotItem> items = m_items;
+    ScreenshotItem& item = items[int(it - m_items.begin())];
+    item.fileSize = attributes->size.value_or(item.fileSize);
+    item.createdAt = attributes->creationDate.value_or(item.createdAt);
+    const QUuid id = item.id;
+    setItems(std::move(items));
+    renderThumbnail(fileURL, id);
+    syncReleaseTestDiagnostics();
+}
+
+void ScreenshotStore::renderThumbnail(const QString& fileURL, const QUuid& id)
+{
+    QPointer<ScreenshotStore> weakSelf(this);
+    m_thumbnailPool->start([weakSelf, fileURL, id] {
+        if (!weakSelf)
+            return;
+        std::optional<QImage> thumbnail = makeThumbnail(fileURL);
+        QMetaObject::invokeMethod(
+            weakSelf.data(),
+            [weakSelf, id, thumbnail = std::move(thumbnail)] {
+                if (!weakSelf)
+                    return;
+                const int index = weakSelf->indexOfItem(id);
+                if (index < 0)
+                    return;
+                QList<ScreenshotItem> items = weakSelf->m_items;
+                items[index].thumbnail = thumbnail;
+                weakSelf->setItems(std::move(items));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ScreenshotStore::waitForThumbnailRendering() { m_thumbnailPool->waitForDone(); }
+
+std::optional<QImage> ScreenshotStore::makeThumbnail(const QString& fileURL)
+{
+    const auto loaded = ImageLoader::loadFitting(fileURL, QSize(thumbnailWidth, thumbnailHeight));
+    if (!loaded || loaded->image.isNull())
+        return std::nullopt;
+    const double width = loaded->pointSize.width();
+    const double height = loaded->pointSize.height();
+    if (width <= 0 || height <= 0)
+        return std::nullopt;
+    QImage canvas(thumbnailWidth, thumbnailHeight, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    // Scaled to fit, small images enlarged too, centred with transparent margins.
+    const double scale = std::min(thumbnailWidth / width, thumbnailHeight / height);
+    const QRectF target((thumbnailWidth - width * scale) / 2, (thumbnailHeight - height * scale) / 2, width * scale,
+                        height * scale);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, loaded->image);
+    painter.end();
+    return canvas;
+}
+
+void ScreenshotStore::loadPinned()
+{
+    QFile file(m_pinnedFileURL);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const auto records = PinnedRecord::decodeList(file.readAll());
+    if (!records)
+        return;
+    QSet<QString> pinned;
+    for (const PinnedRecord& record : *records)
+        if (record.isPinned && fileExists(record.path))
+            pinned.insert(record.path);
+    m_pinnedPaths = pinned;
+}
+
+void ScreenshotStore::persistPinned()
+{
+    QList<PinnedRecord> records;
+    for (const QString& path : std::as_const(m_pinnedPaths))
+        records.append(PinnedRecord{path, true});
+    const QByteArray data = PinnedRecord::encodeList(records);
+    QSaveFile file(m_pinnedFileURL);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        SystemLog::log(QStringLiteral("Failed to persist pinned items: ") + file.errorString());
+}
+
+void ScreenshotStore::syncReleaseTestDiagnostics()
+{
+    const qint64 count = m_items.size();
+    const std::optional<QString> latest = m_items.isEmpty() ? std::nullopt : std::optional<QString>(m_items.first().fileURL);
+    const auto selected = selectedItem();
+    const std::optional<QString> selectedPath = selected ? std::optional<QString>(selected->fileURL) : std::nullopt;
+    m_releaseTestDiagnostics.update([&](OrriloReleaseTestState& state) {
+        state.screenshotCount = count;
+        state.latestScreenshotPath = latest;
+        state.selectedScreenshotPath = selectedPath;
+    });
+}

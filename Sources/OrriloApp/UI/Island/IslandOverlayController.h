@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <optional>
+
+class AppSettings;
+class ScreenshotStore;
+
+// The island's controller: shows the floating panel with the library on a display. The panel
+// itself comes with the island; until then showing it changes nothing on screen.
+class IslandOverlayController : public QObject
+{
+    Q_OBJECT
+
+public:
+    IslandOverlayController(AppSettings& settings, ScreenshotStore& store, std::function<void()> onRequestFolderAccess,
+                            QObject* parent = nullptr);
+
+    void show(std::optional<quint32> preferredDisplayID);
+
+private:
+    AppSettings& m_settings;
+    ScreenshotStore& m_store;
+    std::function<void()> m_onRequestFolderAccess;
+};

@@ -1,0 +1,110 @@
+#include "AppPaths.h"
+
+#include "LegacyIdentifiers.h"
+#include "OrriloReleaseTestConfiguration.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace AppPaths {
+namespace {
+
+// The user's data folder (Application Support here); empty when none can be named.
+QString userDataFolder()
+{
+    const QString configured = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!configured.isEmpty() && QDir::isAbsolutePath(configured))
+        return configured;
+    const QString home = QDir::homePath();
+    if (home.isEmpty() || home == QLatin1String("/"))
+        return {};
+    return home + QStringLiteral("/.local/share");
+}
+
+bool existsAt(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+} // namespace
+
+QString privateFallbackDirectory()
+{
+    // The shared temporary folder is writable by everyone: use a subfolder that only this user
+    // owns and can enter, and never one that someone else prepared.
+    const QString path = QDir::tempPath() + QStringLiteral("/orrilo-") + QString::number(::getuid());
+    ::mkdir(QFile::encodeName(path).constData(), 0700);
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid()) {
+        if ((info.st_mode & 0077) != 0)
+            ::chmod(QFile::encodeName(path).constData(), 0700);
+        return path;
+    }
+    return QDir::homePath();
+}
+
+QString appSupportDirectoryURL()
+{
+    if (const auto testFolder = OrriloReleaseTestConfiguration::current().appSupportDirectory())
+        return *testFolder;
+    const QString dataFolder = userDataFolder();
+    if (dataFolder.isEmpty())
+        return privateFallbackDirectory();
+    const QString current = dataFolder + QStringLiteral("/Orrilo");
+    const QString former = dataFolder + QLatin1Char('/') + LegacyIdentifiers::previousAppSupportFolderName();
+    const bool currentExists = existsAt(current);
+    const bool formerExists = existsAt(former);
+    if (currentExists && formerExists) {
+        mergeLegacyDirectory(former, current);
+        return current;
+    }
+    if (formerExists) {
+        if (::rename(QFile::encodeName(former).constData(), QFile::encodeName(current).constData()) == 0)
+            return current;
+        return former;
+    }
+    return current;
+}
+
+void mergeLegacyDirectory(const QString& source, const QString& target)
+{
+    if (!QFileInfo(source).isDir())
+        return;
+    const QString sourcePrefix = QDir(source).absolutePath() + QLatin1Char('/');
+    // Links are listed as entries of their own and never followed, so nothing outside the folder
+    // is read or copied.
+    QDirIterator entries(source, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QString path = entries.next();
+        const QFileInfo entry = entries.fileInfo();
+        const QString relative = path.startsWith(sourcePrefix) ? path.mid(sourcePrefix.size()) : entry.fileName();
+        const QString destination = target + QLatin1Char('/') + relative;
+        if (existsAt(destination))
+            continue;
+        if (entry.isSymLink()) {
+            QDir().mkpath(QFileInfo(destination).absolutePath());
+            char linkTarget[4096];
+            const ssize_t length = ::readlink(QFile::encodeName(path).constData(), linkTarget, sizeof linkTarget - 1);
+            if (length > 0) {
+                linkTarget[length] = '\0';
+                [[maybe_unused]] const int linked = ::symlink(linkTarget, QFile::encodeName(destination).constData());
+            }
+            continue;
+        }
+        if (entry.isDir()) {
+            QDir().mkpath(destination);
+            continue;
+        }
+        QDir().mkpath(QFileInfo(destination).absolutePath());
+        QFile::copy(path, destination);
+    }
+}
+
+} // namespace AppPaths

@@ -1,0 +1,9 @@
+#include "ScreenCapturePermission.h"
+
+namespace ScreenCapturePermission {
+
+bool preflight() { return true; }
+
+bool request() { return true; }
+
+} // namespace ScreenCapturePermission

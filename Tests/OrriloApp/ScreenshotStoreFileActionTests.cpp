@@ -1,0 +1,171 @@
+#include "LibraryFixture.h"
+#include "PinnedRecord.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+TEST(ScreenshotStoreFileActions, TrashAndUndoRestoreUnderFreeNames)
+{
+    LibraryFixture fixture;
+    ScreenshotStore& store = fixture.makeStore();
+    const QString shot = fixture.makeImage(QStringLiteral("Shot.png"));
+    store.ingestScreenshot(shot, std::nullopt);
+    const QUuid trashedID = store.items().first().id;
+
+    store.moveToTrash(store.items().first());
+    EXPECT_TRUE(store.items().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(shot));
+    ASSERT_EQ(store.recentlyDeleted().size(), 1);
+    EXPECT_TRUE(store.recentlyDeleted().first().trashedURL.startsWith(fixture.environment.dataHome() + QStringLiteral("/Trash/files/")));
+
+    // Something new took the old name, twice over.
+    fixture.makeImage(QStringLiteral("Shot.png"));
+    fixture.makeImage(QStringLiteral("Shot (Restored 1).png"));
+    EXPECT_TRUE(store.undoLastDeletion());
+    ASSERT_EQ(store.items().size(), 1);
+    const ScreenshotItem restored = store.items().first();
+    EXPECT_EQ(restored.fileURL, fixture.folder + QStringLiteral("/Shot (Restored 2).png"));
+    EXPECT_NE(restored.id, trashedID);
+    EXPECT_EQ(store.selectedItemID(), restored.id);
+    EXPECT_TRUE(QFileInfo::exists(restored.fileURL));
+    EXPECT_TRUE(store.recentlyDeleted().isEmpty());
+    EXPECT_FALSE(store.undoLastDeletion());
+}
+
+TEST(ScreenshotStoreFileActions, UndoSkipsRecordsWhoseFileLeftTheTrashAndKeepsThirty)
+{
+    LibraryFixture fixture;
+    fixture.settings.setMaxHistory(100);
+    ScreenshotStore& store = fixture.makeStore();
+    for (int i = 0; i < 31; ++i)
+        store.ingestScreenshot(fixture.makeImage(QStringLiteral("shot-%1.png").arg(i)), std::nullopt);
+    for (int i = 0; i < 31; ++i)
+        store.moveToTrash(store.items().first());
+    EXPECT_EQ(store.recentlyDeleted().size(), 30);
+
+    // The newest deletion's file is gone from the Trash: that undo fails once, the next works.
+    QFile::remove(store.recentlyDeleted().last().trashedURL);
+    EXPECT_FALSE(store.undoLastDeletion());
+    EXPECT_TRUE(store.undoLastDeletion());
+    int restored = 1;
+    while (store.undoLastDeletion())
+        ++restored;
+    EXPECT_EQ(restored, 29);
+    EXPECT_EQ(store.items().size(), 29);
+    // The oldest deletion fell off the undo list.
+    EXPECT_FALSE(QFileInfo::exists(fixture.folder + QStringLiteral("/shot-30.png")));
+}
+
+TEST(ScreenshotStoreFileActions, TrashOfAVanishedFileLogsAndKeepsTheEntry)
+{
+    LibraryFixture fixture;
+    ScreenshotStore& store = fixture.makeStore();
+    const QString shot = fixture.makeImage(QStringLiteral("gone.png"));
+    store.ingestScreenshot(shot, std::nullopt);
+    QFile::remove(shot);
+    store.moveSelectedToTrash();
+    EXPECT_EQ(store.items().size(), 1);
+    EXPECT_TRUE(store.recentlyDeleted().isEmpty());
+}
+
+TEST(ScreenshotStoreFileActions, TrashAndUndoOfAPinnedScreenshotMoveItsPin)
+{
+    LibraryFixture fixture;
+    const QString pinned = fixture.makeImage(QStringLiteral("pinned.png"));
+    writeFile(fixture.supportFolder + QStringLiteral("/pinned.json"), PinnedRecord::encodeList({{pinned, true}}));
+    ScreenshotStore& store = fixture.makeStore();
+    store.ingestScreenshot(pinned, std::nullopt);
+    store.moveToTrash(store.items().first());
+    EXPECT_TRUE(store.pinnedPaths().isEmpty());
+    EXPECT_EQ(readFile(store.pinnedFileURL()), "[]");
+    fixture.makeImage(QStringLiteral("pinned.png"));
+    ASSERT_TRUE(store.undoLastDeletion());
+    const QString restored = fixture.folder + QStringLiteral("/pinned (Restored 1).png");
+    EXPECT_EQ(store.pinnedPaths(), (QSet<QString>{restored}));
+    EXPECT_TRUE(store.items().first().isPinned);
+    EXPECT_EQ(PinnedRecord::decodeList(readFile(store.pinnedFileURL()))->first().path, restored);
+}
+
+TEST(ScreenshotStoreFileActions, RenameSanitisesKeepsTheExtensionAndNeverOverwrites)
+{
+    const struct
+    {
+        QString typed;
+        bool result;
+        QString name;
+    } cases[] = {
+        {QStringLiteral("  My shot \n"), true, QStringLiteral("My shot.png")},
+        {QStringLiteral("a/b:c"), true, QStringLiteral("a-b-c.png")},
+        {QStringLiteral("shot.png"), true, QStringLiteral("shot.png.png")},
+        {QStringLiteral("Screenshot 1"), true, QStringLiteral("Screenshot 1.png")},
+        {QStringLiteral("taken"), true, QStringLiteral("taken 3.png")},
+        {QStringLiteral("   "), false, QStringLiteral("Screenshot 1.png")},
+        {QStringLiteral("cut\0short"), false, QStringLiteral("Screenshot 1.png")},
+        {QStringLiteral("tab\there"), false, QStringLiteral("Screenshot 1.png")},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.typed.toStdString());
+        LibraryFixture fixture;
+        const QString taken = fixture.makeImage(QStringLiteral("taken.png"), QSize(10, 10), Qt::green);
+        fixture.makeImage(QStringLiteral("taken 2.png"), QSize(10, 10), Qt::green);
+        ScreenshotStore& store = fixture.makeStore();
+        store.ingestScreenshot(fixture.makeImage(QStringLiteral("Screenshot 1.png")), std::nullopt);
+        const ScreenshotItem before = store.items().first();
+        EXPECT_EQ(store.rename(before, testCase.typed), testCase.result);
+        const ScreenshotItem after = store.items().first();
+        EXPECT_EQ(QFileInfo(after.fileURL).fileName(), testCase.name);
+        EXPECT_TRUE(QFileInfo::exists(after.fileURL));
+        EXPECT_EQ(after.id, before.id);
+        EXPECT_EQ(after.createdAt, before.createdAt);
+        EXPECT_EQ(store.selectedItemID(), before.id);
+        // The file that held the wanted name is untouched.
+        EXPECT_EQ(QImage(taken).pixelColor(0, 0), QColor(Qt::green));
+    }
+}
+
+TEST(ScreenshotStoreFileActions, RenameOfAPinnedScreenshotMovesItsPin)
+{
+    LibraryFixture fixture;
+    const QString pinned = fixture.makeImage(QStringLiteral("pinned.png"));
+    writeFile(fixture.supportFolder + QStringLiteral("/pinned.json"), PinnedRecord::encodeList({{pinned, true}}));
+    ScreenshotStore& store = fixture.makeStore();
+    store.ingestScreenshot(pinned, std::nullopt);
+    ASSERT_TRUE(store.rename(store.items().first(), QStringLiteral("kept")));
+    const QString renamed = fixture.folder + QStringLiteral("/kept.png");
+    EXPECT_EQ(store.pinnedPaths(), (QSet<QString>{renamed}));
+    EXPECT_EQ(PinnedRecord::decodeList(readFile(store.pinnedFileURL()))->first().path, renamed);
+}
+
+TEST(ScreenshotStoreFileActions, CopyPutsTheImageAndTheFilesOnTheClipboard)
+{
+    LibraryFixture fixture;
+    ScreenshotStore& store = fixture.makeStore();
+    const QString a = fixture.makeImage(QStringLiteral("a.png"), QSize(12, 8), Qt::blue);
+    const QString b = fixture.makeImage(QStringLiteral("b.png"));
+    store.ingestScreenshot(a, std::nullopt);
+    store.ingestScreenshot(b, std::nullopt);
+
+    store.select(store.items().last(), Qt::NoModifier);
+    store.copySelection();
+    const QMimeData* single = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(single, nullptr);
+    EXPECT_TRUE(single->hasImage());
+    EXPECT_EQ(qvariant_cast<QImage>(single->imageData()).size(), QSize(12, 8));
+    EXPECT_EQ(single->urls(), (QList<QUrl>{QUrl::fromLocalFile(a)}));
+
+    store.select(store.items().first(), Qt::ControlModifier);
+    store.copySelection();
+    const QMimeData* several = QGuiApplication::clipboard()->mimeData();
+    EXPECT_FALSE(several->hasImage());
+    EXPECT_EQ(several->urls(), (QList<QUrl>{QUrl::fromLocalFile(b), QUrl::fromLocalFile(a)}));
+
+    // A file that no longer reads as an image goes on the clipboard as a file only.
+    writeFile(b, "no longer an image");
+    store.select(store.items().first(), Qt::NoModifier);
+    store.copySelection();
+    EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasImage());
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->urls(), (QList<QUrl>{QUrl::fromLocalFile(b)}));
+}

@@ -1,0 +1,208 @@
+#include "LibraryFixture.h"
+#include "PinnedRecord.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray pinnedJson(const QStringList& paths)
+{
+    QList<PinnedRecord> records;
+    for (const QString& path : paths)
+        records.append({path, true});
+    return PinnedRecord::encodeList(records);
+}
+
+} // namespace
+
+TEST(ScreenshotStore, IngestAddsNewestFirstSelectsAndReplacesTheSameFile)
+{
+    LibraryFixture fixture;
+    ScreenshotStore& store = fixture.makeStore();
+    const QString older = fixture.makeImage(QStringLiteral("older.png"));
+    const QString newer = fixture.makeImage(QStringLiteral("newer.PNG"));
+    EXPECT_TRUE(store.ingestScreenshot(newer, 77u));
+    EXPECT_TRUE(store.ingestScreenshot(older, std::nullopt));
+    EXPECT_EQ(fixture.paths(), (QStringList{QStringLiteral("newer.PNG"), QStringLiteral("older.png")}));
+    EXPECT_EQ(store.selectedItem()->fileURL, older);
+    EXPECT_EQ(store.items().first().sourceDisplayID, 77u);
+    EXPECT_EQ(store.items().first().fileSize, QFileInfo(newer).size());
+
+    const QUuid firstID = store.items().first().id;
+    EXPECT_TRUE(store.ingestScreenshot(newer, std::nullopt));
+    EXPECT_EQ(store.items().size(), 2);
+    EXPECT_NE(store.items().first().id, firstID);
+    EXPECT_EQ(store.selectedItem()->fileURL, newer);
+    EXPECT_EQ(store.selectedItemIDs().size(), 1);
+
+    EXPECT_FALSE(store.ingestScreenshot(fixture.folder + QStringLiteral("/missing.png"), std::nullopt));
+    writeFile(fixture.folder + QStringLiteral("/picture.tif"), "x");
+    EXPECT_FALSE(store.ingestScreenshot(fixture.folder + QStringLiteral("/picture.tif"), std::nullopt));
+    EXPECT_EQ(store.items().size(), 2);
+}
+
+TEST(ScreenshotStore, ThumbnailsAreRenderedOffTheGuiThreadAndStoredByID)
+{
+    LibraryFixture fixture;
+    ScreenshotStore& store = fixture.makeStore();
+    const QString wide = fixture.makeImage(QStringLiteral("wide.png"), QSize(560, 110), Qt::blue);
+    writeFile(fixture.folder + QStringLiteral("/broken.png"), "not an image");
+    store.ingestScreenshot(wide, std::nullopt);
+    store.ingestScreenshot(fixture.folder + QStringLiteral("/broken.png"), std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (const ScreenshotItem& item : store.items())
+            if (item.fileURL == wide && item.thumbnail)
+                return true;
+        return false;
+    }));
+    const QImage thumbnail = *store.items().last().thumbnail;
+    EXPECT_EQ(thumbnail.size(), QSize(280, 220));
+    // 560 x 110 scaled by 0.5 to 280 x 55, centred: transparent above and below, blue inside.
+    EXPECT_EQ(qAlpha(thumbnail.pixel(140, 10)), 0);
+    EXPECT_EQ(QColor(thumbnail.pixel(140, 110)).blue(), 255);
+    store.waitForThumbnailRendering();
+    QTest::qWait(50);
+    EXPECT_FALSE(store.items().first().thumbnail.has_value());
+}
+
+TEST(ScreenshotStore, HistoryLimitKeepsPinnedItemsAndTheNewestUnpinned)
+{
+    LibraryFixture fixture;
+    fixture.settings.setMaxHistory(3);
+    const QString oldest = fixture.makeImage(QStringLiteral("oldest.png"));
+    const QString pinnedA = fixture.makeImage(QStringLiteral("pinned-a.png"));
+    const QString a = fixture.makeImage(QStringLiteral("a.png"));
+    const QString b = fixture.makeImage(QStringLiteral("b.png"));
+    const QString c = fixture.makeImage(QStringLiteral("c.png"));
+    ScreenshotStore& store = fixture.makeStore();
+    for (const QString& path : {a, b, c})
+        store.ingestScreenshot(path, std::nullopt);
+    // An older file than all entries still stays, the oldest of the current order goes.
+    store.ingestScreenshot(oldest, std::nullopt);
+    EXPECT_EQ(fixture.paths(), (QStringList{QStringLiteral("c.png"), QStringLiteral("b.png"), QStringLiteral("oldest.png")}));
+    EXPECT_EQ(store.selectedItem()->fileURL, oldest);
+
+    // Lowering the limit drops at once; raising it brings nothing back.
+    fixture.settings.setMaxHistory(0);
+    EXPECT_EQ(fixture.paths(), (QStringList{QStringLiteral("c.png")}));
+    fixture.settings.setMaxHistory(10);
+    EXPECT_EQ(store.items().size(), 1);
+
+    // With pins filling the limit, an unpinned newcomer leaves at once and nothing stays selected.
+    writeFile(fixture.supportFolder + QStringLiteral("/pinned.json"), pinnedJson({pinnedA, a}));
+    fixture.settings.setMaxHistory(1);
+    ScreenshotStore& pinnedStore = fixture.makeStore();
+    pinnedStore.ingestScreenshot(pinnedA, std::nullopt);
+    pinnedStore.ingestScreenshot(a, std::nullopt);
+    pinnedStore.ingestScreenshot(b, std::nullopt);
+    EXPECT_EQ(fixture.paths(), (QStringList{QStringLiteral("a.png"), QStringLiteral("pinned-a.png")}));
+    EXPECT_FALSE(pinnedStore.selectedItemID().has_value());
+    EXPECT_TRUE(pinnedStore.selectedItemIDs().isEmpty());
+}
+
+TEST(ScreenshotStore, PinnedListLoadsOnlyCompleteRecordsOfExistingFiles)
+{
+    LibraryFixture fixture;
+    const QString kept = fixture.makeImage(QStringLiteral("kept.png"));
+    const QString gone = fixture.folder + QStringLiteral("/gone.png");
+    const QString pinnedFile = fixture.supportFolder + QStringLiteral("/pinned.json");
+    const struct
+    {
+        const char* name;
+        QByteArray json;
+        QSet<QString> expected;
+    } cases[] = {
+        {"valid with duplicates and a gone file",
+         "[{\"path\":\"" + kept.toUtf8() + "\",\"isPinned\":true,\"extra\":1},{\"path\":\"" + kept.toUtf8()
+             + "\",\"isPinned\":true},{\"path\":\"" + gone.toUtf8() + "\",\"isPinned\":true}]",
+         {kept}},
+        {"not pinned", "[{\"path\":\"" + kept.toUtf8() + "\",\"isPinned\":false}]", {}},
+        {"one record without isPinned", "[{\"path\":\"" + kept.toUtf8() + "\",\"isPinned\":true},{\"path\":\"x\"}]", {}},
+        {"wrong type", "[{\"path\":\"" + kept.toUtf8() + "\",\"isPinned\":\"yes\"}]", {}},
+        {"not an array", "{\"path\":\"x\"}", {}},
+        {"not json", "garbage", {}},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        writeFile(pinnedFile, testCase.json);
+        ScreenshotStore& store = fixture.makeStore();
+        EXPECT_EQ(store.pinnedPaths(), testCase.expected);
+    }
+
+    // The next save writes the set back compactly; an empty set is an empty array.
+    writeFile(pinnedFile, "[{\"path\":\"" + kept.toUtf8() + "\",\"isPinned\":true},{\"path\":\"" + kept.toUtf8() + "\",\"isPinned\":true}]");
+    ScreenshotStore& store = fixture.makeStore();
+    store.ingestScreenshot(kept, std::nullopt);
+    EXPECT_TRUE(store.items().first().isPinned);
+    EXPECT_EQ(readFile(pinnedFile), "[{\"path\":\"" + kept.toUtf8().replace("/", "\\/") + "\",\"isPinned\":true}]");
+    writeFile(pinnedFile, "[]");
+    fixture.makeStore().removeMissingFiles();
+    EXPECT_EQ(readFile(pinnedFile), "[]");
+}
+
+TEST(ScreenshotStore, MaintenanceDropsMissingFilesButKeepsPinsOfEarlierRuns)
+{
+    LibraryFixture fixture;
+    const QString earlierPin = fixture.makeImage(QStringLiteral("earlier-pin.png"));
+    const QString vanishingPin = fixture.makeImage(QStringLiteral("vanishing-pin.png"));
+    const QString plain = fixture.makeImage(QStringLiteral("plain.png"));
+    const QString deleted = fixture.makeImage(QStringLiteral("deleted.png"));
+    writeFile(fixture.supportFolder + QStringLiteral("/pinned.json"), pinnedJson({earlierPin, vanishingPin}));
+    ScreenshotStore& store = fixture.makeStore();
+    store.ingestScreenshot(plain, std::nullopt);
+    store.ingestScreenshot(deleted, std::nullopt);
+    QFile::remove(deleted);
+    QFile::remove(vanishingPin);
+
+    store.removeMissingFiles();
+    EXPECT_EQ(fixture.paths(), (QStringList{QStringLiteral("plain.png")}));
+    EXPECT_EQ(store.selectedItem()->fileURL, plain);
+    EXPECT_EQ(store.pinnedPaths(), (QSet<QString>{earlierPin}));
+
+    // A restart still knows the pin of the earlier run.
+    ScreenshotStore& restarted = fixture.makeStore();
+    EXPECT_EQ(restarted.pinnedPaths(), (QSet<QString>{earlierPin}));
+    restarted.ingestScreenshot(earlierPin, std::nullopt);
+    EXPECT_TRUE(restarted.items().first().isPinned);
+}
+
+TEST(ScreenshotStore, RefreshAfterAnEditRereadsTheFileInPlace)
+{
+    LibraryFixture fixture;
+    ScreenshotStore& store = fixture.makeStore();
+    const QString first = fixture.makeImage(QStringLiteral("first.png"));
+    const QString second = fixture.makeImage(QStringLiteral("second.png"));
+    store.ingestScreenshot(first, std::nullopt);
+    store.ingestScreenshot(second, std::nullopt);
+    const QUuid id = store.items().last().id;
+    QImage(QSize(400, 300), QImage::Format_ARGB32).save(first);
+    store.refreshEditedScreenshot(first);
+    EXPECT_EQ(store.items().last().id, id);
+    EXPECT_EQ(store.items().last().fileSize, QFileInfo(first).size());
+    EXPECT_EQ(store.selectedItem()->fileURL, second);
+    store.refreshEditedScreenshot(fixture.folder + QStringLiteral("/unknown.png"));
+    EXPECT_EQ(store.items().size(), 2);
+}
+
+TEST(ScreenshotStore, TheLibrarySummaryReachesTheDiagnostics)
+{
+    LibraryFixture fixture;
+    ScreenshotStore& store = fixture.makeStore();
+    EXPECT_EQ(fixture.diagnostics.loadPersistedState()->screenshotCount, 0);
+    const QString a = fixture.makeImage(QStringLiteral("a.png"));
+    const QString b = fixture.makeImage(QStringLiteral("b.png"));
+    store.ingestScreenshot(a, std::nullopt);
+    store.ingestScreenshot(b, std::nullopt);
+    auto state = fixture.diagnostics.loadPersistedState();
+    EXPECT_EQ(state->screenshotCount, 2);
+    EXPECT_EQ(state->latestScreenshotPath, b);
+    EXPECT_EQ(state->selectedScreenshotPath, b);
+    store.select(store.items().last(), Qt::NoModifier);
+    state = fixture.diagnostics.loadPersistedState();
+    EXPECT_EQ(state->selectedScreenshotPath, a);
+    EXPECT_TRUE(readFile(fixture.environment.path(QStringLiteral("diagnostics/state.json"))).contains("\\/a.png"));
+}
