@@ -116,6 +116,12 @@ void FileEventStream::State::readEvents()
 std::unique_ptr<FileEventStream> FileEventStream::create(const QString& folderPath, double /*latencySeconds*/,
                                                          Callback callback, QString* errorDescription)
 {
+    if (folderPath.isEmpty()) {
+        // An empty path would otherwise stand for the current folder.
+        if (errorDescription)
+            *errorDescription = errorText(ENOENT);
+        return nullptr;
+    }
     const QString folder = cleanFolderPath(folderPath);
     const int descriptor = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (descriptor < 0) {

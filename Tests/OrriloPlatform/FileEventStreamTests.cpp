@@ -293,7 +293,7 @@ TEST(FileEventStreamTranslation, NothingIsReportedAfterTheFolderWentAway)
 TEST_F(FileEventStreamTest, CreateGivesNoneForWhatCannotBeWatched)
 {
     const QString file = writeFile(inFolder(QStringLiteral("plain.png")), "x");
-    for (const QString& path : {inFolder(QStringLiteral("missing")), file}) {
+    for (const QString& path : {inFolder(QStringLiteral("missing")), file, QString()}) {
         SCOPED_TRACE(path.toStdString());
         QString error;
         EXPECT_FALSE(FileEventStream::create(path, 0.02, [](const QList<Event>&) {}, &error));
