@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -21,23 +22,40 @@ public:
         itemRenamed = 0x800,
         itemModified = 0x1000,
         itemIsFile = 0x10000,
+        itemIsDir = 0x20000,
     };
 
     struct Event
     {
         QString path;
         quint32 flags = 0;
+
+        bool operator==(const Event&) const = default;
     };
     using Callback = std::function<void(const QList<Event>& events)>;
 
-    // None when the folder cannot be watched (missing, not a folder, no inotify).
-    static std::unique_ptr<FileEventStream> create(const QString& folderPath, double latencySeconds, Callback callback);
+    // None when the folder cannot be watched (missing, not a folder, no inotify); the reason then
+    // goes to `errorDescription` when given. Changes made after this call are reported once the
+    // stream starts. Events are handed over as soon as they are read, never later than
+    // `latencySeconds`.
+    static std::unique_ptr<FileEventStream> create(const QString& folderPath, double latencySeconds, Callback callback,
+                                                   QString* errorDescription = nullptr);
     ~FileEventStream();
+    FileEventStream(const FileEventStream&) = delete;
+    FileEventStream& operator=(const FileEventStream&) = delete;
 
-    // Starts delivering events on `queue`; false when that fails.
+    // Starts delivering events on `queue`; false when that fails, when already started or after
+    // stop(). Stop the stream before the queue goes away.
     bool start(DispatchQueue& queue);
-    // Stops delivery; no callback runs once it returns. Safe to call twice and from the queue.
+    // Stops delivery; no callback runs once it returns (from another thread it waits for a running
+    // callback to end). Safe to call twice, from any thread and from inside the callback.
     void stop();
+
+    // Turns the whole inotify records at the front of `buffer` into events and removes them from
+    // it; an incomplete record stays for the next read. A lost-events or folder-gone record gives
+    // one mustScanSubDirs event for the folder; once the folder is gone (`folderGone` set), later
+    // records are dropped.
+    static QList<Event> translate(const QString& folderPath, QByteArray& buffer, bool& folderGone);
 
 private:
     FileEventStream() = default;
