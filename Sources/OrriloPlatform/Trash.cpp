@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -34,12 +35,27 @@ namespace Trash {
 
 std::optional<QString> moveToTrash(const QString& path, QString* errorDescription)
 {
+    // Qt looks for the home Trash only when the data folder exists; without it, it may put the
+    // file in a "files" folder under the working directory and still report success.
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (!dataHome.isEmpty())
+        QDir().mkpath(dataHome);
+
     QFile file(path);
     if (!file.moveToTrash()) {
         setError(errorDescription, file.errorString());
         return std::nullopt;
     }
-    return file.fileName();
+    const QString trashedPath = file.fileName();
+    const QString infoPath = trashInfoPath(trashedPath);
+    if (!QDir::isAbsolutePath(trashedPath) || infoPath.isEmpty() || !QFileInfo::exists(infoPath)) {
+        // Not a proper Trash: put the file back where it was.
+        if (QFile::rename(trashedPath, path) && !infoPath.isEmpty())
+            QFile::remove(infoPath);
+        setError(errorDescription, QStringLiteral("The file “%1” could not be moved to the Trash.").arg(QFileInfo(path).fileName()));
+        return std::nullopt;
+    }
+    return trashedPath;
 }
 
 bool restore(const QString& trashedPath, const QString& destination, QString* errorDescription)
