@@ -21,7 +21,7 @@ QPointer<QuickLookPanel>& sharedInstance()
 
 constexpr int iconSide = 128;
 constexpr int margin = 16;
-const QSize minimumPanelSize(420, 320);
+const QSize smallestFrame(420, 320);
 
 } // namespace
 
@@ -42,7 +42,7 @@ QuickLookPanel::QuickLookPanel(QWidget* parent) : QWidget(parent, Qt::Tool | Qt:
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
-    setMinimumSize(minimumPanelSize);
+    setMinimumSize(200, 150);
 }
 
 void QuickLookPanel::setDataSource(DataSource dataSource)
@@ -106,16 +106,9 @@ void QuickLookPanel::placeOnScreen()
         screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
+    // The same frame for every file, whichever is shown first: most of the screen, centred.
     const QRect available = screen->availableGeometry();
-    // The image at its own size, within two thirds of the screen.
-    const QSize limit = available.size() * 2 / 3;
-    QSize size = minimumPanelSize;
-    if (!m_image.isNull()) {
-        const QSize natural = m_imagePointSize.toSize() + QSize(2 * margin, 2 * margin);
-        size = natural.boundedTo(limit).expandedTo(minimumPanelSize);
-        if (natural.width() > limit.width() || natural.height() > limit.height())
-            size = natural.scaled(limit, Qt::KeepAspectRatio).expandedTo(minimumPanelSize);
-    }
+    const QSize size = (available.size() * 0.6).expandedTo(smallestFrame).boundedTo(available.size());
     resize(size);
     move(available.center() - QPoint(size.width() / 2, size.height() / 2));
 }
