@@ -18,11 +18,12 @@ struct LoadedImage
 
 namespace ImageLoader {
 
-// The whole image at full resolution; none when the file does not read as an image.
+// The whole image at full resolution (a PDF page at 144 dpi, at most 8192 pixels along either
+// side); none when the file does not read as an image.
 std::optional<LoadedImage> load(const QString& path);
-// The image decoded no larger than needed to fill `boundingPixels` (aspect ratio kept) where the
-// format can decode at a reduced size; never larger than the full image. pointSize is that of the
-// full image.
+// The image scaled to fit within `boundingPixels` (aspect ratio kept; never larger than the full
+// image), decoded at the reduced size where the format allows it (JPEG, PDF) so the full image is
+// not held. pointSize is that of the full image. None as well when the bounding size is empty.
 std::optional<LoadedImage> loadFitting(const QString& path, QSize boundingPixels);
 
 } // namespace ImageLoader

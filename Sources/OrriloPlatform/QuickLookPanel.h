@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QIcon>
+#include <QImage>
 #include <QString>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
 // A preview window for files, shared by the whole application: it asks its data source for the
-// files and shows the one at the current index (arrow keys move, Space or Escape close).
+// files and shows the one at the current index (arrow keys move, Space or Escape close). A file
+// that does not read as an image shows its icon and name; an index outside the data source shows
+// nothing.
 class QuickLookPanel : public QWidget
 {
     Q_OBJECT
@@ -24,7 +28,9 @@ public:
 
     void setDataSource(DataSource dataSource);
     int currentPreviewItemIndex() const { return m_currentIndex; }
+    // Shows the item at `index`.
     void setCurrentPreviewItemIndex(int index);
+    // Asks the data source again for the item at the current index.
     void reloadData();
     // Shows the panel in front and gives it the keyboard.
     void makeKeyAndOrderFront();
@@ -39,8 +45,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    int itemCount() const;
+    void showCurrentItem();
+    void placeOnScreen();
+
     DataSource m_dataSource;
     int m_currentIndex = 0;
     QString m_currentPath;
     QImage m_image;
+    QSizeF m_imagePointSize;
+    QIcon m_icon;
 };

@@ -1,0 +1,139 @@
+#include "QuickLookPanel.h"
+#include "TestEnvironment.h"
+
+#include <QFileInfo>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString writePng(const QString& path, QColor colour)
+{
+    QImage image(120, 80, QImage::Format_RGB32);
+    image.fill(colour);
+    image.setDotsPerMeterX(2835); // 72 dpi: one pixel a point
+    image.setDotsPerMeterY(2835);
+    image.save(path, "PNG");
+    return path;
+}
+
+QColor centreColour(QWidget* widget)
+{
+    const QImage image = widget->grab().toImage();
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+// The shared panel over a list of files that the test can change.
+class QuickLookPanelTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        files = {writePng(environment.path(QStringLiteral("red.png")), Qt::red),
+                 writeFile(environment.path(QStringLiteral("notes.png")), "not an image"),
+                 writePng(environment.path(QStringLiteral("blue.png")), Qt::blue)};
+        panel = QuickLookPanel::sharedPanel();
+        panel->setDataSource({[this] { return int(files.size()); },
+                              [this](int index) -> std::optional<QString> {
+                                  if (index < 0 || index >= files.size())
+                                      return std::nullopt;
+                                  return files.at(index);
+                              }});
+        panel->setCurrentPreviewItemIndex(0);
+    }
+
+    void TearDown() override
+    {
+        panel->orderOut();
+        panel->setDataSource({});
+    }
+
+    TestEnvironment environment;
+    QStringList files;
+    QuickLookPanel* panel = nullptr;
+};
+
+} // namespace
+
+TEST_F(QuickLookPanelTest, IsOneSharedPanel)
+{
+    EXPECT_TRUE(QuickLookPanel::sharedPanelExists());
+    EXPECT_EQ(QuickLookPanel::sharedPanel(), panel);
+}
+
+TEST_F(QuickLookPanelTest, ShowsAndHides)
+{
+    EXPECT_FALSE(panel->isPanelVisible());
+    panel->makeKeyAndOrderFront();
+    EXPECT_TRUE(panel->isPanelVisible());
+    EXPECT_TRUE(panel->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    const QRect screen = panel->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(panel->frameGeometry())) << panel->width() << "x" << panel->height();
+    panel->orderOut();
+    EXPECT_FALSE(panel->isPanelVisible());
+}
+
+TEST_F(QuickLookPanelTest, ShowsTheImageAtTheCurrentIndexAndTheNameOfOtherFiles)
+{
+    panel->makeKeyAndOrderFront();
+    EXPECT_EQ(panel->currentPath(), files.at(0));
+    EXPECT_EQ(panel->windowTitle(), QStringLiteral("red.png"));
+    EXPECT_EQ(centreColour(panel), QColor(Qt::red));
+
+    panel->setCurrentPreviewItemIndex(1);
+    EXPECT_EQ(panel->currentPath(), files.at(1));
+    EXPECT_EQ(panel->windowTitle(), QStringLiteral("notes.png"));
+    EXPECT_NE(centreColour(panel), QColor(Qt::red));
+    EXPECT_NE(centreColour(panel), QColor(Qt::blue));
+
+    panel->setCurrentPreviewItemIndex(2);
+    EXPECT_EQ(centreColour(panel), QColor(Qt::blue));
+}
+
+TEST_F(QuickLookPanelTest, ArrowKeysMoveWithinTheFilesAndSpaceOrEscapeClose)
+{
+    panel->makeKeyAndOrderFront();
+    const struct
+    {
+        Qt::Key key;
+        int index;
+    } steps[] = {
+        {Qt::Key_Left, 0}, {Qt::Key_Right, 1}, {Qt::Key_Right, 2}, {Qt::Key_Right, 2}, {Qt::Key_Left, 1}, {Qt::Key_Left, 0},
+    };
+    for (const auto& step : steps) {
+        QTest::keyClick(panel, step.key);
+        EXPECT_EQ(panel->currentPreviewItemIndex(), step.index);
+        EXPECT_EQ(panel->currentPath(), files.at(step.index));
+    }
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Escape}) {
+        panel->makeKeyAndOrderFront();
+        QTest::keyClick(panel, key);
+        EXPECT_FALSE(panel->isPanelVisible());
+    }
+}
+
+TEST_F(QuickLookPanelTest, AnIndexOutsideTheFilesShowsNothing)
+{
+    panel->setCurrentPreviewItemIndex(2);
+    const QString last = files.takeLast();
+    EXPECT_EQ(panel->currentPath(), last); // the data source is asked again at the reload
+    panel->reloadData();
+    EXPECT_TRUE(panel->currentPath().isEmpty());
+    EXPECT_TRUE(panel->windowTitle().isEmpty());
+
+    // From beyond the end, Left goes to the last file.
+    QTest::keyClick(panel, Qt::Key_Left);
+    EXPECT_EQ(panel->currentPath(), files.at(1));
+
+    panel->setCurrentPreviewItemIndex(-1);
+    EXPECT_TRUE(panel->currentPath().isEmpty());
+    QTest::keyClick(panel, Qt::Key_Right);
+    EXPECT_EQ(panel->currentPath(), files.at(0));
+
+    files.clear();
+    panel->reloadData();
+    EXPECT_TRUE(panel->currentPath().isEmpty());
+    QTest::keyClick(panel, Qt::Key_Right);
+    QTest::keyClick(panel, Qt::Key_Left);
+    EXPECT_TRUE(panel->currentPath().isEmpty());
+}
