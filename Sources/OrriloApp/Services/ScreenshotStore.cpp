@@ -162,15 +162,16 @@ void ScreenshotStore::removeMissingFiles()
 
 void ScreenshotStore::refreshEditedScreenshot(const QString& fileURL)
 {
-    const auto it = std::find_if(m_items.begin(), m_items.end(),
+    const auto it = std::find_if(m_items.cbegin(), m_items.cend(),
                                  [&](const ScreenshotItem& item) { return item.fileURL == fileURL; });
-    if (it == m_items.end())
+    if (it == m_items.cend())
         return;
+    const qsizetype index = it - m_items.cbegin();
     const auto attributes = FileAttributes::read(fileURL);
     if (!attributes)
         return;
     QList<ScreenshotItem> items = m_items;
-    ScreenshotItem& item = items[int(it - m_items.begin())];
+    ScreenshotItem& item = items[index];
     item.fileSize = attributes->size.value_or(item.fileSize);
     item.createdAt = attributes->creationDate.value_or(item.createdAt);
     const QUuid id = item.id;
