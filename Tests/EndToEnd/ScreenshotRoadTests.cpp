@@ -1,6 +1,5 @@
 #include "AppProcess.h"
-#include "DistributedNotificationCenter.h"
-#include "OrriloReleaseTestNotifications.h"
+#include "DBusDaemon.h"
 #include "ScreenCapturePreferences.h"
 #include "UserDefaults.h"
 
@@ -8,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -143,6 +143,10 @@ TEST(ScreenshotRoad, FilesThatAreNotNewScreenshotsAreNotReported)
 TEST(ScreenshotRoad, TheDriverBringsFilesInByArgumentRequestFileAndNotification)
 {
     RoadFixture fixture;
+    // The notification goes over a bus of this test alone: other tests' apps must not hear it.
+    DBusDaemon bus;
+    ASSERT_FALSE(bus.address().isEmpty());
+    fixture.app.environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
     const QString byArgument = writeFile(fixture.environment.path(QStringLiteral("elsewhere/argument.png")), pngBytes());
     const QString byRequest = writeFile(fixture.environment.path(QStringLiteral("elsewhere/request.png")), pngBytes());
     const QString byNotification = writeFile(fixture.environment.path(QStringLiteral("elsewhere/notification.png")), pngBytes());
@@ -156,8 +160,11 @@ TEST(ScreenshotRoad, TheDriverBringsFilesInByArgumentRequestFileAndNotification)
     ASSERT_TRUE(fixture.waitForDetected(byRequest));
     EXPECT_FALSE(QFile::exists(fixture.app.diagnosticsFolder() + QStringLiteral("/ingest-screenshot-request.txt")));
 
-    ASSERT_TRUE(DistributedNotificationCenter::post(OrriloReleaseTestNotifications::ingestScreenshot(),
-                                                    {{QStringLiteral("path"), byNotification}}));
+    QProcess driver;
+    driver.setProcessEnvironment(fixture.app.environment);
+    driver.start(QStringLiteral(ORRILO_TEST_DRIVER), {QStringLiteral("post-ingest"), byNotification});
+    ASSERT_TRUE(driver.waitForFinished(10000));
+    ASSERT_EQ(driver.exitCode(), 0) << driver.readAllStandardError().toStdString();
     ASSERT_TRUE(fixture.waitForDetected(byNotification));
 
     // The update-check token, through the poll.
