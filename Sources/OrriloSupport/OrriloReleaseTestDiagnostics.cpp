@@ -1,5 +1,6 @@
 #include "OrriloReleaseTestDiagnostics.h"
 
+#include "AtomicFile.h"
 #include "DispatchQueue.h"
 #include "JSONEncoder.h"
 #include "OrriloReleaseTestEvent.h"
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 namespace {
 
@@ -78,10 +78,7 @@ void OrriloReleaseTestDiagnostics::persistState()
     ensureDirectoryExists();
     if (!m_state.launchedAt)
         m_state.launchedAt = QDateTime::currentDateTimeUtc();
-    const QByteArray bytes = encoder().encode(m_state.toJson());
-    QSaveFile file(*target);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
-        file.commit();
+    AtomicFile::write(*target, encoder().encode(m_state.toJson()));
 }
 
 void OrriloReleaseTestDiagnostics::ensureDirectoryExists()
