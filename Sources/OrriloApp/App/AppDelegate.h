@@ -24,6 +24,7 @@ class DispatchQueue;
 class OrriloReleaseTestDiagnostics;
 class IslandOverlayController;
 class ScreenshotStore;
+struct OrriloReleaseTestState;
 
 // The composition root: creates the long-lived objects, wires their callbacks, runs the launch
 // in two phases and stops everything in order at termination. Everything here runs on the GUI
@@ -93,6 +94,18 @@ public:
     bool isReleaseTestRequestPollingActive() const { return m_isReleaseTestRequestPollingActive; }
 
 private:
+    // What the first-run copy writes into the release-test state.
+    struct FirstRunFields
+    {
+        QString onboardingState;
+        std::optional<QString> onboardingCurrentStep;
+        bool installPromptVisible = false;
+        bool floatingThumbnailDisabledRequested = false;
+
+        void writeInto(OrriloReleaseTestState& state) const;
+    };
+    FirstRunFields firstRunFields() const;
+
     OnboardingProgressState decideOnboardingProgressState();
     void startMaintenanceTimer();
     void onStatusItemVisibilityChanged(bool visible);

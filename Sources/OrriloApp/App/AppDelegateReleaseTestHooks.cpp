@@ -11,6 +11,7 @@
 #include "ProcessArguments.h"
 #include "ScreenCapturePermission.h"
 #include "ScreenshotStore.h"
+#include "ScreenshotThumbnailPreference.h"
 #include "SystemLog.h"
 
 #include <QCoreApplication>
@@ -43,20 +44,28 @@ const QString checkForUpdatesToken = QStringLiteral("__check_for_updates__");
 
 } // namespace
 
+AppDelegate::FirstRunFields AppDelegate::firstRunFields() const
+{
+    return FirstRunFields{
+        toRawValue(m_onboardingState),
+        m_onboardingCurrentStep ? std::optional<QString>(toRawValue(*m_onboardingCurrentStep)) : std::nullopt,
+        m_isInstallPromptVisible,
+        m_defaults.boolForKey(ScreenshotThumbnailPreference::requestedKey),
+    };
+}
+
+void AppDelegate::FirstRunFields::writeInto(OrriloReleaseTestState& state) const
+{
+    state.onboardingState = onboardingState;
+    state.onboardingCurrentStep = onboardingCurrentStep;
+    state.installPromptVisible = installPromptVisible;
+    state.floatingThumbnailDisabledRequested = floatingThumbnailDisabledRequested;
+}
+
 void AppDelegate::syncFirstRunDiagnostics()
 {
-    const QString onboardingState = toRawValue(m_onboardingState);
-    const std::optional<QString> step =
-        m_onboardingCurrentStep ? std::optional<QString>(toRawValue(*m_onboardingCurrentStep)) : std::nullopt;
-    const bool installPromptVisible = m_isInstallPromptVisible;
-    const bool floatingThumbnailDisabledRequested =
-        m_defaults.boolForKey(QStringLiteral("settings.disableFloatingThumbnail.requested"));
-    m_releaseTestDiagnostics.update([&](OrriloReleaseTestState& state) {
-        state.onboardingState = onboardingState;
-        state.onboardingCurrentStep = step;
-        state.installPromptVisible = installPromptVisible;
-        state.floatingThumbnailDisabledRequested = floatingThumbnailDisabledRequested;
-    });
+    const FirstRunFields fields = firstRunFields();
+    m_releaseTestDiagnostics.update([&](OrriloReleaseTestState& state) { fields.writeInto(state); });
 }
 
 OnboardingPermissionState AppDelegate::measurePermissionState() const
@@ -81,12 +90,7 @@ void AppDelegate::syncReleaseTestState(const std::optional<OnboardingPermissionS
     const std::optional<QString> selectedPath = selected ? std::optional<QString>(selected->fileURL) : std::nullopt;
     const QString version = AppVersion::current();
     const bool onboardingVisible = !m_onboardingController.isNull();
-    const std::optional<QString> step =
-        m_onboardingCurrentStep ? std::optional<QString>(toRawValue(*m_onboardingCurrentStep)) : std::nullopt;
-    const QString onboardingState = toRawValue(m_onboardingState);
-    const bool installPromptVisible = m_isInstallPromptVisible;
-    const bool floatingThumbnailDisabledRequested =
-        m_defaults.boolForKey(QStringLiteral("settings.disableFloatingThumbnail.requested"));
+    const FirstRunFields fields = firstRunFields();
     const bool statusItemVisible = m_isStatusItemVisible;
     const std::optional<QString> trigger = m_lastInteractiveScreenshotTrigger
         ? std::optional<QString>(toRawValue(*m_lastInteractiveScreenshotTrigger))
@@ -94,13 +98,10 @@ void AppDelegate::syncReleaseTestState(const std::optional<OnboardingPermissionS
     m_releaseTestDiagnostics.update([&](OrriloReleaseTestState& state) {
         state.appVersion = version;
         state.onboardingVisible = onboardingVisible;
-        state.onboardingCurrentStep = step;
+        fields.writeInto(state);
         state.screenshotCount = count;
         state.latestScreenshotPath = latest;
         state.selectedScreenshotPath = selectedPath;
-        state.onboardingState = onboardingState;
-        state.installPromptVisible = installPromptVisible;
-        state.floatingThumbnailDisabledRequested = floatingThumbnailDisabledRequested;
         state.statusItemVisible = statusItemVisible;
         state.lastInteractiveScreenshotTrigger = trigger;
         state.permissionState = {permissions.screenRecordingGranted, permissions.desktopFolderReadable};
