@@ -36,7 +36,7 @@ void AppProcess::start(const QStringList& arguments)
     m_launchesBefore = events(QStringLiteral("app_launched")).size();
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.start(QStringLiteral(ORRILO_BUNDLE_EXECUTABLE), arguments);
+    m_process.start(executable, arguments);
     m_process.waitForStarted(10000);
 }
 
