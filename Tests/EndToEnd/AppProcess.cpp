@@ -37,7 +37,7 @@ void AppProcess::start(const QStringList& arguments)
     m_checksBefore = events(QStringLiteral("release_test_request_check")).size();
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.start(QStringLiteral(ORRILO_BUNDLE_EXECUTABLE), arguments);
+    m_process.start(executable, arguments);
     m_process.waitForStarted(10000);
 }
 

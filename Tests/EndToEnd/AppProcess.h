@@ -22,6 +22,8 @@ public:
     QString defaultsSuite() const { return QStringLiteral("orrilo.e2e"); }
     // Variables given to the application; tests may add or remove some before start().
     QProcessEnvironment environment;
+    // The bundle's executable to start; a test may point it at a copy of the bundle.
+    QString executable = QStringLiteral(ORRILO_BUNDLE_EXECUTABLE);
 
     void start(const QStringList& arguments = {});
     // Waits until the first launch phase has reported the onboarding state.
@@ -31,6 +33,7 @@ public:
     bool waitFor(const std::function<bool()>& condition, int timeoutMilliseconds = 10000);
     // Sends the signal and waits for the process to end; the exit code, or -1 when it crashed or hung.
     int stop(int signal);
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
 
     std::optional<OrriloReleaseTestState> state() const;
     QList<QJsonObject> events() const;

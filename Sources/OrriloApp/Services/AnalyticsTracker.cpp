@@ -1,13 +1,79 @@
 #include "AnalyticsTracker.h"
 
+#include "AppVersion.h"
+#include "BackendConfiguration.h"
+#include "DispatchQueue.h"
+#include "ISO8601.h"
+#include "InstallationIdentity.h"
 #include "ProductIdentifiers.h"
 #include "SystemLog.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QStringList>
+#include <QTimer>
+
+namespace {
+
+// A post gives up after 10 s without progress, and after 12 s in all.
+constexpr int requestTimeoutMilliseconds = 10000;
+constexpr int resourceTimeoutMilliseconds = 12000;
+
+void log(const QString& message)
+{
+    SystemLog::log(ProductIdentifiers::analyticsLogSubsystem(), QStringLiteral("analytics"), message);
+}
+
+// "/api/app/event" at the root of the base URL's host, whatever path the base carries.
+std::optional<QUrl> endpoint(const QUrl& apiBaseURL)
+{
+    const QUrl url = apiBaseURL.resolved(QUrl(QStringLiteral("/api/app/event")));
+    if (!url.isValid() || url.host().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+void report(QNetworkReply* reply, const QString& event)
+{
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid()) {
+        const int code = status.toInt();
+        if (code < 200 || code > 299)
+            log(QStringLiteral("Analytics event rejected by backend: ") + event);
+        return;
+    }
+    // Posts are only ever cancelled by their time-outs.
+    const QString description = reply->error() == QNetworkReply::OperationCanceledError
+        ? QStringLiteral("The request timed out.")
+        : reply->errorString();
+    log(QStringLiteral("Failed to send analytics event %1: %2").arg(event, description));
+}
+
+} // namespace
+
+AnalyticsTracker::AnalyticsTracker() : AnalyticsTracker([] { return InstallationIdentity::current(); }) {}
+
+AnalyticsTracker::AnalyticsTracker(std::function<QString()> installationIdentifier)
+    : m_installationIdentifier(std::move(installationIdentifier)),
+      m_queue(std::make_unique<DispatchQueue>(ProductIdentifiers::releaseBundleIdentifierPrefix()
+                                              + QStringLiteral(".analytics")))
+{
+    m_queue->sync([this] { m_network = new QNetworkAccessManager; });
+}
+
+AnalyticsTracker::~AnalyticsTracker() { stopPosting(); }
 
 AnalyticsTracker& AnalyticsTracker::shared()
 {
-    static auto* tracker = new AnalyticsTracker;
+    static AnalyticsTracker* tracker = [] {
+        // Posts still in flight are dropped as the application object goes away, before the process
+        // tears down the network stack under them.
+        qAddPostRoutine([] { shared().stopPosting(); });
+        return new AnalyticsTracker;
+    }();
     return *tracker;
 }
 
@@ -23,5 +89,43 @@ QString AnalyticsTracker::logLine(AnalyticsEventName event, const QMap<QString, 
 
 void AnalyticsTracker::track(AnalyticsEventName event, const QMap<QString, QString>& metadata)
 {
-    SystemLog::log(ProductIdentifiers::analyticsLogSubsystem(), QStringLiteral("analytics"), logLine(event, metadata));
+    log(logLine(event, metadata));
+
+    const auto url = endpoint(BackendConfiguration::apiBaseURL());
+    if (!url) {
+        log(QStringLiteral("Unable to resolve analytics endpoint."));
+        return;
+    }
+    AnalyticsPayload payload;
+    payload.event = toRawValue(event);
+    payload.appVersion = AppVersion::current();
+    payload.metadata = metadata;
+    payload.occurredAt = ISO8601::format(QDateTime::currentDateTimeUtc());
+    // The installation identifier is read on the queue: a slow keychain never holds up the caller.
+    m_queue->async([this, payload = std::move(payload), url = *url]() mutable { send(std::move(payload), url); });
+}
+
+void AnalyticsTracker::send(AnalyticsPayload payload, const QUrl& url)
+{
+    if (!m_network)
+        return;
+    payload.installationId = m_installationIdentifier();
+
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    request.setTransferTimeout(requestTimeoutMilliseconds);
+    QNetworkReply* reply = m_network->post(request, payload.encoded());
+    QTimer::singleShot(resourceTimeoutMilliseconds, reply, [reply] { reply->abort(); });
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, event = payload.event] {
+        reply->deleteLater();
+        report(reply, event);
+    });
+}
+
+void AnalyticsTracker::stopPosting()
+{
+    m_queue->sync([this] {
+        delete m_network;
+        m_network = nullptr;
+    });
 }

@@ -1,18 +1,45 @@
 #pragma once
 
 #include "AnalyticsEventName.h"
+#include "AnalyticsPayload.h"
 
 #include <QMap>
 #include <QString>
+#include <QUrl>
+#include <functional>
+#include <memory>
 
-// The one way to report a usage event. Returns at once; callable from any thread.
+class DispatchQueue;
+class QNetworkAccessManager;
+
+// The one way to report a usage event: one log line, then a JSON post to the analytics backend.
+// track() returns at once and may be called from any thread; the posts run on the tracker's own
+// queue, and their failures only reach the log.
 class AnalyticsTracker
 {
 public:
+    // Posts with the stored installation identifier.
+    AnalyticsTracker();
+    // Posts with the identifier the function gives; it is called on the posting queue.
+    explicit AnalyticsTracker(std::function<QString()> installationIdentifier);
+    ~AnalyticsTracker();
+    AnalyticsTracker(const AnalyticsTracker&) = delete;
+    AnalyticsTracker& operator=(const AnalyticsTracker&) = delete;
+
+    // Lives until the process ends; stops posting when the application object goes away.
     static AnalyticsTracker& shared();
 
     void track(AnalyticsEventName event, const QMap<QString, QString>& metadata = {});
 
     // "Tracked event: <name>" or "Tracked event: <name> [k=v, k=v]" with the keys sorted.
     static QString logLine(AnalyticsEventName event, const QMap<QString, QString>& metadata);
+
+private:
+    void send(AnalyticsPayload payload, const QUrl& endpoint);
+    void stopPosting();
+
+    std::function<QString()> m_installationIdentifier;
+    std::unique_ptr<DispatchQueue> m_queue;
+    // Lives on m_queue; gone once posting has stopped.
+    QNetworkAccessManager* m_network = nullptr;
 };

@@ -1,0 +1,216 @@
+#include "AnalyticsPayload.h"
+#include "AnalyticsTracker.h"
+#include "AppVersion.h"
+#include "BackendConfiguration.h"
+#include "ISO8601.h"
+#include "RecordingHttpServer.h"
+#include "StandardErrorCapture.h"
+#include "TestEnvironment.h"
+
+#include <QDateTime>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QTest>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString builtIn = QStringLiteral("https://api.orrilo.app");
+
+bool logContains(const StandardErrorCapture& capture, const QByteArray& line, int timeoutMilliseconds = 15000)
+{
+    return QTest::qWaitFor([&] { return capture.text().contains(line); }, timeoutMilliseconds);
+}
+
+qsizetype failureLines(const QByteArray& log)
+{
+    return log.count("Analytics event rejected by backend: ") + log.count("Failed to send analytics event ")
+        + log.count("Unable to resolve analytics endpoint.");
+}
+
+} // namespace
+
+TEST(BackendConfiguration, TakesTheFirstCandidateThatIsAWebURLWithAHost)
+{
+    const std::optional<QString> none;
+    const struct
+    {
+        std::optional<QString> environment;
+        std::optional<QString> bundle;
+        QString expected;
+    } cases[] = {
+        {QStringLiteral("http://127.0.0.1:8080"), QStringLiteral("https://bundle.example"),
+         QStringLiteral("http://127.0.0.1:8080")},
+        {QStringLiteral(" \n https://env.example/some/base\t"), none, QStringLiteral("https://env.example/some/base")},
+        {QStringLiteral("   "), QStringLiteral("https://bundle.example"), QStringLiteral("https://bundle.example")},
+        {QString(), QStringLiteral(" https://bundle.example\n"), QStringLiteral("https://bundle.example")},
+        {QStringLiteral("   "), QStringLiteral("\n"), builtIn},
+        // Without a scheme this would read as scheme "localhost", and every post would fail.
+        {QStringLiteral("localhost:8080"), none, builtIn},
+        {QStringLiteral("localhost:8080"), QStringLiteral("https://bundle.example"),
+         QStringLiteral("https://bundle.example")},
+        {QStringLiteral("ftp://files.example"), none, builtIn},
+        {QStringLiteral("http://"), none, builtIn},
+        {QStringLiteral("/api/base"), none, builtIn},
+        {QStringLiteral("http://exa mple.com"), none, builtIn},
+        {none, none, builtIn},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.environment.value_or(QStringLiteral("<none>")).toStdString() + " / "
+                     + testCase.bundle.value_or(QStringLiteral("<none>")).toStdString());
+        EXPECT_EQ(BackendConfiguration::resolvedAPIBaseURL(testCase.bundle, testCase.environment),
+                  QUrl(testCase.expected));
+    }
+}
+
+TEST(BackendConfiguration, ReadsTheEnvironmentAtEveryCall)
+{
+    TestEnvironment environment;
+    environment.set("ORRILO_API_BASE_URL", QStringLiteral(" http://127.0.0.1:1/base "));
+    EXPECT_EQ(BackendConfiguration::apiBaseURL(), QUrl(QStringLiteral("http://127.0.0.1:1/base")));
+    environment.unset("ORRILO_API_BASE_URL");
+    EXPECT_EQ(BackendConfiguration::apiBaseURL(), QUrl(builtIn));
+}
+
+TEST(AnalyticsPayload, KeepsItsMemberOrderOnTheWire)
+{
+    AnalyticsPayload payload;
+    payload.event = QStringLiteral("screenshot_renamed");
+    payload.installationId = QStringLiteral("0f8e2c1a-1b2c-4d3e-8f90-a1b2c3d4e5f6");
+    payload.appVersion = QStringLiteral("2.1");
+    payload.metadata = {{QStringLiteral("to"), QStringLiteral("b.png")}, {QStringLiteral("from"), QStringLiteral("/x/a.png")}};
+    payload.occurredAt = QStringLiteral("2026-01-02T03:04:05Z");
+    EXPECT_EQ(payload.encoded(),
+              QByteArray(R"({"event":"screenshot_renamed","installationId":"0f8e2c1a-1b2c-4d3e-8f90-a1b2c3d4e5f6",)"
+                         R"("appVersion":"2.1","metadata":{"from":"\/x\/a.png","to":"b.png"},)"
+                         R"("occurredAt":"2026-01-02T03:04:05Z"})"));
+    EXPECT_EQ(AnalyticsPayload::decoded(payload.encoded()), payload);
+
+    payload.metadata.clear();
+    EXPECT_TRUE(payload.encoded().contains(R"("metadata":{},"occurredAt")"));
+    EXPECT_EQ(AnalyticsPayload::decoded(payload.encoded()), payload);
+
+    // Every member is needed, with its type.
+    EXPECT_FALSE(AnalyticsPayload::decoded(R"({"event":"e","installationId":"i","appVersion":"v","occurredAt":"t"})"));
+    EXPECT_FALSE(AnalyticsPayload::decoded(
+        R"({"event":"e","installationId":"i","appVersion":"v","metadata":{"k":1},"occurredAt":"t"})"));
+}
+
+TEST(AnalyticsTracker, LogLinesListTheMetadataSortedByKey)
+{
+    const struct
+    {
+        AnalyticsEventName event;
+        QMap<QString, QString> metadata;
+        QString expected;
+    } cases[] = {
+        {AnalyticsEventName::updateCheckRequested, {}, QStringLiteral("Tracked event: update_check_requested")},
+        {AnalyticsEventName::screenshotRenamed,
+         {{QStringLiteral("to"), QStringLiteral("b.png")}, {QStringLiteral("from"), QStringLiteral("a.png")}},
+         QStringLiteral("Tracked event: screenshot_renamed [from=a.png, to=b.png]")},
+        {AnalyticsEventName::updateFound,
+         {{QStringLiteral("version"), QStringLiteral("42")}, {QStringLiteral("displayVersion"), QStringLiteral("1.2")}},
+         QStringLiteral("Tracked event: update_found [displayVersion=1.2, version=42]")},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.expected.toStdString());
+        EXPECT_EQ(AnalyticsTracker::logLine(testCase.event, testCase.metadata), testCase.expected);
+    }
+}
+
+TEST(AnalyticsTracker, LogsAndPostsEachEventToTheRootEndpointOfTheBackend)
+{
+    TestEnvironment environment;
+    RecordingHttpServer server;
+    environment.set("ORRILO_API_BASE_URL", server.baseURL() + QStringLiteral("/some/base?x=1"));
+    StandardErrorCapture capture;
+
+    QMutex mutex;
+    QList<QThread*> identityThreads;
+    AnalyticsTracker tracker([&] {
+        QMutexLocker lock(&mutex);
+        identityThreads.append(QThread::currentThread());
+        return QStringLiteral("fixed-installation");
+    });
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+    tracker.track(AnalyticsEventName::updateCheckRequested);
+    tracker.track(AnalyticsEventName::screenshotRenamed,
+                  {{QStringLiteral("to"), QStringLiteral("b.png")}, {QStringLiteral("from"), QStringLiteral("a.png")}});
+    ASSERT_TRUE(server.waitForRequests(2));
+    const QDateTime after = QDateTime::currentDateTimeUtc().addSecs(1);
+
+    QMap<QString, AnalyticsPayload> byEvent;
+    for (const auto& request : server.requests()) {
+        EXPECT_EQ(request.method, "POST");
+        EXPECT_EQ(request.path, "/api/app/event");
+        EXPECT_EQ(request.header("Content-Type"), "application/json");
+        const auto payload = AnalyticsPayload::decoded(request.body);
+        ASSERT_TRUE(payload.has_value()) << request.body.toStdString();
+        byEvent.insert(payload->event, *payload);
+    }
+    const QStringList events{QStringLiteral("screenshot_renamed"), QStringLiteral("update_check_requested")};
+    ASSERT_EQ(byEvent.keys(), events);
+    const AnalyticsPayload renamed = byEvent.value(QStringLiteral("screenshot_renamed"));
+    EXPECT_EQ(renamed.installationId, QStringLiteral("fixed-installation"));
+    EXPECT_EQ(renamed.appVersion, AppVersion::current());
+    EXPECT_EQ(renamed.metadata.value(QStringLiteral("from")), QStringLiteral("a.png"));
+    EXPECT_EQ(renamed.metadata.value(QStringLiteral("to")), QStringLiteral("b.png"));
+    EXPECT_TRUE(byEvent.value(QStringLiteral("update_check_requested")).metadata.isEmpty());
+    for (const auto& payload : byEvent) {
+        const auto occurredAt = ISO8601::parse(payload.occurredAt);
+        ASSERT_TRUE(occurredAt.has_value()) << payload.occurredAt.toStdString();
+        EXPECT_TRUE(payload.occurredAt.endsWith(QLatin1Char('Z')));
+        EXPECT_GE(*occurredAt, before);
+        EXPECT_LE(*occurredAt, after);
+    }
+
+    // The installation identifier is read off the calling thread.
+    for (QThread* thread : identityThreads)
+        EXPECT_NE(thread, QThread::currentThread());
+    const QByteArray log = capture.text();
+    EXPECT_TRUE(log.contains("Tracked event: update_check_requested\n"));
+    EXPECT_TRUE(log.contains("Tracked event: screenshot_renamed [from=a.png, to=b.png]\n"));
+    EXPECT_EQ(failureLines(log), 0);
+}
+
+TEST(AnalyticsTracker, AFailedPostLeavesOneLogLine)
+{
+    RecordingHttpServer failing(RecordingHttpServer::Answer::serverError);
+    const struct
+    {
+        QString base;
+        QByteArray line;
+    } cases[] = {
+        {failing.baseURL(), "Analytics event rejected by backend: editor_shared\n"},
+        {QStringLiteral("http://127.0.0.1:%1").arg(RecordingHttpServer::refusedPort()),
+         "Failed to send analytics event editor_shared: Connection refused\n"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.line.toStdString());
+        TestEnvironment environment;
+        environment.set("ORRILO_API_BASE_URL", testCase.base);
+        StandardErrorCapture capture;
+        {
+            AnalyticsTracker tracker([] { return QStringLiteral("id"); });
+            tracker.track(AnalyticsEventName::editorShared, {{QStringLiteral("path"), QStringLiteral("/tmp/a.png")}});
+            EXPECT_TRUE(logContains(capture, testCase.line)) << capture.text().toStdString();
+        }
+        EXPECT_EQ(failureLines(capture.text()), 1) << capture.text().toStdString();
+    }
+}
+
+TEST(AnalyticsTracker, GoingAwayDropsAPostThatIsStillWaiting)
+{
+    TestEnvironment environment;
+    RecordingHttpServer silent(RecordingHttpServer::Answer::none);
+    environment.set("ORRILO_API_BASE_URL", silent.baseURL());
+    StandardErrorCapture capture;
+    {
+        AnalyticsTracker tracker([] { return QStringLiteral("id"); });
+        tracker.track(AnalyticsEventName::appLaunched, {{QStringLiteral("appVersion"), QStringLiteral("1")}});
+        ASSERT_TRUE(silent.waitForRequests(1));
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(failureLines(capture.text()), 0) << capture.text().toStdString();
+}

@@ -1,0 +1,66 @@
+#include "InstallationIdentity.h"
+#include "Keychain.h"
+#include "TestEnvironment.h"
+#include "UserDefaults.h"
+
+#include <QRegularExpression>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool isLowerCaseRandomUUID(const QString& text)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+    return form.match(text).hasMatch();
+}
+
+} // namespace
+
+TEST(InstallationIdentity, IsMadeOnceAndKeptInTheDefaultsOfDevelopmentBuilds)
+{
+    const struct
+    {
+        std::optional<QString> bundleIdentifier;
+        QString key;
+    } cases[] = {
+        {QStringLiteral("com.example.Orrilo"), QStringLiteral("orrilo.credentials.com.example.Orrilo.dev.installation-id")},
+        {std::nullopt, QStringLiteral("orrilo.local.credentials.installation-id")},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.key.toStdString());
+        TestEnvironment environment;
+        const QString first = InstallationIdentity::current(testCase.bundleIdentifier, std::nullopt);
+        EXPECT_TRUE(isLowerCaseRandomUUID(first)) << first.toStdString();
+        EXPECT_EQ(InstallationIdentity::current(testCase.bundleIdentifier, QStringLiteral("  ")), first);
+        EXPECT_EQ(UserDefaults::standard().dataForKey(testCase.key), first.toUtf8());
+    }
+}
+
+TEST(InstallationIdentity, ReturnsAnyStoredTextButReplacesBytesThatAreNotUTF8)
+{
+    TestEnvironment environment;
+    UserDefaults defaults = UserDefaults::standard();
+    const QString key = QStringLiteral("orrilo.local.credentials.installation-id");
+
+    defaults.set(key, QByteArray("kept as it is"));
+    EXPECT_EQ(InstallationIdentity::current(std::nullopt, std::nullopt), QStringLiteral("kept as it is"));
+    defaults.set(key, QByteArray());
+    EXPECT_EQ(InstallationIdentity::current(std::nullopt, std::nullopt), QString());
+
+    defaults.set(key, QByteArray("\xff\xfe\x80", 3));
+    const QString replaced = InstallationIdentity::current(std::nullopt, std::nullopt);
+    EXPECT_TRUE(isLowerCaseRandomUUID(replaced)) << replaced.toStdString();
+    EXPECT_EQ(defaults.dataForKey(key), replaced.toUtf8());
+}
+
+TEST(InstallationIdentity, ATestServiceKeepsItInTheKeychain)
+{
+    const QString service = QStringLiteral("orrilo.tests.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString first = InstallationIdentity::current(QStringLiteral("com.example.Orrilo"), service);
+    EXPECT_TRUE(isLowerCaseRandomUUID(first)) << first.toStdString();
+    EXPECT_EQ(InstallationIdentity::current(std::nullopt, service), first);
+    EXPECT_EQ(Keychain::standard().load(service, InstallationIdentity::account()).data, first.toUtf8());
+    Keychain::standard().remove(service, InstallationIdentity::account());
+}
