@@ -13,6 +13,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSemaphore>
 #include <QStringList>
 #include <QTimer>
 
@@ -21,6 +22,7 @@ namespace {
 // A post gives up after 10 s without progress, and after 12 s in all.
 constexpr int requestTimeoutMilliseconds = 10000;
 constexpr int resourceTimeoutMilliseconds = 12000;
+constexpr int stopWaitMilliseconds = 500;
 
 void log(const QString& message)
 {
@@ -107,9 +109,12 @@ void AnalyticsTracker::track(AnalyticsEventName event, const QMap<QString, QStri
 
 void AnalyticsTracker::send(AnalyticsPayload payload, const QUrl& url)
 {
-    if (!m_network)
+    if (!m_network || m_stopped)
         return;
     payload.installationId = m_installationIdentifier();
+    // Reading the identifier may have waited for the keychain while the application quit.
+    if (m_stopped)
+        return;
 
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
@@ -124,8 +129,14 @@ void AnalyticsTracker::send(AnalyticsPayload payload, const QUrl& url)
 
 void AnalyticsTracker::stopPosting()
 {
-    m_queue->sync([this] {
+    m_stopped = true;
+    // The queue may be stuck in a keychain call: wait a moment for it, never for long, so quitting
+    // stays quick. Once stopped, the queue never touches the network again.
+    auto done = std::make_shared<QSemaphore>();
+    m_queue->async([this, done] {
         delete m_network;
         m_network = nullptr;
+        done->release();
     });
+    done->tryAcquire(1, stopWaitMilliseconds);
 }

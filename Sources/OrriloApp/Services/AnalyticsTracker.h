@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QString>
 #include <QUrl>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -42,4 +43,5 @@ private:
     std::unique_ptr<DispatchQueue> m_queue;
     // Lives on m_queue; gone once posting has stopped.
     QNetworkAccessManager* m_network = nullptr;
+    std::atomic<bool> m_stopped = false;
 };
