@@ -1,8 +1,12 @@
 #include "LibraryFixture.h"
 #include "PinnedRecord.h"
+#include "RecordingHttpServer.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
 #include <QMimeData>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -168,4 +172,34 @@ TEST(ScreenshotStoreFileActions, CopyPutsTheImageAndTheFilesOnTheClipboard)
     store.copySelection();
     EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasImage());
     EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->urls(), (QList<QUrl>{QUrl::fromLocalFile(b)}));
+}
+
+TEST(ScreenshotStoreFileActions, UsageEventsOfTheFileActionsReachTheBackend)
+{
+    LibraryFixture fixture;
+    RecordingHttpServer backend;
+    fixture.environment.set("ORRILO_API_BASE_URL", backend.baseURL());
+    ScreenshotStore& store = fixture.makeStore();
+    const QString shot = fixture.makeImage(QStringLiteral("Shot.png"));
+    store.ingestScreenshot(shot, std::nullopt);
+    ASSERT_TRUE(store.rename(store.items().first(), QStringLiteral("Renamed")));
+    store.moveSelectedToTrash();
+    ASSERT_TRUE(store.undoLastDeletion());
+    // Copy, share and reveal report nothing.
+    store.copySelection();
+    ASSERT_TRUE(backend.waitForRequests(3));
+    QTest::qWait(200);
+
+    QMap<QString, QJsonObject> metadataByEvent;
+    for (const RecordingHttpServer::Request& request : backend.requests()) {
+        EXPECT_EQ(request.path, "/api/app/event");
+        const QJsonObject payload = QJsonDocument::fromJson(request.body).object();
+        metadataByEvent.insert(payload.value(QStringLiteral("event")).toString(), payload.value(QStringLiteral("metadata")).toObject());
+    }
+    EXPECT_EQ(backend.requests().size(), 3);
+    const QString renamed = fixture.folder + QStringLiteral("/Renamed.png");
+    EXPECT_EQ(metadataByEvent.value(QStringLiteral("screenshot_renamed")),
+              (QJsonObject{{QStringLiteral("from"), QStringLiteral("Shot.png")}, {QStringLiteral("to"), QStringLiteral("Renamed.png")}}));
+    EXPECT_EQ(metadataByEvent.value(QStringLiteral("screenshot_deleted")), (QJsonObject{{QStringLiteral("path"), renamed}}));
+    EXPECT_EQ(metadataByEvent.value(QStringLiteral("screenshot_restored")), (QJsonObject{{QStringLiteral("path"), renamed}}));
 }
