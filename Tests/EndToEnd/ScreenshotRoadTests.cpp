@@ -190,10 +190,19 @@ TEST(ScreenshotRoad, TheWatcherFollowsAChangeOfTheScreenshotLocation)
     const QString inFirst = writeFile(first + QStringLiteral("/Screenshot 2026-12-14 at 12.00.00.png"), pngBytes());
     ASSERT_TRUE(app.waitFor([&] { return app.eventPaths(QStringLiteral("screenshot_detected")).contains(inFirst); }));
     ScreenCapturePreferences::setValue(QStringLiteral("location"), second);
-    // Give the next poll (every second under the harness) the time to move over.
-    QTest::qWait(1600);
-    const QString inSecond = writeFile(second + QStringLiteral("/Screenshot 2026-12-14 at 12.00.01.png"), pngBytes());
-    ASSERT_TRUE(app.waitFor([&] { return app.eventPaths(QStringLiteral("screenshot_detected")).contains(inSecond); }));
+    // Files already there when the watcher moves over are not new: keep adding screenshots until
+    // one made after the move (the poll runs every second under the harness) is reported.
+    QStringList written;
+    const bool followed = app.waitFor([&] {
+        written.append(writeFile(second + QStringLiteral("/Screenshot 2026-12-14 at 12.00.%1.png").arg(written.size(), 2, 10, QLatin1Char('0')),
+                                 pngBytes()));
+        QTest::qWait(250);
+        for (const QString& path : app.eventPaths(QStringLiteral("screenshot_detected")))
+            if (path.startsWith(second + QLatin1Char('/')))
+                return true;
+        return false;
+    }, 15000);
+    EXPECT_TRUE(followed);
     EXPECT_EQ(app.stop(SIGTERM), 0);
 }
 
