@@ -15,4 +15,6 @@ struct FileAttributes
 
     // None when nothing exists at the path (or it cannot be examined).
     static std::optional<FileAttributes> read(const QString& path);
+    // Whether anything (a file, a folder, ...) exists at the path.
+    static bool exists(const QString& path) { return read(path).has_value(); }
 };

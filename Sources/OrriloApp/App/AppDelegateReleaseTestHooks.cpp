@@ -4,7 +4,6 @@
 #include "DispatchQueue.h"
 #include "DistributedNotificationCenter.h"
 #include "FileAttributes.h"
-#include "ImageFileTypes.h"
 #include "OrriloReleaseTestConfiguration.h"
 #include "OrriloReleaseTestDiagnostics.h"
 #include "OrriloReleaseTestNotifications.h"
@@ -12,6 +11,7 @@
 #include "ScreenCapturePermission.h"
 #include "ScreenshotStore.h"
 #include "ScreenshotThumbnailPreference.h"
+#include "ScreenshotWatcher.h"
 #include "SystemLog.h"
 
 #include <QCoreApplication>
@@ -113,8 +113,7 @@ void AppDelegate::ingestSeededReleaseTestScreenshotsIfNeeded()
     const auto folder = OrriloReleaseTestConfiguration::current().screenshotDirectory();
     if (!folder)
         return;
-    const QDir directory(*folder);
-    if (!directory.exists() || !directory.isReadable())
+    if (!QFileInfo(*folder).isDir())
         return;
     struct Seed
     {
@@ -122,14 +121,11 @@ void AppDelegate::ingestSeededReleaseTestScreenshotsIfNeeded()
         QDateTime createdAt;
     };
     QList<Seed> seeds;
-    for (const QString& name : directory.entryList(QDir::Files | QDir::System | QDir::NoSymLinks | QDir::NoDotAndDotDot,
-                                                   QDir::Unsorted)) {
-        const QString path = directory.filePath(name);
-        const auto attributes = FileAttributes::read(path);
-        if (!attributes || !attributes->isRegularFile || !ImageFileTypes::isImagePath(path))
-            continue;
+    for (const QString& path : ScreenshotWatcher::existingImagePaths(*folder)) {
         // Files whose creation date cannot be read count as the oldest.
-        seeds.append(Seed{path, attributes->creationDate.value_or(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC))});
+        const auto attributes = FileAttributes::read(path);
+        seeds.append(Seed{path, attributes && attributes->creationDate ? *attributes->creationDate
+                                                                       : QDateTime::fromMSecsSinceEpoch(0, Qt::UTC)});
     }
     std::stable_sort(seeds.begin(), seeds.end(), [](const Seed& a, const Seed& b) { return a.createdAt < b.createdAt; });
     for (const Seed& seed : seeds) {

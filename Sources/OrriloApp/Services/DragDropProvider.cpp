@@ -120,7 +120,7 @@ bool beginDraggingSession(const QList<ScreenshotItem>& items, std::function<void
 {
     QStringList paths;
     for (const ScreenshotItem& item : items)
-        if (FileAttributes::read(item.fileURL))
+        if (FileAttributes::exists(item.fileURL))
             paths.append(item.fileURL);
     if (paths.isEmpty())
         return false;

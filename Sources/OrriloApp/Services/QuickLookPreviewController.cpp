@@ -20,7 +20,7 @@ bool QuickLookPreviewController::takeExisting(const QString& fileURL, const QStr
 {
     QStringList existing;
     for (const QString& url : fileURLs)
-        if (FileAttributes::read(url))
+        if (FileAttributes::exists(url))
             existing.append(url);
     if (existing.isEmpty())
         return false;

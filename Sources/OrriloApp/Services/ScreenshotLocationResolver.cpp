@@ -40,7 +40,7 @@ QString resolveFolder(const AppSettings& settings, const OrriloReleaseTestConfig
         QString path = location->toString();
         if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
             path = QDir::homePath() + path.mid(1);
-        if (FileAttributes::read(path))
+        if (FileAttributes::exists(path))
             return path;
     }
 

@@ -18,12 +18,6 @@
 
 #include <algorithm>
 
-namespace {
-
-bool fileExists(const QString& path) { return FileAttributes::read(path).has_value(); }
-
-} // namespace
-
 ScreenshotStore::ScreenshotStore(AppSettings& settings, QObject* parent)
     : ScreenshotStore(settings, OrriloReleaseTestDiagnostics::shared(), AppPaths::appSupportDirectoryURL(), parent)
 {
@@ -144,13 +138,13 @@ void ScreenshotStore::pruneIfNeeded(std::optional<qint64> limit)
 void ScreenshotStore::removeMissingFiles()
 {
     QList<ScreenshotItem> remaining = m_items;
-    remaining.removeIf([](const ScreenshotItem& item) { return !fileExists(item.fileURL); });
+    remaining.removeIf([](const ScreenshotItem& item) { return !FileAttributes::exists(item.fileURL); });
     setItems(std::move(remaining));
     // Pins of earlier runs whose files still exist are kept, so a restart does not lose them;
     // only pins of vanished files go.
     QSet<QString> pinned;
     for (const QString& path : std::as_const(m_pinnedPaths))
-        if (fileExists(path))
+        if (FileAttributes::exists(path))
             pinned.insert(path);
     for (const ScreenshotItem& item : std::as_const(m_items))
         if (item.isPinned)
@@ -237,7 +231,7 @@ void ScreenshotStore::loadPinned()
         return;
     QSet<QString> pinned;
     for (const PinnedRecord& record : *records)
-        if (record.isPinned && fileExists(record.path))
+        if (record.isPinned && FileAttributes::exists(record.path))
             pinned.insert(record.path);
     m_pinnedPaths = pinned;
 }

@@ -18,8 +18,6 @@
 
 namespace {
 
-bool fileExists(const QString& path) { return FileAttributes::read(path).has_value(); }
-
 QStringList fileURLsOf(const QList<ScreenshotItem>& items)
 {
     QStringList paths;
@@ -168,7 +166,7 @@ bool ScreenshotStore::undoLastDeletion()
     if (m_recentlyDeleted.isEmpty())
         return false;
     const DeletedScreenshotRecord record = m_recentlyDeleted.takeLast();
-    if (!fileExists(record.trashedURL))
+    if (!FileAttributes::exists(record.trashedURL))
         return false;
     const QString destination = uniqueRestoreURL(record.originalURL);
     QString error;
@@ -200,13 +198,13 @@ bool ScreenshotStore::undoLastDeletion()
 
 QString ScreenshotStore::uniqueRestoreURL(const QString& preferred)
 {
-    if (!fileExists(preferred))
+    if (!FileAttributes::exists(preferred))
         return preferred;
     const PathParts parts(preferred);
     for (int n = 1; n <= 1000; ++n) {
         const QString candidate =
             parts.withName(QStringLiteral("%1 (Restored %2).%3").arg(parts.base).arg(n).arg(parts.extension));
-        if (!fileExists(candidate))
+        if (!FileAttributes::exists(candidate))
             return candidate;
     }
     return parts.withName(parts.base + QStringLiteral("-restored-")
@@ -218,12 +216,12 @@ QString ScreenshotStore::uniqueRenameURL(const QString& from, const QString& pre
 {
     if (preferred == from)
         return from;
-    if (!fileExists(preferred))
+    if (!FileAttributes::exists(preferred))
         return preferred;
     const PathParts parts(preferred);
     for (int n = 2; n <= 1000; ++n) {
         const QString candidate = parts.withName(parts.base + QLatin1Char(' ') + QString::number(n) + parts.dottedExtension());
-        if (!fileExists(candidate))
+        if (!FileAttributes::exists(candidate))
             return candidate;
     }
     return parts.withName(parts.base + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::WithoutBraces)
