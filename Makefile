@@ -1,5 +1,5 @@
 # Two entry points: `make run` builds and starts Orrilo, `make test` builds and runs every test.
-.PHONY: run test build build-tests deps test-deps clean
+.PHONY: run test build deps test-deps format format-check clean
 
 JOBS ?= $(shell nproc)
 
@@ -20,6 +20,15 @@ test: test-deps
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS)
 	scripts/test-session ctest --preset default -j $(JOBS)
+
+# Source files under version control, formatted by the house style in .clang-format.
+FORMATTED = git ls-files -z '*.cpp' '*.h'
+
+format: test-deps
+	$(FORMATTED) | xargs -0 clang-format -i
+
+format-check: test-deps
+	$(FORMATTED) | xargs -0 clang-format --dry-run --Werror
 
 clean:
 	rm -rf build

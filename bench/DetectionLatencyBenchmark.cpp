@@ -4,6 +4,7 @@
 //
 //   build/bench/detection_latency_benchmark
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,7 +17,6 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
-#include <QBuffer>
 
 #include <algorithm>
 #include <csignal>
@@ -43,8 +43,9 @@ public:
             const QJsonObject record = QJsonDocument::fromJson(m_pending.left(end + 2)).object();
             m_pending.remove(0, end + 3);
             if (record.value(QStringLiteral("name")).toString() == QLatin1String("screenshot_detected"))
-                m_detectedAt.insert(record.value(QStringLiteral("metadata")).toObject().value(QStringLiteral("path")).toString(),
-                                    clock.nsecsElapsed());
+                m_detectedAt.insert(
+                    record.value(QStringLiteral("metadata")).toObject().value(QStringLiteral("path")).toString(),
+                    clock.nsecsElapsed());
             else if (record.value(QStringLiteral("name")).toString() == QLatin1String("release_test_request_check"))
                 m_ready = true;
         }
@@ -79,8 +80,9 @@ QByteArray screenshotBytes(int index)
 void report(QTextStream& out, const char* title, QList<double> milliseconds)
 {
     std::sort(milliseconds.begin(), milliseconds.end());
-    const double median = milliseconds.size() % 2 ? milliseconds[milliseconds.size() / 2]
-                                                   : (milliseconds[milliseconds.size() / 2 - 1] + milliseconds[milliseconds.size() / 2]) / 2;
+    const double median = milliseconds.size() % 2
+                              ? milliseconds[milliseconds.size() / 2]
+                              : (milliseconds[milliseconds.size() / 2 - 1] + milliseconds[milliseconds.size() / 2]) / 2;
     out << title << ": " << milliseconds.size() << " files, median " << QString::number(median, 'f', 1) << " ms, worst "
         << QString::number(milliseconds.last(), 'f', 1) << " ms\n";
 }
@@ -128,7 +130,8 @@ int main(int argc, char** argv)
         contents.append(screenshotBytes(i));
 
     auto write = [&](int index) {
-        const QString path = folder + QStringLiteral("/Screenshot 2026-12-14 at 09.%1.00.png").arg(index, 3, 10, QLatin1Char('0'));
+        const QString path =
+            folder + QStringLiteral("/Screenshot 2026-12-14 at 09.%1.00.png").arg(index, 3, 10, QLatin1Char('0'));
         QFile file(path);
         file.open(QIODevice::WriteOnly);
         file.write(contents[index]);

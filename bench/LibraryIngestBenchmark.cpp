@@ -3,9 +3,9 @@
 //
 //   build/bench/library_ingest_benchmark [count]
 
-#include "AppSettings.h"
+#include "Models/AppSettings.h"
 #include "OrriloReleaseTestDiagnostics.h"
-#include "ScreenshotStore.h"
+#include "Services/ScreenshotStore.h"
 
 #include <QApplication>
 #include <QDir>
@@ -42,8 +42,8 @@ QImage syntheticScreenshot(int index)
         painter.fillRect(frame.adjusted(0, 0, 0, -frame.height() + 60), QColor(225, 225, 230));
         painter.setPen(Qt::black);
         for (int line = 0; line < 30; ++line)
-            painter.drawText(frame.adjusted(24, 80 + line * 22, -24, 0), QStringLiteral("Line %1 of window %2 in shot %3")
-                                                                           .arg(line).arg(window).arg(index));
+            painter.drawText(frame.adjusted(24, 80 + line * 22, -24, 0),
+                             QStringLiteral("Line %1 of window %2 in shot %3").arg(line).arg(window).arg(index));
     }
     return image;
 }
@@ -66,7 +66,8 @@ int main(int argc, char** argv)
     QDir().mkpath(folder);
     QStringList paths;
     for (int i = 0; i < count; ++i) {
-        const QString path = folder + QStringLiteral("/Screenshot 2026-12-14 at 10.%1.00.png").arg(i, 3, 10, QLatin1Char('0'));
+        const QString path =
+            folder + QStringLiteral("/Screenshot 2026-12-14 at 10.%1.00.png").arg(i, 3, 10, QLatin1Char('0'));
         syntheticScreenshot(i).save(path);
         paths.append(path);
     }

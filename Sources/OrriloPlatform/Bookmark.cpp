@@ -21,7 +21,8 @@ struct Identity
 
 std::optional<Identity> identityOf(const QString& path)
 {
-    struct stat info {};
+    struct stat info
+    {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
     return Identity{qulonglong(info.st_dev), qulonglong(info.st_ino)};
@@ -35,8 +36,9 @@ std::optional<QByteArray> Bookmark::create(const QString& path, QString* errorDe
     const auto identity = identityOf(absolute);
     if (!identity) {
         if (errorDescription)
-            *errorDescription = QStringLiteral("The file \u201C%1\u201D couldn\u2019t be opened because there is no such file.")
-                                    .arg(QFileInfo(absolute).fileName());
+            *errorDescription =
+                QStringLiteral("The file \u201C%1\u201D couldn\u2019t be opened because there is no such file.")
+                    .arg(QFileInfo(absolute).fileName());
         return std::nullopt;
     }
     const QJsonObject object{
@@ -67,6 +69,6 @@ std::optional<Bookmark::Resolution> Bookmark::resolve(const QByteArray& data, QS
         return fail(QStringLiteral("The file \u201C%1\u201D couldn\u2019t be opened because there is no such file.")
                         .arg(QFileInfo(path).fileName()));
     const bool stale = QString::number(identity->device) != object.value(QStringLiteral("device")).toString()
-        || QString::number(identity->inode) != object.value(QStringLiteral("inode")).toString();
+                       || QString::number(identity->inode) != object.value(QStringLiteral("inode")).toString();
     return Resolution{path, stale};
 }

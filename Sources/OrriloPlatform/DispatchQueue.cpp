@@ -20,7 +20,8 @@ DispatchQueue::~DispatchQueue()
     if (isCurrent())
         delete context;
     else
-        QMetaObject::invokeMethod(context, [context] { delete context; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [context] { delete context; }, Qt::BlockingQueuedConnection);
     m_thread->quit();
     if (!isCurrent()) {
         m_thread->wait();
@@ -57,5 +58,6 @@ void DispatchQueue::sync(const std::function<void()>& work) const
         work();
         return;
     }
-    QMetaObject::invokeMethod(m_context, [&work] { work(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_context, [&work] { work(); }, Qt::BlockingQueuedConnection);
 }

@@ -76,20 +76,14 @@ bool isFromSameUser(const QDBusMessage& message)
 
 } // namespace
 
-QString DistributedNotificationCenter::objectPath()
-{
-    return QStringLiteral("/DistributedNotificationCenter");
-}
+QString DistributedNotificationCenter::objectPath() { return QStringLiteral("/DistributedNotificationCenter"); }
 
 QString DistributedNotificationCenter::interfaceName()
 {
     return QStringLiteral("app.orrilo.DistributedNotificationCenter");
 }
 
-QString DistributedNotificationCenter::memberName()
-{
-    return QStringLiteral("Post");
-}
+QString DistributedNotificationCenter::memberName() { return QStringLiteral("Post"); }
 
 DistributedNotificationCenter::DistributedNotificationCenter() = default;
 
@@ -142,19 +136,19 @@ bool DistributedNotificationCenter::post(const QString& name, const QVariantMap&
     QDBusMessage signal = QDBusMessage::createSignal(objectPath(), interfaceName(), memberName());
     signal << name << userInfo;
     if (!bus.send(signal)) {
-        SystemLog::log(QStringLiteral("Failed to post distributed notification %1: %2")
-                           .arg(name, bus.lastError().message()));
+        SystemLog::log(
+            QStringLiteral("Failed to post distributed notification %1: %2").arg(name, bus.lastError().message()));
         return false;
     }
     // The bus handles one connection's messages in order: once it has answered a later call, it
     // has taken the signal, even if this process ends right away.
-    const QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
+    const QDBusMessage call =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
     const QDBusMessage reply = bus.call(call, QDBus::Block, 10000);
     if (reply.type() != QDBusMessage::ReplyMessage) {
-        SystemLog::log(QStringLiteral("Failed to post distributed notification %1: %2")
-                           .arg(name, reply.errorMessage()));
+        SystemLog::log(
+            QStringLiteral("Failed to post distributed notification %1: %2").arg(name, reply.errorMessage()));
         return false;
     }
     return true;

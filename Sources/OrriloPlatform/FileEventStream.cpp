@@ -22,20 +22,14 @@
 namespace {
 
 constexpr quint32 watchedChanges = IN_CREATE | IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB | IN_MOVED_TO | IN_DELETE
-    | IN_MOVED_FROM | IN_DELETE_SELF | IN_MOVE_SELF;
+                                   | IN_MOVED_FROM | IN_DELETE_SELF | IN_MOVE_SELF;
 constexpr quint32 folderGoneChanges = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT;
 // Reads per wake-up: a folder that changes without pause must not hold the queue forever.
 constexpr int maximumReadsPerWakeUp = 16;
 
-QString cleanFolderPath(const QString& folderPath)
-{
-    return QDir::cleanPath(QFileInfo(folderPath).absoluteFilePath());
-}
+QString cleanFolderPath(const QString& folderPath) { return QDir::cleanPath(QFileInfo(folderPath).absoluteFilePath()); }
 
-QString errorText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
+QString errorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 } // namespace
 
@@ -146,10 +140,7 @@ std::unique_ptr<FileEventStream> FileEventStream::create(const QString& folderPa
     return stream;
 }
 
-FileEventStream::~FileEventStream()
-{
-    stop();
-}
+FileEventStream::~FileEventStream() { stop(); }
 
 bool FileEventStream::start(DispatchQueue& queue)
 {
@@ -220,7 +211,7 @@ QList<FileEventStream::Event> FileEventStream::translate(const QString& folderPa
     bool mustScanReported = false;
     qsizetype offset = 0;
     while (buffer.size() - offset >= qsizetype(sizeof(inotify_event))) {
-        inotify_event record {};
+        inotify_event record{};
         std::memcpy(&record, buffer.constData() + offset, sizeof record);
         const qsizetype recordSize = qsizetype(sizeof record) + qsizetype(record.len);
         if (buffer.size() - offset < recordSize)

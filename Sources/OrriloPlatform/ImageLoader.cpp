@@ -54,9 +54,11 @@ std::optional<LoadedImage> readPdf(const QString& path, std::optional<QSize> bou
     if (!(points.width() > 0) || !(points.height() > 0))
         return std::nullopt;
 
-    double dotsPerInch = std::min(pdfDotsPerInch, pdfLongestSidePixels * 72.0 / std::max(points.width(), points.height()));
+    double dotsPerInch =
+        std::min(pdfDotsPerInch, pdfLongestSidePixels * 72.0 / std::max(points.width(), points.height()));
     if (bounding) {
-        const double scale = std::min(bounding->width() * 72.0 / points.width(), bounding->height() * 72.0 / points.height());
+        const double scale =
+            std::min(bounding->width() * 72.0 / points.width(), bounding->height() * 72.0 / points.height());
         dotsPerInch = std::min(dotsPerInch, scale);
     }
     document->setRenderHint(Poppler::Document::Antialiasing);
@@ -87,14 +89,18 @@ std::optional<QSizeF> heifDotsPerInch(heif_image_handle* handle)
 std::optional<LoadedImage> readHeif(const QString& path, std::optional<QSize> bounding)
 {
     const std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(), heif_context_free);
-    if (!context || heif_context_read_from_file(context.get(), QFile::encodeName(path).constData(), nullptr).code != heif_error_Ok)
+    if (!context
+        || heif_context_read_from_file(context.get(), QFile::encodeName(path).constData(), nullptr).code
+               != heif_error_Ok)
         return std::nullopt;
     heif_image_handle* rawHandle = nullptr;
     if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
         return std::nullopt;
-    const std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(rawHandle, heif_image_handle_release);
+    const std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(rawHandle,
+                                                                                          heif_image_handle_release);
     heif_image* rawImage = nullptr;
-    if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code != heif_error_Ok)
+    if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code
+        != heif_error_Ok)
         return std::nullopt;
     const std::unique_ptr<heif_image, decltype(&heif_image_release)> decoded(rawImage, heif_image_release);
     int stride = 0;
@@ -156,7 +162,8 @@ std::optional<LoadedImage> read(const QString& path, std::optional<QSize> boundi
     if (head.startsWith("%PDF-"))
         return readPdf(path, bounding);
     if (head.size() >= 12) {
-        const heif_filetype_result heif = heif_check_filetype(reinterpret_cast<const uint8_t*>(head.constData()), int(head.size()));
+        const heif_filetype_result heif =
+            heif_check_filetype(reinterpret_cast<const uint8_t*>(head.constData()), int(head.size()));
         if (heif == heif_filetype_yes_supported || heif == heif_filetype_yes_unsupported)
             return readHeif(path, bounding);
     }
@@ -167,10 +174,7 @@ std::optional<LoadedImage> read(const QString& path, std::optional<QSize> boundi
 
 namespace ImageLoader {
 
-std::optional<LoadedImage> load(const QString& path)
-{
-    return read(path, std::nullopt);
-}
+std::optional<LoadedImage> load(const QString& path) { return read(path, std::nullopt); }
 
 std::optional<LoadedImage> loadFitting(const QString& path, QSize boundingPixels)
 {

@@ -104,8 +104,14 @@ public:
     }
 
 private:
-    quint16 u16(const char* p) const { return m_littleEndian ? qFromLittleEndian<quint16>(p) : qFromBigEndian<quint16>(p); }
-    quint32 u32(const char* p) const { return m_littleEndian ? qFromLittleEndian<quint32>(p) : qFromBigEndian<quint32>(p); }
+    quint16 u16(const char* p) const
+    {
+        return m_littleEndian ? qFromLittleEndian<quint16>(p) : qFromBigEndian<quint16>(p);
+    }
+    quint32 u32(const char* p) const
+    {
+        return m_littleEndian ? qFromLittleEndian<quint32>(p) : qFromBigEndian<quint32>(p);
+    }
 
     std::optional<double> rational(quint16 type, const char* valueField)
     {

@@ -20,7 +20,7 @@ Keychain Keychain::fileStore(const QString& filePath) { return Keychain(Backend:
 QString Keychain::defaultFileStorePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-        + QStringLiteral("/orrilo-keychain/generic-passwords.json");
+           + QStringLiteral("/orrilo-keychain/generic-passwords.json");
 }
 
 bool Keychain::secretServiceAnswers(const std::optional<QString>& sessionBusAddress)

@@ -68,8 +68,7 @@ Keychain::OSStatus store(const QString& filePath, QJsonObject items, const QStri
 
 } // namespace
 
-Keychain::OSStatus add(const QString& filePath, const QString& service, const QString& account,
-                       const QByteArray& data)
+Keychain::OSStatus add(const QString& filePath, const QString& service, const QString& account, const QByteArray& data)
 {
     QMutexLocker lock(&storeMutex());
     const auto items = readItems(filePath);

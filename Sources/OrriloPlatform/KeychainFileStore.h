@@ -6,8 +6,7 @@
 // rewritten atomically on every change.
 namespace KeychainFileStore {
 
-Keychain::OSStatus add(const QString& filePath, const QString& service, const QString& account,
-                       const QByteArray& data);
+Keychain::OSStatus add(const QString& filePath, const QString& service, const QString& account, const QByteArray& data);
 Keychain::OSStatus update(const QString& filePath, const QString& service, const QString& account,
                           const QByteArray& data);
 Keychain::LoadResult load(const QString& filePath, const QString& service, const QString& account);

@@ -78,7 +78,8 @@ bool LoginItem::registerItem(QString* errorDescription)
 {
     if (!QFileInfo(m_bundle.executablePath()).isExecutable()) {
         if (errorDescription)
-            *errorDescription = QStringLiteral("The application's executable %1 cannot be run.").arg(m_bundle.executablePath());
+            *errorDescription =
+                QStringLiteral("The application's executable %1 cannot be run.").arg(m_bundle.executablePath());
         return false;
     }
     const QString path = desktopEntryPath();

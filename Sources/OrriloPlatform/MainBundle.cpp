@@ -23,7 +23,8 @@
 #endif
 
 MainBundle::MainBundle(QString bundlePath, QString executablePath, QVariantMap infoDictionary)
-    : m_bundlePath(std::move(bundlePath)), m_executablePath(std::move(executablePath)), m_info(std::move(infoDictionary))
+    : m_bundlePath(std::move(bundlePath)), m_executablePath(std::move(executablePath)),
+      m_info(std::move(infoDictionary))
 {
 }
 
@@ -47,7 +48,7 @@ MainBundle MainBundle::forExecutable(const QString& executablePath)
     const QDir macOSFolder = executable.absoluteDir();
     QDir contents = macOSFolder;
     const bool inBundleLayout = macOSFolder.dirName() == QLatin1String("MacOS") && contents.cdUp()
-        && contents.dirName() == QLatin1String("Contents");
+                                && contents.dirName() == QLatin1String("Contents");
     if (inBundleLayout) {
         QDir bundle = contents;
         bundle.cdUp();

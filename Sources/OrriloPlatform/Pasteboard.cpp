@@ -52,10 +52,7 @@ private:
 
 namespace Pasteboard {
 
-void clearContents()
-{
-    QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
-}
+void clearContents() { QGuiApplication::clipboard()->clear(QClipboard::Clipboard); }
 
 void write(const std::optional<QImage>& image, const QStringList& filePaths)
 {

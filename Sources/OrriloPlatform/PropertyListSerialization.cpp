@@ -74,9 +74,16 @@ std::optional<QVariant> readValue(QXmlStreamReader& xml)
         double value = text.toDouble(&ok);
         if (!ok) {
             const QString lower = text.toLower();
-            if (lower == QLatin1String("nan")) { value = qQNaN(); ok = true; }
-            else if (lower == QLatin1String("inf") || lower == QLatin1String("+inf")) { value = qInf(); ok = true; }
-            else if (lower == QLatin1String("-inf")) { value = -qInf(); ok = true; }
+            if (lower == QLatin1String("nan")) {
+                value = qQNaN();
+                ok = true;
+            } else if (lower == QLatin1String("inf") || lower == QLatin1String("+inf")) {
+                value = qInf();
+                ok = true;
+            } else if (lower == QLatin1String("-inf")) {
+                value = -qInf();
+                ok = true;
+            }
         }
         if (!ok) {
             xml.raiseError(QStringLiteral("bad <real>"));
@@ -86,7 +93,8 @@ std::optional<QVariant> readValue(QXmlStreamReader& xml)
     }
     if (name == QLatin1String("data")) {
         const QByteArray text = xml.readElementText().toLatin1();
-        auto decoded = QByteArray::fromBase64Encoding(QByteArray(text).replace(' ', "").replace('\n', "").replace('\t', "").replace('\r', ""));
+        auto decoded = QByteArray::fromBase64Encoding(
+            QByteArray(text).replace(' ', "").replace('\n', "").replace('\t', "").replace('\r', ""));
         if (!decoded) {
             xml.raiseError(QStringLiteral("bad <data>"));
             return std::nullopt;

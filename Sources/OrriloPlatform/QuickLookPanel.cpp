@@ -33,10 +33,7 @@ QuickLookPanel* QuickLookPanel::sharedPanel()
     return panel;
 }
 
-bool QuickLookPanel::sharedPanelExists()
-{
-    return !sharedInstance().isNull();
-}
+bool QuickLookPanel::sharedPanelExists() { return !sharedInstance().isNull(); }
 
 QuickLookPanel::QuickLookPanel(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
@@ -45,10 +42,7 @@ QuickLookPanel::QuickLookPanel(QWidget* parent) : QWidget(parent, Qt::Tool | Qt:
     setMinimumSize(200, 150);
 }
 
-void QuickLookPanel::setDataSource(DataSource dataSource)
-{
-    m_dataSource = std::move(dataSource);
-}
+void QuickLookPanel::setDataSource(DataSource dataSource) { m_dataSource = std::move(dataSource); }
 
 void QuickLookPanel::setCurrentPreviewItemIndex(int index)
 {
@@ -56,10 +50,7 @@ void QuickLookPanel::setCurrentPreviewItemIndex(int index)
     showCurrentItem();
 }
 
-void QuickLookPanel::reloadData()
-{
-    showCurrentItem();
-}
+void QuickLookPanel::reloadData() { showCurrentItem(); }
 
 int QuickLookPanel::itemCount() const
 {
@@ -113,20 +104,11 @@ void QuickLookPanel::placeOnScreen()
     move(available.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
-void QuickLookPanel::orderOut()
-{
-    hide();
-}
+void QuickLookPanel::orderOut() { hide(); }
 
-bool QuickLookPanel::isPanelVisible() const
-{
-    return isVisible();
-}
+bool QuickLookPanel::isPanelVisible() const { return isVisible(); }
 
-QString QuickLookPanel::currentPath() const
-{
-    return m_currentPath;
-}
+QString QuickLookPanel::currentPath() const { return m_currentPath; }
 
 void QuickLookPanel::keyPressEvent(QKeyEvent* event)
 {
@@ -163,10 +145,13 @@ void QuickLookPanel::paintEvent(QPaintEvent*)
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(frame, m_image);
     } else if (!m_currentPath.isEmpty()) {
-        const QRect iconFrame(content.center().x() - iconSide / 2, content.center().y() - iconSide / 2 - margin, iconSide, iconSide);
+        const QRect iconFrame(content.center().x() - iconSide / 2, content.center().y() - iconSide / 2 - margin,
+                              iconSide, iconSide);
         m_icon.paint(&painter, iconFrame);
-        const QRect textFrame(content.left(), iconFrame.bottom() + margin, content.width(), content.bottom() - iconFrame.bottom() - margin);
+        const QRect textFrame(content.left(), iconFrame.bottom() + margin, content.width(),
+                              content.bottom() - iconFrame.bottom() - margin);
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(textFrame, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, QFileInfo(m_currentPath).fileName());
+        painter.drawText(textFrame, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                         QFileInfo(m_currentPath).fileName());
     }
 }

@@ -88,7 +88,8 @@ void SharePicker::show(QWidget* view, const QRect& rect, Qt::Edge preferredEdge)
     const QStringList paths = m_filePaths;
     for (const Target& target : targets()) {
         const auto perform = target.perform;
-        QObject::connect(menu->addAction(target.title), &QAction::triggered, menu, [perform, paths] { perform(paths); });
+        QObject::connect(menu->addAction(target.title), &QAction::triggered, menu,
+                         [perform, paths] { perform(paths); });
     }
     const QRect anchor = view ? QRect(view->mapToGlobal(rect.topLeft()), rect.size()) : rect;
     QScreen* screen = QGuiApplication::screenAt(anchor.center());

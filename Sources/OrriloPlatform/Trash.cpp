@@ -52,7 +52,8 @@ std::optional<QString> moveToTrash(const QString& path, QString* errorDescriptio
         // Not a proper Trash: put the file back where it was.
         if (QFile::rename(trashedPath, path) && !infoPath.isEmpty())
             QFile::remove(infoPath);
-        setError(errorDescription, QStringLiteral("The file “%1” could not be moved to the Trash.").arg(QFileInfo(path).fileName()));
+        setError(errorDescription,
+                 QStringLiteral("The file “%1” could not be moved to the Trash.").arg(QFileInfo(path).fileName()));
         return std::nullopt;
     }
     return trashedPath;
@@ -61,11 +62,13 @@ std::optional<QString> moveToTrash(const QString& path, QString* errorDescriptio
 bool restore(const QString& trashedPath, const QString& destination, QString* errorDescription)
 {
     if (!entryExists(trashedPath)) {
-        setError(errorDescription, QStringLiteral("The file “%1” is no longer in the Trash.").arg(QFileInfo(trashedPath).fileName()));
+        setError(errorDescription,
+                 QStringLiteral("The file “%1” is no longer in the Trash.").arg(QFileInfo(trashedPath).fileName()));
         return false;
     }
     if (entryExists(destination)) {
-        setError(errorDescription, QStringLiteral("A file named “%1” already exists.").arg(QFileInfo(destination).fileName()));
+        setError(errorDescription,
+                 QStringLiteral("A file named “%1” already exists.").arg(QFileInfo(destination).fileName()));
         return false;
     }
     QFile file(trashedPath);

@@ -27,7 +27,8 @@ struct FileStamp
     static FileStamp of(const QString& path)
     {
         FileStamp stamp;
-        struct stat info {};
+        struct stat info
+        {};
         if (::stat(QFile::encodeName(path).constData(), &info) == 0) {
             stamp.exists = true;
             stamp.device = info.st_dev;
@@ -157,7 +158,8 @@ private:
             return false;
         }
         QSaveFile file(m_path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(PropertyListSerialization::write(m_values)) < 0 || !file.commit()) {
+        if (!file.open(QIODevice::WriteOnly) || file.write(PropertyListSerialization::write(m_values)) < 0
+            || !file.commit()) {
             SystemLog::log(QStringLiteral("Failed to write preferences %1: %2").arg(m_path, file.errorString()));
             m_lastWriteSucceeded = false;
             // Forget the unwritten change at the next read only if the file moves on.
@@ -307,10 +309,7 @@ double UserDefaults::doubleForKey(const QString& key) const
     }
 }
 
-bool UserDefaults::set(const QString& key, const QVariant& value)
-{
-    return m_store->apply({{key, value}}, {});
-}
+bool UserDefaults::set(const QString& key, const QVariant& value) { return m_store->apply({{key, value}}, {}); }
 
 bool UserDefaults::removeObject(const QString& key) { return m_store->apply({}, {key}); }
 

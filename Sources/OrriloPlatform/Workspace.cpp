@@ -57,8 +57,9 @@ bool activateFileViewerSelecting(const QStringList& filePaths)
     QStringList uris;
     for (const QString& path : filePaths)
         uris.append(QString::fromUtf8(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded()));
-    QDBusMessage call = QDBusMessage::createMethodCall(fileManagerService, QStringLiteral("/org/freedesktop/FileManager1"),
-                                                       fileManagerService, QStringLiteral("ShowItems"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(fileManagerService, QStringLiteral("/org/freedesktop/FileManager1"),
+                                       fileManagerService, QStringLiteral("ShowItems"));
     call << uris << QString();
     // Starting a file manager may take a while: do not wait for it here. When it fails, open the
     // folders instead.
@@ -88,9 +89,6 @@ QIcon iconForFile(const QString& path)
     return icon;
 }
 
-bool open(const QUrl& url)
-{
-    return QDesktopServices::openUrl(url);
-}
+bool open(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
 } // namespace Workspace

@@ -32,7 +32,7 @@ bool isTruthy(const std::optional<QString>& value)
         return false;
     const QString lower = value->toLower();
     return lower == QLatin1String("1") || lower == QLatin1String("true") || lower == QLatin1String("yes")
-        || lower == QLatin1String("on");
+           || lower == QLatin1String("on");
 }
 
 // A folder path as given, made absolute against the current folder; ".." stays as written.
@@ -60,7 +60,7 @@ OrriloReleaseTestConfiguration::OrriloReleaseTestConfiguration(const Environment
     const auto installPrompt = presentValue(environment, installPromptVariable);
 
     m_isEnabled = isTruthy(internalTesting) || runID || suite || appSupport || screenshots || keychain || diagnostics
-        || installPrompt;
+                  || installPrompt;
     m_runID = runID.value_or(QStringLiteral("local"));
     m_defaultsSuiteName = suite;
     m_appSupportDirectory = directoryPath(appSupport);

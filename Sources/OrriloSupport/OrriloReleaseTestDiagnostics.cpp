@@ -42,10 +42,7 @@ bool OrriloReleaseTestDiagnostics::isEnabled() const
     return m_configuration.isEnabled() && m_configuration.diagnosticsDirectory().has_value();
 }
 
-void OrriloReleaseTestDiagnostics::performOnQueue(const std::function<void()>& work)
-{
-    m_queue->sync(work);
-}
+void OrriloReleaseTestDiagnostics::performOnQueue(const std::function<void()>& work) { m_queue->sync(work); }
 
 void OrriloReleaseTestDiagnostics::update(const std::function<void(OrriloReleaseTestState&)>& change)
 {

@@ -8,7 +8,8 @@ QJsonObject OrriloReleaseTestPermissionSnapshot::toJson() const
     };
 }
 
-std::optional<OrriloReleaseTestPermissionSnapshot> OrriloReleaseTestPermissionSnapshot::fromJson(const QJsonValue& value)
+std::optional<OrriloReleaseTestPermissionSnapshot>
+OrriloReleaseTestPermissionSnapshot::fromJson(const QJsonValue& value)
 {
     if (!value.isObject())
         return std::nullopt;

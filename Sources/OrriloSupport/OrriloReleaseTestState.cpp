@@ -78,13 +78,15 @@ std::optional<OrriloReleaseTestState> OrriloReleaseTestState::fromJson(const QJs
     OrriloReleaseTestState state;
     const QJsonValue runID = object.value(QStringLiteral("runID"));
     const QJsonValue count = object.value(QStringLiteral("screenshotCount"));
-    const auto permissions = OrriloReleaseTestPermissionSnapshot::fromJson(object.value(QStringLiteral("permissionState")));
+    const auto permissions =
+        OrriloReleaseTestPermissionSnapshot::fromJson(object.value(QStringLiteral("permissionState")));
     if (!runID.isString() || !count.isDouble() || count.toDouble() != double(qint64(count.toDouble())) || !permissions)
         return std::nullopt;
     state.runID = runID.toString();
     state.screenshotCount = qint64(count.toDouble());
     state.permissionState = *permissions;
-    const bool complete = readBool(object, "onboardingVisible", state.onboardingVisible)
+    const bool complete =
+        readBool(object, "onboardingVisible", state.onboardingVisible)
         && readBool(object, "installPromptVisible", state.installPromptVisible)
         && readBool(object, "floatingThumbnailDisabledRequested", state.floatingThumbnailDisabledRequested)
         && readBool(object, "statusItemVisible", state.statusItemVisible)

@@ -27,8 +27,9 @@ QString checkedLaunchPost(const RecordingHttpServer::Request& request)
     EXPECT_EQ(request.header("Content-Type"), "application/json");
     const QString version = QRegularExpression::escape(QStringLiteral(ORRILO_EXPECTED_VERSION));
     const QRegularExpression wireForm(
-        QStringLiteral(R"re(^\{"event":"app_launched","installationId":"([0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12})",)re"
-                       R"re("appVersion":"%1","metadata":\{"appVersion":"%1"\},"occurredAt":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ"\}$)re")
+        QStringLiteral(
+            R"re(^\{"event":"app_launched","installationId":"([0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12})",)re"
+            R"re("appVersion":"%1","metadata":\{"appVersion":"%1"\},"occurredAt":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ"\}$)re")
             .arg(version));
     const auto match = wireForm.match(QString::fromUtf8(request.body));
     EXPECT_TRUE(match.hasMatch()) << request.body.toStdString();
@@ -51,15 +52,16 @@ QString launchAndCollectIdentifier(AppProcess& app, RecordingHttpServer& server)
 QByteArray secretToolLookup(const QString& service, const QString& account)
 {
     QProcess process;
-    process.start(QStringLiteral("secret-tool"), {QStringLiteral("lookup"), QStringLiteral("service"), service,
-                                                  QStringLiteral("account"), account});
+    process.start(QStringLiteral("secret-tool"),
+                  {QStringLiteral("lookup"), QStringLiteral("service"), service, QStringLiteral("account"), account});
     process.waitForFinished(15000);
     return process.readAllStandardOutput();
 }
 
 int permissionBits(const QString& path)
 {
-    struct stat status {};
+    struct stat status
+    {};
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
 }
 
@@ -81,7 +83,7 @@ QString developmentBundleExecutable(const TestEnvironment& environment, const QS
 qsizetype failureLines(const QByteArray& log)
 {
     return log.count("Analytics event rejected by backend: ") + log.count("Failed to send analytics event ")
-        + log.count("Unable to resolve analytics endpoint.");
+           + log.count("Unable to resolve analytics endpoint.");
 }
 
 } // namespace
@@ -151,7 +153,8 @@ TEST(Analytics, ADevelopmentBuildKeepsTheIdentifierInTheUserDefaults)
     ASSERT_FALSE(identifier.isEmpty());
 
     const UserDefaults suite = *UserDefaults::suite(app.defaultsSuite());
-    const QString key = QStringLiteral("orrilo.credentials.") + bundleIdentifier + QStringLiteral(".dev.installation-id");
+    const QString key =
+        QStringLiteral("orrilo.credentials.") + bundleIdentifier + QStringLiteral(".dev.installation-id");
     EXPECT_EQ(suite.dataForKey(key), identifier.toUtf8());
     EXPECT_NE(secretToolLookup(QStringLiteral("app.orrilo.credentials"), installationAccount), identifier.toUtf8());
 }

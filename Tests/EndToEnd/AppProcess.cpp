@@ -8,7 +8,8 @@
 #include <csignal>
 
 AppProcess::AppProcess(const TestEnvironment& testEnvironment)
-    : environment(QProcessEnvironment::systemEnvironment()), m_diagnostics(testEnvironment.path(QStringLiteral("diagnostics")))
+    : environment(QProcessEnvironment::systemEnvironment()),
+      m_diagnostics(testEnvironment.path(QStringLiteral("diagnostics")))
 {
     environment.insert(QStringLiteral("HOME"), testEnvironment.home());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), testEnvironment.configHome());
@@ -49,19 +50,21 @@ bool AppProcess::waitFor(const std::function<bool()>& condition, int timeoutMill
 bool AppProcess::waitUntilLaunched(int timeoutMilliseconds)
 {
     // Launches of earlier runs left their records and state behind: wait for this run's.
-    return waitFor([this] {
-        if (events(QStringLiteral("app_launched")).size() <= m_launchesBefore)
-            return false;
-        const auto current = state();
-        return current && current->onboardingState.has_value();
-    }, timeoutMilliseconds);
+    return waitFor(
+        [this] {
+            if (events(QStringLiteral("app_launched")).size() <= m_launchesBefore)
+                return false;
+            const auto current = state();
+            return current && current->onboardingState.has_value();
+        },
+        timeoutMilliseconds);
 }
 
 bool AppProcess::waitUntilReady(int timeoutMilliseconds)
 {
-    return waitUntilLaunched(timeoutMilliseconds) && waitFor([this] {
-        return events(QStringLiteral("release_test_request_check")).size() > m_checksBefore;
-    }, timeoutMilliseconds);
+    return waitUntilLaunched(timeoutMilliseconds)
+           && waitFor([this] { return events(QStringLiteral("release_test_request_check")).size() > m_checksBefore; },
+                      timeoutMilliseconds);
 }
 
 QStringList AppProcess::eventPaths(const QString& name) const
@@ -83,7 +86,8 @@ int AppProcess::stop(int signal)
 
 std::optional<OrriloReleaseTestState> AppProcess::state() const
 {
-    const OrriloReleaseTestConfiguration configuration({{QStringLiteral("ORRILO_TEST_DIAGNOSTICS_DIR"), m_diagnostics}});
+    const OrriloReleaseTestConfiguration configuration(
+        {{QStringLiteral("ORRILO_TEST_DIAGNOSTICS_DIR"), m_diagnostics}});
     return OrriloReleaseTestDiagnostics(configuration).loadPersistedState();
 }
 

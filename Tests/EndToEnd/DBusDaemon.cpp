@@ -8,8 +8,9 @@ DBusDaemon::DBusDaemon()
     if (daemon.isEmpty() || !m_folder.isValid())
         return;
     m_process.setStandardErrorFile(QProcess::nullDevice());
-    m_process.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
-                             QStringLiteral("--address=unix:path=") + m_folder.filePath(QStringLiteral("bus"))});
+    m_process.start(daemon,
+                    {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
+                     QStringLiteral("--address=unix:path=") + m_folder.filePath(QStringLiteral("bus"))});
     // The daemon prints its address once it listens.
     while (!m_process.canReadLine()) {
         if (!m_process.waitForReadyRead(10000))

@@ -19,7 +19,8 @@ TEST(Launch, RecordsTheLaunchAndStoresTheSettingsThenStopsCleanlyOnSIGTERM)
 
     AppProcess app(environment);
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
-    app.start({QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--custom"), QStringLiteral("value")});
+    app.start({QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--custom"),
+               QStringLiteral("value")});
     ASSERT_TRUE(app.waitUntilLaunched()) << app.standardError().toStdString();
 
     const auto state = app.state();

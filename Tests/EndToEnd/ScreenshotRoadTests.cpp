@@ -107,7 +107,8 @@ TEST(ScreenshotRoad, ANewScreenshotIsReportedOnceHoweverItArrives)
     ASSERT_TRUE(fixture.waitForDetected(slow));
 
     // Renamed into the folder from elsewhere on the same file system.
-    const QString staged = writeFile(fixture.environment.path(QStringLiteral("staging/Screenshot 2026-12-14 at 10.00.02.png")), pngBytes());
+    const QString staged = writeFile(
+        fixture.environment.path(QStringLiteral("staging/Screenshot 2026-12-14 at 10.00.02.png")), pngBytes());
     const QString moved = fixture.shot(QStringLiteral("Screenshot 2026-12-14 at 10.00.02.png"));
     ASSERT_TRUE(QFile::rename(staged, moved));
     ASSERT_TRUE(fixture.waitForDetected(moved));
@@ -147,11 +148,14 @@ TEST(ScreenshotRoad, TheDriverBringsFilesInByArgumentRequestFileAndNotification)
     DBusDaemon bus;
     ASSERT_FALSE(bus.address().isEmpty());
     fixture.app.environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
-    const QString byArgument = writeFile(fixture.environment.path(QStringLiteral("elsewhere/argument.png")), pngBytes());
+    const QString byArgument =
+        writeFile(fixture.environment.path(QStringLiteral("elsewhere/argument.png")), pngBytes());
     const QString byRequest = writeFile(fixture.environment.path(QStringLiteral("elsewhere/request.png")), pngBytes());
-    const QString byNotification = writeFile(fixture.environment.path(QStringLiteral("elsewhere/notification.png")), pngBytes());
+    const QString byNotification =
+        writeFile(fixture.environment.path(QStringLiteral("elsewhere/notification.png")), pngBytes());
     // A request waiting at launch is served at the end of the launch.
-    writeFile(fixture.app.diagnosticsFolder() + QStringLiteral("/ingest-screenshot-request.txt"), "  " + byRequest.toUtf8() + "\n");
+    writeFile(fixture.app.diagnosticsFolder() + QStringLiteral("/ingest-screenshot-request.txt"),
+              "  " + byRequest.toUtf8() + "\n");
     fixture.start({QStringLiteral("--release-test-ingest"), byArgument});
 
     EXPECT_EQ(fixture.app.eventPaths(QStringLiteral("release_test_launch_ingest_requested")), QStringList{byArgument});
@@ -168,8 +172,10 @@ TEST(ScreenshotRoad, TheDriverBringsFilesInByArgumentRequestFileAndNotification)
     ASSERT_TRUE(fixture.waitForDetected(byNotification));
 
     // The update-check token, through the poll.
-    writeFile(fixture.app.diagnosticsFolder() + QStringLiteral("/ingest-screenshot-request.txt"), "__check_for_updates__\n");
-    ASSERT_TRUE(fixture.app.waitFor([&] { return !fixture.app.events(QStringLiteral("release_test_update_check_consumed")).isEmpty(); }));
+    writeFile(fixture.app.diagnosticsFolder() + QStringLiteral("/ingest-screenshot-request.txt"),
+              "__check_for_updates__\n");
+    ASSERT_TRUE(fixture.app.waitFor(
+        [&] { return !fixture.app.events(QStringLiteral("release_test_update_check_consumed")).isEmpty(); }));
     EXPECT_FALSE(fixture.app.events(QStringLiteral("release_test_request_detected")).isEmpty());
     EXPECT_EQ(fixture.app.state()->screenshotCount, 3);
     EXPECT_EQ(fixture.app.stop(SIGTERM), 0);
@@ -193,15 +199,19 @@ TEST(ScreenshotRoad, TheWatcherFollowsAChangeOfTheScreenshotLocation)
     // Files already there when the watcher moves over are not new: keep adding screenshots until
     // one made after the move (the poll runs every second under the harness) is reported.
     QStringList written;
-    const bool followed = app.waitFor([&] {
-        written.append(writeFile(second + QStringLiteral("/Screenshot 2026-12-14 at 12.00.%1.png").arg(written.size(), 2, 10, QLatin1Char('0')),
-                                 pngBytes()));
-        QTest::qWait(250);
-        for (const QString& path : app.eventPaths(QStringLiteral("screenshot_detected")))
-            if (path.startsWith(second + QLatin1Char('/')))
-                return true;
-        return false;
-    }, 15000);
+    const bool followed = app.waitFor(
+        [&] {
+            written.append(writeFile(second
+                                         + QStringLiteral("/Screenshot 2026-12-14 at 12.00.%1.png")
+                                               .arg(written.size(), 2, 10, QLatin1Char('0')),
+                                     pngBytes()));
+            QTest::qWait(250);
+            for (const QString& path : app.eventPaths(QStringLiteral("screenshot_detected")))
+                if (path.startsWith(second + QLatin1Char('/')))
+                    return true;
+            return false;
+        },
+        15000);
     EXPECT_TRUE(followed);
     EXPECT_EQ(app.stop(SIGTERM), 0);
 }

@@ -1,11 +1,11 @@
-#include "AnalyticsPayload.h"
-#include "AnalyticsTracker.h"
-#include "AppVersion.h"
-#include "BackendConfiguration.h"
 #include "ISO8601.h"
 #include "RecordingHttpServer.h"
+#include "Services/AnalyticsPayload.h"
+#include "Services/AnalyticsTracker.h"
+#include "Services/BackendConfiguration.h"
 #include "StandardErrorCapture.h"
 #include "TestEnvironment.h"
+#include "Utilities/AppVersion.h"
 
 #include <QDateTime>
 #include <QMutex>
@@ -26,7 +26,7 @@ bool logContains(const StandardErrorCapture& capture, const QByteArray& line, in
 qsizetype failureLines(const QByteArray& log)
 {
     return log.count("Analytics event rejected by backend: ") + log.count("Failed to send analytics event ")
-        + log.count("Unable to resolve analytics endpoint.");
+           + log.count("Unable to resolve analytics endpoint.");
 }
 
 } // namespace
@@ -79,7 +79,8 @@ TEST(AnalyticsPayload, KeepsItsMemberOrderOnTheWire)
     payload.event = QStringLiteral("screenshot_renamed");
     payload.installationId = QStringLiteral("0f8e2c1a-1b2c-4d3e-8f90-a1b2c3d4e5f6");
     payload.appVersion = QStringLiteral("2.1");
-    payload.metadata = {{QStringLiteral("to"), QStringLiteral("b.png")}, {QStringLiteral("from"), QStringLiteral("/x/a.png")}};
+    payload.metadata = {{QStringLiteral("to"), QStringLiteral("b.png")},
+                        {QStringLiteral("from"), QStringLiteral("/x/a.png")}};
     payload.occurredAt = QStringLiteral("2026-01-02T03:04:05Z");
     EXPECT_EQ(payload.encoded(),
               QByteArray(R"({"event":"screenshot_renamed","installationId":"0f8e2c1a-1b2c-4d3e-8f90-a1b2c3d4e5f6",)"

@@ -1,5 +1,5 @@
-#include "AppDelegate.h"
-#include "AppDefaults.h"
+#include "App/AppDelegate.h"
+#include "Utilities/AppDefaults.h"
 
 #include <gtest/gtest.h>
 

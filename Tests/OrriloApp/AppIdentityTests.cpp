@@ -1,9 +1,9 @@
-#include "AppDisplayName.h"
-#include "AppVersion.h"
-#include "LegacyIdentifiers.h"
-#include "ProductIdentifiers.h"
-#include "ScreenUtilities.h"
 #include "Screens.h"
+#include "Utilities/AppDisplayName.h"
+#include "Utilities/AppVersion.h"
+#include "Utilities/LegacyIdentifiers.h"
+#include "Utilities/ProductIdentifiers.h"
+#include "Utilities/ScreenUtilities.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -11,7 +11,10 @@
 
 namespace {
 
-MainBundle bundleWith(const QVariantMap& info) { return MainBundle(QStringLiteral("/b/Orrilo.app"), QStringLiteral("/b/Orrilo.app/Contents/MacOS/orrilo"), info); }
+MainBundle bundleWith(const QVariantMap& info)
+{
+    return MainBundle(QStringLiteral("/b/Orrilo.app"), QStringLiteral("/b/Orrilo.app/Contents/MacOS/orrilo"), info);
+}
 
 } // namespace
 
@@ -42,8 +45,9 @@ TEST(AppDisplayName, PrefersTheOverrideThenTheBundleNames)
 
 TEST(AppVersion, IsTheShortVersionAsStoredElseTheFallback)
 {
-    EXPECT_EQ(AppVersion::current(bundleWith({{QStringLiteral("CFBundleShortVersionString"), QStringLiteral(" 2.1 ")}})),
-              QStringLiteral(" 2.1 "));
+    EXPECT_EQ(
+        AppVersion::current(bundleWith({{QStringLiteral("CFBundleShortVersionString"), QStringLiteral(" 2.1 ")}})),
+        QStringLiteral(" 2.1 "));
     EXPECT_EQ(AppVersion::current(bundleWith({{QStringLiteral("CFBundleShortVersionString"), QString()}})), QString());
     EXPECT_EQ(AppVersion::current(bundleWith({{QStringLiteral("CFBundleShortVersionString"), qlonglong(2)}})),
               QStringLiteral("0.1.0"));

@@ -1,5 +1,5 @@
-#include "AppPaths.h"
 #include "TestEnvironment.h"
+#include "Utilities/AppPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,7 +32,8 @@ TEST(AppPaths, MergesOnlyWhatIsMissingAndKeepsLinksAsLinks)
     EXPECT_EQ(readFile(current + QStringLiteral("/pinned.json")), "current");
     EXPECT_EQ(readFile(current + QStringLiteral("/sub/inner.txt")), "inner");
     EXPECT_TRUE(QFileInfo(current + QStringLiteral("/escape")).isSymLink());
-    EXPECT_EQ(QFileInfo(current + QStringLiteral("/escape")).symLinkTarget(), environment.path(QStringLiteral("outside")));
+    EXPECT_EQ(QFileInfo(current + QStringLiteral("/escape")).symLinkTarget(),
+              environment.path(QStringLiteral("outside")));
     EXPECT_EQ(readFile(former + QStringLiteral("/pinned.json")), "former");
 
     // A file deleted from the current folder comes back at the next launch.

@@ -1,5 +1,5 @@
-#include "AppSettings.h"
 #include "Bookmark.h"
+#include "Models/AppSettings.h"
 #include "OpenPanel.h"
 #include "TestEnvironment.h"
 
@@ -13,14 +13,21 @@
 namespace {
 
 const QStringList storedKeys{
-    QStringLiteral("settings.islandEnabled"),      QStringLiteral("settings.islandDurationMode"),
-    QStringLiteral("settings.islandDurationSeconds"), QStringLiteral("settings.maxHistory"),
-    QStringLiteral("settings.islandSize"),         QStringLiteral("settings.islandSide"),
-    QStringLiteral("settings.pinnedKeepsVisible"), QStringLiteral("settings.detectLocationMode"),
+    QStringLiteral("settings.islandEnabled"),
+    QStringLiteral("settings.islandDurationMode"),
+    QStringLiteral("settings.islandDurationSeconds"),
+    QStringLiteral("settings.maxHistory"),
+    QStringLiteral("settings.islandSize"),
+    QStringLiteral("settings.islandSide"),
+    QStringLiteral("settings.pinnedKeepsVisible"),
+    QStringLiteral("settings.detectLocationMode"),
     QStringLiteral("settings.launchAtLogin"),
 };
 
-MainBundle plainBundle() { return MainBundle(QStringLiteral("/opt/orrilo/bin"), QStringLiteral("/opt/orrilo/bin/orrilo"), {}); }
+MainBundle plainBundle()
+{
+    return MainBundle(QStringLiteral("/opt/orrilo/bin"), QStringLiteral("/opt/orrilo/bin/orrilo"), {});
+}
 
 struct SettingsFixture
 {
@@ -147,7 +154,8 @@ TEST(AppSettings, EveryAssignmentAnnouncesTheNewValueFirstAndWritesAllKeys)
     SettingsFixture fixture;
     auto settings = fixture.load();
     QList<QString> seen;
-    QObject::connect(settings.get(), &AppSettings::objectWillChange, [&] { seen.append(QStringLiteral("will change")); });
+    QObject::connect(settings.get(), &AppSettings::objectWillChange,
+                     [&] { seen.append(QStringLiteral("will change")); });
     QObject::connect(settings.get(), &AppSettings::maxHistoryChanged, [&](qint64 newValue) {
         seen.append(QStringLiteral("new %1, held %2").arg(newValue).arg(settings->maxHistory()));
     });
@@ -174,7 +182,13 @@ TEST(AppSettings, DisplayPositionsAreStoredAsOneJsonValue)
     const auto data = fixture.defaults.dataForKey(QStringLiteral("settings.displayPositions"));
     ASSERT_TRUE(data.has_value());
     EXPECT_FALSE(data->contains(' '));
-    EXPECT_EQ(QJsonDocument::fromJson(*data).object().value(QStringLiteral("1234")).toObject().value(QStringLiteral("x")).toDouble(), 10.5);
+    EXPECT_EQ(QJsonDocument::fromJson(*data)
+                  .object()
+                  .value(QStringLiteral("1234"))
+                  .toObject()
+                  .value(QStringLiteral("x"))
+                  .toDouble(),
+              10.5);
     auto settings = fixture.load();
     EXPECT_EQ(settings->displayPositions.value(QStringLiteral("1234")), (DisplayPosition{10.5, 20}));
 
@@ -227,7 +241,8 @@ TEST(AppSettings, LaunchAtLoginTouchesTheLoginItemOnlyForABundle)
         EXPECT_TRUE(QDir(autostart).isEmpty());
     }
 
-    const QString executable = writeFile(fixture.environment.path(QStringLiteral("Orrilo.app/Contents/MacOS/orrilo")), "");
+    const QString executable =
+        writeFile(fixture.environment.path(QStringLiteral("Orrilo.app/Contents/MacOS/orrilo")), "");
     QFile::setPermissions(executable, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const MainBundle bundle(fixture.environment.path(QStringLiteral("Orrilo.app")), executable,
                             {{QStringLiteral("CFBundleIdentifier"), QStringLiteral("app.orrilo.Orrilo")}});

@@ -1,7 +1,7 @@
-#include "DragDropProvider.h"
 #include "LibraryFixture.h"
 #include "QuickLookPanel.h"
-#include "QuickLookPreviewController.h"
+#include "Services/DragDropProvider.h"
+#include "Services/QuickLookPreviewController.h"
 
 #include <QFile>
 #include <QMimeData>

@@ -1,4 +1,4 @@
-#include "FirstRunExperience.h"
+#include "Services/FirstRunExperience.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
@@ -14,10 +14,13 @@ TEST(FirstRunExperience, DecidesAndStoresTheProgressStateAtLaunch)
         OnboardingProgressState expected;
     } cases[] = {
         {"empty", {}, OnboardingProgressState::pending},
-        {"existingInstall", {{"onboarding.progressState", QStringLiteral("existingInstall")}}, OnboardingProgressState::pending},
+        {"existingInstall",
+         {{"onboarding.progressState", QStringLiteral("existingInstall")}},
+         OnboardingProgressState::pending},
         {"unknown word", {{"onboarding.progressState", QStringLiteral("Completed")}}, OnboardingProgressState::pending},
         {"completed", {{"onboarding.progressState", QStringLiteral("completed")}}, OnboardingProgressState::completed},
-        {"pending with v2 flag", {{"onboarding.progressState", QStringLiteral("pending")}, {"onboarding.quick.v2.completed", true}},
+        {"pending with v2 flag",
+         {{"onboarding.progressState", QStringLiteral("pending")}, {"onboarding.quick.v2.completed", true}},
          OnboardingProgressState::completed},
         {"legacy flag only", {{"onboarding.floatingThumbnail.v1.completed", true}}, OnboardingProgressState::completed},
         {"v3 flag false", {{"onboarding.quick.v3.completed", false}}, OnboardingProgressState::pending},
@@ -42,7 +45,8 @@ TEST(FirstRunExperience, ChoosesTheFirstStep)
     EXPECT_EQ(defaults.stringForKey(QStringLiteral("onboarding.autoResumeStep")), QStringLiteral("demo"));
     EXPECT_EQ(FirstRunExperience::initialOnboardingStep(false, OnboardingProgressState::pending, defaults), S::demo);
     EXPECT_EQ(FirstRunExperience::initialOnboardingStep(true, OnboardingProgressState::pending, defaults), S::welcome);
-    EXPECT_EQ(FirstRunExperience::initialOnboardingStep(false, OnboardingProgressState::completed, defaults), S::welcome);
+    EXPECT_EQ(FirstRunExperience::initialOnboardingStep(false, OnboardingProgressState::completed, defaults),
+              S::welcome);
     defaults.set(QStringLiteral("onboarding.autoResumeStep"), QStringLiteral("Demo"));
     EXPECT_EQ(FirstRunExperience::initialOnboardingStep(false, OnboardingProgressState::pending, defaults), S::welcome);
     EXPECT_EQ(allCases<S>(), (QList<S>{S::welcome, S::permissions, S::demo, S::firstScreenshot}));
@@ -72,6 +76,7 @@ TEST(FirstRunExperience, KnowsWhetherTheBundleIsInAnApplicationsFolder)
         SCOPED_TRACE(testCase.path.toStdString());
         EXPECT_EQ(FirstRunExperience::isInstalledInApplications(testCase.path, home), testCase.installed);
     }
-    EXPECT_EQ(FirstRunExperience::preferredInstallDestinations(home + QStringLiteral("/Downloads/Orrilo.app"), home),
-              (QStringList{QStringLiteral("/Applications/Orrilo.app"), home + QStringLiteral("/Applications/Orrilo.app")}));
+    EXPECT_EQ(
+        FirstRunExperience::preferredInstallDestinations(home + QStringLiteral("/Downloads/Orrilo.app"), home),
+        (QStringList{QStringLiteral("/Applications/Orrilo.app"), home + QStringLiteral("/Applications/Orrilo.app")}));
 }

@@ -1,7 +1,7 @@
-#include "InstallationIdentity.h"
 #include "Keychain.h"
 #include "TestEnvironment.h"
 #include "UserDefaults.h"
+#include "Utilities/InstallationIdentity.h"
 
 #include <QRegularExpression>
 #include <QUuid>
@@ -25,7 +25,8 @@ TEST(InstallationIdentity, IsMadeOnceAndKeptInTheDefaultsOfDevelopmentBuilds)
         std::optional<QString> bundleIdentifier;
         QString key;
     } cases[] = {
-        {QStringLiteral("com.example.Orrilo"), QStringLiteral("orrilo.credentials.com.example.Orrilo.dev.installation-id")},
+        {QStringLiteral("com.example.Orrilo"),
+         QStringLiteral("orrilo.credentials.com.example.Orrilo.dev.installation-id")},
         {std::nullopt, QStringLiteral("orrilo.local.credentials.installation-id")},
     };
     for (const auto& testCase : cases) {

@@ -1,4 +1,4 @@
-#include "KeychainStore.h"
+#include "Services/KeychainStore.h"
 #include "TestEnvironment.h"
 #include "UserDefaults.h"
 
@@ -39,7 +39,8 @@ TEST(KeychainStore, ChoosesTheBackendFromTheTestServiceThenTheBundleIdentifier)
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.bundleIdentifier.value_or(QStringLiteral("<none>")).toStdString() + " / "
                      + testCase.testService.value_or(QStringLiteral("<none>")).toStdString());
-        EXPECT_EQ(KeychainStore::persistenceBackend(testCase.bundleIdentifier, testCase.testService), testCase.expected);
+        EXPECT_EQ(KeychainStore::persistenceBackend(testCase.bundleIdentifier, testCase.testService),
+                  testCase.expected);
     }
 }
 

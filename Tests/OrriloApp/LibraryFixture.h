@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AppSettings.h"
+#include "Models/AppSettings.h"
 #include "OrriloReleaseTestDiagnostics.h"
-#include "ScreenshotStore.h"
+#include "Services/ScreenshotStore.h"
 #include "TestEnvironment.h"
 
 #include <QColor>
@@ -15,7 +15,8 @@ struct LibraryFixture
 {
     TestEnvironment environment;
     UserDefaults defaults = *UserDefaults::suite(QStringLiteral("library.tests"));
-    AppSettings settings{defaults, std::nullopt, MainBundle(QStringLiteral("/opt/orrilo"), QStringLiteral("/opt/orrilo/orrilo"), {})};
+    AppSettings settings{defaults, std::nullopt,
+                         MainBundle(QStringLiteral("/opt/orrilo"), QStringLiteral("/opt/orrilo/orrilo"), {})};
     OrriloReleaseTestDiagnostics diagnostics{OrriloReleaseTestConfiguration(
         {{QStringLiteral("ORRILO_TEST_DIAGNOSTICS_DIR"), environment.path(QStringLiteral("diagnostics"))}})};
     QString folder = environment.path(QStringLiteral("Screenshots"));

@@ -1,11 +1,11 @@
-#include "AppSettings.h"
 #include "Bookmark.h"
+#include "Models/AppSettings.h"
 #include "OrriloReleaseTestConfiguration.h"
 #include "ScreenCaptureMetadata.h"
 #include "ScreenCapturePreferences.h"
-#include "ScreenshotFileClassifier.h"
-#include "ScreenshotFileReadinessState.h"
-#include "ScreenshotLocationResolver.h"
+#include "Services/ScreenshotFileClassifier.h"
+#include "Services/ScreenshotFileReadinessState.h"
+#include "Services/ScreenshotLocationResolver.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
@@ -59,13 +59,8 @@ TEST(ScreenshotFileReadinessState, ReadyAfterTwoEqualNonZeroReadings)
         int count;
         bool ready;
     } cases[] = {
-        {{10}, 1, false},
-        {{10, 10}, 2, true},
-        {{10, 20}, 1, false},
-        {{10, 20, 20}, 2, true},
-        {{0, 0, 0}, 0, false},
-        {{10, 10, 0}, 0, false},
-        {{-1}, 0, false},
+        {{10}, 1, false},      {{10, 10}, 2, true},     {{10, 20}, 1, false}, {{10, 20, 20}, 2, true},
+        {{0, 0, 0}, 0, false}, {{10, 10, 0}, 0, false}, {{-1}, 0, false},
     };
     for (const auto& testCase : cases) {
         std::optional<State> state;
@@ -87,7 +82,8 @@ TEST(ScreenshotLocationResolver, PicksTheFirstFolderThatApplies)
 
     EXPECT_EQ(ScreenshotLocationResolver::resolveFolder(settings, noHarness), desktop);
 
-    const OrriloReleaseTestConfiguration harness({{QStringLiteral("ORRILO_TEST_SCREENSHOT_DIR"), QStringLiteral("/not/checked")}});
+    const OrriloReleaseTestConfiguration harness(
+        {{QStringLiteral("ORRILO_TEST_SCREENSHOT_DIR"), QStringLiteral("/not/checked")}});
     EXPECT_EQ(ScreenshotLocationResolver::resolveFolder(settings, harness), QStringLiteral("/not/checked"));
 
     const struct
@@ -112,12 +108,14 @@ TEST(ScreenshotLocationResolver, PicksTheFirstFolderThatApplies)
     const QString chosen = environment.path(QStringLiteral("Chosen"));
     QDir().mkpath(chosen);
     settings.setManualScreenshotFolderBookmark(*Bookmark::create(chosen, nullptr));
-    EXPECT_EQ(ScreenshotLocationResolver::resolveFolder(settings, noHarness), environment.home() + QStringLiteral("/Pictures/Shots"));
+    EXPECT_EQ(ScreenshotLocationResolver::resolveFolder(settings, noHarness),
+              environment.home() + QStringLiteral("/Pictures/Shots"));
     settings.setDetectLocationMode(ScreenshotLocationMode::manual);
     EXPECT_EQ(ScreenshotLocationResolver::resolveFolder(settings, noHarness), chosen);
     QDir().rename(chosen, chosen + QStringLiteral(" old"));
     QDir().mkpath(chosen);
     EXPECT_EQ(ScreenshotLocationResolver::resolveFolder(settings, noHarness), chosen);
     settings.setManualScreenshotFolderBookmark(QByteArray("garbage"));
-    EXPECT_EQ(ScreenshotLocationResolver::resolveFolder(settings, noHarness), environment.home() + QStringLiteral("/Pictures/Shots"));
+    EXPECT_EQ(ScreenshotLocationResolver::resolveFolder(settings, noHarness),
+              environment.home() + QStringLiteral("/Pictures/Shots"));
 }

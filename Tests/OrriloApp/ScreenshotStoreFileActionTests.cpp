@@ -1,13 +1,13 @@
 #include "LibraryFixture.h"
-#include "PinnedRecord.h"
+#include "Models/PinnedRecord.h"
 #include "RecordingHttpServer.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTest>
 #include <QMimeData>
+#include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -23,7 +23,8 @@ TEST(ScreenshotStoreFileActions, TrashAndUndoRestoreUnderFreeNames)
     EXPECT_TRUE(store.items().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(shot));
     ASSERT_EQ(store.recentlyDeleted().size(), 1);
-    EXPECT_TRUE(store.recentlyDeleted().first().trashedURL.startsWith(fixture.environment.dataHome() + QStringLiteral("/Trash/files/")));
+    EXPECT_TRUE(store.recentlyDeleted().first().trashedURL.startsWith(fixture.environment.dataHome()
+                                                                      + QStringLiteral("/Trash/files/")));
 
     // Something new took the old name, twice over.
     fixture.makeImage(QStringLiteral("Shot.png"));
@@ -194,12 +195,16 @@ TEST(ScreenshotStoreFileActions, UsageEventsOfTheFileActionsReachTheBackend)
     for (const RecordingHttpServer::Request& request : backend.requests()) {
         EXPECT_EQ(request.path, "/api/app/event");
         const QJsonObject payload = QJsonDocument::fromJson(request.body).object();
-        metadataByEvent.insert(payload.value(QStringLiteral("event")).toString(), payload.value(QStringLiteral("metadata")).toObject());
+        metadataByEvent.insert(payload.value(QStringLiteral("event")).toString(),
+                               payload.value(QStringLiteral("metadata")).toObject());
     }
     EXPECT_EQ(backend.requests().size(), 3);
     const QString renamed = fixture.folder + QStringLiteral("/Renamed.png");
     EXPECT_EQ(metadataByEvent.value(QStringLiteral("screenshot_renamed")),
-              (QJsonObject{{QStringLiteral("from"), QStringLiteral("Shot.png")}, {QStringLiteral("to"), QStringLiteral("Renamed.png")}}));
-    EXPECT_EQ(metadataByEvent.value(QStringLiteral("screenshot_deleted")), (QJsonObject{{QStringLiteral("path"), renamed}}));
-    EXPECT_EQ(metadataByEvent.value(QStringLiteral("screenshot_restored")), (QJsonObject{{QStringLiteral("path"), renamed}}));
+              (QJsonObject{{QStringLiteral("from"), QStringLiteral("Shot.png")},
+                           {QStringLiteral("to"), QStringLiteral("Renamed.png")}}));
+    EXPECT_EQ(metadataByEvent.value(QStringLiteral("screenshot_deleted")),
+              (QJsonObject{{QStringLiteral("path"), renamed}}));
+    EXPECT_EQ(metadataByEvent.value(QStringLiteral("screenshot_restored")),
+              (QJsonObject{{QStringLiteral("path"), renamed}}));
 }

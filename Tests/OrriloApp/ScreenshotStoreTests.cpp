@@ -1,5 +1,5 @@
 #include "LibraryFixture.h"
-#include "PinnedRecord.h"
+#include "Models/PinnedRecord.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -83,7 +83,8 @@ TEST(ScreenshotStore, HistoryLimitKeepsPinnedItemsAndTheNewestUnpinned)
         store.ingestScreenshot(path, std::nullopt);
     // An older file than all entries still stays, the oldest of the current order goes.
     store.ingestScreenshot(oldest, std::nullopt);
-    EXPECT_EQ(fixture.paths(), (QStringList{QStringLiteral("c.png"), QStringLiteral("b.png"), QStringLiteral("oldest.png")}));
+    EXPECT_EQ(fixture.paths(),
+              (QStringList{QStringLiteral("c.png"), QStringLiteral("b.png"), QStringLiteral("oldest.png")}));
     EXPECT_EQ(store.selectedItem()->fileURL, oldest);
 
     // Lowering the limit drops at once; raising it brings nothing back.
@@ -121,7 +122,9 @@ TEST(ScreenshotStore, PinnedListLoadsOnlyCompleteRecordsOfExistingFiles)
              + "\",\"isPinned\":true},{\"path\":\"" + gone.toUtf8() + "\",\"isPinned\":true}]",
          {kept}},
         {"not pinned", "[{\"path\":\"" + kept.toUtf8() + "\",\"isPinned\":false}]", {}},
-        {"one record without isPinned", "[{\"path\":\"" + kept.toUtf8() + "\",\"isPinned\":true},{\"path\":\"x\"}]", {}},
+        {"one record without isPinned",
+         "[{\"path\":\"" + kept.toUtf8() + "\",\"isPinned\":true},{\"path\":\"x\"}]",
+         {}},
         {"wrong type", "[{\"path\":\"" + kept.toUtf8() + "\",\"isPinned\":\"yes\"}]", {}},
         {"not an array", "{\"path\":\"x\"}", {}},
         {"not json", "garbage", {}},
@@ -134,7 +137,8 @@ TEST(ScreenshotStore, PinnedListLoadsOnlyCompleteRecordsOfExistingFiles)
     }
 
     // The next save writes the set back compactly; an empty set is an empty array.
-    writeFile(pinnedFile, "[{\"path\":\"" + kept.toUtf8() + "\",\"isPinned\":true},{\"path\":\"" + kept.toUtf8() + "\",\"isPinned\":true}]");
+    writeFile(pinnedFile, "[{\"path\":\"" + kept.toUtf8() + "\",\"isPinned\":true},{\"path\":\"" + kept.toUtf8()
+                              + "\",\"isPinned\":true}]");
     ScreenshotStore& store = fixture.makeStore();
     store.ingestScreenshot(kept, std::nullopt);
     EXPECT_TRUE(store.items().first().isPinned);

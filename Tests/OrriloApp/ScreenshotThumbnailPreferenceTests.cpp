@@ -1,5 +1,5 @@
 #include "ScreenCapturePreferences.h"
-#include "ScreenshotThumbnailPreference.h"
+#include "Services/ScreenshotThumbnailPreference.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +16,8 @@ struct PreferenceFixture
     QString keys() const
     {
         return QStringLiteral("%1%2%3").arg(defaults.boolForKey(TP::requestedKey) ? "R" : "-",
-                                             defaults.boolForKey(TP::hasExplicitPreferenceKey) ? "E" : "-",
-                                             defaults.boolForKey(TP::activeKey) ? "A" : "-");
+                                            defaults.boolForKey(TP::hasExplicitPreferenceKey) ? "E" : "-",
+                                            defaults.boolForKey(TP::activeKey) ? "A" : "-");
     }
 
     std::optional<bool> systemThumbnail() const

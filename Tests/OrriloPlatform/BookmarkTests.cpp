@@ -48,7 +48,8 @@ TEST(Bookmark, FailsForMissingFoldersAndForeignData)
     EXPECT_FALSE(Bookmark::resolve(*data, &error).has_value());
     EXPECT_FALSE(error.isEmpty());
 
-    for (const QByteArray& foreign : {QByteArray(), QByteArray("book\x00mark", 9), QByteArray("orrilo-bookmark\n{not json")}) {
+    for (const QByteArray& foreign :
+         {QByteArray(), QByteArray("book\x00mark", 9), QByteArray("orrilo-bookmark\n{not json")}) {
         error.clear();
         EXPECT_FALSE(Bookmark::resolve(foreign, &error).has_value());
         EXPECT_FALSE(error.isEmpty());

@@ -2,8 +2,8 @@
 
 #include <QElapsedTimer>
 #include <QMutex>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 TEST(DispatchQueue, RunsWorkInOrderOnItsOwnNamedThread)

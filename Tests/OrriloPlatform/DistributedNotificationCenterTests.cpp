@@ -44,7 +44,8 @@ public:
 // Tests of other processes share the session bus: every test uses names of its own.
 QString uniqueName(const char* what)
 {
-    return QStringLiteral("app.orrilo.test.%1.%2").arg(QLatin1String(what), QUuid::createUuid().toString(QUuid::WithoutBraces));
+    return QStringLiteral("app.orrilo.test.%1.%2")
+        .arg(QLatin1String(what), QUuid::createUuid().toString(QUuid::WithoutBraces));
 }
 
 class DistributedNotificationCenterTest : public ::testing::Test
@@ -121,11 +122,11 @@ TEST_F(DistributedNotificationCenterTest, AnotherProgramCanPostWithGdbus)
     Observer observer(name);
     const auto emitSignal = [&](const QStringList& arguments) {
         QProcess process;
-        process.start(gdbus, QStringList{QStringLiteral("emit"), QStringLiteral("--session"),
-                                         QStringLiteral("--object-path"), DistributedNotificationCenter::objectPath(),
-                                         QStringLiteral("--signal"),
-                                         DistributedNotificationCenter::interfaceName() + QStringLiteral(".Post")}
-                                 + arguments);
+        process.start(gdbus,
+                      QStringList{QStringLiteral("emit"), QStringLiteral("--session"), QStringLiteral("--object-path"),
+                                  DistributedNotificationCenter::objectPath(), QStringLiteral("--signal"),
+                                  DistributedNotificationCenter::interfaceName() + QStringLiteral(".Post")}
+                          + arguments);
         return process.waitForFinished(10000) && process.exitCode() == 0;
     };
     ASSERT_TRUE(emitSignal({QStringLiteral("'%1'").arg(name), QStringLiteral("int32 7")}));

@@ -13,8 +13,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <ostream>
 #include <cstring>
+#include <ostream>
 #include <sys/inotify.h>
 
 namespace {
@@ -104,7 +104,7 @@ protected:
 QByteArray record(quint32 mask, const QByteArray& name = {}, int watch = 1)
 {
     const quint32 length = name.isEmpty() ? 0 : quint32((name.size() + 1 + 15) / 16 * 16);
-    inotify_event header {};
+    inotify_event header{};
     header.wd = watch;
     header.mask = mask;
     header.len = length;
@@ -129,13 +129,11 @@ TEST_F(FileEventStreamTest, AWrittenFileIsReportedOnTheQueueWithItsFullPath)
 
     writeFile(inFolder(QStringLiteral("Screenshot 1.png")), "png bytes");
     const QString path = inFolder(QStringLiteral("Screenshot 1.png"));
-    ASSERT_TRUE(recorder.waitFor([&](const Event& event) {
-        return event.path == path && (event.flags & FileEventStream::itemCreated);
-    }));
+    ASSERT_TRUE(recorder.waitFor(
+        [&](const Event& event) { return event.path == path && (event.flags & FileEventStream::itemCreated); }));
     // The close after writing is reported too: the moment the file is complete.
-    ASSERT_TRUE(recorder.waitFor([&](const Event& event) {
-        return event.path == path && (event.flags & FileEventStream::itemModified);
-    }));
+    ASSERT_TRUE(recorder.waitFor(
+        [&](const Event& event) { return event.path == path && (event.flags & FileEventStream::itemModified); }));
     for (const Event& event : recorder.events()) {
         EXPECT_EQ(event.path, path);
         EXPECT_TRUE(isCandidate(event));
@@ -180,8 +178,8 @@ TEST_F(FileEventStreamTest, RemovalsAndRenamesCarryTheWatchersFlags)
         const QString path = inFolder(testCase.expectedName);
         EXPECT_TRUE(recorder.waitFor([&](const Event& event) {
             return event.path == path
-                && (testCase.removed ? event.flags == (FileEventStream::itemRemoved | FileEventStream::itemIsFile)
-                                     : (isCandidate(event) && (event.flags & FileEventStream::itemRenamed)));
+                   && (testCase.removed ? event.flags == (FileEventStream::itemRemoved | FileEventStream::itemIsFile)
+                                        : (isCandidate(event) && (event.flags & FileEventStream::itemRenamed)));
         }));
     }
 }
@@ -250,7 +248,7 @@ TEST(FileEventStreamTranslation, LostEventsAskForARescanAndPartialRecordsWait)
 {
     const QString folder = QStringLiteral("/shots");
     QByteArray buffer = record(IN_CREATE, "a.png") + record(IN_MODIFY, "a.png") + record(IN_Q_OVERFLOW, {}, -1)
-        + record(IN_Q_OVERFLOW, {}, -1) + record(IN_DELETE | IN_ISDIR, "old folder");
+                        + record(IN_Q_OVERFLOW, {}, -1) + record(IN_DELETE | IN_ISDIR, "old folder");
     const QByteArray tail = record(IN_CLOSE_WRITE, "b.png");
     buffer += tail.left(tail.size() - 5);
 
@@ -266,8 +264,9 @@ TEST(FileEventStreamTranslation, LostEventsAskForARescanAndPartialRecordsWait)
     EXPECT_EQ(buffer, tail.left(tail.size() - 5));
 
     buffer += tail.right(5);
-    EXPECT_EQ(FileEventStream::translate(folder + QLatin1Char('/'), buffer, folderGone),
-              (QList<Event>{{QStringLiteral("/shots/b.png"), FileEventStream::itemModified | FileEventStream::itemIsFile}}));
+    EXPECT_EQ(
+        FileEventStream::translate(folder + QLatin1Char('/'), buffer, folderGone),
+        (QList<Event>{{QStringLiteral("/shots/b.png"), FileEventStream::itemModified | FileEventStream::itemIsFile}}));
     EXPECT_TRUE(buffer.isEmpty());
 }
 
@@ -275,7 +274,7 @@ TEST(FileEventStreamTranslation, NothingIsReportedAfterTheFolderWentAway)
 {
     const QString folder = QStringLiteral("/shots");
     QByteArray buffer = record(IN_ATTRIB, "c.png") + record(IN_MOVED_FROM, "c.png") + record(IN_MOVE_SELF)
-        + record(IN_CREATE, "elsewhere.png") + record(IN_IGNORED);
+                        + record(IN_CREATE, "elsewhere.png") + record(IN_IGNORED);
     bool folderGone = false;
     EXPECT_EQ(FileEventStream::translate(folder, buffer, folderGone),
               (QList<Event>{
@@ -296,7 +295,8 @@ TEST_F(FileEventStreamTest, CreateGivesNoneForWhatCannotBeWatched)
     for (const QString& path : {inFolder(QStringLiteral("missing")), file, QString()}) {
         SCOPED_TRACE(path.toStdString());
         QString error;
-        EXPECT_FALSE(FileEventStream::create(path, 0.02, [](const QList<Event>&) {}, &error));
+        EXPECT_FALSE(FileEventStream::create(
+            path, 0.02, [](const QList<Event>&) {}, &error));
         EXPECT_FALSE(error.isEmpty());
     }
 }

@@ -56,8 +56,18 @@ QByteArray withoutPhysChunk(const QByteArray& png)
     return result;
 }
 
-QByteArray u16(quint16 value) { QByteArray b(2, 0); qToLittleEndian(value, b.data()); return b; }
-QByteArray u32(quint32 value) { QByteArray b(4, 0); qToLittleEndian(value, b.data()); return b; }
+QByteArray u16(quint16 value)
+{
+    QByteArray b(2, 0);
+    qToLittleEndian(value, b.data());
+    return b;
+}
+QByteArray u32(quint32 value)
+{
+    QByteArray b(4, 0);
+    qToLittleEndian(value, b.data());
+    return b;
+}
 
 // A JPEG whose JFIF header declares no unit and whose EXIF block gives the orientation and the
 // resolution.
@@ -69,7 +79,8 @@ QByteArray jpegWithExif(const QImage& image, quint16 orientation, quint32 dotsPe
         return u16(tag) + u16(type) + u32(1) + (type == 3 ? u16(quint16(value)) + u16(0) : u32(value));
     };
     const QByteArray tiff = QByteArray("II*\0", 4) + u32(8) + u16(4) + entry(274, 3, orientation) + entry(282, 5, 62)
-        + entry(283, 5, 70) + entry(296, 3, 2) + u32(0) + u32(dotsPerInch) + u32(1) + u32(dotsPerInch) + u32(1);
+                            + entry(283, 5, 70) + entry(296, 3, 2) + u32(0) + u32(dotsPerInch) + u32(1)
+                            + u32(dotsPerInch) + u32(1);
     const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
     QByteArray segment("\xFF\xE1");
     segment += char((payload.size() + 2) >> 8);
@@ -103,7 +114,8 @@ std::optional<QString> writeHeic(const TestEnvironment& environment)
     const QString encoder = QStandardPaths::findExecutable(QStringLiteral("heif-enc"));
     if (encoder.isEmpty())
         return std::nullopt;
-    const QString source = writeFile(environment.path(QStringLiteral("heic-source.png")), encoded(twoColourImage(), "PNG"));
+    const QString source =
+        writeFile(environment.path(QStringLiteral("heic-source.png")), encoded(twoColourImage(), "PNG"));
     const QString target = environment.path(QStringLiteral("photo.heic"));
     QProcess process;
     process.start(encoder, {QStringLiteral("-q"), QStringLiteral("90"), source, QStringLiteral("-o"), target});
@@ -115,8 +127,9 @@ std::optional<QString> writeHeic(const TestEnvironment& environment)
 bool near(QColor actual, QColor expected)
 {
     const int tolerance = 40; // lossy codecs and smoothing
-    return std::abs(actual.red() - expected.red()) <= tolerance && std::abs(actual.green() - expected.green()) <= tolerance
-        && std::abs(actual.blue() - expected.blue()) <= tolerance;
+    return std::abs(actual.red() - expected.red()) <= tolerance
+           && std::abs(actual.green() - expected.green()) <= tolerance
+           && std::abs(actual.blue() - expected.blue()) <= tolerance;
 }
 
 struct Fixture
@@ -132,15 +145,38 @@ QList<Fixture> imageFixtures(const TestEnvironment& environment)
 {
     const QImage image = twoColourImage();
     QList<Fixture> fixtures{
-        {QStringLiteral("PNG at 144 dpi"), writeFile(environment.path(QStringLiteral("retina.png")), encoded(atDotsPerInch(image, 144), "PNG")), {200, 100}, {100, 50}},
-        {QStringLiteral("PNG at 72 dpi"), writeFile(environment.path(QStringLiteral("plain.png")), encoded(atDotsPerInch(image, 72), "PNG")), {200, 100}, {200, 100}},
-        {QStringLiteral("PNG without resolution"), writeFile(environment.path(QStringLiteral("bare.png")), withoutPhysChunk(encoded(atDotsPerInch(image, 144), "PNG"))), {200, 100}, {200, 100}},
-        {QStringLiteral("JPEG with JFIF density"), writeFile(environment.path(QStringLiteral("photo.jpg")), encoded(atDotsPerInch(image, 144), "JPEG")), {200, 100}, {100, 50}},
-        {QStringLiteral("JPEG with EXIF orientation and density"), writeFile(environment.path(QStringLiteral("turned.jpeg")), jpegWithExif(image, 6, 144)), {100, 200}, {50, 100}, false},
-        {QStringLiteral("TIFF at 144 dpi"), writeTiff(environment.path(QStringLiteral("scan.tiff")), atDotsPerInch(image, 144)), {200, 100}, {100, 50}},
+        {QStringLiteral("PNG at 144 dpi"),
+         writeFile(environment.path(QStringLiteral("retina.png")), encoded(atDotsPerInch(image, 144), "PNG")),
+         {200, 100},
+         {100, 50}},
+        {QStringLiteral("PNG at 72 dpi"),
+         writeFile(environment.path(QStringLiteral("plain.png")), encoded(atDotsPerInch(image, 72), "PNG")),
+         {200, 100},
+         {200, 100}},
+        {QStringLiteral("PNG without resolution"),
+         writeFile(environment.path(QStringLiteral("bare.png")),
+                   withoutPhysChunk(encoded(atDotsPerInch(image, 144), "PNG"))),
+         {200, 100},
+         {200, 100}},
+        {QStringLiteral("JPEG with JFIF density"),
+         writeFile(environment.path(QStringLiteral("photo.jpg")), encoded(atDotsPerInch(image, 144), "JPEG")),
+         {200, 100},
+         {100, 50}},
+        {QStringLiteral("JPEG with EXIF orientation and density"),
+         writeFile(environment.path(QStringLiteral("turned.jpeg")), jpegWithExif(image, 6, 144)),
+         {100, 200},
+         {50, 100},
+         false},
+        {QStringLiteral("TIFF at 144 dpi"),
+         writeTiff(environment.path(QStringLiteral("scan.tiff")), atDotsPerInch(image, 144)),
+         {200, 100},
+         {100, 50}},
         {QStringLiteral("PDF page"), writePdf(environment.path(QStringLiteral("page.pdf"))), {400, 200}, {200, 100}},
         // The content decides, not the name.
-        {QStringLiteral("PNG named .heic"), writeFile(environment.path(QStringLiteral("misnamed.heic")), encoded(atDotsPerInch(image, 72), "PNG")), {200, 100}, {200, 100}},
+        {QStringLiteral("PNG named .heic"),
+         writeFile(environment.path(QStringLiteral("misnamed.heic")), encoded(atDotsPerInch(image, 72), "PNG")),
+         {200, 100},
+         {200, 100}},
     };
     if (const std::optional<QString> heic = writeHeic(environment))
         fixtures.append({QStringLiteral("HEIC"), *heic, {200, 100}, {200, 100}});
@@ -149,8 +185,10 @@ QList<Fixture> imageFixtures(const TestEnvironment& environment)
 
 void expectColours(const QImage& image, bool upright)
 {
-    const QPoint first = upright ? QPoint(image.width() / 4, image.height() / 2) : QPoint(image.width() / 2, image.height() / 4);
-    const QPoint second = upright ? QPoint(image.width() * 3 / 4, image.height() / 2) : QPoint(image.width() / 2, image.height() * 3 / 4);
+    const QPoint first =
+        upright ? QPoint(image.width() / 4, image.height() / 2) : QPoint(image.width() / 2, image.height() / 4);
+    const QPoint second =
+        upright ? QPoint(image.width() * 3 / 4, image.height() / 2) : QPoint(image.width() / 2, image.height() * 3 / 4);
     EXPECT_TRUE(near(image.pixelColor(first), red)) << image.pixelColor(first).name().toStdString();
     EXPECT_TRUE(near(image.pixelColor(second), blue)) << image.pixelColor(second).name().toStdString();
 }
@@ -196,7 +234,9 @@ TEST(ImageLoader, FilesThatAreNoImagesGiveNone)
         {"empty.png", ""},
         {"broken.jpg", encoded(twoColourImage(), "JPEG").left(2)},
         {"broken.pdf", "%PDF-1.4\nnot really\n"},
-        {"broken.heic", QByteArray("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24)},
+        {"broken.heic", QByteArray("\0\0\0\x18"
+                                   "ftypheic\0\0\0\0mif1heic",
+                                   24)},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -244,9 +284,8 @@ TEST(ImageLoader, LoadsFromSeveralThreadsAtOnce)
         for (const Fixture& fixture : fixtures)
             jobs.append(fixture.path);
     }
-    const QList<std::optional<LoadedImage>> results = QtConcurrent::blockingMapped(jobs, [](const QString& path) {
-        return ImageLoader::loadFitting(path, QSize(80, 80));
-    });
+    const QList<std::optional<LoadedImage>> results = QtConcurrent::blockingMapped(
+        jobs, [](const QString& path) { return ImageLoader::loadFitting(path, QSize(80, 80)); });
     ASSERT_EQ(results.size(), jobs.size());
     for (qsizetype i = 0; i < jobs.size(); ++i) {
         SCOPED_TRACE(jobs.at(i).toStdString());

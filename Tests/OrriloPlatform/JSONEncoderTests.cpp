@@ -10,7 +10,8 @@ TEST(JSONEncoder, PrettySortedLayoutMatchesThePlatformWriter)
 {
     const QJsonObject object{
         {QStringLiteral("zeta"), 1},
-        {QStringLiteral("alpha"), QJsonObject{{QStringLiteral("b"), true}, {QStringLiteral("a"), QStringLiteral("/x/y")}}},
+        {QStringLiteral("alpha"),
+         QJsonObject{{QStringLiteral("b"), true}, {QStringLiteral("a"), QStringLiteral("/x/y")}}},
         {QStringLiteral("empty"), QJsonObject{}},
         {QStringLiteral("list"), QJsonArray{1.5, QStringLiteral("t")}},
     };
@@ -58,7 +59,8 @@ TEST(JSONEncoder, OrderedMembersKeepTheirOrderWhenCompact)
         {QStringLiteral("metadata"), QJsonObject{}},
         {QStringLiteral("count"), 30.0},
     };
-    EXPECT_EQ(JSONEncoder().encode(members), "{\"event\":\"app_launched\",\"appVersion\":\"1.0\",\"metadata\":{},\"count\":30}");
+    EXPECT_EQ(JSONEncoder().encode(members),
+              "{\"event\":\"app_launched\",\"appVersion\":\"1.0\",\"metadata\":{},\"count\":30}");
 }
 
 TEST(ISO8601, FormatsWholeSecondsInUTCAndParsesTheSameForm)

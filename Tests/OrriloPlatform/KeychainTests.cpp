@@ -27,7 +27,8 @@ QByteArray secretTool(const QStringList& arguments, const QByteArray& input = {}
 
 int permissionBits(const QString& path)
 {
-    struct stat status {};
+    struct stat status
+    {};
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
 }
 
@@ -42,8 +43,8 @@ protected:
 
     TestEnvironment environment;
     const Keychain keychain = GetParam() == Keychain::Backend::secretService
-        ? Keychain::secretService()
-        : Keychain::fileStore(environment.path(QStringLiteral("store/items.json")));
+                                  ? Keychain::secretService()
+                                  : Keychain::fileStore(environment.path(QStringLiteral("store/items.json")));
     const QString service = uniqueService();
 };
 
@@ -100,15 +101,17 @@ TEST(KeychainSecretService, SharesItemsWithOtherClientsAndUpdatesThemInPlace)
     const QString account = QStringLiteral("installation-id");
 
     ASSERT_EQ(keychain.add(service, account, "from-us"), Keychain::success);
-    EXPECT_EQ(secretTool({QStringLiteral("lookup"), QStringLiteral("service"), service, QStringLiteral("account"), account}),
-              "from-us");
+    EXPECT_EQ(
+        secretTool({QStringLiteral("lookup"), QStringLiteral("service"), service, QStringLiteral("account"), account}),
+        "from-us");
     ASSERT_EQ(keychain.remove(service, account), Keychain::success);
 
     // An item another client made, with an attribute of its own.
     secretTool({QStringLiteral("store"), QStringLiteral("--label=elsewhere"), QStringLiteral("service"), service,
                 QStringLiteral("account"), account, QStringLiteral("origin"), QStringLiteral("other-tool")},
                "from-them");
-    const QStringList search{QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("service"), service,
+    const QStringList search{QStringLiteral("search"),  QStringLiteral("--all"),
+                             QStringLiteral("service"), service,
                              QStringLiteral("account"), account};
     const QByteArray before = secretTool(search);
     ASSERT_EQ(before.count("\n[/") + (before.startsWith("[/") ? 1 : 0), 1) << before.toStdString();
@@ -141,7 +144,8 @@ TEST(KeychainFileStore, KeepsItemsForTheOwnerOnlyAndAcrossObjects)
     EXPECT_EQ(permissionBits(folder), 0700);
     EXPECT_EQ(permissionBits(path), 0600);
     // Written by replacing the whole file: nothing else is left in the folder.
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("generic-passwords.json")});
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("generic-passwords.json")});
 
     const Keychain reopened = Keychain::fileStore(path);
     EXPECT_EQ(reopened.backend(), Keychain::Backend::fileStore);

@@ -33,7 +33,8 @@ TEST(LoginItem, RegisterWritesAnAutostartEntryThatRunsTheBundle)
     EXPECT_EQ(item.status(), LoginItem::Status::enabled);
     const QByteArray contents = readFile(item.desktopEntryPath());
     EXPECT_TRUE(contents.contains("Type=Application\n"));
-    EXPECT_TRUE(contents.contains("Exec=\"" + environment.path(QStringLiteral("My Apps/Orrilo.app/Contents/MacOS/orrilo")).toUtf8() + "\"\n"));
+    EXPECT_TRUE(contents.contains(
+        "Exec=\"" + environment.path(QStringLiteral("My Apps/Orrilo.app/Contents/MacOS/orrilo")).toUtf8() + "\"\n"));
 
     const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
     if (!validator.isEmpty()) {
@@ -51,7 +52,8 @@ TEST(LoginItem, RegisterWritesAnAutostartEntryThatRunsTheBundle)
 TEST(LoginItem, AMissingExecutableIsNotFoundAndCannotBeRegistered)
 {
     TestEnvironment environment;
-    LoginItem item(MainBundle(environment.path(QStringLiteral("Gone.app")), environment.path(QStringLiteral("Gone.app/Contents/MacOS/orrilo")), {}));
+    LoginItem item(MainBundle(environment.path(QStringLiteral("Gone.app")),
+                              environment.path(QStringLiteral("Gone.app/Contents/MacOS/orrilo")), {}));
     EXPECT_EQ(item.status(), LoginItem::Status::notFound);
     QString error;
     EXPECT_FALSE(item.registerItem(&error));
@@ -65,7 +67,8 @@ TEST(LoginItem, ExecArgumentsAreQuotedByTheDesktopEntryRules)
         QString argument;
         QString quoted;
     } cases[] = {
-        {QStringLiteral("/opt/Orrilo.app/Contents/MacOS/orrilo"), QStringLiteral("/opt/Orrilo.app/Contents/MacOS/orrilo")},
+        {QStringLiteral("/opt/Orrilo.app/Contents/MacOS/orrilo"),
+         QStringLiteral("/opt/Orrilo.app/Contents/MacOS/orrilo")},
         {QStringLiteral("/home/a b/orrilo"), QStringLiteral("\"/home/a b/orrilo\"")},
         {QStringLiteral("/x/100%/orrilo"), QStringLiteral("/x/100%%/orrilo")},
         {QStringLiteral("/x/$HOME/\"q\""), QStringLiteral("\"/x/\\\\$HOME/\\\\\"q\\\\\"\"")},

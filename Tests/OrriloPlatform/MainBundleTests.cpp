@@ -9,8 +9,9 @@ TEST(MainBundle, ReadsTheInformationOfTheBundleAroundTheExecutable)
     TestEnvironment environment;
     const QString executable = writeFile(environment.path(QStringLiteral("Orrilo.app/Contents/MacOS/orrilo")), "");
     writeFile(environment.path(QStringLiteral("Orrilo.app/Contents/Info.plist")),
-              PropertyListSerialization::write(QVariantMap{{QStringLiteral("CFBundleIdentifier"), QStringLiteral("app.orrilo.Dev")},
-                                                           {QStringLiteral("CFBundleShortVersionString"), QStringLiteral("9.9")}}));
+              PropertyListSerialization::write(
+                  QVariantMap{{QStringLiteral("CFBundleIdentifier"), QStringLiteral("app.orrilo.Dev")},
+                              {QStringLiteral("CFBundleShortVersionString"), QStringLiteral("9.9")}}));
     const MainBundle bundle = MainBundle::forExecutable(executable);
     EXPECT_EQ(bundle.bundlePath(), environment.path(QStringLiteral("Orrilo.app")));
     EXPECT_EQ(bundle.pathExtension(), QStringLiteral("app"));

@@ -98,7 +98,8 @@ TEST_F(QuickLookPanelTest, ArrowKeysMoveWithinTheFilesAndSpaceOrEscapeClose)
         Qt::Key key;
         int index;
     } steps[] = {
-        {Qt::Key_Left, 0}, {Qt::Key_Right, 1}, {Qt::Key_Right, 2}, {Qt::Key_Right, 2}, {Qt::Key_Left, 1}, {Qt::Key_Left, 0},
+        {Qt::Key_Left, 0},  {Qt::Key_Right, 1}, {Qt::Key_Right, 2},
+        {Qt::Key_Right, 2}, {Qt::Key_Left, 1},  {Qt::Key_Left, 0},
     };
     for (const auto& step : steps) {
         QTest::keyClick(panel, step.key);

@@ -30,8 +30,9 @@ protected:
 
     bool setRaw(const QByteArray& value)
     {
-        return ::setxattr(QFile::encodeName(file).constData(), attributeName, value.constData(), size_t(value.size()), 0)
-            == 0;
+        return ::setxattr(QFile::encodeName(file).constData(), attributeName, value.constData(), size_t(value.size()),
+                          0)
+               == 0;
     }
 
     QTemporaryDir m_folder{QStringLiteral(ORRILO_TEST_SCRATCH_DIR "/screen-capture-metadata-XXXXXX")};

@@ -14,7 +14,8 @@ TEST(Screens, FindsTheFirstFrameHoldingThePoint)
     } cases[] = {
         {QPoint(0, 0), 0},
         {QPoint(99, 49), 0},
-        {QPoint(100, 10), 1}, // the shared edge belongs to the frame that starts there
+        // The shared edge belongs to the frame that starts there.
+        {QPoint(100, 10), 1},
         {QPoint(199, 49), 1},
         {QPoint(200, 10), -1},
         {QPoint(50, 50), -1},

@@ -43,9 +43,10 @@ QString writePng(const QString& path)
 QString installFakeMailer(const TestEnvironment& environment, const QString& argumentsFile)
 {
     const QString bin = environment.path(QStringLiteral("bin"));
-    const QString script = writeFile(bin + QStringLiteral("/xdg-email"),
-                                     "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + argumentsFile.toUtf8()
-                                         + ".part'\nmv '" + argumentsFile.toUtf8() + ".part' '" + argumentsFile.toUtf8() + "'\n");
+    const QString script =
+        writeFile(bin + QStringLiteral("/xdg-email"),
+                  "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + argumentsFile.toUtf8()
+                      + ".part'\nmv '" + argumentsFile.toUtf8() + ".part' '" + argumentsFile.toUtf8() + "'\n");
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return bin;
 }
@@ -66,9 +67,11 @@ TEST(SharePicker, OffersEmailOnlyWhereXdgEmailIsInstalled)
     TestEnvironment environment;
     const QString arguments = environment.path(QStringLiteral("mailer-arguments"));
     environment.set("PATH", installFakeMailer(environment, arguments) + QStringLiteral(":/usr/bin:/bin"));
-    const QStringList files{writePng(environment.path(QStringLiteral("a b.png"))), writePng(environment.path(QStringLiteral("c.png")))};
+    const QStringList files{writePng(environment.path(QStringLiteral("a b.png"))),
+                            writePng(environment.path(QStringLiteral("c.png")))};
     const SharePicker picker(files);
-    EXPECT_EQ(titles(picker.targets()), (QStringList{QStringLiteral("Open"), QStringLiteral("Email"), QStringLiteral("Copy")}));
+    EXPECT_EQ(titles(picker.targets()),
+              (QStringList{QStringLiteral("Open"), QStringLiteral("Email"), QStringLiteral("Copy")}));
 
     target(picker.targets(), QStringLiteral("Email")).perform(files);
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(arguments); }, 10000));

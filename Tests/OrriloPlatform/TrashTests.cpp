@@ -8,14 +8,12 @@
 namespace {
 
 // The screenshots and the home Trash share one file system, as they do in a home folder.
-QString trashFolder(const TestEnvironment& environment)
-{
-    return environment.dataHome() + QStringLiteral("/Trash");
-}
+QString trashFolder(const TestEnvironment& environment) { return environment.dataHome() + QStringLiteral("/Trash"); }
 
 QString infoPathFor(const TestEnvironment& environment, const QString& trashedPath)
 {
-    return trashFolder(environment) + QStringLiteral("/info/") + QFileInfo(trashedPath).fileName() + QStringLiteral(".trashinfo");
+    return trashFolder(environment) + QStringLiteral("/info/") + QFileInfo(trashedPath).fileName()
+           + QStringLiteral(".trashinfo");
 }
 
 } // namespace

@@ -65,11 +65,13 @@ TEST(UserDefaults, SeesAndKeepsChangesMadeOutsideTheProcess)
     UserDefaults defaults = *UserDefaults::suite(QStringLiteral("outside"));
     defaults.set(QStringLiteral("ours"), 1);
 
-    writeOutside(defaults.filePath(), {{QStringLiteral("ours"), qlonglong(1)}, {QStringLiteral("theirs"), qlonglong(2)}});
+    writeOutside(defaults.filePath(),
+                 {{QStringLiteral("ours"), qlonglong(1)}, {QStringLiteral("theirs"), qlonglong(2)}});
     EXPECT_EQ(defaults.integerForKey(QStringLiteral("theirs")), 2);
 
     // A later write of ours merges with the outside change instead of dropping it.
-    writeOutside(defaults.filePath(), {{QStringLiteral("ours"), qlonglong(1)}, {QStringLiteral("theirs"), qlonglong(3)}});
+    writeOutside(defaults.filePath(),
+                 {{QStringLiteral("ours"), qlonglong(1)}, {QStringLiteral("theirs"), qlonglong(3)}});
     defaults.set(QStringLiteral("ours"), 5);
     const QVariantMap onDisk = PropertyListSerialization::read(readFile(defaults.filePath()))->toMap();
     EXPECT_EQ(onDisk.value(QStringLiteral("theirs")).toLongLong(), 3);
@@ -125,7 +127,8 @@ TEST(ScreenCapturePreferences, ReadsFreshOnEveryCall)
     ASSERT_TRUE(ScreenCapturePreferences::setValue(QStringLiteral("location"), QStringLiteral("/first")));
     EXPECT_EQ(ScreenCapturePreferences::value(QStringLiteral("location"))->toString(), QStringLiteral("/first"));
     const QString path = environment.configHome() + QStringLiteral("/Orrilo/Preferences/com.apple.screencapture.plist");
-    writeOutside(path, {{QStringLiteral("location"), QStringLiteral("/second")}, {QStringLiteral("show-thumbnail"), false}});
+    writeOutside(path,
+                 {{QStringLiteral("location"), QStringLiteral("/second")}, {QStringLiteral("show-thumbnail"), false}});
     EXPECT_EQ(ScreenCapturePreferences::value(QStringLiteral("location"))->toString(), QStringLiteral("/second"));
     EXPECT_TRUE(ScreenCapturePreferences::removeValue(QStringLiteral("show-thumbnail")));
     EXPECT_FALSE(ScreenCapturePreferences::value(QStringLiteral("show-thumbnail")).has_value());

@@ -32,10 +32,12 @@ public:
 
     bool start()
     {
-        m_connection.emplace(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-file-manager")));
+        m_connection.emplace(
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-file-manager")));
         return m_connection->isConnected()
-            && m_connection->registerObject(QStringLiteral("/org/freedesktop/FileManager1"), this, QDBusConnection::ExportAllSlots)
-            && m_connection->registerService(fileManagerName);
+               && m_connection->registerObject(QStringLiteral("/org/freedesktop/FileManager1"), this,
+                                               QDBusConnection::ExportAllSlots)
+               && m_connection->registerService(fileManagerName);
     }
 
     QList<QStringList> shownItems;
@@ -55,15 +57,13 @@ private:
     std::optional<QDBusConnection> m_connection;
 };
 
-bool sessionBusReady()
-{
-    return QDBusConnection::sessionBus().isConnected();
-}
+bool sessionBusReady() { return QDBusConnection::sessionBus().isConnected(); }
 
 bool fileManagerNameInUse()
 {
     QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
-    return bus->isServiceRegistered(fileManagerName) || bus->activatableServiceNames().value().contains(fileManagerName);
+    return bus->isServiceRegistered(fileManagerName)
+           || bus->activatableServiceNames().value().contains(fileManagerName);
 }
 
 } // namespace
@@ -85,7 +85,8 @@ TEST(Workspace, RevealAsksTheFileManagerToShowTheFiles)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !fileManager.shownItems.isEmpty(); }, 10000));
     EXPECT_EQ(fileManager.shownItems, (QList<QStringList>{{QUrl::fromLocalFile(first).toString(QUrl::FullyEncoded),
                                                            QUrl::fromLocalFile(second).toString(QUrl::FullyEncoded)}}));
-    EXPECT_EQ(fileManager.shownItems.first().last(), QStringLiteral("file://") + environment.path(QStringLiteral("other/%232.png")));
+    EXPECT_EQ(fileManager.shownItems.first().last(),
+              QStringLiteral("file://") + environment.path(QStringLiteral("other/%232.png")));
     QTest::qWait(100);
     EXPECT_TRUE(opener.urls.isEmpty());
 }

@@ -77,7 +77,8 @@ TEST(OrriloReleaseTestConfiguration, ReadsTrimmedValuesAndTheFilesOfTheDiagnosti
     EXPECT_EQ(configuration.screenshotDirectory(), QDir::currentPath() + QStringLiteral("/shots"));
     EXPECT_EQ(configuration.stateFileURL(), QStringLiteral("/tmp/diag/state.json"));
     EXPECT_EQ(configuration.eventsFileURL(), QStringLiteral("/tmp/diag/events.jsonl"));
-    EXPECT_EQ(configuration.screenshotIngestRequestFileURL(), QStringLiteral("/tmp/diag/ingest-screenshot-request.txt"));
+    EXPECT_EQ(configuration.screenshotIngestRequestFileURL(),
+              QStringLiteral("/tmp/diag/ingest-screenshot-request.txt"));
     ASSERT_TRUE(configuration.userDefaults().has_value());
     EXPECT_EQ(configuration.userDefaults()->domainName(), QStringLiteral("orrilo.tests"));
 }
@@ -99,5 +100,6 @@ TEST(OrriloReleaseTestConfiguration, CurrentIsBuiltOnce)
 
 TEST(OrriloReleaseTestNotifications, IngestNameSitsUnderTheReleasePrefix)
 {
-    EXPECT_EQ(OrriloReleaseTestNotifications::ingestScreenshot(), QStringLiteral("app.orrilo.release-test.ingest-screenshot"));
+    EXPECT_EQ(OrriloReleaseTestNotifications::ingestScreenshot(),
+              QStringLiteral("app.orrilo.release-test.ingest-screenshot"));
 }

@@ -11,8 +11,8 @@ namespace {
 
 OrriloReleaseTestConfiguration configurationWithDiagnostics(const QString& folder)
 {
-    return OrriloReleaseTestConfiguration(
-        {{QStringLiteral("ORRILO_TEST_DIAGNOSTICS_DIR"), folder}, {QStringLiteral("ORRILO_TEST_RUN_ID"), QStringLiteral("run-9")}});
+    return OrriloReleaseTestConfiguration({{QStringLiteral("ORRILO_TEST_DIAGNOSTICS_DIR"), folder},
+                                           {QStringLiteral("ORRILO_TEST_RUN_ID"), QStringLiteral("run-9")}});
 }
 
 } // namespace
@@ -20,8 +20,9 @@ OrriloReleaseTestConfiguration configurationWithDiagnostics(const QString& folde
 TEST(OrriloReleaseTestDiagnostics, DoesNothingWithoutADiagnosticsFolder)
 {
     TestEnvironment environment;
-    for (const auto& configuration : {OrriloReleaseTestConfiguration({}),
-                                      OrriloReleaseTestConfiguration({{QStringLiteral("ORRILO_INTERNAL_TESTING"), QStringLiteral("1")}})}) {
+    for (const auto& configuration :
+         {OrriloReleaseTestConfiguration({}),
+          OrriloReleaseTestConfiguration({{QStringLiteral("ORRILO_INTERNAL_TESTING"), QStringLiteral("1")}})}) {
         OrriloReleaseTestDiagnostics recorder(configuration);
         EXPECT_FALSE(recorder.isEnabled());
         bool bodyRan = false;
@@ -57,7 +58,9 @@ TEST(OrriloReleaseTestDiagnostics, ReplacesAnEarlierStateButKeepsEarlierEvents)
     TestEnvironment environment;
     const QString folder = environment.path(QStringLiteral("diag"));
     writeFile(folder + QStringLiteral("/state.json"), "{\"runID\":\"old\",\"screenshotCount\":7}");
-    writeFile(folder + QStringLiteral("/events.jsonl"), "{\n  \"metadata\" : {\n\n  },\n  \"name\" : \"earlier\",\n  \"timestamp\" : \"2026-01-01T00:00:00Z\"\n}\n");
+    writeFile(
+        folder + QStringLiteral("/events.jsonl"),
+        "{\n  \"metadata\" : {\n\n  },\n  \"name\" : \"earlier\",\n  \"timestamp\" : \"2026-01-01T00:00:00Z\"\n}\n");
     OrriloReleaseTestDiagnostics recorder(configurationWithDiagnostics(folder));
 
     recorder.update([](OrriloReleaseTestState& state) { state.appVersion = QStringLiteral("2.0"); });
@@ -66,17 +69,20 @@ TEST(OrriloReleaseTestDiagnostics, ReplacesAnEarlierStateButKeepsEarlierEvents)
     EXPECT_EQ(state->screenshotCount, 0);
     EXPECT_EQ(state->appVersion, QStringLiteral("2.0"));
 
-    recorder.record(QStringLiteral("first"), {{QStringLiteral("z"), QStringLiteral("1")}, {QStringLiteral("a"), QStringLiteral("/x")}});
+    recorder.record(QStringLiteral("first"),
+                    {{QStringLiteral("z"), QStringLiteral("1")}, {QStringLiteral("a"), QStringLiteral("/x")}});
     recorder.record(QStringLiteral("second"));
     const QByteArray events = readFile(folder + QStringLiteral("/events.jsonl"));
     const QList<QJsonObject> records = parseJsonObjectStream(events);
     ASSERT_EQ(records.size(), 3);
     EXPECT_EQ(records[0].value(QStringLiteral("name")).toString(), QStringLiteral("earlier"));
     EXPECT_EQ(records[1].value(QStringLiteral("name")).toString(), QStringLiteral("first"));
-    EXPECT_EQ(records[1].value(QStringLiteral("metadata")).toObject().value(QStringLiteral("a")).toString(), QStringLiteral("/x"));
+    EXPECT_EQ(records[1].value(QStringLiteral("metadata")).toObject().value(QStringLiteral("a")).toString(),
+              QStringLiteral("/x"));
     EXPECT_EQ(records[2].value(QStringLiteral("name")).toString(), QStringLiteral("second"));
     EXPECT_TRUE(records[2].value(QStringLiteral("metadata")).isObject());
-    EXPECT_TRUE(events.contains("{\n  \"metadata\" : {\n    \"a\" : \"\\/x\",\n    \"z\" : \"1\"\n  },\n  \"name\" : \"first\",\n"));
+    EXPECT_TRUE(events.contains(
+        "{\n  \"metadata\" : {\n    \"a\" : \"\\/x\",\n    \"z\" : \"1\"\n  },\n  \"name\" : \"first\",\n"));
     EXPECT_TRUE(events.endsWith("}\n"));
 }
 

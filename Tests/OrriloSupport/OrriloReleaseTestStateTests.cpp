@@ -76,7 +76,8 @@ TEST(OrriloReleaseTestState, DecodingNeedsEveryRequiredMemberAndIgnoresOthers)
     object.insert(QStringLiteral("somethingElse"), 42);
     EXPECT_TRUE(OrriloReleaseTestState::fromJson(object).has_value());
 
-    for (const char* required : {"runID", "screenshotCount", "permissionState", "statusItemVisible", "onboardingVisible"}) {
+    for (const char* required :
+         {"runID", "screenshotCount", "permissionState", "statusItemVisible", "onboardingVisible"}) {
         SCOPED_TRACE(required);
         QJsonObject missing = state.toJson();
         missing.remove(QLatin1String(required));

@@ -22,8 +22,9 @@ public:
         m_process = std::make_unique<QProcess>();
         m_process->setProcessChannelMode(QProcess::SeparateChannels);
         m_process->setStandardErrorFile(QProcess::nullDevice());
-        m_process->start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
-                                  QStringLiteral("--address=unix:path=") + m_folder.filePath(QStringLiteral("bus"))});
+        m_process->start(daemon,
+                         {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
+                          QStringLiteral("--address=unix:path=") + m_folder.filePath(QStringLiteral("bus"))});
         // The daemon prints its address once it listens.
         while (!m_process->canReadLine()) {
             if (!m_process->waitForReadyRead(10000))
@@ -59,9 +60,6 @@ BusDaemon* const busDaemon = static_cast<BusDaemon*>(::testing::AddGlobalTestEnv
 
 namespace PrivateSessionBus {
 
-QString start()
-{
-    return busDaemon->start();
-}
+QString start() { return busDaemon->start(); }
 
 } // namespace PrivateSessionBus

@@ -42,7 +42,8 @@ DriverRun runDriver(const QStringList& arguments, const QProcessEnvironment& env
 
 ino_t inodeOf(const QString& path)
 {
-    struct stat info {};
+    struct stat info
+    {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
@@ -72,11 +73,18 @@ TEST_F(TestDriverTool, RequestsReplaceTheRequestFileInOneStep)
         bool folderFromEnvironment;
         QByteArray expected;
     } cases[] = {
-        {"path from the option", {QStringLiteral("request"), QStringLiteral("--diagnostics-dir"), QString(), QStringLiteral("  /tmp/shot one.png\n")},
-         false, "  /tmp/shot one.png\n"},
-        {"path from the environment", {QStringLiteral("request"), QStringLiteral("/tmp/Ünïcode shot.png")}, true,
+        {"path from the option",
+         {QStringLiteral("request"), QStringLiteral("--diagnostics-dir"), QString(),
+          QStringLiteral("  /tmp/shot one.png\n")},
+         false,
+         "  /tmp/shot one.png\n"},
+        {"path from the environment",
+         {QStringLiteral("request"), QStringLiteral("/tmp/Ünïcode shot.png")},
+         true,
          QStringLiteral("/tmp/Ünïcode shot.png").toUtf8()},
-        {"update check", {QStringLiteral("--diagnostics-dir=%1"), QStringLiteral("check-for-updates")}, false,
+        {"update check",
+         {QStringLiteral("--diagnostics-dir=%1"), QStringLiteral("check-for-updates")},
+         false,
          "__check_for_updates__"},
     };
     for (const auto& testCase : cases) {
@@ -111,8 +119,9 @@ TEST_F(TestDriverTool, RequestsReplaceTheRequestFileInOneStep)
 TEST_F(TestDriverTool, ARequestCreatesAMissingDiagnosticsFolder)
 {
     const QString folder = diagnostics + QStringLiteral("/not/yet");
-    const DriverRun run = runDriver({QStringLiteral("request"), QStringLiteral("/tmp/a.png"), QStringLiteral("--diagnostics-dir"), folder},
-                              driverEnvironment);
+    const DriverRun run = runDriver(
+        {QStringLiteral("request"), QStringLiteral("/tmp/a.png"), QStringLiteral("--diagnostics-dir"), folder},
+        driverEnvironment);
     EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     EXPECT_EQ(readFile(folder + QLatin1Char('/') + requestFileName), "/tmp/a.png");
 }
@@ -121,11 +130,13 @@ TEST_F(TestDriverTool, PostIngestReachesAnObserver)
 {
     if (PrivateSessionBus::start().isEmpty() || !QDBusConnection::sessionBus().isConnected())
         GTEST_SKIP() << "no private D-Bus session bus";
-    const QString path = QStringLiteral("/tmp/Screenshot %1.png").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    const QString path =
+        QStringLiteral("/tmp/Screenshot %1.png").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
     QList<QVariantMap> received;
     auto& center = DistributedNotificationCenter::defaultCenter();
-    const quint64 token = center.addObserver(OrriloReleaseTestNotifications::ingestScreenshot(),
-                                             [&](const QString&, const QVariantMap& userInfo) { received.append(userInfo); });
+    const quint64 token =
+        center.addObserver(OrriloReleaseTestNotifications::ingestScreenshot(),
+                           [&](const QString&, const QVariantMap& userInfo) { received.append(userInfo); });
     ASSERT_NE(token, 0u);
 
     QProcessEnvironment processEnvironment = QProcessEnvironment::systemEnvironment();
@@ -155,12 +166,16 @@ TEST_F(TestDriverTool, MisuseAndFailuresExitNonZeroWithAMessage)
         {{QStringLiteral("request"), QStringLiteral(" \n ")}, 2},
         {{QStringLiteral("request"), QStringLiteral("/a.png")}, 2, false},
         {{QStringLiteral("request"), QStringLiteral("/a.png"), QStringLiteral("--diagnostics-dir")}, 2},
-        {{QStringLiteral("request"), QStringLiteral("/a.png"), QStringLiteral("--diagnostics-dir"), QStringLiteral(" ")}, 2},
+        {{QStringLiteral("request"), QStringLiteral("/a.png"), QStringLiteral("--diagnostics-dir"),
+          QStringLiteral(" ")},
+         2},
         {{QStringLiteral("--verbose"), QStringLiteral("request"), QStringLiteral("/a.png")}, 2},
         {{QStringLiteral("check-for-updates"), QStringLiteral("now")}, 2},
         {{QStringLiteral("post-ingest")}, 2},
         {{QStringLiteral("post-ingest"), QString()}, 2},
-        {{QStringLiteral("request"), QStringLiteral("/a.png"), QStringLiteral("--diagnostics-dir"), aFile + QStringLiteral("/sub")}, 1},
+        {{QStringLiteral("request"), QStringLiteral("/a.png"), QStringLiteral("--diagnostics-dir"),
+          aFile + QStringLiteral("/sub")},
+         1},
         {{QStringLiteral("post-ingest"), QStringLiteral("/a.png")}, 1, true, true},
     };
     for (const auto& testCase : cases) {
@@ -169,7 +184,8 @@ TEST_F(TestDriverTool, MisuseAndFailuresExitNonZeroWithAMessage)
         if (testCase.withFolderInEnvironment)
             processEnvironment.insert(QStringLiteral("ORRILO_TEST_DIAGNOSTICS_DIR"), diagnostics);
         if (testCase.withoutBus) {
-            processEnvironment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + environment.path(QStringLiteral("no-bus")));
+            processEnvironment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                                      QStringLiteral("unix:path=") + environment.path(QStringLiteral("no-bus")));
             processEnvironment.remove(QStringLiteral("DISPLAY"));
         }
         const DriverRun run = runDriver(testCase.arguments, processEnvironment);

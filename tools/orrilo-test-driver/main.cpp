@@ -101,7 +101,8 @@ int postIngest(const QString& path)
     if (path.isEmpty())
         return fail(misuse, QStringLiteral("post-ingest needs a non-empty path"));
     if (!QDBusConnection::sessionBus().isConnected())
-        return fail(failure, QStringLiteral("no D-Bus session bus: ") + QDBusConnection::sessionBus().lastError().message());
+        return fail(failure,
+                    QStringLiteral("no D-Bus session bus: ") + QDBusConnection::sessionBus().lastError().message());
     const QString name = OrriloReleaseTestNotifications::ingestScreenshot();
     if (!DistributedNotificationCenter::post(name, {{QStringLiteral("path"), path}}))
         return fail(failure, QStringLiteral("could not post %1 on the session bus").arg(name));
@@ -118,9 +119,11 @@ int writeRequest(const QString& text, const std::optional<QString>& diagnosticsD
     OrriloReleaseTestConfiguration::Environment environment = OrriloReleaseTestConfiguration::processEnvironment();
     if (diagnosticsDirectory)
         environment.insert(QStringLiteral("ORRILO_TEST_DIAGNOSTICS_DIR"), *diagnosticsDirectory);
-    const std::optional<QString> requestFile = OrriloReleaseTestConfiguration(environment).screenshotIngestRequestFileURL();
+    const std::optional<QString> requestFile =
+        OrriloReleaseTestConfiguration(environment).screenshotIngestRequestFileURL();
     if (!requestFile)
-        return fail(misuse, QStringLiteral("no diagnostics folder: give --diagnostics-dir or set ORRILO_TEST_DIAGNOSTICS_DIR"));
+        return fail(misuse,
+                    QStringLiteral("no diagnostics folder: give --diagnostics-dir or set ORRILO_TEST_DIAGNOSTICS_DIR"));
 
     const QString folder = QFileInfo(*requestFile).absolutePath();
     if (!QDir().mkpath(folder))
@@ -158,7 +161,8 @@ int main(int argc, char** argv)
         if (arguments.size() < count)
             return fail(misuse, QStringLiteral("%1 needs %2").arg(command, what));
         if (arguments.size() > count)
-            return fail(misuse, QStringLiteral("%1 takes %2, not '%3'").arg(command, what, arguments.mid(count).join(QLatin1Char(' '))));
+            return fail(misuse, QStringLiteral("%1 takes %2, not '%3'")
+                                    .arg(command, what, arguments.mid(count).join(QLatin1Char(' '))));
         return std::nullopt;
     };
 

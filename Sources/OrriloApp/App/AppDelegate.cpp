@@ -1,18 +1,18 @@
-#include "AppDelegate.h"
+#include "App/AppDelegate.h"
 
-#include "AnalyticsTracker.h"
-#include "AppDefaults.h"
-#include "AppSettings.h"
-#include "AppVersion.h"
+#include "App/StatusBarController.h"
 #include "ApplicationActivation.h"
 #include "DispatchQueue.h"
-#include "FirstRunExperience.h"
+#include "Models/AppSettings.h"
 #include "OrriloReleaseTestDiagnostics.h"
 #include "ProcessArguments.h"
-#include "ScreenshotStore.h"
-#include "ScreenshotThumbnailPreference.h"
-#include "ScreenshotWatcher.h"
-#include "StatusBarController.h"
+#include "Services/AnalyticsTracker.h"
+#include "Services/FirstRunExperience.h"
+#include "Services/ScreenshotStore.h"
+#include "Services/ScreenshotThumbnailPreference.h"
+#include "Services/ScreenshotWatcher.h"
+#include "Utilities/AppDefaults.h"
+#include "Utilities/AppVersion.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "InteractiveScreenshotTriggerMode.h"
-#include "OnboardingLiveEvent.h"
-#include "OnboardingPermissionService.h"
-#include "OnboardingPermissionState.h"
-#include "OnboardingProgressState.h"
-#include "OrriloOnboardingStep.h"
-#include "ScreenshotWatcher.h"
-#include "StatusBarController.h"
+#include "App/InteractiveScreenshotTriggerMode.h"
+#include "App/StatusBarController.h"
+#include "Models/OnboardingLiveEvent.h"
+#include "Models/OnboardingPermissionState.h"
+#include "Models/OnboardingProgressState.h"
+#include "Models/OrriloOnboardingStep.h"
+#include "Services/OnboardingPermissionService.h"
+#include "Services/ScreenshotWatcher.h"
 #include "UserDefaults.h"
 
 #include <QObject>

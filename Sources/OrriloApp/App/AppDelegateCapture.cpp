@@ -1,4 +1,4 @@
-#include "AppDelegate.h"
+#include "App/AppDelegate.h"
 
 void AppDelegate::registerIslandOpenHotKey() {}
 

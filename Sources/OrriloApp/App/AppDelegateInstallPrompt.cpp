@@ -1,3 +1,3 @@
-#include "AppDelegate.h"
+#include "App/AppDelegate.h"
 
 bool AppDelegate::handleApplicationsInstallPromptIfNeeded() { return false; }

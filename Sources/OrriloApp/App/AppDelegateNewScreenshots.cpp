@@ -1,15 +1,15 @@
-#include "AppDelegate.h"
+#include "App/AppDelegate.h"
 
-#include "AnalyticsTracker.h"
 #include "FileAttributes.h"
-#include "ImageFileTypes.h"
-#include "IslandOverlayController.h"
 #include "OpenPanel.h"
 #include "OrriloReleaseTestDiagnostics.h"
-#include "ScreenUtilities.h"
-#include "ScreenshotEditorManager.h"
-#include "ScreenshotLocationResolver.h"
-#include "ScreenshotStore.h"
+#include "Services/AnalyticsTracker.h"
+#include "Services/ScreenshotLocationResolver.h"
+#include "Services/ScreenshotStore.h"
+#include "UI/Editor/ScreenshotEditorManager.h"
+#include "UI/Island/IslandOverlayController.h"
+#include "Utilities/ImageFileTypes.h"
+#include "Utilities/ScreenUtilities.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -65,7 +65,8 @@ void AppDelegate::handleNewScreenshotNow(const QString& path, std::optional<quin
 {
     const QString key = standardizedPath(path);
     if (m_inFlightScreenshotPaths.contains(key)) {
-        m_releaseTestDiagnostics.record(QStringLiteral("screenshot_duplicate_ignored"), {{QStringLiteral("path"), key}});
+        m_releaseTestDiagnostics.record(QStringLiteral("screenshot_duplicate_ignored"),
+                                        {{QStringLiteral("path"), key}});
         return;
     }
     m_inFlightScreenshotPaths.insert(key);

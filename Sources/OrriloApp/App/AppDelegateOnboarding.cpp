@@ -1,6 +1,6 @@
-#include "AppDelegate.h"
+#include "App/AppDelegate.h"
 
-#include "FirstRunExperience.h"
+#include "Services/FirstRunExperience.h"
 
 void AppDelegate::showOnboarding(bool force)
 {

@@ -1,6 +1,5 @@
-#include "AppDelegate.h"
+#include "App/AppDelegate.h"
 
-#include "AppVersion.h"
 #include "DispatchQueue.h"
 #include "DistributedNotificationCenter.h"
 #include "FileAttributes.h"
@@ -9,10 +8,11 @@
 #include "OrriloReleaseTestNotifications.h"
 #include "ProcessArguments.h"
 #include "ScreenCapturePermission.h"
-#include "ScreenshotStore.h"
-#include "ScreenshotThumbnailPreference.h"
-#include "ScreenshotWatcher.h"
+#include "Services/ScreenshotStore.h"
+#include "Services/ScreenshotThumbnailPreference.h"
+#include "Services/ScreenshotWatcher.h"
 #include "SystemLog.h"
+#include "Utilities/AppVersion.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -93,8 +93,8 @@ void AppDelegate::syncReleaseTestState(const std::optional<OnboardingPermissionS
     const FirstRunFields fields = firstRunFields();
     const bool statusItemVisible = m_isStatusItemVisible;
     const std::optional<QString> trigger = m_lastInteractiveScreenshotTrigger
-        ? std::optional<QString>(toRawValue(*m_lastInteractiveScreenshotTrigger))
-        : std::nullopt;
+                                               ? std::optional<QString>(toRawValue(*m_lastInteractiveScreenshotTrigger))
+                                               : std::nullopt;
     m_releaseTestDiagnostics.update([&](OrriloReleaseTestState& state) {
         state.appVersion = version;
         state.onboardingVisible = onboardingVisible;
@@ -127,7 +127,8 @@ void AppDelegate::ingestSeededReleaseTestScreenshotsIfNeeded()
         seeds.append(Seed{path, attributes && attributes->creationDate ? *attributes->creationDate
                                                                        : QDateTime::fromMSecsSinceEpoch(0, Qt::UTC)});
     }
-    std::stable_sort(seeds.begin(), seeds.end(), [](const Seed& a, const Seed& b) { return a.createdAt < b.createdAt; });
+    std::stable_sort(seeds.begin(), seeds.end(),
+                     [](const Seed& a, const Seed& b) { return a.createdAt < b.createdAt; });
     for (const Seed& seed : seeds) {
         store().ingestScreenshot(seed.path, std::nullopt);
         m_releaseTestDiagnostics.record(QStringLiteral("release_test_seed_ingested_on_launch"),
@@ -144,7 +145,8 @@ void AppDelegate::processReleaseTestLaunchArgumentsIfNeeded()
     if (index < 0 || index + 1 >= arguments.size() || arguments[index + 1].isEmpty())
         return;
     const QString value = arguments[index + 1];
-    m_releaseTestDiagnostics.record(QStringLiteral("release_test_launch_ingest_requested"), {{QStringLiteral("path"), value}});
+    m_releaseTestDiagnostics.record(QStringLiteral("release_test_launch_ingest_requested"),
+                                    {{QStringLiteral("path"), value}});
     handleNewScreenshot(fileURLFromDriverPath(value), std::nullopt);
 }
 
@@ -178,8 +180,9 @@ void AppDelegate::startReleaseTestRequestPollingIfNeeded()
         return;
     m_isReleaseTestRequestPollingActive = true;
     scheduleNextReleaseTestRequestPoll();
-    m_releaseTestDiagnostics.record(QStringLiteral("release_test_request_polling_started"),
-                                    {{QStringLiteral("path"), configuration.screenshotIngestRequestFileURL().value_or(QString())}});
+    m_releaseTestDiagnostics.record(
+        QStringLiteral("release_test_request_polling_started"),
+        {{QStringLiteral("path"), configuration.screenshotIngestRequestFileURL().value_or(QString())}});
 }
 
 void AppDelegate::scheduleNextReleaseTestRequestPoll()
@@ -214,9 +217,10 @@ void AppDelegate::processPendingReleaseTestRequest()
     if (!requestFile)
         return;
     QFile file(*requestFile);
-    m_releaseTestDiagnostics.record(QStringLiteral("release_test_request_check"),
-                                    {{QStringLiteral("path"), *requestFile},
-                                     {QStringLiteral("exists"), file.exists() ? QStringLiteral("true") : QStringLiteral("false")}});
+    m_releaseTestDiagnostics.record(
+        QStringLiteral("release_test_request_check"),
+        {{QStringLiteral("path"), *requestFile},
+         {QStringLiteral("exists"), file.exists() ? QStringLiteral("true") : QStringLiteral("false")}});
     if (!file.open(QIODevice::ReadOnly))
         return;
     QStringDecoder decoder(QStringDecoder::Utf8);
@@ -240,6 +244,7 @@ void AppDelegate::processPendingReleaseTestRequest()
         requestUpdateCheck();
         return;
     }
-    m_releaseTestDiagnostics.record(QStringLiteral("release_test_request_consumed"), {{QStringLiteral("path"), request}});
+    m_releaseTestDiagnostics.record(QStringLiteral("release_test_request_consumed"),
+                                    {{QStringLiteral("path"), request}});
     handleNewScreenshot(fileURLFromDriverPath(request), std::nullopt);
 }

@@ -1,3 +1,3 @@
-#include "AppDelegate.h"
+#include "App/AppDelegate.h"
 
 void AppDelegate::requestUpdateCheck() {}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RawValueEnum.h"
+#include "Models/RawValueEnum.h"
 
 // How the last interactive capture was started.
 enum class InteractiveScreenshotTriggerMode { nativeInteractiveCapture, screenshotAppFallback };

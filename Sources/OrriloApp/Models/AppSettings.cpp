@@ -1,12 +1,12 @@
-#include "AppSettings.h"
+#include "Models/AppSettings.h"
 
-#include "AppDefaults.h"
 #include "Bookmark.h"
 #include "JSONEncoder.h"
-#include "LegacyIdentifiers.h"
 #include "LoginItem.h"
 #include "OpenPanel.h"
 #include "SystemLog.h"
+#include "Utilities/AppDefaults.h"
+#include "Utilities/LegacyIdentifiers.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -78,9 +78,9 @@ E storedEnum(const UserDefaults& defaults, const QString& key, E fallback)
 
 AppSettings& AppSettings::shared()
 {
-    static auto* settings = new AppSettings(AppDefaults::current(),
-                                            UserDefaults::suite(LegacyIdentifiers::previousDefaultsSuiteName()),
-                                            MainBundle::main());
+    static auto* settings =
+        new AppSettings(AppDefaults::current(), UserDefaults::suite(LegacyIdentifiers::previousDefaultsSuiteName()),
+                        MainBundle::main());
     return *settings;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "DisplayPosition.h"
-#include "IslandDurationMode.h"
-#include "IslandSide.h"
-#include "IslandSize.h"
 #include "MainBundle.h"
-#include "ScreenshotLocationMode.h"
+#include "Models/DisplayPosition.h"
+#include "Models/IslandDurationMode.h"
+#include "Models/IslandSide.h"
+#include "Models/IslandSize.h"
+#include "Models/ScreenshotLocationMode.h"
 #include "UserDefaults.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScreenshotItem.h"
+#include "Models/ScreenshotItem.h"
 
 #include <QString>
 

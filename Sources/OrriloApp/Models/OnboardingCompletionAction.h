@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RawValueEnum.h"
+#include "Models/RawValueEnum.h"
 
 // The action with which the onboarding ends.
 enum class OnboardingCompletionAction { startUsingOrrilo };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RawValueEnum.h"
+#include "Models/RawValueEnum.h"
 
 // The generation of the onboarding flow.
 enum class OnboardingFlowVariant { v3 };

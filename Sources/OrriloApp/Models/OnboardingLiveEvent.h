@@ -14,7 +14,10 @@ struct OnboardingLiveEvent
     bool value = false;
 
     static OnboardingLiveEvent captureDetected(const QString& path) { return {Kind::captureDetected, path, false}; }
-    static OnboardingLiveEvent screenRecordingChanged(bool granted) { return {Kind::screenRecordingChanged, {}, granted}; }
+    static OnboardingLiveEvent screenRecordingChanged(bool granted)
+    {
+        return {Kind::screenRecordingChanged, {}, granted};
+    }
     static OnboardingLiveEvent desktopFolderAccessChanged(bool readable)
     {
         return {Kind::desktopFolderAccessChanged, {}, readable};

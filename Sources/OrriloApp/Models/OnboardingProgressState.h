@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RawValueEnum.h"
+#include "Models/RawValueEnum.h"
 
 // Whether the first-run onboarding is still due; stored under "onboarding.progressState".
 enum class OnboardingProgressState { pending, completed };

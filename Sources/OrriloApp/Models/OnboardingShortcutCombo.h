@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OnboardingShortcutKey.h"
+#include "Models/OnboardingShortcutKey.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RawValueEnum.h"
+#include "Models/RawValueEnum.h"
 
 // The onboarding's steps in their order.
 enum class OrriloOnboardingStep { welcome, permissions, demo, firstScreenshot };

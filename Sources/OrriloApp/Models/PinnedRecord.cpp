@@ -1,4 +1,4 @@
-#include "PinnedRecord.h"
+#include "Models/PinnedRecord.h"
 
 #include "JSONEncoder.h"
 

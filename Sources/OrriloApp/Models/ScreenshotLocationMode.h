@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RawValueEnum.h"
+#include "Models/RawValueEnum.h"
 
 // Whether the screenshot folder is found automatically or is the folder the user chose.
 enum class ScreenshotLocationMode { automatic, manual };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RawValueEnum.h"
+#include "Models/RawValueEnum.h"
 
 // The usage events the backend knows; the raw value is what it receives.
 enum class AnalyticsEventName {

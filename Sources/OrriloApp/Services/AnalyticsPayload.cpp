@@ -1,4 +1,4 @@
-#include "AnalyticsPayload.h"
+#include "Services/AnalyticsPayload.h"
 
 #include "JSONEncoder.h"
 

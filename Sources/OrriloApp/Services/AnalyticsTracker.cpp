@@ -1,12 +1,12 @@
-#include "AnalyticsTracker.h"
+#include "Services/AnalyticsTracker.h"
 
-#include "AppVersion.h"
-#include "BackendConfiguration.h"
 #include "DispatchQueue.h"
 #include "ISO8601.h"
-#include "InstallationIdentity.h"
-#include "ProductIdentifiers.h"
+#include "Services/BackendConfiguration.h"
 #include "SystemLog.h"
+#include "Utilities/AppVersion.h"
+#include "Utilities/InstallationIdentity.h"
+#include "Utilities/ProductIdentifiers.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -49,8 +49,8 @@ void report(QNetworkReply* reply, const QString& event)
     }
     // Posts are only ever cancelled by their time-outs.
     const QString description = reply->error() == QNetworkReply::OperationCanceledError
-        ? QStringLiteral("The request timed out.")
-        : reply->errorString();
+                                    ? QStringLiteral("The request timed out.")
+                                    : reply->errorString();
     log(QStringLiteral("Failed to send analytics event %1: %2").arg(event, description));
 }
 

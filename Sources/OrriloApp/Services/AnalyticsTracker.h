@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AnalyticsEventName.h"
-#include "AnalyticsPayload.h"
+#include "Services/AnalyticsEventName.h"
+#include "Services/AnalyticsPayload.h"
 
 #include <QMap>
 #include <QString>

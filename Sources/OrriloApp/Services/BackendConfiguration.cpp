@@ -1,7 +1,7 @@
-#include "BackendConfiguration.h"
+#include "Services/BackendConfiguration.h"
 
 #include "MainBundle.h"
-#include "ProductIdentifiers.h"
+#include "Utilities/ProductIdentifiers.h"
 
 namespace BackendConfiguration {
 namespace {

@@ -1,4 +1,4 @@
-#include "DragDropProvider.h"
+#include "Services/DragDropProvider.h"
 
 #include "FileAttributes.h"
 #include "ImageLoader.h"

@@ -1,4 +1,4 @@
-#include "FirstRunExperience.h"
+#include "Services/FirstRunExperience.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,8 +23,8 @@ bool isSameOrInside(const QString& path, const QString& folder)
 
 QStringList legacyCompletedKeys()
 {
-    return {QStringLiteral("onboarding.floatingThumbnail.v1.completed"), QStringLiteral("onboarding.quick.v2.completed"),
-            QStringLiteral("onboarding.quick.v3.completed")};
+    return {QStringLiteral("onboarding.floatingThumbnail.v1.completed"),
+            QStringLiteral("onboarding.quick.v2.completed"), QStringLiteral("onboarding.quick.v3.completed")};
 }
 
 QStringList legacyInstallMarkerKeys()
@@ -37,8 +37,8 @@ OnboardingProgressState resolveProgressState(UserDefaults& defaults)
     const auto stored = defaults.stringForKey(progressStateKey);
     const auto persisted = stored ? fromRawValue<OnboardingProgressState>(*stored) : std::nullopt;
     const OnboardingProgressState state = hasCompletedOnboarding(defaults, persisted)
-        ? OnboardingProgressState::completed
-        : OnboardingProgressState::pending;
+                                              ? OnboardingProgressState::completed
+                                              : OnboardingProgressState::pending;
     defaults.set(progressStateKey, toRawValue(state));
     return state;
 }
@@ -71,13 +71,14 @@ bool isInstalledInApplications(const QString& bundlePath, const QString& homeFol
 {
     const QString path = resolvedPath(bundlePath);
     return isSameOrInside(path, resolvedPath(QStringLiteral("/Applications")))
-        || isSameOrInside(path, resolvedPath(homeFolder + QStringLiteral("/Applications")));
+           || isSameOrInside(path, resolvedPath(homeFolder + QStringLiteral("/Applications")));
 }
 
 QStringList preferredInstallDestinations(const QString& bundlePath, const QString& homeFolder)
 {
     const QString name = QFileInfo(QDir::cleanPath(bundlePath)).fileName();
-    return {QStringLiteral("/Applications/") + name, QDir::cleanPath(homeFolder) + QStringLiteral("/Applications/") + name};
+    return {QStringLiteral("/Applications/") + name,
+            QDir::cleanPath(homeFolder) + QStringLiteral("/Applications/") + name};
 }
 
 } // namespace FirstRunExperience

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OnboardingProgressState.h"
-#include "OrriloOnboardingStep.h"
+#include "Models/OnboardingProgressState.h"
+#include "Models/OrriloOnboardingStep.h"
 #include "UserDefaults.h"
 
 #include <QString>

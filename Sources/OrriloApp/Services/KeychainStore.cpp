@@ -1,7 +1,7 @@
-#include "KeychainStore.h"
+#include "Services/KeychainStore.h"
 
-#include "AppDefaults.h"
-#include "ProductIdentifiers.h"
+#include "Utilities/AppDefaults.h"
+#include "Utilities/ProductIdentifiers.h"
 
 namespace KeychainStore {
 namespace {

@@ -1,4 +1,4 @@
-#include "OnboardingPermissionService.h"
+#include "Services/OnboardingPermissionService.h"
 
 #include "SystemSettings.h"
 

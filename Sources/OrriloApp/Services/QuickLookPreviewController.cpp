@@ -1,4 +1,4 @@
-#include "QuickLookPreviewController.h"
+#include "Services/QuickLookPreviewController.h"
 
 #include "FileAttributes.h"
 #include "QuickLookPanel.h"

@@ -1,4 +1,4 @@
-#include "ScreenshotFileClassifier.h"
+#include "Services/ScreenshotFileClassifier.h"
 
 #include "ScreenCaptureMetadata.h"
 
@@ -6,7 +6,10 @@
 
 namespace ScreenshotFileClassifier {
 
-std::optional<bool> screenCaptureMetadata(const QString& fileURL) { return ScreenCaptureMetadata::isScreenCapture(fileURL); }
+std::optional<bool> screenCaptureMetadata(const QString& fileURL)
+{
+    return ScreenCaptureMetadata::isScreenCapture(fileURL);
+}
 
 const QRegularExpression& fallbackNamePattern()
 {

@@ -12,7 +12,8 @@ struct ScreenshotFileReadinessState
     bool operator==(const ScreenshotFileReadinessState&) const = default;
 
     // The state after one more reading of the size; ready after two equal non-zero readings in a row.
-    static ScreenshotFileReadinessState observing(const std::optional<ScreenshotFileReadinessState>& previous, qint64 size)
+    static ScreenshotFileReadinessState observing(const std::optional<ScreenshotFileReadinessState>& previous,
+                                                  qint64 size)
     {
         int count = 1;
         if (size <= 0)

@@ -1,8 +1,8 @@
-#include "ScreenshotLocationResolver.h"
+#include "Services/ScreenshotLocationResolver.h"
 
-#include "AppSettings.h"
 #include "Bookmark.h"
 #include "FileAttributes.h"
+#include "Models/AppSettings.h"
 #include "OrriloReleaseTestConfiguration.h"
 #include "ScreenCapturePreferences.h"
 #include "SystemLog.h"

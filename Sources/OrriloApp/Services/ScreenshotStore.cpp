@@ -1,13 +1,13 @@
-#include "ScreenshotStore.h"
+#include "Services/ScreenshotStore.h"
 
-#include "AppPaths.h"
-#include "AppSettings.h"
 #include "FileAttributes.h"
-#include "ImageFileTypes.h"
 #include "ImageLoader.h"
+#include "Models/AppSettings.h"
+#include "Models/PinnedRecord.h"
 #include "OrriloReleaseTestDiagnostics.h"
-#include "PinnedRecord.h"
 #include "SystemLog.h"
+#include "Utilities/AppPaths.h"
+#include "Utilities/ImageFileTypes.h"
 
 #include <QDir>
 #include <QFile>
@@ -250,7 +250,8 @@ void ScreenshotStore::persistPinned()
 void ScreenshotStore::syncReleaseTestDiagnostics()
 {
     const qint64 count = m_items.size();
-    const std::optional<QString> latest = m_items.isEmpty() ? std::nullopt : std::optional<QString>(m_items.first().fileURL);
+    const std::optional<QString> latest =
+        m_items.isEmpty() ? std::nullopt : std::optional<QString>(m_items.first().fileURL);
     const auto selected = selectedItem();
     const std::optional<QString> selectedPath = selected ? std::optional<QString>(selected->fileURL) : std::nullopt;
     m_releaseTestDiagnostics.update([&](OrriloReleaseTestState& state) {

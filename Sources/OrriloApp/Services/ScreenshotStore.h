@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeletedScreenshotRecord.h"
-#include "ScreenshotItem.h"
+#include "Models/DeletedScreenshotRecord.h"
+#include "Models/ScreenshotItem.h"
 
 #include <QList>
 #include <QObject>

@@ -1,9 +1,9 @@
-#include "ScreenshotStore.h"
+#include "Services/ScreenshotStore.h"
 
-#include "AnalyticsTracker.h"
 #include "FileAttributes.h"
 #include "ImageLoader.h"
 #include "Pasteboard.h"
+#include "Services/AnalyticsTracker.h"
 #include "SharePicker.h"
 #include "SystemLog.h"
 #include "Trash.h"
@@ -220,7 +220,8 @@ QString ScreenshotStore::uniqueRenameURL(const QString& from, const QString& pre
         return preferred;
     const PathParts parts(preferred);
     for (int n = 2; n <= 1000; ++n) {
-        const QString candidate = parts.withName(parts.base + QLatin1Char(' ') + QString::number(n) + parts.dottedExtension());
+        const QString candidate =
+            parts.withName(parts.base + QLatin1Char(' ') + QString::number(n) + parts.dottedExtension());
         if (!FileAttributes::exists(candidate))
             return candidate;
     }

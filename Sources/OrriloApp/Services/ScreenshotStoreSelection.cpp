@@ -1,4 +1,4 @@
-#include "ScreenshotStore.h"
+#include "Services/ScreenshotStore.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "ScreenshotThumbnailPreference.h"
+#include "Services/ScreenshotThumbnailPreference.h"
 
-#include "AppDefaults.h"
 #include "ScreenCapturePreferences.h"
+#include "Utilities/AppDefaults.h"
 
 namespace ScreenshotThumbnailPreference {
 namespace {

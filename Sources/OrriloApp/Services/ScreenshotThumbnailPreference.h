@@ -11,15 +11,18 @@
 namespace ScreenshotThumbnailPreference {
 
 inline const QString requestedKey = QStringLiteral("settings.disableFloatingThumbnail.requested");
-inline const QString hasExplicitPreferenceKey = QStringLiteral("settings.disableFloatingThumbnail.hasExplicitPreference");
+inline const QString hasExplicitPreferenceKey =
+    QStringLiteral("settings.disableFloatingThumbnail.hasExplicitPreference");
 inline const QString activeKey = QStringLiteral("settings.disableFloatingThumbnail.active");
 
 // Shows (true) or hides the system thumbnail; returns whether the change took effect.
 using ApplyEnabled = std::function<bool(bool enabled)>;
 
 bool setFloatingThumbnailEnabled(bool enabled);
-bool restoreSystemDefaultIfManaged(std::optional<UserDefaults> appDefaults = std::nullopt, ApplyEnabled applyEnabled = {});
-bool seedFreshInstallDefaultIfNeeded(std::optional<UserDefaults> appDefaults = std::nullopt, ApplyEnabled applyEnabled = {});
+bool restoreSystemDefaultIfManaged(std::optional<UserDefaults> appDefaults = std::nullopt,
+                                   ApplyEnabled applyEnabled = {});
+bool seedFreshInstallDefaultIfNeeded(std::optional<UserDefaults> appDefaults = std::nullopt,
+                                     ApplyEnabled applyEnabled = {});
 bool setDisableFloatingThumbnailRequested(bool requested, std::optional<UserDefaults> appDefaults = std::nullopt,
                                           bool markAsExplicitPreference = false, ApplyEnabled applyEnabled = {});
 bool applyRequestedLaunchState(std::optional<UserDefaults> appDefaults = std::nullopt, ApplyEnabled applyEnabled = {});

@@ -1,16 +1,16 @@
-#include "ScreenshotWatcher.h"
+#include "Services/ScreenshotWatcher.h"
 
-#include "AppSettings.h"
 #include "DispatchQueue.h"
 #include "FileAttributes.h"
 #include "FileEventStream.h"
-#include "ImageFileTypes.h"
+#include "Models/AppSettings.h"
 #include "OrriloReleaseTestConfiguration.h"
-#include "ScreenUtilities.h"
-#include "ScreenshotFileClassifier.h"
-#include "ScreenshotFileReadinessState.h"
-#include "ScreenshotLocationResolver.h"
+#include "Services/ScreenshotFileClassifier.h"
+#include "Services/ScreenshotFileReadinessState.h"
+#include "Services/ScreenshotLocationResolver.h"
 #include "SystemLog.h"
+#include "Utilities/ImageFileTypes.h"
+#include "Utilities/ScreenUtilities.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -56,10 +56,11 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
         pendingPaths.clear();
 
         std::weak_ptr<Core> weakSelf = weak_from_this();
-        stream = FileEventStream::create(folder, streamLatencySeconds, [weakSelf](const QList<FileEventStream::Event>& events) {
-            if (auto self = weakSelf.lock())
-                self->handleFileEvents(events);
-        });
+        stream = FileEventStream::create(folder, streamLatencySeconds,
+                                         [weakSelf](const QList<FileEventStream::Event>& events) {
+                                             if (auto self = weakSelf.lock())
+                                                 self->handleFileEvents(events);
+                                         });
         if (!stream) {
             SystemLog::log(QStringLiteral("Failed to create FSEvent stream for ") + folder);
             return;
@@ -195,15 +196,16 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
 
 ScreenshotWatcher::ScreenshotWatcher(AppSettings& settings, Callback onNewScreenshot, QObject* parent)
     : ScreenshotWatcher(
-          settings, std::move(onNewScreenshot), [&settings] { return ScreenshotLocationResolver::resolveFolder(settings); },
-          parent)
+        settings, std::move(onNewScreenshot),
+        [&settings] { return ScreenshotLocationResolver::resolveFolder(settings); }, parent)
 {
 }
 
 ScreenshotWatcher::ScreenshotWatcher(AppSettings& settings, Callback onNewScreenshot, FolderResolver resolveFolder,
                                      QObject* parent)
     : QObject(parent), m_settings(settings), m_onNewScreenshot(std::move(onNewScreenshot)),
-      m_resolveFolder(std::move(resolveFolder)), m_queue(std::make_unique<DispatchQueue>(QStringLiteral("Orrilo.Watcher"))),
+      m_resolveFolder(std::move(resolveFolder)),
+      m_queue(std::make_unique<DispatchQueue>(QStringLiteral("Orrilo.Watcher"))),
       m_core(std::make_shared<Core>(*m_queue, this))
 {
 }
@@ -287,7 +289,8 @@ QStringList ScreenshotWatcher::existingImagePaths(const QString& folder)
     QStringList paths;
     const QDir directory(folder);
     // Direct entries only; hidden files are skipped.
-    for (const QString& name : directory.entryList(QDir::Files | QDir::System | QDir::NoSymLinks | QDir::NoDotAndDotDot, QDir::Unsorted)) {
+    for (const QString& name :
+         directory.entryList(QDir::Files | QDir::System | QDir::NoSymLinks | QDir::NoDotAndDotDot, QDir::Unsorted)) {
         const QString path = directory.filePath(name);
         if (!ImageFileTypes::isImagePath(path))
             continue;

@@ -1,4 +1,4 @@
-#include "AppDefaults.h"
+#include "Utilities/AppDefaults.h"
 
 #include "OrriloReleaseTestConfiguration.h"
 

@@ -1,4 +1,4 @@
-#include "AppDisplayName.h"
+#include "Utilities/AppDisplayName.h"
 
 namespace AppDisplayName {
 

@@ -1,7 +1,7 @@
-#include "AppPaths.h"
+#include "Utilities/AppPaths.h"
 
-#include "LegacyIdentifiers.h"
 #include "OrriloReleaseTestConfiguration.h"
+#include "Utilities/LegacyIdentifiers.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -28,7 +28,8 @@ QString userDataFolder()
 
 bool existsAt(const QString& path)
 {
-    struct stat info {};
+    struct stat info
+    {};
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
@@ -40,8 +41,10 @@ QString privateFallbackDirectory()
     // owns and can enter, and never one that someone else prepared.
     const QString path = QDir::tempPath() + QStringLiteral("/orrilo-") + QString::number(::getuid());
     ::mkdir(QFile::encodeName(path).constData(), 0700);
-    struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid()) {
+    struct stat info
+    {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode)
+        && info.st_uid == ::getuid()) {
         if ((info.st_mode & 0077) != 0)
             ::chmod(QFile::encodeName(path).constData(), 0700);
         return path;

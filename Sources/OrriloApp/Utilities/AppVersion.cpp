@@ -1,4 +1,4 @@
-#include "AppVersion.h"
+#include "Utilities/AppVersion.h"
 
 namespace AppVersion {
 

@@ -9,7 +9,7 @@ namespace ImageFileTypes {
 
 inline const QStringList& extensions()
 {
-    static const QStringList list{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+    static const QStringList list{QStringLiteral("png"),  QStringLiteral("jpg"),  QStringLiteral("jpeg"),
                                   QStringLiteral("heic"), QStringLiteral("tiff"), QStringLiteral("pdf")};
     return list;
 }

@@ -1,8 +1,8 @@
-#include "InstallationIdentity.h"
+#include "Utilities/InstallationIdentity.h"
 
-#include "KeychainStore.h"
 #include "MainBundle.h"
 #include "OrriloReleaseTestConfiguration.h"
+#include "Services/KeychainStore.h"
 
 #include <QStringDecoder>
 #include <QUuid>

@@ -1,4 +1,4 @@
-#include "LegacyIdentifiers.h"
+#include "Utilities/LegacyIdentifiers.h"
 
 namespace LegacyIdentifiers {
 namespace {

@@ -1,4 +1,4 @@
-#include "ProductIdentifiers.h"
+#include "Utilities/ProductIdentifiers.h"
 
 #ifndef ORRILO_RELEASE_BUNDLE_IDENTIFIER
 #define ORRILO_RELEASE_BUNDLE_IDENTIFIER "app.orrilo.Orrilo"

@@ -1,4 +1,4 @@
-#include "ScreenUtilities.h"
+#include "Utilities/ScreenUtilities.h"
 
 #include "Screens.h"
 

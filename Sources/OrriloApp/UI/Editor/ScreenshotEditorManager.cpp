@@ -1,4 +1,4 @@
-#include "ScreenshotEditorManager.h"
+#include "UI/Editor/ScreenshotEditorManager.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -10,10 +10,7 @@ ScreenshotEditorManager& ScreenshotEditorManager::shared()
     return *manager;
 }
 
-QWidget* ScreenshotEditorManager::window(const QString& fileURL) const
-{
-    return m_controllers.value(fileURL).window;
-}
+QWidget* ScreenshotEditorManager::window(const QString& fileURL) const { return m_controllers.value(fileURL).window; }
 
 void ScreenshotEditorManager::open(const QString& fileURL, SaveHandler onSave)
 {

@@ -1,4 +1,4 @@
-#include "IslandOverlayController.h"
+#include "UI/Island/IslandOverlayController.h"
 
 IslandOverlayController::IslandOverlayController(AppSettings& settings, ScreenshotStore& store,
                                                  std::function<void()> onRequestFolderAccess, QObject* parent)
