@@ -1,4 +1,5 @@
 #include "DistributedNotificationCenter.h"
+#include "DriverProcess.h"
 #include "OrriloReleaseTestNotifications.h"
 #include "PrivateSessionBus.h"
 #include "TestEnvironment.h"
@@ -18,27 +19,6 @@
 namespace {
 
 const QString requestFileName = QStringLiteral("ingest-screenshot-request.txt");
-
-struct DriverRun
-{
-    int exitCode = -1;
-    QByteArray standardOutput;
-    QByteArray standardError;
-};
-
-DriverRun runDriver(const QStringList& arguments, const QProcessEnvironment& environment)
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(ORRILO_TEST_DRIVER), arguments);
-    DriverRun run;
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.standardOutput = process.readAllStandardOutput();
-    run.standardError = process.readAllStandardError();
-    return run;
-}
 
 ino_t inodeOf(const QString& path)
 {
@@ -196,6 +176,8 @@ TEST_F(TestDriverTool, MisuseAndFailuresExitNonZeroWithAMessage)
 
     const DriverRun help = runDriver({QStringLiteral("--help")}, driverEnvironment);
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* command : {"post-ingest <path>", "request <text>", "check-for-updates", "--diagnostics-dir <dir>"})
+    for (const char* command :
+         {"post-ingest <path>", "request <text>", "check-for-updates", "reset", "seed-onboarding <step>",
+          "installation-id set <id>", "load-state", "--diagnostics-dir <dir>"})
         EXPECT_TRUE(help.standardOutput.contains(command)) << command;
 }
