@@ -1,0 +1,60 @@
+#include "UI/Onboarding/OnboardingPainting.h"
+
+#include "UI/Onboarding/OnboardingTheme.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace OnboardingPainting {
+
+void fillAndStroke(QPainter& painter, const QRectF& rect, qreal cornerRadius, const QBrush& fill, const QColor& stroke)
+{
+    QPainterPath path;
+    path.addRoundedRect(rect, cornerRadius, cornerRadius);
+    painter.fillPath(path, fill);
+    if (!stroke.isValid() || stroke.alpha() == 0)
+        return;
+    // Half a pixel in, so that the 1-point line covers whole pixels.
+    const QRectF line = rect.adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = std::max<qreal>(0, cornerRadius - 0.5);
+    painter.save();
+    painter.setPen(QPen(stroke, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(line, radius, radius);
+    painter.restore();
+}
+
+void dashedOutline(QPainter& painter, const QRectF& rect, qreal cornerRadius, const QColor& color, qreal lineWidth,
+                   qreal dash, qreal gap)
+{
+    if (color.alpha() == 0)
+        return;
+    QPen pen(color, lineWidth);
+    // Qt measures dashes in line widths.
+    pen.setDashPattern({dash / lineWidth, gap / lineWidth});
+    pen.setCapStyle(Qt::FlatCap);
+    painter.save();
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(rect, cornerRadius, cornerRadius);
+    painter.restore();
+}
+
+void capsule(QPainter& painter, const QRectF& rect, const QColor& fill, const QColor& stroke)
+{
+    const qreal radius = rect.height() / 2;
+    fillAndStroke(painter, rect, radius, fill, stroke);
+}
+
+void illustrationBase(QPainter& painter, const QRectF& rect, qreal cornerRadius)
+{
+    QLinearGradient gradient(rect.topLeft(), rect.bottomRight());
+    gradient.setColorAt(0, QColor(250, 250, 250));
+    gradient.setColorAt(1, QColor(244, 244, 244));
+    fillAndStroke(painter, rect, cornerRadius, gradient, OnboardingTheme::border());
+}
+
+} // namespace OnboardingPainting
