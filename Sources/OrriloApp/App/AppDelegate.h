@@ -116,12 +116,7 @@ private:
     OnboardingPermissionState measurePermissionState() const;
 
     UserDefaults m_defaults;
-    const QString m_firstScreenshotTrackedKey = QStringLiteral("analytics.firstScreenshotTracked");
     AppSettings* m_settings = nullptr;
-    const QString m_onboardingLegacyCompletedKey = QStringLiteral("onboarding.floatingThumbnail.v1.completed");
-    const QString m_onboardingV2CompletedKey = QStringLiteral("onboarding.quick.v2.completed");
-    const QString m_onboardingV2InstallMarkerKey = QStringLiteral("onboarding.quick.v2.installMarker");
-    const QString m_onboardingV3InstallMarkerKey = QStringLiteral("onboarding.quick.v3.installMarker");
     OnboardingPermissionService m_onboardingPermissionService;
     OrriloReleaseTestDiagnostics& m_releaseTestDiagnostics;
     ScreenshotStore* m_store = nullptr;

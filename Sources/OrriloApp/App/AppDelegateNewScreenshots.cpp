@@ -1,6 +1,7 @@
 #include "App/AppDelegate.h"
 
 #include "FileAttributes.h"
+#include "Models/SettingsTable.h"
 #include "OpenPanel.h"
 #include "OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
@@ -98,10 +99,10 @@ void AppDelegate::handleNewScreenshotNow(const QString& path, std::optional<quin
 
 void AppDelegate::trackFirstScreenshotIfNeeded(const QString& path)
 {
-    if (m_defaults.boolForKey(m_firstScreenshotTrackedKey))
+    if (SettingsTable::firstScreenshotTracked.isSet(m_defaults))
         return;
     // Written before the event is sent, so it is reported at most once.
-    m_defaults.set(m_firstScreenshotTrackedKey, true);
+    SettingsTable::firstScreenshotTracked.set(m_defaults);
     AnalyticsTracker::shared().track(AnalyticsEventName::firstScreenshotTaken, {{QStringLiteral("path"), path}});
 }
 

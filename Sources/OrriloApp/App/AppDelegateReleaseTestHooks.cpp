@@ -3,6 +3,7 @@
 #include "DispatchQueue.h"
 #include "DistributedNotificationCenter.h"
 #include "FileAttributes.h"
+#include "Models/SettingsTable.h"
 #include "OrriloReleaseTestConfiguration.h"
 #include "OrriloReleaseTestDiagnostics.h"
 #include "OrriloReleaseTestNotifications.h"
@@ -50,7 +51,7 @@ AppDelegate::FirstRunFields AppDelegate::firstRunFields() const
         toRawValue(m_onboardingState),
         m_onboardingCurrentStep ? std::optional<QString>(toRawValue(*m_onboardingCurrentStep)) : std::nullopt,
         m_isInstallPromptVisible,
-        m_defaults.boolForKey(ScreenshotThumbnailPreference::requestedKey),
+        SettingsTable::disableFloatingThumbnailRequested.isSet(m_defaults),
     };
 }
 
