@@ -208,5 +208,15 @@ TEST(ScreenshotStore, TheLibrarySummaryReachesTheDiagnostics)
     store.select(store.items().last(), Qt::NoModifier);
     state = fixture.diagnostics.loadPersistedState();
     EXPECT_EQ(state->selectedScreenshotPath, a);
-    EXPECT_TRUE(readFile(fixture.environment.path(QStringLiteral("diagnostics/state.json"))).contains("\\/a.png"));
+    // Arrow moves, range and toggle clicks and the maintenance pass leave the state as it was.
+    store.select(store.items().first(), Qt::NoModifier);
+    store.moveSelection(1, false);
+    store.select(store.items().first(), Qt::ControlModifier);
+    store.select(store.items().first(), Qt::ControlModifier);
+    store.select(store.items().last(), Qt::ShiftModifier);
+    store.removeMissingFiles();
+    EXPECT_EQ(store.selectedItem()->fileURL, a);
+    EXPECT_EQ(store.selectedItemIDs().size(), 2);
+    EXPECT_EQ(fixture.diagnostics.loadPersistedState()->selectedScreenshotPath, b);
+    EXPECT_TRUE(readFile(fixture.environment.path(QStringLiteral("diagnostics/state.json"))).contains("\\/b.png"));
 }

@@ -11,7 +11,9 @@
 #include "Services/ScreenshotStore.h"
 #include "Services/ScreenshotThumbnailPreference.h"
 #include "Services/ScreenshotWatcher.h"
+#include "UI/Common/SharePickerPresenter.h"
 #include "Utilities/AppDefaults.h"
+#include "Utilities/AppPaths.h"
 #include "Utilities/AppVersion.h"
 
 #include <QCoreApplication>
@@ -39,8 +41,12 @@ AppSettings& AppDelegate::settings()
 
 ScreenshotStore& AppDelegate::store()
 {
-    if (!m_store)
-        m_store = new ScreenshotStore(settings(), this);
+    if (!m_store) {
+        m_store = new ScreenshotStore(settings(), m_releaseTestDiagnostics, AnalyticsTracker::shared(),
+                                      AppPaths::appSupportDirectoryURL(), this);
+        connect(m_store, &ScreenshotStore::sharePickerRequested, this,
+                [](const QStringList& fileURLs) { SharePickerPresenter::present(fileURLs); });
+    }
     return *m_store;
 }
 
