@@ -1,6 +1,7 @@
 #include "Services/FirstRunExperience.h"
 
 #include "Models/SettingsTable.h"
+#include "Utilities/FilePaths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,7 +14,7 @@ namespace {
 // Standardised, with symbolic links resolved where the path exists.
 QString resolvedPath(const QString& path)
 {
-    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString clean = FilePaths::standardized(path);
     const QString canonical = QFileInfo(clean).canonicalFilePath();
     return canonical.isEmpty() ? clean : canonical;
 }
