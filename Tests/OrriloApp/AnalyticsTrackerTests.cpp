@@ -213,7 +213,7 @@ TEST(AnalyticsTracker, GoingAwayDropsAPostThatIsStillWaiting)
         tracker.track(AnalyticsEventName::appLaunched, {{QStringLiteral("appVersion"), QStringLiteral("1")}});
         ASSERT_TRUE(silent.waitForRequests(1));
     }
-    QTest::qWait(50);
+    // The tracker's queue ended with it: nothing can be logged for the post any more.
     EXPECT_EQ(failureLines(capture.text()), 0) << capture.text().toStdString();
 }
 

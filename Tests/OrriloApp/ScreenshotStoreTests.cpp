@@ -1,6 +1,7 @@
 #include "LibraryFixture.h"
 #include "Models/PinnedRecord.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -64,8 +65,9 @@ TEST(ScreenshotStore, ThumbnailsAreRenderedOffTheGuiThreadAndStoredByID)
     // 560 x 110 scaled by 0.5 to 280 x 55, centred: transparent above and below, blue inside.
     EXPECT_EQ(qAlpha(thumbnail.pixel(140, 10)), 0);
     EXPECT_EQ(QColor(thumbnail.pixel(140, 110)).blue(), 255);
+    // Once every rendering is done, its result waits in the event queue: deliver them all.
     store.waitForThumbnailRendering();
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(&store, QEvent::MetaCall);
     EXPECT_FALSE(store.items().first().thumbnail.has_value());
 }
 
