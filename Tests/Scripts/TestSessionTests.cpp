@@ -1,3 +1,4 @@
+#include "ProgramRun.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
@@ -11,26 +12,9 @@
 
 namespace {
 
-struct SessionRun
+ProgramRun runSession(const QStringList& command, const QProcessEnvironment& environment)
 {
-    int exitCode = -1;
-    QByteArray output;
-};
-
-SessionRun runSession(const QStringList& command, const QProcessEnvironment& environment)
-{
-    QProcess session;
-    session.setProcessEnvironment(environment);
-    session.start(QStringLiteral(ORRILO_TEST_SESSION), command);
-    SessionRun run;
-    if (!session.waitForFinished(60000)) {
-        session.kill();
-        session.waitForFinished();
-        return run;
-    }
-    run.exitCode = session.exitStatus() == QProcess::NormalExit ? session.exitCode() : -1;
-    run.output = session.readAllStandardOutput();
-    return run;
+    return runProgram(QStringLiteral(ORRILO_TEST_SESSION), command, environment, 60000);
 }
 
 // Running, and not ended and waiting to be reaped.
@@ -47,12 +31,12 @@ TEST(TestSession, PointsUsageEventsAtThisMachine)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("ORRILO_API_BASE_URL"), QStringLiteral("https://api.orrilo.app"));
-    const SessionRun run =
+    const ProgramRun run =
         runSession({QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("printf %s \"$ORRILO_API_BASE_URL\"")},
                    environment);
     ASSERT_EQ(run.exitCode, 0);
-    const QUrl url(QString::fromUtf8(run.output));
-    EXPECT_TRUE(QHostAddress(url.host()).isLoopback()) << run.output.toStdString();
+    const QUrl url(QString::fromUtf8(run.standardOutput));
+    EXPECT_TRUE(QHostAddress(url.host()).isLoopback()) << run.standardOutput.toStdString();
 }
 
 TEST(TestSession, StopsOnlyTheKeyringDaemonItStarted)
