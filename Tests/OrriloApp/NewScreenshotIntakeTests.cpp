@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -48,6 +49,7 @@ TEST(NewScreenshotIntake, HandlesAReportInALaterTurnAndTheFirstScreenshotOnlyOnc
 {
     IntakeFixture fixture;
     StandardErrorCapture log;
+    QSignalSpy added(&fixture.intake, &NewScreenshotIntake::screenshotAdded);
     const QString bogus = fixture.folder + QStringLiteral("/missing.png");
     const QString first = fixture.makeImage(QStringLiteral("first.png"));
     const QString second = fixture.makeImage(QStringLiteral("second.png"));
@@ -65,6 +67,9 @@ TEST(NewScreenshotIntake, HandlesAReportInALaterTurnAndTheFirstScreenshotOnlyOnc
     fixture.intake.handleNewScreenshot(second, std::nullopt);
     ASSERT_TRUE(fixture.waitForHandled(3));
     EXPECT_EQ(fixture.store->items().first().fileURL, second);
+    // Only files the library took count as captures.
+    ASSERT_EQ(added.count(), 2);
+    EXPECT_EQ(added.at(0).at(0).toString(), first);
     EXPECT_TRUE(fixture.defaults.boolForKey(QStringLiteral("analytics.firstScreenshotTracked")));
     EXPECT_EQ(log.text().count("Tracked event: first_screenshot_taken"), 1);
     EXPECT_TRUE(log.text().contains("Tracked event: first_screenshot_taken [path=" + first.toUtf8() + "]"));

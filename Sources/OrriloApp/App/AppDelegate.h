@@ -109,8 +109,8 @@ private:
     QPointer<StatusBarController> m_statusBarController;
     QPointer<ScreenshotWatcher> m_watcher;
     QPointer<QTimer> m_maintenanceTimer;
-    // The onboarding window and the capture trigger are not part of this build: their state stays
-    // at its initial value and is reported as such.
+    // What the release-test state reports of the onboarding, the install prompt and the capture
+    // command.
     QPointer<QObject> m_onboardingController;
     OnboardingProgressState m_onboardingState = OnboardingProgressState::pending;
     std::optional<OrriloOnboardingStep> m_onboardingCurrentStep;
