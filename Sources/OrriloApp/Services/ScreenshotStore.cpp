@@ -89,26 +89,26 @@ void ScreenshotStore::bindSettings()
     pruneIfNeeded(m_settings.maxHistory());
 }
 
-bool ScreenshotStore::ingestScreenshot(const QString& fileURL, std::optional<quint32> sourceDisplayID)
+bool ScreenshotStore::ingestScreenshot(const QString& path, std::optional<quint32> sourceDisplayID)
 {
-    const auto attributes = FileAttributes::read(fileURL);
+    const auto attributes = FileAttributes::read(path);
     if (!attributes)
         return false;
-    if (!ImageFileTypes::isImagePath(fileURL))
+    if (!ImageFileTypes::isImagePath(path))
         return false;
 
     ScreenshotItem item;
     item.id = QUuid::createUuid();
-    item.fileURL = fileURL;
+    item.fileURL = path;
     item.createdAt = attributes->creationDate.value_or(QDateTime::currentDateTimeUtc());
     item.fileSize = attributes->size.value_or(0);
-    item.isPinned = m_pinnedPaths.contains(fileURL);
+    item.isPinned = m_pinnedPaths.contains(path);
     item.sourceDisplayID = sourceDisplayID;
 
     insertNewest(item);
     pruneIfNeeded();
     persistPinned();
-    renderThumbnail(fileURL, item.id);
+    renderThumbnail(path, item.id);
     syncReleaseTestDiagnostics();
     return true;
 }

@@ -46,7 +46,7 @@ public:
 
     // Adds the file as the newest entry and selects it. Returns whether it was added: a file that
     // is gone or is not one of the image types changes nothing.
-    bool ingestScreenshot(const QString& fileURL, std::optional<quint32> sourceDisplayID);
+    bool ingestScreenshot(const QString& path, std::optional<quint32> sourceDisplayID);
     void removeMissingFiles();
     void refreshEditedScreenshot(const QString& fileURL);
     static std::optional<QImage> makeThumbnail(const QString& fileURL);
