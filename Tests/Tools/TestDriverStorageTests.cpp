@@ -1,6 +1,6 @@
-#include "DriverProcess.h"
 #include "Keychain.h"
 #include "OrriloReleaseTestDiagnostics.h"
+#include "ProgramRun.h"
 #include "TestEnvironment.h"
 #include "UserDefaults.h"
 
@@ -13,6 +13,11 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+ProgramRun runDriver(const QStringList& arguments, const QProcessEnvironment& environment)
+{
+    return runProgram(QStringLiteral(ORRILO_TEST_DRIVER), arguments, environment);
+}
 
 bool isEmptyFolder(const QString& path)
 {
@@ -39,7 +44,7 @@ protected:
 
     QString folder(const char* name) const { return environment.path(QString::fromLatin1(name)); }
     QByteArray storedIdentifier() const { return keychain.load(service, QStringLiteral("installation-id")).data; }
-    DriverRun run(const QStringList& arguments) const { return runDriver(arguments, driverEnvironment); }
+    ProgramRun run(const QStringList& arguments) const { return runDriver(arguments, driverEnvironment); }
 
     TestEnvironment environment;
     QProcessEnvironment driverEnvironment;
@@ -59,7 +64,7 @@ TEST_F(TestDriverStorage, ResetEmptiesEverythingTheRunUsesAndSaysWhat)
     writeFile(folder("shots/a.png"), "x");
     ASSERT_EQ(keychain.add(service, QStringLiteral("installation-id"), "abc"), Keychain::success);
 
-    const DriverRun reset = run({QStringLiteral("reset")});
+    const ProgramRun reset = run({QStringLiteral("reset")});
 
     EXPECT_EQ(reset.exitCode, 0) << reset.standardError.toStdString();
     EXPECT_TRUE(reset.standardError.isEmpty());
@@ -80,7 +85,7 @@ TEST_F(TestDriverStorage, ResetRefusesTheUsersFoldersRemovesNothingOfThemAndFail
                              environment.home() + QStringLiteral("/Pictures"));
     driverEnvironment.insert(QStringLiteral("ORRILO_TEST_APP_SUPPORT_DIR"), QStringLiteral("support"));
 
-    const DriverRun reset = run({QStringLiteral("reset")});
+    const ProgramRun reset = run({QStringLiteral("reset")});
 
     EXPECT_EQ(reset.exitCode, 1);
     EXPECT_TRUE(reset.standardError.contains(
@@ -100,7 +105,7 @@ TEST_F(TestDriverStorage, ResetWithNothingConfiguredIsWrongUsage)
     for (const QString& name : bare.keys())
         if (name.startsWith(QLatin1String("ORRILO_TEST_")))
             bare.remove(name);
-    const DriverRun reset = runDriver({QStringLiteral("reset")}, bare);
+    const ProgramRun reset = runDriver({QStringLiteral("reset")}, bare);
     EXPECT_EQ(reset.exitCode, 2);
     EXPECT_TRUE(reset.standardError.startsWith("orrilo-test-driver: nothing to reset"))
         << reset.standardError.toStdString();
@@ -111,7 +116,7 @@ TEST_F(TestDriverStorage, SeedOnboardingStoresAPendingResumeStep)
     UserDefaults defaults = *UserDefaults::suite(suite);
     defaults.set(QStringLiteral("onboarding.quick.v3.completed"), true);
 
-    const DriverRun seed = run({QStringLiteral("seed-onboarding"), QStringLiteral("firstScreenshot")});
+    const ProgramRun seed = run({QStringLiteral("seed-onboarding"), QStringLiteral("firstScreenshot")});
 
     EXPECT_EQ(seed.exitCode, 0) << seed.standardError.toStdString();
     defaults.synchronize();
@@ -120,23 +125,23 @@ TEST_F(TestDriverStorage, SeedOnboardingStoresAPendingResumeStep)
     EXPECT_FALSE(defaults.object(QStringLiteral("onboarding.quick.v3.completed")));
 
     driverEnvironment.remove(QStringLiteral("ORRILO_TEST_DEFAULTS_SUITE"));
-    const DriverRun withoutSuite = run({QStringLiteral("seed-onboarding"), QStringLiteral("demo")});
+    const ProgramRun withoutSuite = run({QStringLiteral("seed-onboarding"), QStringLiteral("demo")});
     EXPECT_EQ(withoutSuite.exitCode, 2);
     EXPECT_TRUE(withoutSuite.standardError.contains("seed-onboarding needs ORRILO_TEST_DEFAULTS_SUITE"));
 }
 
 TEST_F(TestDriverStorage, InstallationIdentifierIsSetAndPrinted)
 {
-    const DriverRun set =
+    const ProgramRun set =
         run({QStringLiteral("installation-id"), QStringLiteral("set"), QStringLiteral(" id-1234 \n")});
     EXPECT_EQ(set.exitCode, 0) << set.standardError.toStdString();
     EXPECT_EQ(storedIdentifier(), QByteArray("id-1234"));
 
-    const DriverRun print = run({QStringLiteral("installation-id")});
+    const ProgramRun print = run({QStringLiteral("installation-id")});
     EXPECT_EQ(print.exitCode, 0) << print.standardError.toStdString();
     EXPECT_EQ(print.standardOutput, QByteArray("id-1234\n"));
 
-    const DriverRun empty = run({QStringLiteral("installation-id"), QStringLiteral("set"), QStringLiteral("  ")});
+    const ProgramRun empty = run({QStringLiteral("installation-id"), QStringLiteral("set"), QStringLiteral("  ")});
     EXPECT_EQ(empty.exitCode, 2);
     EXPECT_TRUE(empty.standardError.startsWith("orrilo-test-driver: The installation identifier is empty.\n"));
     EXPECT_EQ(storedIdentifier(), QByteArray("id-1234"));
@@ -145,18 +150,18 @@ TEST_F(TestDriverStorage, InstallationIdentifierIsSetAndPrinted)
     for (const QStringList& arguments :
          {QStringList{QStringLiteral("installation-id")},
           QStringList{QStringLiteral("installation-id"), QStringLiteral("set"), QStringLiteral("x")}}) {
-        const DriverRun withoutService = run(arguments);
+        const ProgramRun withoutService = run(arguments);
         EXPECT_EQ(withoutService.exitCode, 2);
         EXPECT_TRUE(withoutService.standardError.startsWith(
             "orrilo-test-driver: ORRILO_TEST_KEYCHAIN_SERVICE must be set for release-test remote actions.\n"));
     }
-    const DriverRun wrong = run({QStringLiteral("installation-id"), QStringLiteral("get")});
+    const ProgramRun wrong = run({QStringLiteral("installation-id"), QStringLiteral("get")});
     EXPECT_EQ(wrong.exitCode, 2);
 }
 
 TEST_F(TestDriverStorage, LoadStatePrintsTheRecordedState)
 {
-    const DriverRun missing = run({QStringLiteral("load-state")});
+    const ProgramRun missing = run({QStringLiteral("load-state")});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.standardError.contains("there is no " + folder("diagnostics").toUtf8() + "/state.json"));
 
@@ -167,7 +172,7 @@ TEST_F(TestDriverStorage, LoadStatePrintsTheRecordedState)
         state.onboardingVisible = true;
         state.onboardingCurrentStep = QStringLiteral("demo");
     });
-    const DriverRun load = run({QStringLiteral("load-state")});
+    const ProgramRun load = run({QStringLiteral("load-state")});
     EXPECT_EQ(load.exitCode, 0) << load.standardError.toStdString();
     const QJsonObject printed = QJsonDocument::fromJson(load.standardOutput).object();
     EXPECT_EQ(printed.value(QStringLiteral("runID")).toString(), QStringLiteral("run-7"));
@@ -175,7 +180,7 @@ TEST_F(TestDriverStorage, LoadStatePrintsTheRecordedState)
     EXPECT_TRUE(printed.value(QStringLiteral("onboardingVisible")).toBool());
 
     writeFile(folder("diagnostics/state.json"), "{\"runID\": 3}");
-    const DriverRun broken = run({QStringLiteral("load-state")});
+    const ProgramRun broken = run({QStringLiteral("load-state")});
     EXPECT_EQ(broken.exitCode, 1);
     EXPECT_TRUE(broken.standardError.contains("holds no readable state"));
 

@@ -7,8 +7,6 @@
 // in the diagnostics folder. Each returns the exit code.
 namespace RequestCommands {
 
-inline const QString checkForUpdatesRequest = QStringLiteral("__check_for_updates__");
-
 int postIngest(const QString& path);
 int writeRequest(const QString& text, const std::optional<QString>& diagnosticsDirectory);
 

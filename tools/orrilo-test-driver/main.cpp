@@ -4,6 +4,7 @@
 
 #include "DriverExit.h"
 #include "OrriloReleaseTestNotifications.h"
+#include "OrriloReleaseTestRequests.h"
 #include "RequestCommands.h"
 #include "StorageCommands.h"
 
@@ -11,8 +12,6 @@
 #include <QStringList>
 #include <QTextStream>
 #include <optional>
-
-using RequestCommands::checkForUpdatesRequest;
 
 namespace {
 
@@ -50,7 +49,8 @@ QString usage()
                "\n"
                "Paths are passed on as written; Orrilo resolves a relative path against its own working\n"
                "folder. Exit status: 0 done, 1 the action failed or was refused, 2 wrong usage.\n")
-        .arg(programName, OrriloReleaseTestNotifications::ingestScreenshot(), checkForUpdatesRequest);
+        .arg(programName, OrriloReleaseTestNotifications::ingestScreenshot(),
+             OrriloReleaseTestRequests::checkForUpdates);
 }
 
 struct Invocation
@@ -134,7 +134,8 @@ int main(int argc, char** argv)
     if (command == QLatin1String("check-for-updates")) {
         if (const auto code = expectArguments(0, QStringLiteral("no argument")))
             return *code;
-        return RequestCommands::writeRequest(checkForUpdatesRequest, invocation->diagnosticsDirectory);
+        return RequestCommands::writeRequest(OrriloReleaseTestRequests::checkForUpdates,
+                                             invocation->diagnosticsDirectory);
     }
     if (command == QLatin1String("reset")) {
         if (const auto code = expectArguments(0, QStringLiteral("no argument")))

@@ -63,10 +63,9 @@ void FloatingThumbnailOnboardingController::centerWindowOnActiveScreen()
     if (!screen)
         return;
     const QPoint origin = centeredOrigin(QRectF(screen->geometry()), m_window->frameGeometry().size());
-    m_isApplyingProgrammaticMove = true;
-    m_programmaticOrigin = origin;
+    if (!m_programmaticOrigins.contains(origin))
+        m_programmaticOrigins.append(origin);
     m_window->move(origin);
-    QTimer::singleShot(0, this, [this] { m_isApplyingProgrammaticMove = false; });
 }
 
 void FloatingThumbnailOnboardingController::schedule(int delayMilliseconds, const std::function<void()>& work)
@@ -113,7 +112,7 @@ qsizetype FloatingThumbnailOnboardingController::pendingRecenteringPassCount() c
 
 void FloatingThumbnailOnboardingController::windowDidMove(QPoint origin)
 {
-    if (m_isApplyingProgrammaticMove || origin == m_programmaticOrigin)
+    if (m_programmaticOrigins.contains(origin))
         return;
     shouldMaintainInitialCentering = false;
     cancelPendingRecenteringPasses();

@@ -11,7 +11,6 @@
 #include <QRectF>
 #include <QSize>
 #include <functional>
-#include <optional>
 
 class AppSettings;
 class FloatingThumbnailOnboardingView;
@@ -49,11 +48,11 @@ public:
     // Re-centres at 0, 0.12 and 0.3 s, and stops maintaining the centring at 0.45 s.
     void scheduleRecenteringPasses();
     void cancelPendingRecenteringPasses();
-    // A move of the window: one the controller did not make stops the centring.
+    // A move of the window: one to a place the controller did not move it to (the user's or the
+    // desktop's) stops the centring.
     void windowDidMove(QPoint origin);
 
     bool shouldMaintainInitialCentering = false;
-    bool isApplyingProgrammaticMove() const { return m_isApplyingProgrammaticMove; }
     qsizetype pendingRecenteringPassCount() const;
 
 private:
@@ -64,7 +63,8 @@ private:
     FloatingThumbnailOnboardingView* m_rootView;
     OnboardingWindow* m_window;
     QList<QPointer<QTimer>> m_pendingRecenteringWorkItems;
-    bool m_isApplyingProgrammaticMove = false;
-    // The last origin the controller moved the window to: the desktop may report that move late.
-    std::optional<QPoint> m_programmaticOrigin;
+    // Every origin the controller moved the window to. The desktop reports moves some time after
+    // they were asked for, so a report is told apart by where it puts the window, not by when it
+    // comes.
+    QList<QPoint> m_programmaticOrigins;
 };

@@ -3,6 +3,7 @@
 #include "App/FloatingThumbnailOnboardingController.h"
 #include "App/OnboardingWindow.h"
 #include "Models/AppSettings.h"
+#include "Models/SettingsTable.h"
 #include "OrriloReleaseTestDiagnostics.h"
 #include "ScreenCapturePermission.h"
 #include "Services/FirstRunExperience.h"
@@ -20,6 +21,11 @@ OnboardingCoordinator::~OnboardingCoordinator()
 {
     clearOnboardingLiveState();
     delete m_onboardingController;
+}
+
+FloatingThumbnailOnboardingController* OnboardingCoordinator::onboardingController() const
+{
+    return m_onboardingController;
 }
 
 bool OnboardingCoordinator::isPermissionMonitorRunning() const
@@ -262,11 +268,11 @@ void OnboardingCoordinator::markOnboardingCompleted()
     QVariantMap completion;
     for (const QString& key : FirstRunExperience::legacyCompletedKeys() + FirstRunExperience::legacyInstallMarkerKeys())
         completion.insert(key, true);
-    m_dependencies.defaults.setValues(completion, {FirstRunExperience::autoResumeStepKey});
+    m_dependencies.defaults.setValues(completion, {SettingsTable::onboardingAutoResumeStep.key()});
     m_onboardingState = OnboardingProgressState::completed;
     m_onboardingCurrentStep.reset();
     m_isAutoOnboardingSession = false;
-    m_dependencies.defaults.set(FirstRunExperience::progressStateKey, toRawValue(m_onboardingState));
+    SettingsTable::onboardingProgressState.write(m_dependencies.defaults, m_onboardingState);
     clearOnboardingLiveState();
     // The controller goes at the next turn of the loop: its window closes after this returns.
     if (m_onboardingController)

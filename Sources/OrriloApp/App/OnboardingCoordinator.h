@@ -54,8 +54,10 @@ public:
 
     // What the release-test state mirrors.
     OnboardingProgressState onboardingState() const { return m_onboardingState; }
+    // The launch's decision.
+    void setOnboardingState(OnboardingProgressState state) { m_onboardingState = state; }
     std::optional<OrriloOnboardingStep> onboardingCurrentStep() const { return m_onboardingCurrentStep; }
-    FloatingThumbnailOnboardingController* onboardingController() const { return m_onboardingController; }
+    FloatingThumbnailOnboardingController* onboardingController() const;
     bool isAwaitingLiveCapture() const { return m_onboardingAwaitingLiveCapture; }
     bool isAutoOnboardingSession() const { return m_isAutoOnboardingSession; }
     bool isPermissionMonitorRunning() const;

@@ -23,19 +23,16 @@ OnboardingWindow::OnboardingWindow(QWidget* content) : QWidget(nullptr, Qt::Wind
     setFixedSize(FloatingThumbnailOnboardingView::cardSize);
 }
 
-void OnboardingWindow::closeFromController()
-{
-    m_isClosingFromController = true;
-    close();
-    m_isClosingFromController = false;
-}
+void OnboardingWindow::closeFromController() { close(); }
 
 void OnboardingWindow::closeEvent(QCloseEvent* event)
 {
-    if (m_isClosingFromController)
-        event->accept();
-    else
+    // A close request of the desktop (its close shortcut) comes from the window system and is
+    // refused; the application's own closing, and quitting, close it.
+    if (event->spontaneous())
         event->ignore();
+    else
+        event->accept();
 }
 
 void OnboardingWindow::moveEvent(QMoveEvent* event)

@@ -7,8 +7,8 @@
 
 // The onboarding's window: frameless, 760 by 560, transparent outside its rounded card, dragged by
 // its background (wherever no control takes the click), at the normal window level and in the
-// taskbar. It has no close control: closing it from the desktop (Alt+F4) does nothing; only its
-// controller closes it.
+// taskbar. It has no close control: closing it from the desktop (Alt+F4) does nothing; its
+// controller closes it, and so does quitting the application.
 class OnboardingWindow : public QWidget
 {
     Q_OBJECT
@@ -33,7 +33,6 @@ protected:
 private:
     void applyShapeIfNeeded();
 
-    bool m_isClosingFromController = false;
     // Where the pointer held the window, while this window moves itself (no window manager).
     std::optional<QPoint> m_dragOffset;
 };

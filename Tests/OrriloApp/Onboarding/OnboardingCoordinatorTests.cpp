@@ -3,6 +3,7 @@
 #include "App/OnboardingWindow.h"
 #include "JsonStream.h"
 #include "Models/AppSettings.h"
+#include "Models/SettingsTable.h"
 #include "OrriloReleaseTestDiagnostics.h"
 #include "Services/FirstRunExperience.h"
 #include "StandardErrorCapture.h"
@@ -166,7 +167,7 @@ TEST_F(Coordination, ShowingAgainReplacesTheWindowAtTheWelcomeStep)
     // A manual onboarding stores no resume step.
     QTest::mouseClick(coordinator->onboardingController()->rootView()->primaryButton(), Qt::LeftButton);
     EXPECT_EQ(coordinator->onboardingCurrentStep(), OrriloOnboardingStep::permissions);
-    EXPECT_EQ(defaults.stringForKey(FirstRunExperience::autoResumeStepKey), QStringLiteral("demo"));
+    EXPECT_EQ(defaults.stringForKey(SettingsTable::onboardingAutoResumeStep.key()), QStringLiteral("demo"));
 }
 
 TEST_F(Coordination, QuittingMidwayResumesTheAutomaticOnboardingWhereItStopped)
@@ -175,7 +176,7 @@ TEST_F(Coordination, QuittingMidwayResumesTheAutomaticOnboardingWhereItStopped)
         auto coordinator = make(OnboardingProgressState::pending);
         coordinator->showOnboarding(false);
         QTest::mouseClick(coordinator->onboardingController()->rootView()->primaryButton(), Qt::LeftButton);
-        EXPECT_EQ(defaults.stringForKey(FirstRunExperience::autoResumeStepKey), QStringLiteral("permissions"));
+        EXPECT_EQ(defaults.stringForKey(SettingsTable::onboardingAutoResumeStep.key()), QStringLiteral("permissions"));
         coordinator->clearOnboardingLiveState();
         EXPECT_FALSE(coordinator->isPermissionMonitorRunning());
         EXPECT_EQ(coordinator->onboardingCurrentStep(), std::nullopt);
@@ -245,8 +246,8 @@ TEST_F(Coordination, CompletionWritesTheKeysTurnsTheIslandOnAndClosesTheWindow)
     EXPECT_TRUE(settings.islandEnabled());
     for (const QString& key : FirstRunExperience::legacyCompletedKeys() + FirstRunExperience::legacyInstallMarkerKeys())
         EXPECT_TRUE(defaults.boolForKey(key)) << key.toStdString();
-    EXPECT_FALSE(defaults.object(FirstRunExperience::autoResumeStepKey));
-    EXPECT_EQ(defaults.stringForKey(FirstRunExperience::progressStateKey), QStringLiteral("completed"));
+    EXPECT_FALSE(defaults.object(SettingsTable::onboardingAutoResumeStep.key()));
+    EXPECT_EQ(defaults.stringForKey(SettingsTable::onboardingProgressState.key()), QStringLiteral("completed"));
     const auto completed = events(QStringLiteral("onboarding_completed"));
     ASSERT_EQ(completed.size(), 1);
     EXPECT_EQ(completed[0].value(QStringLiteral("metadata")).toObject().value(QStringLiteral("action")).toString(),

@@ -5,8 +5,11 @@
 #include "UI/Onboarding/FloatingThumbnailOnboardingView.h"
 #include "UI/Onboarding/FooterButton.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSpontaneKeyEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -79,8 +82,10 @@ TEST_F(OnboardingWindowTest, OpensCentredAndStaysCentredOnlyForItsFirstMoments)
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_EQ(window->size(), QSize(760, 560));
     EXPECT_EQ(window->pos(), screenCentreOrigin());
+    // The passes' own moves do not stop the centring: after the last pass it is still maintained.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->pendingRecenteringPassCount() == 1; }, 3000));
     EXPECT_TRUE(controller->shouldMaintainInitialCentering);
-    // Its own moves do not stop the centring; after 0.45 s it rests.
+    // After 0.45 s it rests.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->shouldMaintainInitialCentering; }, 3000));
     EXPECT_EQ(controller->pendingRecenteringPassCount(), 0);
     EXPECT_EQ(window->pos(), screenCentreOrigin());
@@ -91,16 +96,19 @@ TEST_F(OnboardingWindowTest, AMoveByTheUserStopsTheCentring)
     auto controller = make();
     show(*controller);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
-    // Let the pass at 0 s run, so that a later pass would move the window back.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return controller->pendingRecenteringPassCount() == 3 && !controller->isApplyingProgrammaticMove(); },
-        2000));
+    // The desktop reports the window at a place the controller never chose.
     const QPoint userPlace = screenCentreOrigin() + QPoint(15, 25);
-    controller->window()->move(userPlace);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->shouldMaintainInitialCentering; }, 2000));
+    controller->window()->onMove(userPlace);
+    EXPECT_FALSE(controller->shouldMaintainInitialCentering);
     // No pass is left that could move it back.
     EXPECT_EQ(controller->pendingRecenteringPassCount(), 0);
-    EXPECT_EQ(controller->window()->pos(), userPlace);
+
+    // A report of where the controller put it changes nothing.
+    auto other = make();
+    show(*other);
+    other->window()->onMove(screenCentreOrigin());
+    EXPECT_TRUE(other->shouldMaintainInitialCentering);
+    EXPECT_GT(other->pendingRecenteringPassCount(), 0);
 }
 
 TEST_F(OnboardingWindowTest, HasNoCloseControlButCompletionClosesIt)
@@ -109,8 +117,11 @@ TEST_F(OnboardingWindowTest, HasNoCloseControlButCompletionClosesIt)
     show(*controller);
     OnboardingWindow* window = controller->window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    // A close request from the desktop (Alt+F4) is refused.
-    EXPECT_FALSE(window->close());
+    // A close request from the desktop (Alt+F4) comes from the window system and is refused.
+    QCloseEvent request;
+    QSpontaneKeyEvent::setSpontaneous(&request);
+    QApplication::instance()->notify(window, &request);
+    EXPECT_FALSE(request.isAccepted());
     EXPECT_TRUE(window->isVisible());
 
     // The application drops its controller while the completion runs: the window closes all the same.
