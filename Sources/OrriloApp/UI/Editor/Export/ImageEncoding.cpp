@@ -11,6 +11,9 @@ namespace {
 
 constexpr double metresPerInch = 0.0254;
 constexpr int jpegQuality = 95;
+// For PNG, Qt's quality picks zlib's level: 80 gives level 1, which encodes a screenshot about a
+// third faster than the default level for files a few percent larger.
+constexpr int pngQuality = 80;
 
 } // namespace
 
@@ -31,8 +34,7 @@ std::optional<QByteArray> imageData(const QImage& image, const QString& fileExte
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, jpeg ? QByteArrayLiteral("jpeg") : QByteArrayLiteral("png"));
-    if (jpeg)
-        writer.setQuality(jpegQuality);
+    writer.setQuality(jpeg ? jpegQuality : pngQuality);
     if (!writer.write(encoded) || bytes.isEmpty())
         return std::nullopt;
     return bytes;

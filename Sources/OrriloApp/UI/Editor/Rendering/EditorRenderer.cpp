@@ -2,6 +2,7 @@
 
 #include "UI/Editor/Geometry/CanvasLayout.h"
 #include "UI/Editor/Rendering/AnnotationPainter.h"
+#include "UI/Editor/Rendering/RenderBuffer.h"
 #include "UI/Editor/Rendering/ShadowPainter.h"
 
 #include <QPainter>
@@ -68,10 +69,12 @@ std::optional<QImage> render(const EditorRenderInput& input)
                        std::max(1, int(std::lround(canvasSize.height() * *density))));
     // With the background on, or an image without transparency, every pixel ends up opaque.
     const bool opaque = input.backgroundEnabled || !source.hasAlphaChannel();
-    QImage canvas(pixels, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    QImage canvas = RenderBuffer::create(pixels, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     if (canvas.isNull())
         return std::nullopt;
-    canvas.fill(Qt::transparent);
+    // The background or an opaque image covers every pixel; otherwise the canvas starts clear.
+    if (!input.backgroundEnabled)
+        canvas.fill(Qt::transparent);
     canvas.setDevicePixelRatio(*density);
     canvas.setDotsPerMeterX(dotsPerMeterAt72Dpi);
     canvas.setDotsPerMeterY(dotsPerMeterAt72Dpi);

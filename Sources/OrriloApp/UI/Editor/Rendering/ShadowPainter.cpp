@@ -112,9 +112,10 @@ void paint(QPainter& painter, const QPainterPath& shape, const QColor& color, do
     if (bounds.isEmpty() || !(devicePixelRatio > 0))
         return;
 
-    // A shadow is smooth: a wide blur is computed on a coarser grid and drawn scaled up.
+    // A shadow is smooth: a wide blur is computed on a grid about as coarse as its deviation and
+    // drawn scaled up.
     const double sigmaInPixels = sigma * devicePixelRatio;
-    const double coarseness = std::max(1.0, std::floor(sigmaInPixels / 1.5));
+    const double coarseness = std::max(1.0, std::floor(sigmaInPixels));
     const double maskScale = devicePixelRatio / coarseness;
     const QSize maskSize(std::max(1, int(std::ceil(bounds.width() * maskScale))),
                          std::max(1, int(std::ceil(bounds.height() * maskScale))));
