@@ -78,7 +78,7 @@ void EditorState::replaceAnnotation(qsizetype index, const EditorAnnotation& ann
     setAnnotations(annotations);
 }
 
-// MARK: Values with change handlers
+// Values with change handlers
 
 void EditorState::setTool(std::optional<EditorTool> tool)
 {
@@ -223,7 +223,7 @@ void EditorState::backgroundAutoStyleEnabledDidChange()
     applyAutomaticBackgroundStyleIfNeeded();
 }
 
-// MARK: Derived values
+// Derived values
 
 std::optional<EditorAnnotation> EditorState::selectedAnnotation() const
 {
@@ -294,7 +294,7 @@ QList<QColor> EditorState::resolvedBackgroundColors(const EditorBackgroundPreset
     return preset.resolvedColors();
 }
 
-// MARK: Services of the views
+// Services of the views
 
 void EditorState::flashSaveMessage(const QString& message)
 {
@@ -333,7 +333,7 @@ void EditorState::handleDisappear()
     emit cursorRequested(Qt::ArrowCursor);
 }
 
-// MARK: Interactions the handlers end
+// Interactions the handlers end
 
 bool EditorState::endTextMoveSession(const QString& reason)
 {
