@@ -133,13 +133,14 @@ int main(int argc, char** argv)
                                    home.filePath(QStringLiteral("fallback.log")));
     AnalyticsTracker analytics([] { return QStringLiteral("benchmark"); });
     EditorState state(path, {}, {}, EditorServices{logger, analytics});
+    QElapsedTimer timer;
+    timer.start();
+    state.imagePointSize();
+    const double decode = timer.nsecsElapsed() / 1e6;
     state.setAnnotations(fiftyAnnotations());
     state.setBackgroundEnabled(true);
 
-    QElapsedTimer timer;
-    timer.start();
     std::optional<QImage> rendered = state.renderedImage();
-    const double coldRender = timer.nsecsElapsed() / 1e6;
     if (!rendered) {
         std::fprintf(stderr, "The screenshot did not render.\n");
         return 1;
@@ -170,7 +171,7 @@ int main(int argc, char** argv)
     const qint64 heldBytes = qint64(buffers.size()) * fileSize;
 
     std::printf("Editor rendering, %d runs, 3840 x 2160 with 50 annotations on the background\n", runs);
-    std::printf("  first render (decodes the file):  %8.1f ms\n", coldRender);
+    std::printf("  decoding the file (once a version): %6.1f ms\n", decode);
     std::printf("  render, median:                  %8.1f ms   (aim < 150 ms)\n", median(renders));
     std::printf("  PNG encoding, median:            %8.1f ms   (aim < 400 ms), %.1f MB\n", median(encodes),
                 encodedSize / 1e6);
