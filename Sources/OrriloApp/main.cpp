@@ -1,6 +1,12 @@
 #include "App/AppDelegate.h"
+#include "OrriloReleaseTestConfiguration.h"
+#include "OrriloReleaseTestDiagnostics.h"
 #include "ProcessArguments.h"
+#include "Services/AnalyticsTracker.h"
+#include "Services/QuickLookPreviewController.h"
 #include "TerminationSignals.h"
+#include "UI/Editor/Logging/EditorInteractionLogger.h"
+#include "UI/Editor/ScreenshotEditorManager.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -15,7 +21,14 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     TerminationSignals::install();
 
-    AppDelegate delegate;
+    // The process-wide objects, handed to the delegate, which passes them on.
+    const OrriloReleaseTestConfiguration& configuration = OrriloReleaseTestConfiguration::current();
+    AnalyticsTracker& analyticsTracker = AnalyticsTracker::shared();
+    EditorInteractionLogger editorLogger(configuration.editorInteractionLogFileURL(),
+                                         EditorInteractionLogger::standardFallbackLogFilePath());
+    ScreenshotEditorManager editorManager(EditorServices{editorLogger, analyticsTracker});
+    AppDelegate delegate(configuration, OrriloReleaseTestDiagnostics::shared(), analyticsTracker, editorManager,
+                         QuickLookPreviewController::shared());
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,
                      [&delegate] { delegate.applicationWillTerminate(); });
     QTimer::singleShot(0, &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); });

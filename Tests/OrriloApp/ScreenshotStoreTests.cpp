@@ -1,6 +1,7 @@
 #include "LibraryFixture.h"
 #include "Models/PinnedRecord.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -64,8 +65,9 @@ TEST(ScreenshotStore, ThumbnailsAreRenderedOffTheGuiThreadAndStoredByID)
     // 560 x 110 scaled by 0.5 to 280 x 55, centred: transparent above and below, blue inside.
     EXPECT_EQ(qAlpha(thumbnail.pixel(140, 10)), 0);
     EXPECT_EQ(QColor(thumbnail.pixel(140, 110)).blue(), 255);
+    // Once every rendering is done, its result waits in the event queue: deliver them all.
     store.waitForThumbnailRendering();
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(&store, QEvent::MetaCall);
     EXPECT_FALSE(store.items().first().thumbnail.has_value());
 }
 
@@ -208,5 +210,42 @@ TEST(ScreenshotStore, TheLibrarySummaryReachesTheDiagnostics)
     store.select(store.items().last(), Qt::NoModifier);
     state = fixture.diagnostics.loadPersistedState();
     EXPECT_EQ(state->selectedScreenshotPath, a);
-    EXPECT_TRUE(readFile(fixture.environment.path(QStringLiteral("diagnostics/state.json"))).contains("\\/a.png"));
+    // Arrow moves, range and toggle clicks and the maintenance pass leave the state as it was.
+    store.select(store.items().first(), Qt::NoModifier);
+    store.moveSelection(1, false);
+    store.select(store.items().first(), Qt::ControlModifier);
+    store.select(store.items().first(), Qt::ControlModifier);
+    store.select(store.items().last(), Qt::ShiftModifier);
+    store.removeMissingFiles();
+    EXPECT_EQ(store.selectedItem()->fileURL, a);
+    EXPECT_EQ(store.selectedItemIDs().size(), 2);
+    EXPECT_EQ(fixture.diagnostics.loadPersistedState()->selectedScreenshotPath, b);
+    EXPECT_TRUE(readFile(fixture.environment.path(QStringLiteral("diagnostics/state.json"))).contains("\\/b.png"));
+}
+
+TEST(ScreenshotStore, AFileRenamedElsewhereKeepsItsItemAndPin)
+{
+    LibraryFixture fixture;
+    const QString pinned = fixture.makeImage(QStringLiteral("pinned.png"));
+    const QString other = fixture.makeImage(QStringLiteral("other.png"));
+    writeFile(fixture.supportFolder + QStringLiteral("/pinned.json"), pinnedJson({pinned}));
+    ScreenshotStore& store = fixture.makeStore();
+    store.ingestScreenshot(pinned, std::nullopt);
+    store.ingestScreenshot(other, std::nullopt);
+    const QUuid id = store.items().last().id;
+
+    const QString renamed = fixture.folder + QStringLiteral("/renamed.png");
+    QFile::rename(pinned, renamed);
+    store.followRenamedScreenshot(pinned, renamed);
+    EXPECT_EQ(fixture.paths(), (QStringList{QStringLiteral("other.png"), QStringLiteral("renamed.png")}));
+    EXPECT_EQ(store.items().last().id, id);
+    EXPECT_TRUE(store.items().last().isPinned);
+    EXPECT_EQ(store.pinnedPaths(), (QSet<QString>{renamed}));
+    EXPECT_EQ(store.selectedItem()->fileURL, other);
+    // Maintenance keeps the item; a file the library does not hold changes nothing.
+    store.removeMissingFiles();
+    store.followRenamedScreenshot(fixture.folder + QStringLiteral("/unknown.png"), renamed);
+    EXPECT_EQ(fixture.paths(), (QStringList{QStringLiteral("other.png"), QStringLiteral("renamed.png")}));
+    // The pin is stored under the new name.
+    EXPECT_EQ(fixture.makeStore().pinnedPaths(), (QSet<QString>{renamed}));
 }

@@ -1,12 +1,8 @@
 #include "UI/Editor/ScreenshotEditorManager.h"
 
-#include "Services/AnalyticsTracker.h"
-#include "UI/Editor/Logging/EditorInteractionLogger.h"
 #include "UI/Editor/ScreenshotEditorWindow.h"
 #include "UI/Editor/ScreenshotEditorWindowController.h"
 #include "UI/Editor/State/EditorState.h"
-
-#include "OrriloReleaseTestConfiguration.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -23,15 +19,6 @@ ScreenshotEditorManager::~ScreenshotEditorManager()
     const QList<ScreenshotEditorWindowController*> controllers = m_controllers.values();
     m_controllers.clear();
     qDeleteAll(QSet<ScreenshotEditorWindowController*>(controllers.cbegin(), controllers.cend()));
-}
-
-ScreenshotEditorManager& ScreenshotEditorManager::shared()
-{
-    static auto* logger =
-        new EditorInteractionLogger(OrriloReleaseTestConfiguration::current().editorInteractionLogFileURL(),
-                                    EditorInteractionLogger::standardFallbackLogFilePath());
-    static auto* manager = new ScreenshotEditorManager(EditorServices{*logger, AnalyticsTracker::shared()});
-    return *manager;
 }
 
 ScreenshotEditorWindowController* ScreenshotEditorManager::controller(const QString& fileURL) const

@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 
-class EditorInteractionLogger;
 class ScreenshotEditorWindowController;
 
 // The single way into the editor: one editor window per file path. Opening a path that has a window
@@ -24,9 +23,6 @@ public:
 
     explicit ScreenshotEditorManager(EditorServices services, QObject* parent = nullptr);
     ~ScreenshotEditorManager() override;
-
-    // The manager of the application, with the standard log files and the application's tracker.
-    static ScreenshotEditorManager& shared();
 
     // Shows the editor for the file. `onSave` hears the file's location each time the editor
     // rewrote or renamed it; a window that is already open keeps the handler it was opened with.
