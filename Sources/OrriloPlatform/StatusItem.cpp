@@ -11,7 +11,11 @@
 #include <algorithm>
 #include <cmath>
 
-StatusItem::StatusItem(bool allowSystemTray, QObject* parent) : QObject(parent), m_allowSystemTray(allowSystemTray) {}
+StatusItem::StatusItem(bool allowSystemTray, QObject* parent) : QObject(parent), m_allowSystemTray(allowSystemTray)
+{
+    usePresentation(m_allowSystemTray && QSystemTrayIcon::isSystemTrayAvailable() ? Presentation::systemTray
+                                                                                   : Presentation::itemWindow);
+}
 
 StatusItem::~StatusItem()
 {

@@ -8,6 +8,11 @@
 #include "ProcessArguments.h"
 #include "Services/AnalyticsTracker.h"
 #include "Services/FirstRunExperience.h"
+#include "Services/ScreenshotLocationResolver.h"
+#include "UI/Common/InterfaceStyle.h"
+#include "Utilities/AppDisplayName.h"
+#include "Utilities/ProductIdentifiers.h"
+#include "MainBundle.h"
 #include "Services/ScreenshotStore.h"
 #include "Services/ScreenshotThumbnailPreference.h"
 #include "Services/ScreenshotWatcher.h"
@@ -148,7 +153,15 @@ void AppDelegate::bootstrapStatusBarIfNeeded()
     callbacks.onStatusItemVisibilityChanged =
         weakly([](AppDelegate& self, bool visible) { self.onStatusItemVisibilityChanged(visible); });
     callbacks.onQuit = [] { QCoreApplication::quit(); };
-    m_statusBarController = new StatusBarController(settings(), std::move(callbacks), this);
+    StatusBarController::Environment environment{
+        AppDisplayName::current(),
+        MainBundle::main().bundleIdentifier(),
+        ProductIdentifiers::releaseBundleIdentifier(),
+        m_defaults,
+        [weakSelf] { return weakSelf ? ScreenshotLocationResolver::resolveFolder(weakSelf->settings()) : QString(); },
+        InterfaceStyle::prefersDark,
+    };
+    m_statusBarController = new StatusBarController(settings(), std::move(callbacks), std::move(environment), this);
 }
 
 void AppDelegate::onStatusItemVisibilityChanged(bool visible)
