@@ -92,14 +92,13 @@ SettingsPopoverView::SettingsPopoverView(QString appName, AppSettings& settings,
     // Visibility
     SettingsSection* visibility = section(QStringLiteral("Visibility"));
     m_durationMode = new QComboBox;
-    fillPicker<IslandDurationMode>(m_durationMode, {{IslandDurationMode::timed, QStringLiteral("Timed")},
-                                                    {IslandDurationMode::neverHide, QStringLiteral("Never hide")},
-                                                    {IslandDurationMode::hideWhenInactive,
-                                                     QStringLiteral("Hide when inactive")}});
+    fillPicker<IslandDurationMode>(m_durationMode,
+                                   {{IslandDurationMode::timed, QStringLiteral("Timed")},
+                                    {IslandDurationMode::neverHide, QStringLiteral("Never hide")},
+                                    {IslandDurationMode::hideWhenInactive, QStringLiteral("Hide when inactive")}});
     visibility->content()->addWidget(labelledPicker(QStringLiteral("Mode"), m_durationMode));
-    m_duration = new SegmentedPicker({QStringLiteral("3s"), QStringLiteral("10s"), QStringLiteral("30s"),
-                                      QStringLiteral("60s")},
-                                     {3, 10, 30, 60});
+    m_duration = new SegmentedPicker(
+        {QStringLiteral("3s"), QStringLiteral("10s"), QStringLiteral("30s"), QStringLiteral("60s")}, {3, 10, 30, 60});
     m_durationRow = labelledPicker(QStringLiteral("Duration"), m_duration);
     visibility->content()->addWidget(m_durationRow);
     m_pinnedKeepsVisible = new QCheckBox(QStringLiteral("Pinned keeps island visible"));
@@ -129,11 +128,15 @@ SettingsPopoverView::SettingsPopoverView(QString appName, AppSettings& settings,
     applying->addStretch(1);
     m_applyingRow->hide();
     screenshotUX->content()->addWidget(m_applyingRow);
-    QLabel* reapplies = caption(m_appName + QStringLiteral(" re-applies this each time it opens, then restores the "
-                                                           "standard macOS floating thumbnail when it quits."),
+    QLabel* reapplies = caption(m_appName
+                                    + QStringLiteral(" re-applies this each time it opens, then restores the "
+                                                     "standard macOS floating thumbnail when it quits."),
                                 11);
     reapplies->setWordWrap(true);
-    reapplies->setMaximumWidth(width - 2 * 14 - 2 * 10 - 16);
+    // Wraps onto as many lines as it needs; its height is never compressed.
+    const int captionWidth = width - 2 * 14 - 2 * 10 - 12;
+    reapplies->setFixedWidth(captionWidth);
+    reapplies->setMinimumHeight(reapplies->heightForWidth(captionWidth));
     screenshotUX->content()->addWidget(reapplies);
 
     // Screenshot Folder
@@ -254,6 +257,15 @@ void SettingsPopoverView::setDarkAppearance(bool dark)
 void SettingsPopoverView::applyPalette()
 {
     setPalette(m_palette.widgetPalette());
+    // A slim scroll indicator over a transparent page, so the popover's rounded panel shows.
+    const QColor handle = m_palette.primaryAt(0.28);
+    m_scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget#settingsPage { background: transparent; }"
+                       "QScrollBar:vertical { width: 10px; background: transparent; margin: 8px 2px 8px 0; }"
+                       "QScrollBar::handle:vertical { background: %1; border-radius: 4px; min-height: 36px; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+            .arg(handle.name(QColor::HexArgb)));
     for (SettingsSection* box : std::as_const(m_sections))
         box->setPalette(m_palette);
     QPalette secondary = m_palette.widgetPalette();
@@ -268,14 +280,13 @@ void SettingsPopoverView::bindSettings()
     // Controls write the settings object at once; its own change handling persists each change.
     connect(m_islandEnabled, &QCheckBox::toggled, this, [this](bool on) { m_settings.setIslandEnabled(on); });
     connect(m_launchAtLogin, &QCheckBox::toggled, this, [this](bool on) { m_settings.setLaunchAtLogin(on); });
-    connect(m_maxHistory, &StepperControl::valueChanged, this, [this](qint64 value) { m_settings.setMaxHistory(value); });
-    connect(m_durationMode, &QComboBox::currentIndexChanged, this, [this] {
-        m_settings.setIslandDurationMode(IslandDurationMode(m_durationMode->currentData().toInt()));
-    });
+    connect(m_maxHistory, &StepperControl::valueChanged, this,
+            [this](qint64 value) { m_settings.setMaxHistory(value); });
+    connect(m_durationMode, &QComboBox::currentIndexChanged, this,
+            [this] { m_settings.setIslandDurationMode(IslandDurationMode(m_durationMode->currentData().toInt())); });
     connect(m_duration, &SegmentedPicker::valueChosen, this,
             [this](double seconds) { m_settings.setIslandDurationSeconds(seconds); });
-    connect(m_pinnedKeepsVisible, &QCheckBox::toggled, this,
-            [this](bool on) { m_settings.setPinnedKeepsVisible(on); });
+    connect(m_pinnedKeepsVisible, &QCheckBox::toggled, this, [this](bool on) { m_settings.setPinnedKeepsVisible(on); });
     connect(m_islandSize, &QComboBox::currentIndexChanged, this,
             [this] { m_settings.setIslandSize(IslandSize(m_islandSize->currentData().toInt())); });
     connect(m_locationMode, &QComboBox::currentIndexChanged, this, [this] {
