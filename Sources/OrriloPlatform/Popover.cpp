@@ -1,5 +1,6 @@
 #include "Popover.h"
 
+#include "GlobalPointer.h"
 #include "PopoverWindow.h"
 
 #include <QApplication>
@@ -12,7 +13,11 @@
 
 #include <algorithm>
 
-Popover::Popover(QObject* parent) : QObject(parent) {}
+Popover::Popover(QObject* parent) : QObject(parent)
+{
+    m_pointerWatch.setInterval(30);
+    connect(&m_pointerWatch, &QTimer::timeout, this, &Popover::watchPointer);
+}
 
 Popover::~Popover()
 {
@@ -106,8 +111,13 @@ void Popover::show(const QRect& anchorScreenRect, Edge preferredEdge, QWidget* a
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
-    if (m_transient)
+    if (m_transient) {
         qApp->installEventFilter(this);
+        // A button already held (a file being dragged here) is not a click outside.
+        const auto pointer = GlobalPointer::query();
+        m_buttonWasDown = pointer && pointer->buttonDown;
+        m_pointerWatch.start();
+    }
     if (!wasShown)
         emit didShow();
 }
@@ -115,6 +125,7 @@ void Popover::show(const QRect& anchorScreenRect, Edge preferredEdge, QWidget* a
 void Popover::performClose()
 {
     qApp->removeEventFilter(this);
+    m_pointerWatch.stop();
     if (!isShown())
         return;
     m_window->hide();
@@ -163,4 +174,25 @@ bool Popover::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return false;
+}
+
+bool Popover::belongsToPopover(QPoint globalPosition) const
+{
+    for (const QWidget* widget = QApplication::topLevelAt(globalPosition); widget; widget = widget->parentWidget())
+        if (widget == m_window || (m_anchorWindow && widget == m_anchorWindow))
+            return true;
+    return false;
+}
+
+void Popover::watchPointer()
+{
+    // Presses on other applications' windows and on the desktop never reach this application:
+    // watch the pointer instead, and close on a new press anywhere outside.
+    const auto pointer = GlobalPointer::query();
+    if (!pointer || !isShown())
+        return;
+    const bool pressed = pointer->buttonDown && !m_buttonWasDown;
+    m_buttonWasDown = pointer->buttonDown;
+    if (pressed && !belongsToPopover(pointer->position))
+        performClose();
 }

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QSize>
+#include <QTimer>
 
 class PopoverWindow;
 class QWidget;
@@ -53,6 +54,8 @@ protected:
 
 private:
     void ensureWindow();
+    void watchPointer();
+    bool belongsToPopover(QPoint globalPosition) const;
 
     PopoverWindow* m_window = nullptr;
     QPointer<QWidget> m_content;
@@ -61,4 +64,6 @@ private:
     bool m_animates = false;
     bool m_transient = false;
     bool m_wasActivated = false;
+    QTimer m_pointerWatch;
+    bool m_buttonWasDown = false;
 };
