@@ -53,6 +53,12 @@ void Popover::setContentWidget(QWidget* content)
 
 QWidget* Popover::window() const { return m_window; }
 
+void Popover::setTitle(const QString& title)
+{
+    ensureWindow();
+    m_window->setWindowTitle(title);
+}
+
 bool Popover::isShown() const { return m_window && m_window->isVisible(); }
 
 QRect Popover::frameFor(const QRect& anchor, QSize windowSize, Edge preferredEdge, const QRect& available,

@@ -31,6 +31,8 @@ public:
     // The popover takes ownership of the content.
     void setContentWidget(QWidget* content);
     QWidget* contentWidget() const { return m_content; }
+    // The window's name for assistive tools and window lists.
+    void setTitle(const QString& title);
 
     bool isShown() const;
     // `anchorWindow`, when given, is the anchor's own window: clicks on it are not outside clicks.

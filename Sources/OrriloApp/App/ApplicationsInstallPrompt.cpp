@@ -106,6 +106,10 @@ bool ApplicationsInstallPrompt::relaunchInstalledApplication(const QString& copy
     QProcess launcher;
     launcher.setProgram(copyPath + QStringLiteral("/Contents/MacOS/") + m_environment.executableName);
     launcher.setWorkingDirectory(QDir::homePath());
+    // The copy lives on its own: it must not hang on to this instance's terminal or pipes.
+    launcher.setStandardInputFile(QProcess::nullDevice());
+    launcher.setStandardOutputFile(QProcess::nullDevice());
+    launcher.setStandardErrorFile(QProcess::nullDevice());
     if (!launcher.startDetached()) {
         SystemLog::log(QStringLiteral("Failed to relaunch installed app: ") + launcher.errorString());
         return false;

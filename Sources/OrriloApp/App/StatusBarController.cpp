@@ -184,6 +184,7 @@ void StatusBarController::setupActionPopover()
     m_actionPopover->setAnimates(true);
     m_actionPopover->setTransient(true);
     m_actionPopover->setContentSize(QSize(StatusMenuPopoverView::width, 270));
+    m_actionPopover->setTitle(m_environment.appName);
 
     QPointer<StatusBarController> self(this);
     StatusMenuPopoverView::Actions actions;
@@ -231,10 +232,10 @@ void StatusBarController::setupSettingsPopover()
     m_settingsPopover->setAnimates(true);
     m_settingsPopover->setTransient(true);
     m_settingsPopover->setContentSize(QSize(SettingsPopoverView::width, SettingsPopoverView::height));
+    m_settingsPopover->setTitle(m_environment.appName + QStringLiteral(" Settings"));
     SettingsPopoverView::Callbacks callbacks{m_callbacks.onRefreshLocation, m_callbacks.onCheckUpdates,
                                              m_callbacks.onShowOnboarding, m_callbacks.onQuit};
-    const bool requested =
-        m_environment.appDefaults.boolForKey(ScreenshotThumbnailPreference::requestedKey);
+    const bool requested = m_environment.appDefaults.boolForKey(ScreenshotThumbnailPreference::requestedKey);
     m_settingsView = new SettingsPopoverView(m_environment.appName, m_settings, std::move(callbacks),
                                              m_environment.resolveFolder, m_environment.appDefaults, requested);
     m_settingsPopover->setContentWidget(m_settingsView);
