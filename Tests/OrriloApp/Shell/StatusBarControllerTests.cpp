@@ -1,5 +1,6 @@
 #include "Popover.h"
 #include "StatusItem.h"
+#include "UI/Common/BrandCaptureIconFactory.h"
 #include "UI/StatusBar/ActionCard.h"
 #include "UI/StatusBar/ProminentButton.h"
 #include "UI/StatusBar/SettingsPopoverView.h"
@@ -163,9 +164,15 @@ TEST(StatusBarController, RendersTheItemAndBothPopoversLightAndDark)
         fixture.dark = dark;
         auto controller = fixture.make();
         QApplication::processEvents();
-        for (QWidget* item : {itemWindow(*controller)})
-            EXPECT_TRUE(RenderOutput::save(RenderOutput::onBackdrop(RenderOutput::grab(item), dark, 12),
-                                           QStringLiteral("status-item") + suffix));
+        EXPECT_TRUE(RenderOutput::save(RenderOutput::onBackdrop(RenderOutput::grab(itemWindow(*controller)), dark, 12),
+                                       QStringLiteral("status-item") + suffix));
+        // The icon as a tray receives it, on a panel of the appearance.
+        const auto mark = BrandCaptureIconFactory::menuBarStatusImage(13, false, 4);
+        const QImage tray = StatusItem::trayImage(mark.image, mark.isTemplate);
+        QImage panel(QSize(96, 96), QImage::Format_ARGB32_Premultiplied);
+        panel.fill(dark ? QColor(36, 36, 38) : QColor(232, 232, 236));
+        QPainter(&panel).drawImage(QRectF(24, 24, 48, 48), tray);
+        EXPECT_TRUE(RenderOutput::save(panel, QStringLiteral("status-item-tray") + suffix));
 
         controller->togglePopover();
         QApplication::processEvents();
