@@ -1,8 +1,8 @@
 #include "App/StatusBarController.h"
 
 #include "Models/AppSettings.h"
+#include "Models/SettingsTable.h"
 #include "Popover.h"
-#include "Services/ScreenshotThumbnailPreference.h"
 #include "StatusItem.h"
 #include "UI/Common/BrandCaptureIconFactory.h"
 #include "UI/StatusBar/SettingsPopoverView.h"
@@ -235,7 +235,7 @@ void StatusBarController::setupSettingsPopover()
     m_settingsPopover->setTitle(m_environment.appName + QStringLiteral(" Settings"));
     SettingsPopoverView::Callbacks callbacks{m_callbacks.onRefreshLocation, m_callbacks.onCheckUpdates,
                                              m_callbacks.onShowOnboarding, m_callbacks.onQuit};
-    const bool requested = m_environment.appDefaults.boolForKey(ScreenshotThumbnailPreference::requestedKey);
+    const bool requested = SettingsTable::disableFloatingThumbnailRequested.isSet(m_environment.appDefaults);
     m_settingsView = new SettingsPopoverView(m_environment.appName, m_settings, std::move(callbacks),
                                              m_environment.resolveFolder, m_environment.appDefaults, requested);
     m_settingsPopover->setContentWidget(m_settingsView);

@@ -1,4 +1,4 @@
-#include "Services/ScreenshotThumbnailPreference.h"
+#include "Models/SettingsTable.h"
 #include "UI/StatusBar/SegmentedPicker.h"
 #include "UI/StatusBar/SettingsPopoverView.h"
 #include "UI/StatusBar/SettingsSection.h"
@@ -131,12 +131,12 @@ TEST(SettingsPopover, FloatingThumbnailSwitchAppliesInTheBackgroundThenShowsTheS
     ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.view->applyingFloatingThumbnailChange(); }, 5000));
     EXPECT_TRUE(toggle->isChecked());
     EXPECT_TRUE(toggle->isEnabled());
-    EXPECT_TRUE(fixture.defaults.boolForKey(ScreenshotThumbnailPreference::requestedKey));
-    EXPECT_TRUE(fixture.defaults.boolForKey(ScreenshotThumbnailPreference::hasExplicitPreferenceKey));
+    EXPECT_TRUE(SettingsTable::disableFloatingThumbnailRequested.isSet(fixture.defaults));
+    EXPECT_TRUE(SettingsTable::disableFloatingThumbnailHasExplicitPreference.isSet(fixture.defaults));
 
     // Opening again shows what is stored now, whoever changed it.
     fixture.view->hide();
-    fixture.defaults.removeObject(ScreenshotThumbnailPreference::requestedKey);
+    SettingsTable::disableFloatingThumbnailRequested.remove(fixture.defaults);
     fixture.view->show();
     EXPECT_FALSE(toggle->isChecked());
 }

@@ -95,13 +95,11 @@ void ActionCard::paintEvent(QPaintEvent*)
     painter.setFont(subtitleFont());
     painter.setPen(m_palette.secondary);
     painter.drawText(QRectF(textLeft, top + titleMetrics.height() + 2, textWidth, subtitleMetrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, subtitleMetrics.elidedText(m_subtitle, Qt::ElideRight, textWidth));
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     subtitleMetrics.elidedText(m_subtitle, Qt::ElideRight, textWidth));
 }
 
-void ActionCard::mousePressEvent(QMouseEvent* event)
-{
-    m_pressed = event->button() == Qt::LeftButton;
-}
+void ActionCard::mousePressEvent(QMouseEvent* event) { m_pressed = event->button() == Qt::LeftButton; }
 
 void ActionCard::mouseReleaseEvent(QMouseEvent* event)
 {

@@ -1,6 +1,7 @@
 #include "UI/StatusBar/SettingsPopoverView.h"
 
 #include "Models/AppSettings.h"
+#include "Models/SettingsTable.h"
 #include "Services/ScreenshotThumbnailPreference.h"
 #include "UI/StatusBar/ActivityIndicator.h"
 #include "UI/StatusBar/SegmentedPicker.h"
@@ -344,7 +345,7 @@ void SettingsPopoverView::setFloatingThumbnail(bool disabled)
     UserDefaults defaults = m_appDefaults;
     m_floatingThumbnailChange.setFuture(QtConcurrent::run([defaults, disabled]() mutable {
         ScreenshotThumbnailPreference::setDisableFloatingThumbnailRequested(disabled, defaults, true);
-        return defaults.boolForKey(ScreenshotThumbnailPreference::requestedKey);
+        return SettingsTable::disableFloatingThumbnailRequested.isSet(defaults);
     }));
 }
 
@@ -353,6 +354,6 @@ void SettingsPopoverView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     // Each opening shows the stored wish, which the onboarding or an earlier run may have changed.
     if (!m_applyingFloatingThumbnailChange)
-        m_disableFloatingThumbnailRequested = m_appDefaults.boolForKey(ScreenshotThumbnailPreference::requestedKey);
+        m_disableFloatingThumbnailRequested = SettingsTable::disableFloatingThumbnailRequested.isSet(m_appDefaults);
     refreshFromSettings();
 }

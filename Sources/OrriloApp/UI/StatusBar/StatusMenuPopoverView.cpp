@@ -24,7 +24,10 @@ namespace {
 
 const QString uriListType = QStringLiteral("text/uri-list");
 
-QList<QColor> captureGradient() { return {QColor::fromRgbF(1.0f, 0.93f, 0.33f), QColor::fromRgbF(0.94f, 0.82f, 0.22f)}; }
+QList<QColor> captureGradient()
+{
+    return {QColor::fromRgbF(1.0f, 0.93f, 0.33f), QColor::fromRgbF(0.94f, 0.82f, 0.22f)};
+}
 
 QList<QColor> editorGradient(bool targeted)
 {
@@ -69,33 +72,38 @@ StatusMenuPopoverView::StatusMenuPopoverView(QString appName, Actions actions, Q
     header->addWidget(m_settingsButton);
     stack->addLayout(header);
 
-    m_captureCard = new ActionCard(QStringLiteral("Screenshot"), QStringLiteral("Open macOS area capture"),
-                                   captureGradient(), false, [](QPainter& painter, const QRectF& disc) {
-                                       const QRectF icon(disc.center() - QPointF(12, 12), QSizeF(24, 24));
-                                       BrandCaptureIcon::paint(painter, icon, QColor::fromRgbF(0, 0, 0, 0.9f), 2);
-                                   }, this);
+    m_captureCard = new ActionCard(
+        QStringLiteral("Screenshot"), QStringLiteral("Open macOS area capture"), captureGradient(), false,
+        [](QPainter& painter, const QRectF& disc) {
+            const QRectF icon(disc.center() - QPointF(12, 12), QSizeF(24, 24));
+            BrandCaptureIcon::paint(painter, icon, QColor::fromRgbF(0, 0, 0, 0.9f), 2);
+        },
+        this);
     m_captureCard->setObjectName(QStringLiteral("captureCard"));
     stack->addWidget(m_captureCard);
 
-    m_editorCard = new ActionCard(QStringLiteral("Editor"), editorSubtitle(false), editorGradient(false), false,
-                                  [](QPainter& painter, const QRectF& disc) {
-                                      const QRectF icon(disc.center() - QPointF(12.5, 12.5), QSizeF(25, 25));
-                                      SymbolImage::paint(painter, QStringLiteral("square.and.pencil"), icon, Qt::white,
-                                                         SymbolImage::Weight::semibold);
-                                  }, this);
+    m_editorCard = new ActionCard(
+        QStringLiteral("Editor"), editorSubtitle(false), editorGradient(false), false,
+        [](QPainter& painter, const QRectF& disc) {
+            const QRectF icon(disc.center() - QPointF(12.5, 12.5), QSizeF(25, 25));
+            SymbolImage::paint(painter, QStringLiteral("square.and.pencil"), icon, Qt::white,
+                               SymbolImage::Weight::semibold);
+        },
+        this);
     m_editorCard->setObjectName(QStringLiteral("editorCard"));
     m_editorCard->setAcceptDrops(true);
     m_editorCard->installEventFilter(this);
     stack->addWidget(m_editorCard);
 
-    m_islandButton = new ProminentButton(
-        QStringLiteral("camera.viewfinder"), QCoreApplication::translate("StatusMenuPopoverView", "Open Screenshot Tool"),
-        QColor::fromRgbF(0.95f, 0.76f, 0.14f), QColor::fromRgbF(0, 0, 0, 0.9f), this);
+    m_islandButton = new ProminentButton(QStringLiteral("camera.viewfinder"),
+                                         QCoreApplication::translate("StatusMenuPopoverView", "Open Screenshot Tool"),
+                                         QColor::fromRgbF(0.95f, 0.76f, 0.14f), QColor::fromRgbF(0, 0, 0, 0.9f), this);
     stack->addWidget(m_islandButton);
 
-    m_tip = new QLabel(QCoreApplication::translate(
-                           "StatusMenuPopoverView", "Tip: drag a Finder image onto Editor to start editing immediately."),
-                       this);
+    m_tip =
+        new QLabel(QCoreApplication::translate("StatusMenuPopoverView",
+                                               "Tip: drag a Finder image onto Editor to start editing immediately."),
+                   this);
     m_tip->setFont(pixelFont(11));
     m_tip->setWordWrap(true);
     stack->addWidget(m_tip);
