@@ -14,7 +14,7 @@
 StatusItem::StatusItem(bool allowSystemTray, QObject* parent) : QObject(parent), m_allowSystemTray(allowSystemTray)
 {
     usePresentation(m_allowSystemTray && QSystemTrayIcon::isSystemTrayAvailable() ? Presentation::systemTray
-                                                                                   : Presentation::itemWindow);
+                                                                                  : Presentation::itemWindow);
 }
 
 StatusItem::~StatusItem()

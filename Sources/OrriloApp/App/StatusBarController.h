@@ -53,8 +53,7 @@ public:
     static constexpr int hoverOpenDelayMilliseconds = 180;
     static constexpr int refreshIntervalMilliseconds = 3000;
 
-    StatusBarController(AppSettings& settings, Callbacks callbacks, Environment environment,
-                        QObject* parent = nullptr);
+    StatusBarController(AppSettings& settings, Callbacks callbacks, Environment environment, QObject* parent = nullptr);
     ~StatusBarController() override;
 
     // True for every build whose bundle identifier is set and differs from the release one.
