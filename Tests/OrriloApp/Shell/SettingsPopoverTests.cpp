@@ -7,8 +7,12 @@
 
 #include "StatusBarFixture.h"
 
+#include "LoginItem.h"
+
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -139,4 +143,29 @@ TEST(SettingsPopover, FloatingThumbnailSwitchAppliesInTheBackgroundThenShowsTheS
     SettingsTable::disableFloatingThumbnailRequested.remove(fixture.defaults);
     fixture.view->show();
     EXPECT_FALSE(toggle->isChecked());
+}
+
+TEST(SettingsPopover, LaunchAtLoginSwitchesTheAutostartEntry)
+{
+    TestEnvironment environment;
+    const QString bundlePath = environment.path(QStringLiteral("Applications/Orrilo.app"));
+    writeFile(bundlePath + QStringLiteral("/Contents/MacOS/orrilo"), "#!/bin/sh\n");
+    QFile::setPermissions(bundlePath + QStringLiteral("/Contents/MacOS/orrilo"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const MainBundle bundle(bundlePath, bundlePath + QStringLiteral("/Contents/MacOS/orrilo"),
+                            {{QStringLiteral("CFBundleIdentifier"), QStringLiteral("app.orrilo.Orrilo")}});
+    UserDefaults defaults = *UserDefaults::suite(QStringLiteral("login.tests"));
+    AppSettings settings(defaults, std::nullopt, bundle);
+    SettingsPopoverView view(
+        QStringLiteral("Orrilo"), settings, {}, [] { return QString(); }, defaults, false);
+    view.show();
+    const QString entry = LoginItem(bundle).desktopEntryPath();
+    auto* toggle = qobject_cast<QCheckBox*>(view.control(QStringLiteral("Launch at login")));
+    ASSERT_NE(toggle, nullptr);
+    toggle->click();
+    EXPECT_TRUE(QFileInfo::exists(entry)) << entry.toStdString();
+    EXPECT_EQ(defaults.object(QStringLiteral("settings.launchAtLogin")), QVariant(true));
+    toggle->click();
+    EXPECT_FALSE(QFileInfo::exists(entry));
+    EXPECT_EQ(defaults.object(QStringLiteral("settings.launchAtLogin")), QVariant(false));
 }
