@@ -1,6 +1,7 @@
 #include "Alert.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -9,6 +10,14 @@ int Alert::runModal() const
     QMessageBox box(style == Style::warning ? QMessageBox::Warning : QMessageBox::Information, messageText,
                     messageText);
     box.setInformativeText(informativeText);
+    // The message reads as a heading above the informative text.
+    if (auto* message = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        QFont heading = message->font();
+        heading.setBold(true);
+        message->setFont(heading);
+    }
+    if (auto* details = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        details->setMinimumWidth(320);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     QList<QAbstractButton*> added;
     for (qsizetype i = 0; i < buttons.size(); ++i) {

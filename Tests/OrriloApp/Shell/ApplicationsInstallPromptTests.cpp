@@ -5,6 +5,8 @@
 #include "StandardErrorCapture.h"
 #include "TestEnvironment.h"
 
+#include "RenderOutput.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -30,6 +32,12 @@ public:
             if (!box || m_answers.isEmpty() || !box->isVisible())
                 return;
             seen << box->text();
+            RenderOutput::save(box->grab().toImage(), QStringLiteral("alert-") + QString::number(seen.size())
+                                                          + QLatin1Char('-')
+                                                          + box->text()
+                                                                .section(QLatin1Char(' '), 0, 1)
+                                                                .toLower()
+                                                                .replace(QLatin1Char(' '), QLatin1Char('-')));
             const QString answer = m_answers.takeFirst();
             for (QAbstractButton* button : box->buttons())
                 if (button->text() == answer)
