@@ -4,7 +4,9 @@
 #include "Services/AnalyticsTracker.h"
 #include "Services/QuickLookPreviewController.h"
 #include "TestEnvironment.h"
+#include "UI/Editor/Logging/EditorInteractionLogger.h"
 #include "UI/Editor/ScreenshotEditorManager.h"
+#include "UI/Editor/ScreenshotEditorWindowController.h"
 #include "UI/StatusBar/ActionCard.h"
 #include "UI/StatusBar/StatusMenuPopoverView.h"
 
@@ -23,7 +25,9 @@ struct EditorEntryFixture
     OrriloReleaseTestConfiguration configuration{OrriloReleaseTestConfiguration::Environment{}};
     OrriloReleaseTestDiagnostics diagnostics{configuration};
     AnalyticsTracker tracker{[] { return QStringLiteral("editor-entry-tests"); }};
-    ScreenshotEditorManager editorManager{tracker};
+    EditorInteractionLogger editorLogger{environment.path(QStringLiteral("editor.log")),
+                                         environment.path(QStringLiteral("editor-fallback.log"))};
+    ScreenshotEditorManager editorManager{EditorServices{editorLogger, tracker}};
     QuickLookPreviewController quickLook;
     AppDelegate delegate{configuration, diagnostics, tracker, editorManager, quickLook};
 
@@ -58,7 +62,7 @@ TEST(EditorEntry, AnImageDroppedOnTheEditorCardOpensInTheEditor)
     EditorEntryFixture fixture;
     const QString shot = fixture.image(QStringLiteral("Shot.JPG"));
     fixture.dropOnEditorCard(QUrl::fromLocalFile(shot).toEncoded() + "\r\n");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.editorManager.window(shot) != nullptr; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.editorManager.controller(shot) != nullptr; }, 2000));
 }
 
 TEST(EditorEntry, OnlyExistingImageFilesOpen)
@@ -71,10 +75,10 @@ TEST(EditorEntry, OnlyExistingImageFilesOpen)
     for (const QString& path : {gif, folder, missing, QStringLiteral("not a path.png")}) {
         SCOPED_TRACE(path.toStdString());
         fixture.delegate.openEditorFromMenu(path);
-        EXPECT_EQ(fixture.editorManager.window(path), nullptr);
+        EXPECT_EQ(fixture.editorManager.controller(path), nullptr);
     }
     const QString tiff = fixture.image(QStringLiteral("scan.tiff"));
     // A path spelled with a redundant folder step is opened under its clean spelling.
     fixture.delegate.openEditorFromMenu(fixture.environment.path(QStringLiteral("./scan.tiff")));
-    EXPECT_NE(fixture.editorManager.window(tiff), nullptr);
+    EXPECT_NE(fixture.editorManager.controller(tiff), nullptr);
 }
