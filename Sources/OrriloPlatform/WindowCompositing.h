@@ -1,10 +1,8 @@
 #pragma once
 
-// Whether the desktop composes windows, so that a window's transparent pixels show what lies
-// behind it and the desktop draws window shadows. On X11 that is a compositing manager owning the
-// screen's _NET_WM_CM_S<n> selection; without one, transparent pixels show black and a rounded
-// window needs a shape. Platforms without X11 (Wayland through its own plugin, offscreen) compose.
-// GUI thread only.
+// Whether the desktop composites windows, so translucent window pixels blend with what lies
+// beneath. Without a compositing manager (a bare X server, some window managers) translucent
+// pixels show as black, and windows must shape themselves with a mask instead.
 namespace WindowCompositing {
 
 bool isActive();
