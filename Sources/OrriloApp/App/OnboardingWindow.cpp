@@ -1,6 +1,7 @@
 #include "App/OnboardingWindow.h"
 
 #include "UI/Onboarding/FloatingThumbnailOnboardingView.h"
+#include "UI/Onboarding/OnboardingPainting.h"
 #include "UI/Onboarding/OnboardingTexts.h"
 #include "Utilities/AppDisplayName.h"
 #include "WindowCompositing.h"
@@ -9,7 +10,6 @@
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -58,10 +58,8 @@ void OnboardingWindow::applyShapeIfNeeded()
     QBitmap shape(size());
     shape.fill(Qt::color0);
     QPainter painter(&shape);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), FloatingThumbnailOnboardingView::cornerRadius,
-                        FloatingThumbnailOnboardingView::cornerRadius);
-    painter.fillPath(path, Qt::color1);
+    painter.fillPath(OnboardingPainting::shape(QRectF(rect()), FloatingThumbnailOnboardingView::cornerRadius),
+                     Qt::color1);
     painter.end();
     setMask(shape);
 }

@@ -7,6 +7,7 @@
 #include "UI/Onboarding/FloatingThumbnailOnboardingView.h"
 #include "UI/Onboarding/ShortcutDisplayCard.h"
 
+#include <QCoreApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -72,6 +73,8 @@ TEST(OnboardingRenders, EveryStepLightAndDark)
                     return capsSettled && last->captureStatusView()->entrance() == 1.0;
                 },
                 2000));
+            // Layouts asked for by the state change settle first.
+            QCoreApplication::processEvents();
             const QImage image = RenderFolder::onDesktop(view, dark);
             const QString path =
                 RenderFolder::save(image, QStringLiteral("onboarding-%1-%2")

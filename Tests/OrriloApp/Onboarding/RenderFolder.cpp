@@ -1,6 +1,6 @@
 #include "RenderFolder.h"
 
-#include "UI/Onboarding/SoftShadow.h"
+#include "UI/Onboarding/OnboardingPainting.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,7 +20,8 @@ QImage onDesktop(QWidget& widget, bool dark)
     painter.setRenderHint(QPainter::Antialiasing);
     QColor shadow(Qt::black);
     shadow.setAlphaF(dark ? 0.55 : 0.28);
-    SoftShadow::paint(painter, QRectF(margin, margin, widget.width(), widget.height()), 16, shadow, 36, QPointF(0, 14));
+    OnboardingPainting::shadow(painter, QRectF(margin, margin, widget.width(), widget.height()), 16, shadow, 36,
+                               QPointF(0, 14));
     painter.drawImage(QPoint(margin, margin), content);
     return image;
 }

@@ -1,11 +1,17 @@
 #include "UI/Onboarding/AppIconBadge.h"
 
+#include "UI/Common/BrandCaptureAppIcon.h"
 #include "UI/Onboarding/OnboardingPainting.h"
-#include "UI/Onboarding/SoftShadow.h"
 
 #include <QPainter>
 
-AppIconBadge::AppIconBadge(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+AppIconBadge::AppIconBadge(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setContentsMargins(shadowMargins());
+}
+
+void AppIconBadge::placeTile(const QRect& tileFrame) { setGeometry(tileFrame.marginsAdded(shadowMargins())); }
 
 QRectF AppIconBadge::tileRect(QSizeF size)
 {
@@ -17,9 +23,10 @@ void AppIconBadge::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF tile = tileRect(QSizeF(size()));
+    const QRect frame = contentsRect();
+    const QRectF tile = tileRect(QSizeF(frame.size())).translated(frame.topLeft());
     QColor shadow(Qt::black);
     shadow.setAlphaF(0.16);
-    SoftShadow::paint(painter, tile, tile.width() * 0.24, shadow, 16, QPointF(0, 10));
-    OnboardingPainting::fillAndStroke(painter, tile, tile.width() * 0.24, tileColor());
+    OnboardingPainting::shadow(painter, tile, tile.width() * 0.24, shadow, 16, QPointF(0, 10));
+    BrandCaptureAppIcon::paint(painter, tile, tileColor(), Qt::white);
 }

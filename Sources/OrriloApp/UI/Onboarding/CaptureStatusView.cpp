@@ -1,8 +1,8 @@
 #include "UI/Onboarding/CaptureStatusView.h"
 
+#include "UI/Common/SymbolImage.h"
 #include "UI/Onboarding/OnboardingFont.h"
 #include "UI/Onboarding/OnboardingPainting.h"
-#include "UI/Onboarding/OnboardingSymbol.h"
 #include "UI/Onboarding/OnboardingTextLayout.h"
 #include "UI/Onboarding/OnboardingTexts.h"
 #include "UI/Onboarding/OnboardingTheme.h"
@@ -118,7 +118,8 @@ void CaptureStatusView::paintEvent(QPaintEvent*)
         OnboardingPainting::fillAndStroke(painter, box, 12, OnboardingTheme::surfaceMuted(), OnboardingTheme::border());
         const QRectF symbol(box.left() + 16, box.center().y() - successSymbolSize / 2, successSymbolSize,
                             successSymbolSize);
-        OnboardingSymbol::paint(painter, QStringLiteral("checkmark.circle.fill"), symbol, OnboardingTheme::success());
+        SymbolImage::paint(painter, QStringLiteral("checkmark.circle.fill"), symbol, OnboardingTheme::success(),
+                           SymbolImage::Weight::semibold);
         const QFontMetricsF metrics(successFont());
         painter.setFont(successFont());
         painter.setPen(OnboardingTheme::textPrimary());
@@ -142,9 +143,9 @@ void CaptureStatusView::paintEvent(QPaintEvent*)
     const QFontMetricsF metrics(waitingFont());
     const qreal textWidth = metrics.horizontalAdvance(text());
     const qreal left = (width() - (waitingSymbolSize + symbolSpacing + textWidth)) / 2;
-    OnboardingSymbol::paint(painter, QStringLiteral("sparkles"),
-                            QRectF(left, (height() - waitingSymbolSize) / 2, waitingSymbolSize, waitingSymbolSize),
-                            OnboardingTheme::textHelper());
+    SymbolImage::paint(painter, QStringLiteral("sparkles"),
+                       QRectF(left, (height() - waitingSymbolSize) / 2, waitingSymbolSize, waitingSymbolSize),
+                       OnboardingTheme::textHelper(), SymbolImage::Weight::medium);
     painter.setFont(waitingFont());
     painter.setPen(OnboardingTheme::textHelper());
     painter.drawText(

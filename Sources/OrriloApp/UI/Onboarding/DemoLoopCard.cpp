@@ -4,7 +4,6 @@
 #include "UI/Onboarding/MiniPreviewBlock.h"
 #include "UI/Onboarding/OnboardingPainting.h"
 #include "UI/Onboarding/OnboardingTheme.h"
-#include "UI/Onboarding/SoftShadow.h"
 
 #include <QPainter>
 #include <QTimer>
@@ -155,7 +154,7 @@ void DemoLoopCard::paintIslandCard(QPainter& painter, const QRectF& card, const 
     painter.scale(frame.islandScale(), frame.islandScale());
     painter.translate(-center);
 
-    SoftShadow::paint(painter, card, 18, withAlpha(Qt::black, 0.09), 12, QPointF(0, 8));
+    OnboardingPainting::shadow(painter, card, 18, withAlpha(Qt::black, 0.09), 12, QPointF(0, 8));
     OnboardingPainting::fillAndStroke(painter, card, 18, QColor(Qt::white), OnboardingTheme::border());
 
     const QPointF origin = card.topLeft() + QPointF(islandPadding, islandPadding);

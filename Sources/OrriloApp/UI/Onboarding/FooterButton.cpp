@@ -1,6 +1,7 @@
 #include "UI/Onboarding/FooterButton.h"
 
 #include "UI/Onboarding/OnboardingFont.h"
+#include "UI/Onboarding/OnboardingPainting.h"
 #include "UI/Onboarding/OnboardingTheme.h"
 
 #include <QEnterEvent>
@@ -108,8 +109,7 @@ void FooterButton::paintEvent(QPaintEvent*)
     painter.translate(-center);
 
     const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath path;
-    path.addRoundedRect(shape, HoverButtonStyle::cornerRadius, HoverButtonStyle::cornerRadius);
+    const QPainterPath path = OnboardingPainting::shape(shape, HoverButtonStyle::cornerRadius);
     // The hover fill is what shows: a filled button darkens under the pointer.
     painter.fillPath(path, style.hoverFill(m_isHovering && isEnabled()));
     if (style.outline().alpha() > 0) {
@@ -122,8 +122,8 @@ void FooterButton::paintEvent(QPaintEvent*)
         ring.setAlphaF(0.55);
         painter.setPen(QPen(ring, 1.5));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(shape.adjusted(2.5, 2.5, -2.5, -2.5), HoverButtonStyle::cornerRadius - 2.5,
-                                HoverButtonStyle::cornerRadius - 2.5);
+        painter.drawPath(
+            OnboardingPainting::shape(shape.adjusted(2.5, 2.5, -2.5, -2.5), HoverButtonStyle::cornerRadius - 2.5));
     }
     painter.setPen(style.titleColor());
     painter.setFont(titleFont());

@@ -1,5 +1,7 @@
 #include "UI/Onboarding/OnboardingPainting.h"
 
+#include "UI/Common/ContinuousRoundedRect.h"
+#include "UI/Common/DropShadow.h"
 #include "UI/Onboarding/OnboardingTheme.h"
 
 #include <QLinearGradient>
@@ -10,11 +12,19 @@
 
 namespace OnboardingPainting {
 
+QPainterPath shape(const QRectF& rect, qreal cornerRadius) { return ContinuousRoundedRect::path(rect, cornerRadius); }
+
+void shadow(QPainter& painter, const QRectF& rect, qreal cornerRadius, const QColor& color, qreal radius,
+            QPointF offset)
+{
+    if (color.alpha() == 0 || rect.isEmpty())
+        return;
+    DropShadow::paint(painter, shape(rect, cornerRadius), color, radius, offset);
+}
+
 void fillAndStroke(QPainter& painter, const QRectF& rect, qreal cornerRadius, const QBrush& fill, const QColor& stroke)
 {
-    QPainterPath path;
-    path.addRoundedRect(rect, cornerRadius, cornerRadius);
-    painter.fillPath(path, fill);
+    painter.fillPath(shape(rect, cornerRadius), fill);
     if (!stroke.isValid() || stroke.alpha() == 0)
         return;
     // Half a pixel in, so that the 1-point line covers whole pixels.
@@ -23,7 +33,7 @@ void fillAndStroke(QPainter& painter, const QRectF& rect, qreal cornerRadius, co
     painter.save();
     painter.setPen(QPen(stroke, 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(line, radius, radius);
+    painter.drawPath(shape(line, radius));
     painter.restore();
 }
 
@@ -39,7 +49,7 @@ void dashedOutline(QPainter& painter, const QRectF& rect, qreal cornerRadius, co
     painter.save();
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(rect, cornerRadius, cornerRadius);
+    painter.drawPath(shape(rect, cornerRadius));
     painter.restore();
 }
 

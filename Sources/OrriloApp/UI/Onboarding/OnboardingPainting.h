@@ -2,12 +2,20 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QPainterPath>
+#include <QPointF>
 #include <QRectF>
 
 class QPainter;
 
-// The shapes the onboarding's cards are made of.
+// The shapes the onboarding's cards are made of. Rounded rectangles have continuous corners.
 namespace OnboardingPainting {
+
+QPainterPath shape(const QRectF& rect, qreal cornerRadius);
+// A soft shadow under a rounded rectangle: the shape in `color`, blurred by `radius`, moved by
+// `offset`; drawn below what is painted next.
+void shadow(QPainter& painter, const QRectF& rect, qreal cornerRadius, const QColor& color, qreal radius,
+            QPointF offset);
 
 // A rounded rectangle filled, then outlined with a 1-point line (no outline when `stroke` is
 // invalid or transparent), drawn just inside the edge.

@@ -1,7 +1,7 @@
 #include "UI/Onboarding/OnboardingSwitch.h"
 
+#include "UI/Onboarding/OnboardingPainting.h"
 #include "UI/Onboarding/OnboardingTheme.h"
-#include "UI/Onboarding/SoftShadow.h"
 
 #include <QFocusEvent>
 #include <QPainter>
@@ -80,7 +80,7 @@ void OnboardingSwitch::paintEvent(QPaintEvent*)
     const QRectF knob(track.left() + 2 + travel * m_knobPosition, track.top() + 2, knobSize, knobSize);
     QColor shadow(Qt::black);
     shadow.setAlphaF(0.18);
-    SoftShadow::paint(painter, knob, knobSize / 2, shadow, 3, QPointF(0, 1));
+    OnboardingPainting::shadow(painter, knob, knobSize / 2, shadow, 3, QPointF(0, 1));
     painter.setBrush(Qt::white);
     painter.drawEllipse(knob);
 }

@@ -1,9 +1,9 @@
 #include "UI/Onboarding/PermissionRow.h"
 
+#include "UI/Common/SymbolImage.h"
 #include "UI/Onboarding/FooterButton.h"
 #include "UI/Onboarding/OnboardingFont.h"
 #include "UI/Onboarding/OnboardingPainting.h"
-#include "UI/Onboarding/OnboardingSymbol.h"
 #include "UI/Onboarding/OnboardingTextLayout.h"
 #include "UI/Onboarding/OnboardingTexts.h"
 #include "UI/Onboarding/OnboardingTheme.h"
@@ -120,8 +120,8 @@ void PermissionRow::paintEvent(QPaintEvent*)
     const qreal centerY = height() / 2.0;
     const QRectF tile(horizontalPadding, centerY - tileSize / 2, tileSize, tileSize);
     OnboardingPainting::fillAndStroke(painter, tile, 12, OnboardingTheme::surfaceMuted());
-    OnboardingSymbol::paint(painter, m_inputs.iconSystemName, QRectF(tile.center() - QPointF(9, 9), QSizeF(18, 18)),
-                            OnboardingTheme::textPrimary());
+    SymbolImage::paint(painter, m_inputs.iconSystemName, QRectF(tile.center() - QPointF(9, 9), QSizeF(18, 18)),
+                       OnboardingTheme::textPrimary(), SymbolImage::Weight::semibold);
 
     const qreal columnWidth = textColumnWidth(width());
     const qreal left = tile.right() + spacing;
@@ -146,9 +146,9 @@ void PermissionRow::paintEvent(QPaintEvent*)
         x = left;
         statusTop = y + titleLine + titleSpacing;
     }
-    OnboardingSymbol::paint(
-        painter, rowStatus.symbolName,
-        QRectF(x, statusTop + (statusLine - statusSymbolSize) / 2, statusSymbolSize, statusSymbolSize), statusColor);
+    SymbolImage::paint(painter, rowStatus.symbolName,
+                       QRectF(x, statusTop + (statusLine - statusSymbolSize) / 2, statusSymbolSize, statusSymbolSize),
+                       statusColor, SymbolImage::Weight::semibold);
     painter.setFont(statusFont());
     painter.setPen(statusColor);
     painter.drawText(QPointF(x + statusSymbolSize + statusSymbolSpacing,

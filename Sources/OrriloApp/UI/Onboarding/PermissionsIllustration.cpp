@@ -3,7 +3,6 @@
 #include "UI/Onboarding/MiniPreviewBlock.h"
 #include "UI/Onboarding/OnboardingPainting.h"
 #include "UI/Onboarding/OnboardingTheme.h"
-#include "UI/Onboarding/SoftShadow.h"
 
 #include <QPainter>
 
@@ -67,7 +66,7 @@ void PermissionsIllustration::paintEvent(QPaintEvent*)
     const QRectF card = cardRect(size);
     QColor shadow(Qt::black);
     shadow.setAlphaF(0.08);
-    SoftShadow::paint(painter, card, 16, shadow, 10, QPointF(0, 6));
+    OnboardingPainting::shadow(painter, card, 16, shadow, 10, QPointF(0, 6));
     OnboardingPainting::fillAndStroke(painter, card, 16, QColor(Qt::white), OnboardingTheme::border());
     const QPointF preview(card.left() + cardPadding, card.center().y() - MiniPreviewBlock::size.height() / 2);
     MiniPreviewBlock::paint(painter, preview);

@@ -3,7 +3,6 @@
 #include "UI/Onboarding/OnboardingFont.h"
 #include "UI/Onboarding/OnboardingPainting.h"
 #include "UI/Onboarding/OnboardingTheme.h"
-#include "UI/Onboarding/SoftShadow.h"
 
 #include <QPainter>
 
@@ -40,7 +39,7 @@ void ShortcutKeyBadge::paint(QPainter& painter, QPointF topLeft, qreal pressedPr
     painter.translate(-center);
     QColor shadow(Qt::black);
     shadow.setAlphaF(look.shadowOpacity);
-    SoftShadow::paint(painter, cap, 14, shadow, 6, QPointF(0, look.shadowOffset));
+    OnboardingPainting::shadow(painter, cap, 14, shadow, 6, QPointF(0, look.shadowOffset));
     OnboardingPainting::fillAndStroke(painter, cap, 14, look.fill, OnboardingTheme::border());
     painter.setFont(OnboardingFont::system(20, QFont::DemiBold));
     painter.setPen(OnboardingTheme::textPrimary());
