@@ -1,6 +1,7 @@
 #include "App/AppDelegate.h"
 
 #include "App/StatusBarController.h"
+#include "Appearance.h"
 #include "ApplicationActivation.h"
 #include "DispatchQueue.h"
 #include "Models/AppSettings.h"
@@ -25,6 +26,7 @@ AppDelegate::AppDelegate(QObject* parent)
       m_releaseTestDiagnostics(OrriloReleaseTestDiagnostics::shared()),
       m_releaseTestRequestPollQueue(std::make_unique<DispatchQueue>(QStringLiteral("Orrilo.ReleaseTestRequestPoll")))
 {
+    m_appearance = new Appearance(QDBusConnection::sessionBus(), this);
     retainedInstance = this;
 }
 

@@ -20,6 +20,7 @@
 #include <optional>
 
 class AppSettings;
+class Appearance;
 class DispatchQueue;
 class OrriloReleaseTestDiagnostics;
 class IslandOverlayController;
@@ -118,6 +119,7 @@ private:
     UserDefaults m_defaults;
     const QString m_firstScreenshotTrackedKey = QStringLiteral("analytics.firstScreenshotTracked");
     AppSettings* m_settings = nullptr;
+    Appearance* m_appearance = nullptr;
     const QString m_onboardingLegacyCompletedKey = QStringLiteral("onboarding.floatingThumbnail.v1.completed");
     const QString m_onboardingV2CompletedKey = QStringLiteral("onboarding.quick.v2.completed");
     const QString m_onboardingV2InstallMarkerKey = QStringLiteral("onboarding.quick.v2.installMarker");

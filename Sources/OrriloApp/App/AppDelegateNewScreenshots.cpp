@@ -26,7 +26,7 @@ IslandOverlayController& AppDelegate::overlayController()
     if (!m_overlayController) {
         QPointer<AppDelegate> weakSelf(this);
         m_overlayController = new IslandOverlayController(
-            settings(), store(),
+            settings(), store(), *m_appearance,
             [weakSelf] {
                 if (weakSelf)
                     weakSelf->onRequestFolderAccess();
