@@ -31,6 +31,8 @@ Appearance::Appearance(QDBusConnection bus, QObject* parent) : QObject(parent), 
         QCoreApplication::instance()->installEventFilter(this);
     if (!m_bus.isConnected())
         return;
+    // The slot's argument types are looked up by name: the variant type must be known by then.
+    qRegisterMetaType<QDBusVariant>();
     m_bus.connect(QString::fromLatin1(portalService), QString::fromLatin1(portalPath),
                   QString::fromLatin1(settingsInterface), QStringLiteral("SettingChanged"), this,
                   SLOT(onSettingChanged(QString, QString, QDBusVariant)));

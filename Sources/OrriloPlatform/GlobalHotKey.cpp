@@ -130,14 +130,17 @@ bool GlobalHotKey::nativeEventFilter(const QByteArray& eventType, void* message,
     if (type == XCB_KEY_RELEASE) {
         const bool wasDown = m_isDown;
         m_isDown = false;
+        m_lastReleaseTime = key->time;
         return wasDown;
     }
     if ((key->state & significantModifiers) != m_modifierMask)
         return false;
-    // Holding the keys repeats the press without a release in between: one press, one call.
-    if (m_isDown)
-        return true;
+    // A held key repeats: either presses without releases, or release-press pairs that carry the
+    // same time. One press, one call.
+    const bool repeats = m_isDown || (m_lastReleaseTime && key->time == *m_lastReleaseTime);
     m_isDown = true;
+    if (repeats)
+        return true;
     m_handler(m_userData);
     return true;
 }

@@ -3,6 +3,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QList>
 #include <QtGlobal>
+#include <optional>
 
 // One key combination grabbed on the X server's root window, so that its presses reach the
 // application whichever window has the keyboard. The Caps Lock and Num Lock variants are grabbed
@@ -43,4 +44,5 @@ private:
     Handler m_handler = nullptr;
     void* m_userData = nullptr;
     bool m_isDown = false;
+    std::optional<quint32> m_lastReleaseTime;
 };
