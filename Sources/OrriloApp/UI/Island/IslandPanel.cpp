@@ -8,6 +8,8 @@ IslandPanel::IslandPanel(QWidget* parent) : FloatingPanel(parent)
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // The controller frames the panel; the content must not hold it at an earlier size.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
 }
 
 void IslandPanel::setContentView(QWidget* contentView)
