@@ -1,16 +1,18 @@
 #include "UI/Island/IslandOverlayRootView.h"
 
+#include "ImageLoader.h"
 #include "Models/AppSettings.h"
 #include "Services/ScreenshotStore.h"
 #include "UI/Island/IslandOverlayPresentationState.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QImageReader>
+#include <QFutureWatcher>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtConcurrent>
 #include <cmath>
 
 namespace {
@@ -110,20 +112,35 @@ QRectF IslandOverlayRootView::previewRect() const
 
 QImage IslandOverlayRootView::previewImage(const ScreenshotItem& item) const
 {
+    // The thumbnail shows at once; the picture at the card's own size follows from a background
+    // read, so large islands stay sharp.
+    const QSize pixels = (previewRect().size() * devicePixelRatioF()).toSize();
+    if (m_sharpImagePath != item.fileURL || m_sharpImagePixels != pixels) {
+        m_sharpImagePath = item.fileURL;
+        m_sharpImagePixels = pixels;
+        m_sharpImage = QImage();
+        QPointer<const IslandOverlayRootView> weakSelf(this);
+        const QString path = item.fileURL;
+        auto* watcher = new QFutureWatcher<QImage>(const_cast<IslandOverlayRootView*>(this));
+        connect(watcher, &QFutureWatcher<QImage>::finished, watcher, [weakSelf, watcher, path, pixels] {
+            watcher->deleteLater();
+            if (!weakSelf || weakSelf->m_sharpImagePath != path || weakSelf->m_sharpImagePixels != pixels)
+                return;
+            auto* view = const_cast<IslandOverlayRootView*>(weakSelf.data());
+            view->m_sharpImage = watcher->result();
+            view->update();
+            emit view->previewImageLoaded();
+        });
+        watcher->setFuture(QtConcurrent::run([path, pixels] {
+            const auto loaded = ImageLoader::loadFitting(path, pixels);
+            return loaded ? loaded->image : QImage();
+        }));
+    }
+    if (!m_sharpImage.isNull())
+        return m_sharpImage;
     if (item.thumbnail && !item.thumbnail->isNull())
         return *item.thumbnail;
-    if (m_loadedImagePath != item.fileURL) {
-        m_loadedImagePath = item.fileURL;
-        QImageReader reader(item.fileURL);
-        reader.setAutoTransform(true);
-        // Never more than the card can show.
-        const QSize size = reader.size();
-        const QSize bounds = previewRect().size().toSize() * devicePixelRatio();
-        if (size.isValid() && (size.width() > bounds.width() || size.height() > bounds.height()))
-            reader.setScaledSize(size.scaled(bounds, Qt::KeepAspectRatio));
-        m_loadedImage = reader.read();
-    }
-    return m_loadedImage;
+    return QImage();
 }
 
 void IslandOverlayRootView::paintEvent(QPaintEvent*)
@@ -147,7 +164,7 @@ void IslandOverlayRootView::paintSurface(QPainter& painter, const IslandThemeTok
     painter.fillPath(shape, materialColor(m_presentationState.appearanceStyle()));
     painter.fillPath(shape, theme.containerTint);
     painter.fillPath(shape, theme.surfaceBackground);
-    QLinearGradient highlight(outer.topLeft(), QPointF(outer.left(), outer.top() + outer.height() * 0.45));
+    QLinearGradient highlight(outer.topLeft(), QPointF(outer.left(), outer.top() + 2 * radius));
     highlight.setColorAt(0, theme.containerTopHighlight);
     highlight.setColorAt(1, withOpacity(theme.containerTopHighlight, 0));
     painter.fillPath(shape, highlight);

@@ -46,6 +46,10 @@ public:
     QRectF closeControlRect() const;
     QRectF previewRect() const;
 
+signals:
+    // The selected screenshot has been read at the card's size and is drawn from now on.
+    void previewImageLoaded();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
@@ -80,7 +84,8 @@ private:
     QTimer m_singleClickTimer;
     std::optional<ScreenshotItem> m_clickedItem;
     bool m_releaseEndsDoubleClick = false;
-    // The last image read from a file without a thumbnail, by path.
-    mutable QString m_loadedImagePath;
-    mutable QImage m_loadedImage;
+    // The selected picture read at the card's size.
+    mutable QString m_sharpImagePath;
+    mutable QSize m_sharpImagePixels;
+    mutable QImage m_sharpImage;
 };
