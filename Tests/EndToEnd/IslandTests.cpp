@@ -174,6 +174,10 @@ TEST(IslandEndToEnd, ANewScreenshotMapsTheIslandInTheCornerAtTheSizeOfTheSetting
                 .isEmpty());
         ASSERT_TRUE(run.waitForIsland(1000));
         EXPECT_EQ(run.islandFrame(), corner(size.side));
+        // It takes the keyboard as it shows.
+        const QString window = run.display.visibleWindows(island).value(0);
+        EXPECT_TRUE(run.app->waitFor(
+            [&] { return run.display.run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}) == window; }));
     }
 }
 
