@@ -6,6 +6,8 @@
 #include "LibraryFixture.h"
 #include "Models/PinnedRecord.h"
 #include "ScreenCapturePreferences.h"
+#include "Services/QuickLookPreviewController.h"
+#include "UI/Editor/ScreenshotEditorManager.h"
 #include "UI/Island/IslandOverlayController.h"
 #include "UI/Island/IslandOverlayPresentationState.h"
 #include "UI/Island/IslandOverlayRootView.h"
@@ -24,6 +26,8 @@ struct IslandFixture
     std::unique_ptr<FakeDesktopPortal> portal;
     QDBusConnection connection{QString()};
     std::unique_ptr<Appearance> appearance;
+    ScreenshotEditorManager editorManager{library.tracker};
+    QuickLookPreviewController quickLook;
     double now = 100;
     int folderAccessRequests = 0;
     std::unique_ptr<IslandOverlayController> controller;
@@ -51,8 +55,8 @@ struct IslandFixture
     {
         library.makeStore();
         controller = std::make_unique<IslandOverlayController>(
-            library.settings, *library.store, *appearance, [this] { ++folderAccessRequests; }, nullptr,
-            [this] { return now; });
+            library.settings, *library.store, editorManager, quickLook, *appearance, [this] { ++folderAccessRequests; },
+            nullptr, [this] { return now; });
         return *controller;
     }
 

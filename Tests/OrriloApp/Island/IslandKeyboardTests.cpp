@@ -6,8 +6,8 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -147,18 +147,15 @@ TEST(IslandKeyboard, CopyEditAndShareActOnTheSelection)
     EXPECT_EQ(copied->urls(), QList<QUrl>{QUrl::fromLocalFile(fixture.shots.first())});
 
     fixture.press(Qt::Key_E, Qt::ControlModifier);
-    QWidget* editor = ScreenshotEditorManager::shared().window(fixture.shots.first());
+    QWidget* editor = fixture.editorManager.window(fixture.shots.first());
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->isVisible());
     editor->close();
 
+    QSignalSpy shared(&fixture.store(), &ScreenshotStore::sharePickerRequested);
     fixture.press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-    QMenu* menu = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* candidate = qobject_cast<QMenu*>(widget); candidate && candidate->isVisible())
-            menu = candidate;
-    ASSERT_NE(menu, nullptr);
-    menu->close();
+    ASSERT_EQ(shared.count(), 1);
+    EXPECT_EQ(shared.first().first().toStringList(), QStringList{fixture.shots.first()});
 }
 
 TEST(IslandKeyboard, WithAnEmptyLibraryTheSelectionKeysPassOn)

@@ -65,10 +65,13 @@ bool isListableFolder(const QString& path)
 
 } // namespace
 
-IslandOverlayController::IslandOverlayController(AppSettings& settings, ScreenshotStore& store, Appearance& appearance,
-                                                 std::function<void()> onRequestFolderAccess, QObject* parent,
-                                                 Clock clock)
-    : QObject(parent), m_settings(settings), m_store(store), m_appearance(appearance),
+IslandOverlayController::IslandOverlayController(AppSettings& settings, ScreenshotStore& store,
+                                                 ScreenshotEditorManager& editorManager,
+                                                 QuickLookPreviewController& quickLookPreviewController,
+                                                 Appearance& appearance, std::function<void()> onRequestFolderAccess,
+                                                 QObject* parent, Clock clock)
+    : QObject(parent), m_settings(settings), m_store(store), m_editorManager(editorManager),
+      m_quickLookPreviewController(quickLookPreviewController), m_appearance(appearance),
       m_onRequestFolderAccess(std::move(onRequestFolderAccess)), m_clock(clock ? std::move(clock) : steadySeconds)
 {
     m_presentationState = new IslandOverlayPresentationState(this);
@@ -129,7 +132,7 @@ void IslandOverlayController::setupPanel()
     };
     callbacks.onOpenQuickLook = [weakSelf](const ScreenshotItem& item) {
         if (weakSelf)
-            QuickLookPreviewController::shared().preview(item.fileURL, weakSelf->libraryFileURLs());
+            weakSelf->m_quickLookPreviewController.preview(item.fileURL, weakSelf->libraryFileURLs());
     };
     callbacks.onOpenEditor = [weakSelf](const ScreenshotItem& item) {
         if (weakSelf)
@@ -411,7 +414,7 @@ void IslandOverlayController::refreshFolderAccessState()
 void IslandOverlayController::openEditor(const ScreenshotItem& item)
 {
     QPointer<IslandOverlayController> weakSelf(this);
-    ScreenshotEditorManager::shared().open(item.fileURL, [weakSelf](const QString& savedURL) {
+    m_editorManager.open(item.fileURL, [weakSelf](const QString& savedURL) {
         QMetaObject::invokeMethod(
             qApp,
             [weakSelf, savedURL] {

@@ -20,6 +20,8 @@ class IslandPanel;
 class QKeyEvent;
 class QParallelAnimationGroup;
 class QScreen;
+class QuickLookPreviewController;
+class ScreenshotEditorManager;
 class ScreenshotStore;
 
 // Owns the island's panel and everything that moves it: shows and hides it, places it on a
@@ -37,8 +39,10 @@ public:
 
     static constexpr double hideDuration = 0.12;
 
-    // Builds the panel and leaves it hidden.
-    IslandOverlayController(AppSettings& settings, ScreenshotStore& store, Appearance& appearance,
+    // Builds the panel and leaves it hidden. Items open in `editorManager` and preview in
+    // `quickLookPreviewController`; `appearance` decides the palette.
+    IslandOverlayController(AppSettings& settings, ScreenshotStore& store, ScreenshotEditorManager& editorManager,
+                            QuickLookPreviewController& quickLookPreviewController, Appearance& appearance,
                             std::function<void()> onRequestFolderAccess, QObject* parent = nullptr, Clock clock = {});
     ~IslandOverlayController() override;
 
@@ -102,6 +106,8 @@ private:
 
     AppSettings& m_settings;
     ScreenshotStore& m_store;
+    ScreenshotEditorManager& m_editorManager;
+    QuickLookPreviewController& m_quickLookPreviewController;
     Appearance& m_appearance;
     std::function<void()> m_onRequestFolderAccess;
     Clock m_clock;

@@ -101,7 +101,7 @@ bool IslandOverlayController::handleQuickLookShortcut()
     const auto selected = m_store.selectedItem();
     if (!selected)
         return false;
-    QuickLookPreviewController::shared().preview(selected->fileURL, libraryFileURLs());
+    m_quickLookPreviewController.preview(selected->fileURL, libraryFileURLs());
     return true;
 }
 
@@ -136,7 +136,7 @@ bool IslandOverlayController::handleArrowShortcut(int step, bool extendSelection
         return false;
     const auto selected = m_store.selectedItem();
     if (selected && QuickLookPanel::sharedPanelExists() && QuickLookPanel::sharedPanel()->isPanelVisible())
-        QuickLookPreviewController::shared().syncSelection(selected->fileURL, libraryFileURLs());
+        m_quickLookPreviewController.syncSelection(selected->fileURL, libraryFileURLs());
     scheduleHideIfNeeded();
     return true;
 }
