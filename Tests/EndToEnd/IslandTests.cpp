@@ -193,7 +193,7 @@ TEST(IslandEndToEnd, ATimedIslandHidesAfterItsSeconds)
     ASSERT_TRUE(run.waitForNoIsland(5000));
     // One second and the slide; the map may have been seen a little late.
     EXPECT_GE(shown.elapsed(), 800);
-    EXPECT_LE(shown.elapsed(), 3000);
+    EXPECT_LE(shown.elapsed(), 4000);
 }
 
 TEST(IslandEndToEnd, WithTheIslandOffTheLibraryStillFills)

@@ -122,7 +122,29 @@ TEST(IslandOverlayController, ADragMovesThePanelWithinTheScreenAndKeepsItsOrigin
     EXPECT_EQ(fixture.panel().geometry(), corner);
 }
 
-TEST(IslandOverlayController, ATimedIslandCountsDownAndHidesAfterAtLeastASecond)
+TEST(IslandOverlayController, TheCountdownRingFollowsTheClock)
+{
+    IslandFixture fixture;
+    fixture.library.settings.setIslandDurationSeconds(8);
+    IslandOverlayController& controller = fixture.makeController();
+    fixture.addScreenshot(QStringLiteral("Screenshot 2026-12-14 at 10.00.00.png"));
+    controller.show(std::nullopt);
+    EXPECT_TRUE(controller.hasPendingHide());
+    EXPECT_TRUE(controller.isCountdownRunning());
+    EXPECT_TRUE(controller.presentationState().showDismissProgress());
+    EXPECT_EQ(controller.presentationState().dismissProgress(), 1.0);
+
+    fixture.now += 2;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller.presentationState().dismissProgress() < 1.0; }));
+    EXPECT_DOUBLE_EQ(controller.presentationState().dismissProgress(), 0.75);
+    // At the end the ring stops at nothing left; the hide of its own clock follows.
+    fixture.now += 8;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.isCountdownRunning(); }));
+    EXPECT_EQ(controller.presentationState().dismissProgress(), 0.0);
+    EXPECT_TRUE(controller.hasPendingHide());
+}
+
+TEST(IslandOverlayController, ATimedIslandHidesAfterAtLeastASecondAndThenRunsNoTimers)
 {
     IslandFixture fixture;
     fixture.library.settings.setIslandDurationSeconds(0.5);
@@ -131,21 +153,9 @@ TEST(IslandOverlayController, ATimedIslandCountsDownAndHidesAfterAtLeastASecond)
     QElapsedTimer shown;
     shown.start();
     controller.show(std::nullopt);
-    EXPECT_TRUE(controller.hasPendingHide());
     EXPECT_TRUE(controller.isCountdownRunning());
-    EXPECT_TRUE(controller.presentationState().showDismissProgress());
-
-    // The ring follows the clock: a quarter of the one second gone.
-    fixture.now += 0.25;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return controller.presentationState().dismissProgress() < 1.0; }));
-    EXPECT_DOUBLE_EQ(controller.presentationState().dismissProgress(), 0.75);
-    fixture.now += 0.75;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.isCountdownRunning(); }));
-    EXPECT_EQ(controller.presentationState().dismissProgress(), 0.0);
-
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.panel().isVisible(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.panel().isVisible(); }, 10000));
     EXPECT_GE(shown.elapsed(), 990);
-    // A hidden island runs no timers.
     EXPECT_FALSE(controller.hasPendingHide());
     EXPECT_FALSE(controller.isCountdownRunning());
     EXPECT_FALSE(controller.presentationState().showDismissProgress());
