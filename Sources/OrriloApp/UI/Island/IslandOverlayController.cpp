@@ -237,7 +237,7 @@ void IslandOverlayController::showIsland(std::optional<quint32> preferredDisplay
         m_panel->orderFrontRegardless();
     }
 
-    m_panel->raise();
+    m_panel->orderFrontRegardless();
     makePanelKey();
     applyAppearanceStyle(false);
     syncHoverStateWithCurrentPointer();
@@ -293,7 +293,7 @@ void IslandOverlayController::stopPanelAnimation()
 
 void IslandOverlayController::makePanelKey()
 {
-    m_panel->makeKeyAndOrderFront();
+    m_panel->makeKey();
     if (QWidget* content = m_panel->contentView())
         content->setFocus(Qt::ActiveWindowFocusReason);
 }
@@ -400,7 +400,11 @@ void IslandOverlayController::hideFromCloseButton()
     hide(true, hideDuration, true);
 }
 
-void IslandOverlayController::prepareForItemDragInteraction() { makePanelKey(); }
+void IslandOverlayController::prepareForItemDragInteraction()
+{
+    m_panel->orderFrontRegardless();
+    makePanelKey();
+}
 
 void IslandOverlayController::refreshFolderAccessState()
 {

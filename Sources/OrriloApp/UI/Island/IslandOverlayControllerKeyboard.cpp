@@ -93,9 +93,7 @@ bool IslandOverlayController::handleQuickLookShortcut()
 {
     if (QuickLookPanel::sharedPanelExists() && QuickLookPanel::sharedPanel()->isPanelVisible()) {
         QuickLookPanel::sharedPanel()->orderOut();
-        m_panel->makeKey();
-        if (QWidget* content = m_panel->contentView())
-            content->setFocus(Qt::ActiveWindowFocusReason);
+        makePanelKey();
         return true;
     }
     const auto selected = m_store.selectedItem();

@@ -71,9 +71,6 @@ void IslandOverlayController::syncHoverStateWithCurrentPointer()
         return;
     m_isHovered = m_panel->geometry().contains(QCursor::pos());
     if (m_isHovered)
-        m_panel->makeKey();
-    if (m_isHovered)
-        if (QWidget* content = m_panel->contentView())
-            content->setFocus(Qt::ActiveWindowFocusReason);
+        makePanelKey();
     scheduleHideIfNeeded();
 }
