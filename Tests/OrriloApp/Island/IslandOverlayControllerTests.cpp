@@ -128,11 +128,15 @@ TEST(IslandOverlayController, TheCountdownRingFollowsTheClock)
     fixture.library.settings.setIslandDurationSeconds(8);
     IslandOverlayController& controller = fixture.makeController();
     fixture.addScreenshot(QStringLiteral("Screenshot 2026-12-14 at 10.00.00.png"));
+    QSignalSpy rearms(&controller.presentationState(), &IslandOverlayPresentationState::showDismissProgressChanged);
     controller.show(std::nullopt);
     EXPECT_TRUE(controller.hasPendingHide());
     EXPECT_TRUE(controller.isCountdownRunning());
     EXPECT_TRUE(controller.presentationState().showDismissProgress());
     EXPECT_EQ(controller.presentationState().dismissProgress(), 1.0);
+    // Shortly after a show the pointer is looked at once more, which starts the countdown afresh.
+    const qsizetype atShow = rearms.count();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rearms.count() >= atShow + 2; }));
 
     fixture.now += 2;
     ASSERT_TRUE(QTest::qWaitFor([&] { return controller.presentationState().dismissProgress() < 1.0; }));
