@@ -5,6 +5,7 @@
 #include "Services/QuickLookPreviewController.h"
 #include "StandardErrorCapture.h"
 #include "TestEnvironment.h"
+#include "UI/Editor/Logging/EditorInteractionLogger.h"
 #include "UI/Editor/ScreenshotEditorManager.h"
 
 #include <QDateTime>
@@ -28,7 +29,9 @@ struct DelegateFixture
          {QStringLiteral("ORRILO_TEST_DIAGNOSTICS_DIR"), environment.path(QStringLiteral("diagnostics"))}}};
     OrriloReleaseTestDiagnostics diagnostics{configuration};
     AnalyticsTracker tracker{[] { return QStringLiteral("capture-tests"); }};
-    ScreenshotEditorManager editorManager{tracker};
+    EditorInteractionLogger editorLogger{environment.path(QStringLiteral("logs/editor.log")),
+                                         environment.path(QStringLiteral("logs/editor-fallback.log"))};
+    ScreenshotEditorManager editorManager{EditorServices{editorLogger, tracker}};
     QuickLookPreviewController quickLook;
     AppDelegate delegate{configuration, diagnostics, tracker, editorManager, quickLook};
 

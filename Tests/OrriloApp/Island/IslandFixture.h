@@ -7,6 +7,7 @@
 #include "Models/PinnedRecord.h"
 #include "ScreenCapturePreferences.h"
 #include "Services/QuickLookPreviewController.h"
+#include "UI/Editor/Logging/EditorInteractionLogger.h"
 #include "UI/Editor/ScreenshotEditorManager.h"
 #include "UI/Island/IslandOverlayController.h"
 #include "UI/Island/IslandOverlayPresentationState.h"
@@ -26,7 +27,9 @@ struct IslandFixture
     std::unique_ptr<FakeDesktopPortal> portal;
     QDBusConnection connection{QString()};
     std::unique_ptr<Appearance> appearance;
-    ScreenshotEditorManager editorManager{library.tracker};
+    EditorInteractionLogger editorLogger{library.environment.path(QStringLiteral("logs/editor.log")),
+                                         library.environment.path(QStringLiteral("logs/editor-fallback.log"))};
+    ScreenshotEditorManager editorManager{EditorServices{editorLogger, library.tracker}};
     QuickLookPreviewController quickLook;
     double now = 100;
     int folderAccessRequests = 0;

@@ -1,6 +1,8 @@
 #include "IslandFixture.h"
 #include "QuickLookPanel.h"
 #include "UI/Editor/ScreenshotEditorManager.h"
+#include "UI/Editor/ScreenshotEditorWindow.h"
+#include "UI/Editor/ScreenshotEditorWindowController.h"
 
 #include <QClipboard>
 #include <QFileInfo>
@@ -147,10 +149,10 @@ TEST(IslandKeyboard, CopyEditAndShareActOnTheSelection)
     EXPECT_EQ(copied->urls(), QList<QUrl>{QUrl::fromLocalFile(fixture.shots.first())});
 
     fixture.press(Qt::Key_E, Qt::ControlModifier);
-    QWidget* editor = fixture.editorManager.window(fixture.shots.first());
+    ScreenshotEditorWindowController* editor = fixture.editorManager.controller(fixture.shots.first());
     ASSERT_NE(editor, nullptr);
-    EXPECT_TRUE(editor->isVisible());
-    editor->close();
+    EXPECT_TRUE(editor->window()->isVisible());
+    editor->window()->close();
 
     QSignalSpy shared(&fixture.store(), &ScreenshotStore::sharePickerRequested);
     fixture.press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
