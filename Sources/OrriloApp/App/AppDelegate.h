@@ -14,10 +14,15 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <memory>
 #include <optional>
 
 class AnalyticsTracker;
 class AppSettings;
+class Appearance;
+class InteractiveCapture;
+class InteractiveScreenshotLauncher;
+class IslandHotKey;
 class IslandOverlayController;
 class NewScreenshotIntake;
 class OrriloReleaseTestDiagnostics;
@@ -72,6 +77,10 @@ public:
     bool handleApplicationsInstallPromptIfNeeded();
     // An update check on the user's or the test driver's request.
     void requestUpdateCheck();
+    // The global island shortcut and the capture command.
+    void registerIslandOpenHotKey();
+    void openIslandToolFromShortcut();
+    void triggerInteractiveScreenshot();
 
     // The delegate's part of the release-test state.
     void syncFirstRunDiagnostics();
@@ -83,6 +92,11 @@ public:
     StatusBarController* statusBarController() const { return m_statusBarController; }
     ScreenshotWatcher* watcher() const { return m_watcher; }
     bool isMaintenanceTimerActive() const { return m_maintenanceTimer && m_maintenanceTimer->isActive(); }
+    bool isIslandHotKeyRegistered() const;
+    std::optional<InteractiveScreenshotTriggerMode> lastInteractiveScreenshotTrigger() const
+    {
+        return m_lastInteractiveScreenshotTrigger;
+    }
 
 private:
     // What the first-run copy writes into the release-test state.
@@ -111,7 +125,11 @@ private:
     ScreenshotEditorManager& m_editorManager;
     QuickLookPreviewController& m_quickLookPreviewController;
     ScreenshotStore* m_store = nullptr;
+    Appearance* m_appearance = nullptr;
     IslandOverlayController* m_overlayController = nullptr;
+    IslandHotKey* m_islandHotKey = nullptr;
+    InteractiveCapture* m_interactiveCapture = nullptr;
+    std::unique_ptr<InteractiveScreenshotLauncher> m_interactiveScreenshotLauncher;
     NewScreenshotIntake* m_screenshotIntake = nullptr;
     ReleaseTestHooks* m_releaseTestHooks = nullptr;
     UpdaterController* m_updaterController = nullptr;
