@@ -1,12 +1,16 @@
 #include "App/AppDelegate.h"
 
 #include "App/ApplicationsInstallPrompt.h"
+#include "App/InteractiveScreenshotLauncher.h"
+#include "App/IslandHotKey.h"
 #include "App/NewScreenshotIntake.h"
 #include "App/OnboardingCoordinator.h"
 #include "App/ReleaseTestHooks.h"
 #include "App/StatusBarController.h"
+#include "Appearance.h"
 #include "ApplicationActivation.h"
 #include "FileAttributes.h"
+#include "InteractiveCapture.h"
 #include "MainBundle.h"
 #include "Models/AppSettings.h"
 #include "Models/SettingsTable.h"
@@ -25,6 +29,7 @@
 #include "UI/Common/SharePickerPresenter.h"
 #include "UI/Editor/ScreenshotEditorManager.h"
 #include "UI/Island/IslandOverlayController.h"
+#include "UI/Island/IslandPanel.h"
 #include "Utilities/AppDefaults.h"
 #include "Utilities/AppDisplayName.h"
 #include "Utilities/AppPaths.h"
@@ -51,6 +56,10 @@ AppDelegate::AppDelegate(OrriloReleaseTestConfiguration configuration,
       m_releaseTestDiagnostics(releaseTestDiagnostics), m_analyticsTracker(analyticsTracker),
       m_editorManager(editorManager), m_quickLookPreviewController(quickLookPreviewController)
 {
+    m_islandHotKey = new IslandHotKey(this);
+    connect(m_islandHotKey, &IslandHotKey::pressed, this, &AppDelegate::openIslandToolFromShortcut);
+    m_interactiveCapture = new InteractiveCapture({}, QDBusConnection::sessionBus(), this);
+    m_interactiveScreenshotLauncher = std::make_unique<InteractiveScreenshotLauncher>(*m_interactiveCapture);
     retainedInstance = this;
     // The coordinator is a child of the delegate: its callbacks cannot outlive it.
     OnboardingCoordinator::Dependencies onboarding{
@@ -97,8 +106,10 @@ IslandOverlayController& AppDelegate::overlayController()
 {
     if (!m_overlayController) {
         QPointer<AppDelegate> weakSelf(this);
+        // The island follows the desktop's appearance from its creation on, also while hidden.
+        m_appearance = new Appearance(QDBusConnection::sessionBus(), this);
         m_overlayController = new IslandOverlayController(
-            settings(), store(), m_editorManager, m_quickLookPreviewController,
+            settings(), store(), m_editorManager, m_quickLookPreviewController, *m_appearance,
             [weakSelf] {
                 if (weakSelf)
                     weakSelf->onRequestFolderAccess();
@@ -210,6 +221,7 @@ void AppDelegate::finishInitialLaunch()
 
     hooks.processReleaseTestLaunchArgumentsIfNeeded();
     startMaintenanceTimer();
+    registerIslandOpenHotKey();
     hooks.registerReleaseTestNotificationsIfNeeded();
     hooks.startReleaseTestRequestPollingIfNeeded();
     showOnboarding(false);
@@ -248,6 +260,7 @@ void AppDelegate::bootstrapStatusBarIfNeeded()
         };
     };
     StatusBarController::Callbacks callbacks;
+    callbacks.onTriggerScreenshot = weakly([](AppDelegate& self) { self.triggerInteractiveScreenshot(); });
     callbacks.onOpenIslandTool = weakly([](AppDelegate& self) { self.openIslandToolFromMenu(); });
     callbacks.onOpenEditor =
         weakly([](AppDelegate& self, std::optional<QString> fileURL) { self.openEditorFromMenu(fileURL); });
@@ -290,6 +303,7 @@ void AppDelegate::applicationWillTerminate()
     if (m_maintenanceTimer)
         m_maintenanceTimer->stop();
     clearOnboardingLiveState();
+    m_islandHotKey->unregisterIslandOpenHotKey();
     if (m_releaseTestHooks) {
         m_releaseTestHooks->unregisterReleaseTestNotifications();
         m_releaseTestHooks->stopReleaseTestRequestPolling();
@@ -334,6 +348,35 @@ void AppDelegate::openIslandToolFromMenu()
     else
         displayID = ScreenUtilities::displayID(ScreenUtilities::activeScreen());
     overlayController().show(displayID);
+}
+
+void AppDelegate::registerIslandOpenHotKey() { m_islandHotKey->registerIslandOpenHotKey(); }
+
+bool AppDelegate::isIslandHotKeyRegistered() const { return m_islandHotKey->isRegistered(); }
+
+void AppDelegate::openIslandToolFromShortcut()
+{
+    // The display the menu's island command would choose.
+    std::optional<quint32> displayID;
+    const auto selected = store().selectedItem();
+    if (selected && selected->sourceDisplayID)
+        displayID = selected->sourceDisplayID;
+    else
+        displayID = ScreenUtilities::displayID(ScreenUtilities::activeScreen());
+    IslandOverlayController& island = overlayController();
+    if (island.panel().isVisible())
+        island.hide(true, IslandOverlayController::hideDuration, true);
+    else
+        island.show(displayID);
+}
+
+void AppDelegate::triggerInteractiveScreenshot()
+{
+    const InteractiveScreenshotTriggerMode mode = m_interactiveScreenshotLauncher->triggerInteractiveScreenshot(
+        ScreenshotLocationResolver::resolveFolder(settings(), m_configuration));
+    m_lastInteractiveScreenshotTrigger = mode;
+    m_releaseTestDiagnostics.update(
+        [mode](OrriloReleaseTestState& state) { state.lastInteractiveScreenshotTrigger = toRawValue(mode); });
 }
 
 void AppDelegate::openEditorFromMenu(const std::optional<QString>& fileURL)

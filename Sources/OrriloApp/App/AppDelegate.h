@@ -14,13 +14,18 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <memory>
 #include <optional>
 
 class AnalyticsTracker;
 class AppSettings;
-class OnboardingCoordinator;
+class Appearance;
+class InteractiveCapture;
+class InteractiveScreenshotLauncher;
+class IslandHotKey;
 class IslandOverlayController;
 class NewScreenshotIntake;
+class OnboardingCoordinator;
 class OrriloReleaseTestDiagnostics;
 class QuickLookPreviewController;
 class ReleaseTestHooks;
@@ -73,6 +78,10 @@ public:
     bool handleApplicationsInstallPromptIfNeeded();
     // An update check on the user's or the test driver's request.
     void requestUpdateCheck();
+    // The global island shortcut and the capture command.
+    void registerIslandOpenHotKey();
+    void openIslandToolFromShortcut();
+    void triggerInteractiveScreenshot();
 
     // The onboarding (its coordination is OnboardingCoordinator's).
     OnboardingCoordinator& onboarding() { return *m_onboarding; }
@@ -90,6 +99,11 @@ public:
     StatusBarController* statusBarController() const { return m_statusBarController; }
     ScreenshotWatcher* watcher() const { return m_watcher; }
     bool isMaintenanceTimerActive() const { return m_maintenanceTimer && m_maintenanceTimer->isActive(); }
+    bool isIslandHotKeyRegistered() const;
+    std::optional<InteractiveScreenshotTriggerMode> lastInteractiveScreenshotTrigger() const
+    {
+        return m_lastInteractiveScreenshotTrigger;
+    }
 
 private:
     // What the first-run copy writes into the release-test state.
@@ -117,7 +131,11 @@ private:
     ScreenshotEditorManager& m_editorManager;
     QuickLookPreviewController& m_quickLookPreviewController;
     ScreenshotStore* m_store = nullptr;
+    Appearance* m_appearance = nullptr;
     IslandOverlayController* m_overlayController = nullptr;
+    IslandHotKey* m_islandHotKey = nullptr;
+    InteractiveCapture* m_interactiveCapture = nullptr;
+    std::unique_ptr<InteractiveScreenshotLauncher> m_interactiveScreenshotLauncher;
     NewScreenshotIntake* m_screenshotIntake = nullptr;
     ReleaseTestHooks* m_releaseTestHooks = nullptr;
     UpdaterController* m_updaterController = nullptr;
