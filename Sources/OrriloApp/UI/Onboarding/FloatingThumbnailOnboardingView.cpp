@@ -168,7 +168,9 @@ void FloatingThumbnailOnboardingView::hideEvent(QHideEvent* event)
 void FloatingThumbnailOnboardingView::keyPressEvent(QKeyEvent* event)
 {
     // Return or Enter presses the footer's button, as the default button of a window.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+    // (Enter on the keypad carries the keypad modifier.)
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier);
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
         if (m_primaryButton->isEnabled())
             m_primaryButton->click();
         event->accept();
