@@ -17,9 +17,9 @@
 #include "OpenPanel.h"
 #include "OrriloReleaseTestDiagnostics.h"
 #include "ProcessArguments.h"
-#include "ScreenCapturePermission.h"
 #include "Services/AnalyticsTracker.h"
 #include "Services/FirstRunExperience.h"
+#include "Services/OnboardingPermissionService.h"
 #include "Services/ScreenshotLocationResolver.h"
 #include "Services/ScreenshotStore.h"
 #include "Services/ScreenshotThumbnailPreference.h"
@@ -42,7 +42,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -317,7 +316,7 @@ void AppDelegate::onRequestFolderAccess()
     const QFileInfo info(folder);
     if (info.exists() && info.isDir() && info.isReadable())
         QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    m_onboardingPermissionService.openFilesAndFoldersSettings();
+    m_onboarding->permissionService().openFilesAndFoldersSettings();
     if (m_watcher)
         m_watcher->restartWatcher(true);
     publishCurrentOnboardingPermissionState(true);
@@ -452,7 +451,8 @@ void AppDelegate::syncFirstRunDiagnostics()
 
 void AppDelegate::syncReleaseTestState(const std::optional<OnboardingPermissionState>& permissionState)
 {
-    const OnboardingPermissionState permissions = permissionState.value_or(OnboardingPermissionService::currentState());
+    const OnboardingPermissionState permissions =
+        permissionState ? *permissionState : OnboardingPermissionService::currentState();
     const ScreenshotStore& library = store();
     const qint64 count = library.items().size();
     const std::optional<QString> latest =

@@ -6,7 +6,6 @@
 #include "Models/OnboardingProgressState.h"
 #include "Models/OrriloOnboardingStep.h"
 #include "OrriloReleaseTestConfiguration.h"
-#include "Services/OnboardingPermissionService.h"
 #include "Services/ScreenshotWatcher.h"
 #include "UserDefaults.h"
 
@@ -125,7 +124,6 @@ private:
     const OrriloReleaseTestConfiguration m_configuration;
     UserDefaults m_defaults;
     AppSettings* m_settings = nullptr;
-    OnboardingPermissionService m_onboardingPermissionService;
     OrriloReleaseTestDiagnostics& m_releaseTestDiagnostics;
     AnalyticsTracker& m_analyticsTracker;
     ScreenshotEditorManager& m_editorManager;
