@@ -1,3 +1,4 @@
+#include "ImageDecoderPlugins.h"
 #include "TestEnvironment.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     // No test ever sees the real home folder.
     TestEnvironment::isolateProcess();
     QApplication application(argc, argv);
+    ImageDecoderPlugins::setFolder(QStringLiteral(ORRILO_DECODER_PLUGIN_DIR));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
