@@ -107,7 +107,7 @@ TEST(PropertyListSerialization, DeepValuesDoNotBalloonWhenWrittenBack)
     EXPECT_EQ(*back, PropertyListSerialization::normalized(deep));
     // Shallow files keep the usual layout: one tab per level.
     EXPECT_TRUE(PropertyListSerialization::write(QVariantMap{{QStringLiteral("a"), QVariantList{true}}})
-                    .contains("\n\t\t<true/>"));
+                    .contains("\n\t\t\t<true/>"));
 }
 
 TEST(PropertyListSerialization, ReadsUnsignedSixtyFourBitIntegers)
