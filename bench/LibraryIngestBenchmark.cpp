@@ -5,6 +5,7 @@
 
 #include "Models/AppSettings.h"
 #include "OrriloReleaseTestDiagnostics.h"
+#include "Services/AnalyticsTracker.h"
 #include "Services/ScreenshotStore.h"
 
 #include <QApplication>
@@ -80,7 +81,9 @@ int main(int argc, char** argv)
     AppSettings settings(defaults, std::nullopt, MainBundle(home.path(), home.path() + QStringLiteral("/orrilo"), {}));
     settings.setMaxHistory(100);
     OrriloReleaseTestDiagnostics diagnostics{OrriloReleaseTestConfiguration({})};
-    ScreenshotStore store(settings, diagnostics, home.filePath(QStringLiteral("support")));
+    // Ingesting reports no usage event.
+    AnalyticsTracker tracker([] { return QStringLiteral("benchmark"); });
+    ScreenshotStore store(settings, diagnostics, tracker, home.filePath(QStringLiteral("support")));
 
     QElapsedTimer clock;
     clock.start();

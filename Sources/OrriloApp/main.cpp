@@ -1,6 +1,11 @@
 #include "App/AppDelegate.h"
+#include "OrriloReleaseTestConfiguration.h"
+#include "OrriloReleaseTestDiagnostics.h"
 #include "ProcessArguments.h"
+#include "Services/AnalyticsTracker.h"
+#include "Services/QuickLookPreviewController.h"
 #include "TerminationSignals.h"
+#include "UI/Editor/ScreenshotEditorManager.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -15,7 +20,10 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     TerminationSignals::install();
 
-    AppDelegate delegate;
+    // The process-wide objects, handed to the delegate, which passes them on.
+    AppDelegate delegate(OrriloReleaseTestConfiguration::current(), OrriloReleaseTestDiagnostics::shared(),
+                         AnalyticsTracker::shared(), ScreenshotEditorManager::shared(),
+                         QuickLookPreviewController::shared());
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,
                      [&delegate] { delegate.applicationWillTerminate(); });
     QTimer::singleShot(0, &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); });

@@ -56,8 +56,10 @@ void TestEnvironment::isolateProcess()
     qputenv("XDG_DATA_HOME", (home + QStringLiteral("/.local/share")).toLocal8Bit());
     qputenv("XDG_STATE_HOME", (home + QStringLiteral("/.local/state")).toLocal8Bit());
     qputenv("XDG_CACHE_HOME", (home + QStringLiteral("/.cache")).toLocal8Bit());
-    // Analytics posts of the code under test never leave the machine.
-    qputenv("ORRILO_API_BASE_URL", "http://127.0.0.1:9");
+    // Analytics posts of the code under test go to a closed loopback port, unless the test session
+    // names another loopback server.
+    if (!qEnvironmentVariableIsSet("ORRILO_API_BASE_URL"))
+        qputenv("ORRILO_API_BASE_URL", "http://127.0.0.1:9");
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         const QString runtime = processHome.filePath(QStringLiteral("runtime"));
         QDir().mkpath(runtime);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QStringPrinter.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -25,8 +27,8 @@ public:
     void set(const char* name, const QString& value);
     void unset(const char* name);
 
-    // Points the process at a private home and analytics at a closed loopback port; called once by
-    // the test main().
+    // Points the process at a private home and, unless the session did, analytics at a closed
+    // loopback port; called once by the test main().
     static void isolateProcess();
 
 private:

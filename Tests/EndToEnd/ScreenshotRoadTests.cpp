@@ -77,9 +77,13 @@ TEST(ScreenshotRoad, SeededFilesAreInTheLibraryOldestFirstWithinTheHistoryLimit)
     EXPECT_EQ(state->screenshotCount, 3);
     EXPECT_EQ(state->latestScreenshotPath, fixture.shot(QStringLiteral("fourth.png")));
     EXPECT_EQ(state->selectedScreenshotPath, fixture.shot(QStringLiteral("fourth.png")));
-    // Files that were there at the start are never reported as new.
-    QTest::qWait(1500);
-    EXPECT_TRUE(fixture.app.events(QStringLiteral("screenshot_detected")).isEmpty());
+    // Files that were there at the start are never reported as new. The watcher looks at the
+    // folder's files in turn, the launch's scan first: once a screenshot made now is reported, a
+    // report of a seeded file would have come before it.
+    const QString later = fixture.shot(QStringLiteral("Screenshot 2026-12-14 at 09.00.00.png"));
+    writeFile(later, pngBytes());
+    ASSERT_TRUE(fixture.waitForDetected(later));
+    EXPECT_EQ(fixture.app.eventPaths(QStringLiteral("screenshot_detected")), QStringList{later});
     EXPECT_EQ(fixture.app.stop(SIGTERM), 0);
 }
 
@@ -135,9 +139,13 @@ TEST(ScreenshotRoad, FilesThatAreNotNewScreenshotsAreNotReported)
     writeFile(fixture.shot(QStringLiteral("Screenshot 2026-12-14 at 11.00.02.tif")), pngBytes());
     writeFile(fixture.shot(QStringLiteral("holiday.png")), pngBytes());
     writeFile(fixture.shot(QStringLiteral("Screenshot 2026-12-14 at 11.00.03.png")), QByteArray());
-    // Long enough for every one of them to be looked at by the events and by a rescan.
-    QTest::qWait(2500);
-    EXPECT_TRUE(fixture.app.events(QStringLiteral("screenshot_detected")).isEmpty());
+    // The watcher looks at the files in the order they came: once a screenshot written after them
+    // is reported, it has looked at each of them, and one it took for a screenshot would have been
+    // reported first. Each is known to it from then on, so no rescan reports it later either.
+    const QString later = fixture.shot(QStringLiteral("Screenshot 2026-12-14 at 11.00.04.png"));
+    writeFile(later, pngBytes());
+    ASSERT_TRUE(fixture.waitForDetected(later));
+    EXPECT_EQ(fixture.app.eventPaths(QStringLiteral("screenshot_detected")), QStringList{later});
     EXPECT_EQ(fixture.app.stop(SIGTERM), 0);
 }
 

@@ -1,4 +1,5 @@
 #include "ISO8601.h"
+#include "LoopbackOnlyNetwork.h"
 #include "RecordingHttpServer.h"
 #include "Services/AnalyticsPayload.h"
 #include "Services/AnalyticsTracker.h"
@@ -212,6 +213,22 @@ TEST(AnalyticsTracker, GoingAwayDropsAPostThatIsStillWaiting)
         tracker.track(AnalyticsEventName::appLaunched, {{QStringLiteral("appVersion"), QStringLiteral("1")}});
         ASSERT_TRUE(silent.waitForRequests(1));
     }
-    QTest::qWait(50);
+    // The tracker's queue ended with it: nothing can be logged for the post any more.
     EXPECT_EQ(failureLines(capture.text()), 0) << capture.text().toStdString();
+}
+
+TEST(TestProcess, RequestsToOtherHostsThanLoopbackAreStoppedAndNoted)
+{
+    // A name that never resolves, so nothing could leave the machine even without the guard.
+    TestEnvironment environment;
+    environment.set("ORRILO_API_BASE_URL", QStringLiteral("http://orrilo-backend.invalid"));
+    StandardErrorCapture capture;
+    {
+        AnalyticsTracker tracker([] { return QStringLiteral("id"); });
+        tracker.track(AnalyticsEventName::appLaunched, {{QStringLiteral("appVersion"), QStringLiteral("1")}});
+        EXPECT_TRUE(logContains(capture, "Failed to send analytics event app_launched: "));
+    }
+    // Taken here, so this test does not fail for it.
+    EXPECT_EQ(LoopbackOnlyNetwork::takeAttempts(),
+              QList<QUrl>{QUrl(QStringLiteral("http://orrilo-backend.invalid/api/app/event"))});
 }

@@ -1,4 +1,9 @@
 #include "App/AppDelegate.h"
+#include "App/ReleaseTestHooks.h"
+#include "OrriloReleaseTestDiagnostics.h"
+#include "Services/AnalyticsTracker.h"
+#include "Services/QuickLookPreviewController.h"
+#include "UI/Editor/ScreenshotEditorManager.h"
 #include "Utilities/AppDefaults.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +13,13 @@ TEST(AppDelegate, LaunchRunsBothPhasesOnceAndTeardownStopsTheTimers)
     UserDefaults defaults = AppDefaults::current();
     defaults.set(QStringLiteral("onboarding.progressState"), QStringLiteral("existingInstall"));
 
-    AppDelegate delegate;
+    const OrriloReleaseTestConfiguration configuration(
+        {{QStringLiteral("ORRILO_INTERNAL_TESTING"), QStringLiteral("1")}});
+    OrriloReleaseTestDiagnostics diagnostics(configuration);
+    AnalyticsTracker tracker([] { return QStringLiteral("launch-tests"); });
+    ScreenshotEditorManager editorManager(tracker);
+    QuickLookPreviewController quickLook;
+    AppDelegate delegate(configuration, diagnostics, tracker, editorManager, quickLook);
     EXPECT_EQ(AppDelegate::retainedInstance, &delegate);
     delegate.applicationDidFinishLaunching();
 
@@ -18,6 +29,8 @@ TEST(AppDelegate, LaunchRunsBothPhasesOnceAndTeardownStopsTheTimers)
     ASSERT_NE(delegate.statusBarController(), nullptr);
     ASSERT_NE(delegate.watcher(), nullptr);
     EXPECT_TRUE(delegate.isMaintenanceTimerActive());
+    EXPECT_TRUE(delegate.releaseTestHooks().isReleaseTestRequestPollingActive());
+    EXPECT_EQ(delegate.watcher()->pollIntervalMilliseconds(), 1000);
 
     StatusBarController* statusBar = delegate.statusBarController();
     ScreenshotWatcher* watcher = delegate.watcher();
@@ -28,5 +41,5 @@ TEST(AppDelegate, LaunchRunsBothPhasesOnceAndTeardownStopsTheTimers)
 
     delegate.applicationWillTerminate();
     EXPECT_FALSE(delegate.isMaintenanceTimerActive());
-    EXPECT_FALSE(delegate.isReleaseTestRequestPollingActive());
+    EXPECT_FALSE(delegate.releaseTestHooks().isReleaseTestRequestPollingActive());
 }

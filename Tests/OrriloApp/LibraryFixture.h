@@ -2,6 +2,7 @@
 
 #include "Models/AppSettings.h"
 #include "OrriloReleaseTestDiagnostics.h"
+#include "Services/AnalyticsTracker.h"
 #include "Services/ScreenshotStore.h"
 #include "TestEnvironment.h"
 
@@ -19,6 +20,7 @@ struct LibraryFixture
                          MainBundle(QStringLiteral("/opt/orrilo"), QStringLiteral("/opt/orrilo/orrilo"), {})};
     OrriloReleaseTestDiagnostics diagnostics{OrriloReleaseTestConfiguration(
         {{QStringLiteral("ORRILO_TEST_DIAGNOSTICS_DIR"), environment.path(QStringLiteral("diagnostics"))}})};
+    AnalyticsTracker tracker{[] { return QStringLiteral("library-tests"); }};
     QString folder = environment.path(QStringLiteral("Screenshots"));
     QString supportFolder = environment.dataHome() + QStringLiteral("/Orrilo");
     std::unique_ptr<ScreenshotStore> store;
@@ -27,7 +29,7 @@ struct LibraryFixture
 
     ScreenshotStore& makeStore()
     {
-        store = std::make_unique<ScreenshotStore>(settings, diagnostics, supportFolder);
+        store = std::make_unique<ScreenshotStore>(settings, diagnostics, tracker, supportFolder);
         return *store;
     }
 

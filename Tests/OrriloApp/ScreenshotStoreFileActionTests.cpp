@@ -1,6 +1,7 @@
 #include "LibraryFixture.h"
 #include "Models/PinnedRecord.h"
 #include "RecordingHttpServer.h"
+#include "StandardErrorCapture.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -38,6 +39,31 @@ TEST(ScreenshotStoreFileActions, TrashAndUndoRestoreUnderFreeNames)
     EXPECT_TRUE(QFileInfo::exists(restored.fileURL));
     EXPECT_TRUE(store.recentlyDeleted().isEmpty());
     EXPECT_FALSE(store.undoLastDeletion());
+}
+
+TEST(ScreenshotStoreFileActions, RestoredNamesKeepTheTextOfTheName)
+{
+    // Text that looks like a placeholder is part of the name, never substituted.
+    const struct
+    {
+        QString name;
+        QString restored;
+    } cases[] = {
+        {QStringLiteral("Shot %1.png"), QStringLiteral("Shot %1 (Restored 1).png")},
+        {QStringLiteral("100%2 done.png"), QStringLiteral("100%2 done (Restored 1).png")},
+        {QStringLiteral("%3%1%2.jpeg"), QStringLiteral("%3%1%2 (Restored 1).jpeg")},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name.toStdString());
+        LibraryFixture fixture;
+        ScreenshotStore& store = fixture.makeStore();
+        store.ingestScreenshot(fixture.makeImage(testCase.name), std::nullopt);
+        store.moveToTrash(store.items().first());
+        fixture.makeImage(testCase.name);
+        ASSERT_TRUE(store.undoLastDeletion());
+        EXPECT_EQ(store.items().first().fileURL, fixture.folder + QLatin1Char('/') + testCase.restored);
+        EXPECT_TRUE(QFileInfo::exists(store.items().first().fileURL));
+    }
 }
 
 TEST(ScreenshotStoreFileActions, UndoSkipsRecordsWhoseFileLeftTheTrashAndKeepsThirty)
@@ -107,6 +133,7 @@ TEST(ScreenshotStoreFileActions, RenameSanitisesKeepsTheExtensionAndNeverOverwri
         {QStringLiteral("shot.png"), true, QStringLiteral("shot.png.png")},
         {QStringLiteral("Screenshot 1"), true, QStringLiteral("Screenshot 1.png")},
         {QStringLiteral("taken"), true, QStringLiteral("taken 3.png")},
+        {QStringLiteral("50%1 %2"), true, QStringLiteral("50%1 %2.png")},
         {QStringLiteral("   "), false, QStringLiteral("Screenshot 1.png")},
         {QStringLiteral("cut\0short"), false, QStringLiteral("Screenshot 1.png")},
         {QStringLiteral("tab\there"), false, QStringLiteral("Screenshot 1.png")},
@@ -175,6 +202,21 @@ TEST(ScreenshotStoreFileActions, CopyPutsTheImageAndTheFilesOnTheClipboard)
     EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->urls(), (QList<QUrl>{QUrl::fromLocalFile(b)}));
 }
 
+TEST(ScreenshotStoreFileActions, TrashRepairsTheSelectionWhenTheAnchorLeaves)
+{
+    LibraryFixture fixture;
+    ScreenshotStore& store = fixture.makeStore();
+    for (const char* name : {"C", "B", "A"})
+        store.ingestScreenshot(fixture.makeImage(QLatin1String(name) + QStringLiteral(".png")), std::nullopt);
+    store.select(store.items().last(), Qt::ShiftModifier);
+    store.moveToTrash(store.items().first());
+    EXPECT_EQ(fixture.paths(), (QStringList{QStringLiteral("B.png"), QStringLiteral("C.png")}));
+    EXPECT_EQ(store.selectedItemIDs().size(), 2);
+    EXPECT_EQ(store.selectedItemID(), store.items().last().id);
+    EXPECT_EQ(store.selectionAnchorID(), store.items().last().id);
+    EXPECT_EQ(fixture.diagnostics.loadPersistedState()->selectedScreenshotPath, store.items().last().fileURL);
+}
+
 TEST(ScreenshotStoreFileActions, UsageEventsOfTheFileActionsReachTheBackend)
 {
     LibraryFixture fixture;
@@ -182,14 +224,17 @@ TEST(ScreenshotStoreFileActions, UsageEventsOfTheFileActionsReachTheBackend)
     fixture.environment.set("ORRILO_API_BASE_URL", backend.baseURL());
     ScreenshotStore& store = fixture.makeStore();
     const QString shot = fixture.makeImage(QStringLiteral("Shot.png"));
+    StandardErrorCapture log;
     store.ingestScreenshot(shot, std::nullopt);
     ASSERT_TRUE(store.rename(store.items().first(), QStringLiteral("Renamed")));
     store.moveSelectedToTrash();
     ASSERT_TRUE(store.undoLastDeletion());
-    // Copy, share and reveal report nothing.
+    // Copy and share report nothing. The tracker logs each event as it is reported, so the log
+    // shows every event there will be once these calls have returned.
     store.copySelection();
+    store.shareSelection();
+    EXPECT_EQ(log.text().count("Tracked event: "), 3) << log.text().toStdString();
     ASSERT_TRUE(backend.waitForRequests(3));
-    QTest::qWait(200);
 
     QMap<QString, QJsonObject> metadataByEvent;
     for (const RecordingHttpServer::Request& request : backend.requests()) {

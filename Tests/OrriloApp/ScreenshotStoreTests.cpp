@@ -1,6 +1,7 @@
 #include "LibraryFixture.h"
 #include "Models/PinnedRecord.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -64,8 +65,9 @@ TEST(ScreenshotStore, ThumbnailsAreRenderedOffTheGuiThreadAndStoredByID)
     // 560 x 110 scaled by 0.5 to 280 x 55, centred: transparent above and below, blue inside.
     EXPECT_EQ(qAlpha(thumbnail.pixel(140, 10)), 0);
     EXPECT_EQ(QColor(thumbnail.pixel(140, 110)).blue(), 255);
+    // Once every rendering is done, its result waits in the event queue: deliver them all.
     store.waitForThumbnailRendering();
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(&store, QEvent::MetaCall);
     EXPECT_FALSE(store.items().first().thumbnail.has_value());
 }
 
@@ -208,5 +210,15 @@ TEST(ScreenshotStore, TheLibrarySummaryReachesTheDiagnostics)
     store.select(store.items().last(), Qt::NoModifier);
     state = fixture.diagnostics.loadPersistedState();
     EXPECT_EQ(state->selectedScreenshotPath, a);
-    EXPECT_TRUE(readFile(fixture.environment.path(QStringLiteral("diagnostics/state.json"))).contains("\\/a.png"));
+    // Arrow moves, range and toggle clicks and the maintenance pass leave the state as it was.
+    store.select(store.items().first(), Qt::NoModifier);
+    store.moveSelection(1, false);
+    store.select(store.items().first(), Qt::ControlModifier);
+    store.select(store.items().first(), Qt::ControlModifier);
+    store.select(store.items().last(), Qt::ShiftModifier);
+    store.removeMissingFiles();
+    EXPECT_EQ(store.selectedItem()->fileURL, a);
+    EXPECT_EQ(store.selectedItemIDs().size(), 2);
+    EXPECT_EQ(fixture.diagnostics.loadPersistedState()->selectedScreenshotPath, b);
+    EXPECT_TRUE(readFile(fixture.environment.path(QStringLiteral("diagnostics/state.json"))).contains("\\/b.png"));
 }

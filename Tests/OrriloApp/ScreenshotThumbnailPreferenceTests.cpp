@@ -15,9 +15,10 @@ struct PreferenceFixture
 
     QString keys() const
     {
-        return QStringLiteral("%1%2%3").arg(defaults.boolForKey(TP::requestedKey) ? "R" : "-",
-                                            defaults.boolForKey(TP::hasExplicitPreferenceKey) ? "E" : "-",
-                                            defaults.boolForKey(TP::activeKey) ? "A" : "-");
+        return QStringLiteral("%1%2%3").arg(
+            defaults.boolForKey(QStringLiteral("settings.disableFloatingThumbnail.requested")) ? "R" : "-",
+            defaults.boolForKey(QStringLiteral("settings.disableFloatingThumbnail.hasExplicitPreference")) ? "E" : "-",
+            defaults.boolForKey(QStringLiteral("settings.disableFloatingThumbnail.active")) ? "A" : "-");
     }
 
     std::optional<bool> systemThumbnail() const

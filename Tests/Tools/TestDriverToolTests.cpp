@@ -1,6 +1,7 @@
 #include "DistributedNotificationCenter.h"
 #include "OrriloReleaseTestNotifications.h"
 #include "PrivateSessionBus.h"
+#include "ProgramRun.h"
 #include "TestEnvironment.h"
 
 #include <QDBusConnection>
@@ -19,25 +20,9 @@ namespace {
 
 const QString requestFileName = QStringLiteral("ingest-screenshot-request.txt");
 
-struct DriverRun
+ProgramRun runDriver(const QStringList& arguments, const QProcessEnvironment& environment)
 {
-    int exitCode = -1;
-    QByteArray standardOutput;
-    QByteArray standardError;
-};
-
-DriverRun runDriver(const QStringList& arguments, const QProcessEnvironment& environment)
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(ORRILO_TEST_DRIVER), arguments);
-    DriverRun run;
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.standardOutput = process.readAllStandardOutput();
-    run.standardError = process.readAllStandardError();
-    return run;
+    return runProgram(QStringLiteral(ORRILO_TEST_DRIVER), arguments, environment);
 }
 
 ino_t inodeOf(const QString& path)
@@ -107,7 +92,7 @@ TEST_F(TestDriverTool, RequestsReplaceTheRequestFileInOneStep)
         ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
         const ino_t earlierInode = inodeOf(requestFile);
 
-        const DriverRun run = runDriver(arguments, processEnvironment);
+        const ProgramRun run = runDriver(arguments, processEnvironment);
         EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
         EXPECT_EQ(readFile(requestFile), testCase.expected);
         EXPECT_NE(inodeOf(requestFile), earlierInode);
@@ -119,7 +104,7 @@ TEST_F(TestDriverTool, RequestsReplaceTheRequestFileInOneStep)
 TEST_F(TestDriverTool, ARequestCreatesAMissingDiagnosticsFolder)
 {
     const QString folder = diagnostics + QStringLiteral("/not/yet");
-    const DriverRun run = runDriver(
+    const ProgramRun run = runDriver(
         {QStringLiteral("request"), QStringLiteral("/tmp/a.png"), QStringLiteral("--diagnostics-dir"), folder},
         driverEnvironment);
     EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
@@ -140,7 +125,7 @@ TEST_F(TestDriverTool, PostIngestReachesAnObserver)
     ASSERT_NE(token, 0u);
 
     QProcessEnvironment processEnvironment = QProcessEnvironment::systemEnvironment();
-    const DriverRun run = runDriver({QStringLiteral("post-ingest"), path}, processEnvironment);
+    const ProgramRun run = runDriver({QStringLiteral("post-ingest"), path}, processEnvironment);
     EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 10000));
     center.removeObserver(token);
@@ -188,13 +173,13 @@ TEST_F(TestDriverTool, MisuseAndFailuresExitNonZeroWithAMessage)
                                       QStringLiteral("unix:path=") + environment.path(QStringLiteral("no-bus")));
             processEnvironment.remove(QStringLiteral("DISPLAY"));
         }
-        const DriverRun run = runDriver(testCase.arguments, processEnvironment);
+        const ProgramRun run = runDriver(testCase.arguments, processEnvironment);
         EXPECT_EQ(run.exitCode, testCase.exitCode);
         EXPECT_TRUE(run.standardError.startsWith("orrilo-test-driver: ")) << run.standardError.toStdString();
         EXPECT_FALSE(QFileInfo::exists(diagnostics + QLatin1Char('/') + requestFileName));
     }
 
-    const DriverRun help = runDriver({QStringLiteral("--help")}, driverEnvironment);
+    const ProgramRun help = runDriver({QStringLiteral("--help")}, driverEnvironment);
     EXPECT_EQ(help.exitCode, 0);
     for (const char* command : {"post-ingest <path>", "request <text>", "check-for-updates", "--diagnostics-dir <dir>"})
         EXPECT_TRUE(help.standardOutput.contains(command)) << command;

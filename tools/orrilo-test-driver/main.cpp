@@ -4,6 +4,7 @@
 #include "DistributedNotificationCenter.h"
 #include "OrriloReleaseTestConfiguration.h"
 #include "OrriloReleaseTestNotifications.h"
+#include "OrriloReleaseTestRequests.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -20,7 +21,6 @@ namespace {
 enum ExitCode { success = 0, failure = 1, misuse = 2 };
 
 const QString programName = QStringLiteral("orrilo-test-driver");
-const QString checkForUpdatesRequest = QStringLiteral("__check_for_updates__");
 
 QString usage()
 {
@@ -43,7 +43,8 @@ QString usage()
                "\n"
                "Paths are passed on as written; Orrilo resolves a relative path against its own working\n"
                "folder. Exit status: 0 done, 1 the action failed, 2 wrong usage.\n")
-        .arg(programName, OrriloReleaseTestNotifications::ingestScreenshot(), checkForUpdatesRequest);
+        .arg(programName, OrriloReleaseTestNotifications::ingestScreenshot(),
+             OrriloReleaseTestRequests::checkForUpdates);
 }
 
 int fail(ExitCode code, const QString& message)
@@ -179,7 +180,7 @@ int main(int argc, char** argv)
     if (command == QLatin1String("check-for-updates")) {
         if (const auto code = expectArguments(0, QStringLiteral("no argument")))
             return *code;
-        return writeRequest(checkForUpdatesRequest, invocation->diagnosticsDirectory);
+        return writeRequest(OrriloReleaseTestRequests::checkForUpdates, invocation->diagnosticsDirectory);
     }
     return fail(misuse, QStringLiteral("unknown command '%1'").arg(command));
 }

@@ -1,29 +1,63 @@
 #include "App/AppDelegate.h"
 
+#include "App/NewScreenshotIntake.h"
+#include "App/ReleaseTestHooks.h"
 #include "App/StatusBarController.h"
 #include "ApplicationActivation.h"
-#include "DispatchQueue.h"
+#include "FileAttributes.h"
 #include "Models/AppSettings.h"
+#include "Models/SettingsTable.h"
+#include "OpenPanel.h"
 #include "OrriloReleaseTestDiagnostics.h"
 #include "ProcessArguments.h"
+#include "ScreenCapturePermission.h"
 #include "Services/AnalyticsTracker.h"
 #include "Services/FirstRunExperience.h"
+#include "Services/ScreenshotLocationResolver.h"
 #include "Services/ScreenshotStore.h"
 #include "Services/ScreenshotThumbnailPreference.h"
 #include "Services/ScreenshotWatcher.h"
+#include "UI/Common/SharePickerPresenter.h"
+#include "UI/Editor/ScreenshotEditorManager.h"
+#include "UI/Island/IslandOverlayController.h"
 #include "Utilities/AppDefaults.h"
+#include "Utilities/AppPaths.h"
 #include "Utilities/AppVersion.h"
+#include "Utilities/FilePaths.h"
+#include "Utilities/ImageFileTypes.h"
+#include "Utilities/ScreenUtilities.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
+
+#include <dirent.h>
+
+namespace {
+
+bool isListableFolder(const QString& path)
+{
+    DIR* directory = ::opendir(QFile::encodeName(path).constData());
+    if (!directory)
+        return false;
+    ::closedir(directory);
+    return true;
+}
+
+} // namespace
 
 QPointer<AppDelegate> AppDelegate::retainedInstance;
 
-AppDelegate::AppDelegate(QObject* parent)
-    : QObject(parent), m_defaults(AppDefaults::current()),
-      m_releaseTestDiagnostics(OrriloReleaseTestDiagnostics::shared()),
-      m_releaseTestRequestPollQueue(std::make_unique<DispatchQueue>(QStringLiteral("Orrilo.ReleaseTestRequestPoll")))
+AppDelegate::AppDelegate(OrriloReleaseTestConfiguration configuration,
+                         OrriloReleaseTestDiagnostics& releaseTestDiagnostics, AnalyticsTracker& analyticsTracker,
+                         ScreenshotEditorManager& editorManager, QuickLookPreviewController& quickLookPreviewController,
+                         QObject* parent)
+    : QObject(parent), m_configuration(std::move(configuration)), m_defaults(AppDefaults::of(m_configuration)),
+      m_releaseTestDiagnostics(releaseTestDiagnostics), m_analyticsTracker(analyticsTracker),
+      m_editorManager(editorManager), m_quickLookPreviewController(quickLookPreviewController)
 {
     retainedInstance = this;
 }
@@ -39,9 +73,49 @@ AppSettings& AppDelegate::settings()
 
 ScreenshotStore& AppDelegate::store()
 {
-    if (!m_store)
-        m_store = new ScreenshotStore(settings(), this);
+    if (!m_store) {
+        m_store = new ScreenshotStore(settings(), m_releaseTestDiagnostics, m_analyticsTracker,
+                                      AppPaths::appSupportDirectoryURL(m_configuration), this);
+        connect(m_store, &ScreenshotStore::sharePickerRequested, this,
+                [](const QStringList& fileURLs) { SharePickerPresenter::present(fileURLs); });
+    }
     return *m_store;
+}
+
+IslandOverlayController& AppDelegate::overlayController()
+{
+    if (!m_overlayController) {
+        QPointer<AppDelegate> weakSelf(this);
+        m_overlayController = new IslandOverlayController(
+            settings(), store(), m_editorManager, m_quickLookPreviewController,
+            [weakSelf] {
+                if (weakSelf)
+                    weakSelf->onRequestFolderAccess();
+            },
+            this);
+    }
+    return *m_overlayController;
+}
+
+NewScreenshotIntake& AppDelegate::screenshotIntake()
+{
+    if (!m_screenshotIntake) {
+        m_screenshotIntake =
+            new NewScreenshotIntake(store(), m_releaseTestDiagnostics, m_analyticsTracker, m_defaults, this);
+        connect(m_screenshotIntake, &NewScreenshotIntake::islandRequested, this,
+                [this](std::optional<quint32> displayID) { overlayController().show(displayID); });
+        connect(m_screenshotIntake, &NewScreenshotIntake::screenshotHandled, this,
+                [this] { syncReleaseTestState(std::nullopt); });
+    }
+    return *m_screenshotIntake;
+}
+
+ReleaseTestHooks& AppDelegate::releaseTestHooks()
+{
+    if (!m_releaseTestHooks)
+        m_releaseTestHooks =
+            new ReleaseTestHooks(m_configuration, m_releaseTestDiagnostics, store(), screenshotIntake(), this);
+    return *m_releaseTestHooks;
 }
 
 void AppDelegate::applicationDidFinishLaunching()
@@ -55,19 +129,12 @@ void AppDelegate::applicationDidFinishLaunching()
     });
     m_releaseTestDiagnostics.record(QStringLiteral("app_launched"),
                                     {{QStringLiteral("arguments"), ProcessArguments::all().join(QLatin1Char(' '))}});
-    AnalyticsTracker::shared().track(AnalyticsEventName::appLaunched, {{QStringLiteral("appVersion"), version}});
+    m_analyticsTracker.track(AnalyticsEventName::appLaunched, {{QStringLiteral("appVersion"), version}});
 
-    m_onboardingState = decideOnboardingProgressState();
+    m_onboardingState = FirstRunExperience::resolveProgressState(m_defaults);
     syncFirstRunDiagnostics();
     bootstrapStatusBarIfNeeded();
-
-    if (!handleApplicationsInstallPromptIfNeeded())
-        finishInitialLaunch();
-}
-
-OnboardingProgressState AppDelegate::decideOnboardingProgressState()
-{
-    return FirstRunExperience::resolveProgressState(m_defaults);
+    finishInitialLaunch();
 }
 
 void AppDelegate::finishInitialLaunch()
@@ -80,28 +147,22 @@ void AppDelegate::finishInitialLaunch()
     ScreenshotThumbnailPreference::applyRequestedLaunchState(m_defaults);
     syncFirstRunDiagnostics();
     bootstrapStatusBarIfNeeded();
-    ingestSeededReleaseTestScreenshotsIfNeeded();
+    ReleaseTestHooks& hooks = releaseTestHooks();
+    hooks.ingestSeededReleaseTestScreenshotsIfNeeded();
 
-    QPointer<AppDelegate> weakSelf(this);
-    m_watcher = new ScreenshotWatcher(
-        settings(),
-        [weakSelf](const QString& path, std::optional<quint32> displayID) {
-            if (weakSelf)
-                weakSelf->handleNewScreenshot(path, displayID);
-        },
-        this);
+    m_watcher = new ScreenshotWatcher(settings(), m_configuration, this);
+    connect(m_watcher, &ScreenshotWatcher::onNewScreenshot, &screenshotIntake(),
+            &NewScreenshotIntake::handleNewScreenshot);
     m_watcher->restartWatcher(false);
     m_watcher->startPollingForLocationChanges();
     m_watcher->scanDirectoryForNewScreenshots();
 
-    processReleaseTestLaunchArgumentsIfNeeded();
+    hooks.processReleaseTestLaunchArgumentsIfNeeded();
     startMaintenanceTimer();
-    registerIslandOpenHotKey();
-    registerReleaseTestNotificationsIfNeeded();
-    startReleaseTestRequestPollingIfNeeded();
-    showOnboarding(false);
+    hooks.registerReleaseTestNotificationsIfNeeded();
+    hooks.startReleaseTestRequestPollingIfNeeded();
     syncReleaseTestState(std::nullopt);
-    processPendingReleaseTestRequest();
+    hooks.processPendingReleaseTestRequest();
 }
 
 void AppDelegate::startMaintenanceTimer()
@@ -135,7 +196,6 @@ void AppDelegate::bootstrapStatusBarIfNeeded()
         };
     };
     StatusBarController::Callbacks callbacks;
-    callbacks.onTriggerScreenshot = weakly([](AppDelegate& self) { self.triggerInteractiveScreenshot(); });
     callbacks.onOpenIslandTool = weakly([](AppDelegate& self) { self.openIslandToolFromMenu(); });
     callbacks.onOpenEditor =
         weakly([](AppDelegate& self, std::optional<QString> fileURL) { self.openEditorFromMenu(fileURL); });
@@ -143,8 +203,6 @@ void AppDelegate::bootstrapStatusBarIfNeeded()
         if (self.m_watcher)
             self.m_watcher->restartWatcher(true);
     });
-    callbacks.onCheckUpdates = weakly([](AppDelegate& self) { self.requestUpdateCheck(); });
-    callbacks.onShowOnboarding = weakly([](AppDelegate& self) { self.showOnboarding(true); });
     callbacks.onStatusItemVisibilityChanged =
         weakly([](AppDelegate& self, bool visible) { self.onStatusItemVisibilityChanged(visible); });
     callbacks.onQuit = [] { QCoreApplication::quit(); };
@@ -161,13 +219,150 @@ void AppDelegate::onStatusItemVisibilityChanged(bool visible)
 
 void AppDelegate::applicationWillTerminate()
 {
-    ScreenshotThumbnailPreference::restoreSystemDefaultIfManaged();
+    ScreenshotThumbnailPreference::restoreSystemDefaultIfManaged(m_defaults);
     if (m_watcher)
         m_watcher->stop();
     if (m_maintenanceTimer)
         m_maintenanceTimer->stop();
-    clearOnboardingLiveState();
-    unregisterIslandOpenHotKey();
-    unregisterReleaseTestNotifications();
-    m_isReleaseTestRequestPollingActive = false;
+    if (m_releaseTestHooks) {
+        m_releaseTestHooks->unregisterReleaseTestNotifications();
+        m_releaseTestHooks->stopReleaseTestRequestPolling();
+    }
+}
+
+void AppDelegate::onRequestFolderAccess()
+{
+    const QString folder = ScreenshotLocationResolver::resolveFolder(settings(), m_configuration);
+    // Listing the folder is what asks for access where the system guards it; the outcome is not used.
+    const QFileInfo info(folder);
+    if (info.exists() && info.isDir() && info.isReadable())
+        QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    m_onboardingPermissionService.openFilesAndFoldersSettings();
+    if (m_watcher)
+        m_watcher->restartWatcher(true);
+}
+
+void AppDelegate::handleNewScreenshot(const QString& path, std::optional<quint32> displayID)
+{
+    screenshotIntake().handleNewScreenshot(path, displayID);
+}
+
+void AppDelegate::openIslandToolFromMenu()
+{
+    std::optional<quint32> displayID;
+    const auto selected = store().selectedItem();
+    if (selected && selected->sourceDisplayID)
+        displayID = selected->sourceDisplayID;
+    else
+        displayID = ScreenUtilities::displayID(ScreenUtilities::activeScreen());
+    overlayController().show(displayID);
+}
+
+void AppDelegate::openEditorFromMenu(const std::optional<QString>& fileURL)
+{
+    if (fileURL) {
+        openEditor(*fileURL);
+        return;
+    }
+    if (!store().items().isEmpty()) {
+        openEditor(store().items().first().fileURL);
+        return;
+    }
+    if (const auto chosen = promptForEditorImage())
+        openEditor(*chosen);
+}
+
+void AppDelegate::openEditor(const QString& fileURL)
+{
+    const QString path = FilePaths::standardized(fileURL);
+    const auto attributes = FileAttributes::read(path);
+    if (!attributes || !ImageFileTypes::isImagePath(path))
+        return;
+    QPointer<AppDelegate> weakSelf(this);
+    m_editorManager.open(path, [weakSelf](const QString& savedURL) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [weakSelf, savedURL] {
+                if (weakSelf)
+                    weakSelf->store().refreshEditedScreenshot(savedURL);
+                if (weakSelf)
+                    weakSelf->m_releaseTestDiagnostics.record(QStringLiteral("editor_saved"),
+                                                              {{QStringLiteral("path"), savedURL}});
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+std::optional<QString> AppDelegate::promptForEditorImage()
+{
+    OpenPanel::Request request;
+    request.title = QStringLiteral("Open Image in Editor");
+    request.prompt = QStringLiteral("Open");
+    request.allowedExtensions = ImageFileTypes::extensions();
+    request.startFolder = QDir::homePath() + QStringLiteral("/Desktop");
+    return OpenPanel::run(request);
+}
+
+AppDelegate::FirstRunFields AppDelegate::firstRunFields() const
+{
+    return FirstRunFields{
+        toRawValue(m_onboardingState),
+        m_onboardingCurrentStep ? std::optional<QString>(toRawValue(*m_onboardingCurrentStep)) : std::nullopt,
+        m_isInstallPromptVisible,
+        SettingsTable::disableFloatingThumbnailRequested.isSet(m_defaults),
+    };
+}
+
+void AppDelegate::FirstRunFields::writeInto(OrriloReleaseTestState& state) const
+{
+    state.onboardingState = onboardingState;
+    state.onboardingCurrentStep = onboardingCurrentStep;
+    state.installPromptVisible = installPromptVisible;
+    state.floatingThumbnailDisabledRequested = floatingThumbnailDisabledRequested;
+}
+
+void AppDelegate::syncFirstRunDiagnostics()
+{
+    const FirstRunFields fields = firstRunFields();
+    m_releaseTestDiagnostics.update([&](OrriloReleaseTestState& state) { fields.writeInto(state); });
+}
+
+OnboardingPermissionState AppDelegate::measurePermissionState() const
+{
+    OnboardingPermissionState permissions;
+    permissions.screenRecordingGranted = ScreenCapturePermission::preflight();
+    permissions.desktopFolderURL = QDir::homePath() + QStringLiteral("/Desktop");
+    const QFileInfo desktop(permissions.desktopFolderURL);
+    permissions.desktopFolderReadable =
+        desktop.exists() && desktop.isDir() && desktop.isReadable() && isListableFolder(permissions.desktopFolderURL);
+    return permissions;
+}
+
+void AppDelegate::syncReleaseTestState(const std::optional<OnboardingPermissionState>& permissionState)
+{
+    const OnboardingPermissionState permissions = permissionState.value_or(measurePermissionState());
+    const ScreenshotStore& library = store();
+    const qint64 count = library.items().size();
+    const std::optional<QString> latest =
+        library.items().isEmpty() ? std::nullopt : std::optional<QString>(library.items().first().fileURL);
+    const auto selected = library.selectedItem();
+    const std::optional<QString> selectedPath = selected ? std::optional<QString>(selected->fileURL) : std::nullopt;
+    const QString version = AppVersion::current();
+    const bool onboardingVisible = !m_onboardingController.isNull();
+    const FirstRunFields fields = firstRunFields();
+    const bool statusItemVisible = m_isStatusItemVisible;
+    const std::optional<QString> trigger = m_lastInteractiveScreenshotTrigger
+                                               ? std::optional<QString>(toRawValue(*m_lastInteractiveScreenshotTrigger))
+                                               : std::nullopt;
+    m_releaseTestDiagnostics.update([&](OrriloReleaseTestState& state) {
+        state.appVersion = version;
+        state.onboardingVisible = onboardingVisible;
+        fields.writeInto(state);
+        state.screenshotCount = count;
+        state.latestScreenshotPath = latest;
+        state.selectedScreenshotPath = selectedPath;
+        state.statusItemVisible = statusItemVisible;
+        state.lastInteractiveScreenshotTrigger = trigger;
+        state.permissionState = {permissions.screenRecordingGranted, permissions.desktopFolderReadable};
+    });
 }

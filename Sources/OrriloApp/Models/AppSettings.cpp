@@ -3,6 +3,7 @@
 #include "Bookmark.h"
 #include "JSONEncoder.h"
 #include "LoginItem.h"
+#include "Models/SettingsTable.h"
 #include "OpenPanel.h"
 #include "SystemLog.h"
 #include "Utilities/AppDefaults.h"
@@ -10,71 +11,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include <cmath>
-
-namespace {
-
-QString key(const char* property) { return AppSettings::keyPrefix() + QLatin1String(property); }
-
-std::optional<bool> storedBool(const UserDefaults& defaults, const QString& key)
-{
-    const auto value = defaults.object(key);
-    if (!value)
-        return std::nullopt;
-    switch (value->typeId()) {
-    case QMetaType::Bool:
-        return value->toBool();
-    case QMetaType::LongLong:
-    case QMetaType::Double:
-        // A stored 0 or 1 counts as a Boolean.
-        if (value->toDouble() == 0.0 || value->toDouble() == 1.0)
-            return value->toDouble() == 1.0;
-        return std::nullopt;
-    default:
-        return std::nullopt;
-    }
-}
-
-std::optional<double> storedExactDouble(const UserDefaults& defaults, const QString& key)
-{
-    const auto value = defaults.object(key);
-    if (!value)
-        return std::nullopt;
-    if (value->typeId() == QMetaType::Double)
-        return value->toDouble();
-    if (value->typeId() == QMetaType::LongLong) {
-        const qint64 integer = value->toLongLong();
-        const double converted = double(integer);
-        if (converted >= -9223372036854775808.0 && converted < 9223372036854775808.0 && qint64(converted) == integer)
-            return converted;
-    }
-    return std::nullopt;
-}
-
-std::optional<qint64> storedExactInteger(const UserDefaults& defaults, const QString& key)
-{
-    const auto value = defaults.object(key);
-    if (!value)
-        return std::nullopt;
-    if (value->typeId() == QMetaType::LongLong)
-        return value->toLongLong();
-    if (value->typeId() == QMetaType::Double) {
-        const double d = value->toDouble();
-        if (std::isfinite(d) && d == std::floor(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
-            return qint64(d);
-    }
-    return std::nullopt;
-}
-
-template <typename E>
-E storedEnum(const UserDefaults& defaults, const QString& key, E fallback)
-{
-    const QString text = defaults.stringForKey(key).value_or(toRawValue(fallback));
-    return fromRawValue<E>(text).value_or(fallback);
-}
-
-} // namespace
 
 AppSettings& AppSettings::shared()
 {
@@ -168,7 +104,7 @@ void AppSettings::migrateLegacyDefaultsIfNeeded()
     const QVariantMap previous = m_previousDefaults->dictionaryRepresentation();
     QVariantMap copied;
     for (auto it = previous.cbegin(); it != previous.cend(); ++it) {
-        if (it.key().startsWith(keyPrefix()) && !m_defaults.object(it.key()))
+        if (it.key().startsWith(SettingsTable::settingsPrefix) && !m_defaults.object(it.key()))
             copied.insert(it.key(), it.value());
     }
     if (!copied.isEmpty())
@@ -178,21 +114,19 @@ void AppSettings::migrateLegacyDefaultsIfNeeded()
 void AppSettings::load()
 {
     // Everything is read before the first assignment: each assignment writes all settings back.
-    const bool islandEnabled = storedBool(m_defaults, key("islandEnabled")).value_or(true);
-    const auto durationMode = storedEnum(m_defaults, key("islandDurationMode"), IslandDurationMode::timed);
-    const double durationSeconds =
-        storedExactDouble(m_defaults, key("islandDurationSeconds")).value_or(defaultIslandDurationSeconds);
-    const qint64 maxHistory =
-        std::max<qint64>(storedExactInteger(m_defaults, key("maxHistory")).value_or(defaultMaxHistory), 1);
-    const auto size = storedEnum(m_defaults, key("islandSize"), IslandSize::extraSmall);
-    const auto side = storedEnum(m_defaults, key("islandSide"), IslandSide::right);
-    const bool pinnedKeepsVisible = storedBool(m_defaults, key("pinnedKeepsVisible")).value_or(true);
-    const auto locationMode = storedEnum(m_defaults, key("detectLocationMode"), ScreenshotLocationMode::automatic);
-    const auto bookmark = m_defaults.dataForKey(key("manualScreenshotFolderBookmark"));
-    const bool launchAtLogin = storedBool(m_defaults, key("launchAtLogin")).value_or(false);
+    const bool islandEnabledValue = SettingsTable::islandEnabled.value(m_defaults);
+    const auto durationMode = SettingsTable::islandDurationMode.value(m_defaults);
+    const double durationSeconds = SettingsTable::islandDurationSeconds.value(m_defaults);
+    const qint64 maxHistoryValue = SettingsTable::maxHistory.value(m_defaults);
+    const auto size = SettingsTable::islandSize.value(m_defaults);
+    const auto side = SettingsTable::islandSide.value(m_defaults);
+    const bool pinnedKeepsVisibleValue = SettingsTable::pinnedKeepsVisible.value(m_defaults);
+    const auto locationMode = SettingsTable::detectLocationMode.value(m_defaults);
+    const auto bookmark = SettingsTable::manualScreenshotFolderBookmark.stored(m_defaults);
+    const bool launchAtLoginValue = SettingsTable::launchAtLogin.value(m_defaults);
 
     QMap<QString, DisplayPosition> positions;
-    if (const auto data = m_defaults.dataForKey(key("displayPositions"))) {
+    if (const auto data = SettingsTable::displayPositions.stored(m_defaults)) {
         const QJsonDocument document = QJsonDocument::fromJson(*data);
         bool valid = document.isObject();
         const QJsonObject object = document.object();
@@ -206,16 +140,16 @@ void AppSettings::load()
             positions.clear();
     }
 
-    setIslandEnabled(islandEnabled);
+    setIslandEnabled(islandEnabledValue);
     setIslandDurationMode(durationMode);
     setIslandDurationSeconds(durationSeconds);
-    setMaxHistory(maxHistory);
+    setMaxHistory(maxHistoryValue);
     setIslandSize(size);
     setIslandSide(side);
-    setPinnedKeepsVisible(pinnedKeepsVisible);
+    setPinnedKeepsVisible(pinnedKeepsVisibleValue);
     setDetectLocationMode(locationMode);
     setManualScreenshotFolderBookmark(bookmark);
-    setLaunchAtLogin(launchAtLogin);
+    setLaunchAtLogin(launchAtLoginValue);
     displayPositions = positions;
     applyLaunchAtLogin(m_launchAtLogin);
 }
@@ -223,26 +157,27 @@ void AppSettings::load()
 void AppSettings::store()
 {
     QVariantMap values{
-        {key("islandEnabled"), m_islandEnabled},
-        {key("islandDurationMode"), toRawValue(m_islandDurationMode)},
-        {key("islandDurationSeconds"), m_islandDurationSeconds},
-        {key("maxHistory"), std::max<qint64>(m_maxHistory, 1)},
-        {key("islandSize"), toRawValue(m_islandSize)},
-        {key("islandSide"), toRawValue(m_islandSide)},
-        {key("pinnedKeepsVisible"), m_pinnedKeepsVisible},
-        {key("detectLocationMode"), toRawValue(m_detectLocationMode)},
+        SettingsTable::islandEnabled.entry(m_islandEnabled),
+        SettingsTable::islandDurationMode.entry(m_islandDurationMode),
+        SettingsTable::islandDurationSeconds.entry(m_islandDurationSeconds),
+        SettingsTable::maxHistory.entry(m_maxHistory),
+        SettingsTable::islandSize.entry(m_islandSize),
+        SettingsTable::islandSide.entry(m_islandSide),
+        SettingsTable::pinnedKeepsVisible.entry(m_pinnedKeepsVisible),
+        SettingsTable::detectLocationMode.entry(m_detectLocationMode),
     };
     QStringList removed;
     if (m_manualScreenshotFolderBookmark)
-        values.insert(key("manualScreenshotFolderBookmark"), *m_manualScreenshotFolderBookmark);
+        values.insert(SettingsTable::manualScreenshotFolderBookmark.key(),
+                      SettingsTable::manualScreenshotFolderBookmark.storedValue(*m_manualScreenshotFolderBookmark));
     else
-        removed.append(key("manualScreenshotFolderBookmark"));
+        removed.append(SettingsTable::manualScreenshotFolderBookmark.key());
     m_defaults.setValues(values, removed);
 }
 
 void AppSettings::storeLaunchAtLogin()
 {
-    m_defaults.set(key("launchAtLogin"), m_launchAtLogin);
+    SettingsTable::launchAtLogin.write(m_defaults, m_launchAtLogin);
     applyLaunchAtLogin(m_launchAtLogin);
 }
 
@@ -272,7 +207,7 @@ void AppSettings::storePositions()
     QJsonObject object;
     for (auto it = displayPositions.cbegin(); it != displayPositions.cend(); ++it)
         object.insert(it.key(), it.value().toJson());
-    m_defaults.set(key("displayPositions"), JSONEncoder().encode(object));
+    SettingsTable::displayPositions.write(m_defaults, JSONEncoder().encode(object));
 }
 
 void AppSettings::chooseManualFolder()

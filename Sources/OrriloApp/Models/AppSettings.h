@@ -6,6 +6,7 @@
 #include "Models/IslandSide.h"
 #include "Models/IslandSize.h"
 #include "Models/ScreenshotLocationMode.h"
+#include "Models/SettingsTable.h"
 #include "UserDefaults.h"
 
 #include <QByteArray>
@@ -21,9 +22,6 @@ class AppSettings : public QObject
     Q_OBJECT
 
 public:
-    static constexpr double defaultIslandDurationSeconds = 30;
-    static constexpr qint64 defaultMaxHistory = 10;
-
     // The application's instance, created at first use.
     static AppSettings& shared();
 
@@ -32,7 +30,6 @@ public:
     AppSettings(UserDefaults defaults, std::optional<UserDefaults> previousDefaults, MainBundle bundle,
                 QObject* parent = nullptr);
 
-    static QString keyPrefix() { return QStringLiteral("settings."); }
     UserDefaults defaults() const { return m_defaults; }
 
     bool islandEnabled() const { return m_islandEnabled; }
@@ -93,14 +90,14 @@ private:
     std::optional<UserDefaults> m_previousDefaults;
     MainBundle m_bundle;
 
-    bool m_islandEnabled = true;
-    IslandDurationMode m_islandDurationMode = IslandDurationMode::timed;
-    double m_islandDurationSeconds = defaultIslandDurationSeconds;
-    qint64 m_maxHistory = defaultMaxHistory;
-    IslandSize m_islandSize = IslandSize::extraSmall;
-    IslandSide m_islandSide = IslandSide::right;
-    bool m_pinnedKeepsVisible = true;
-    ScreenshotLocationMode m_detectLocationMode = ScreenshotLocationMode::automatic;
+    bool m_islandEnabled = SettingsTable::islandEnabled.defaultValue();
+    IslandDurationMode m_islandDurationMode = SettingsTable::islandDurationMode.defaultValue();
+    double m_islandDurationSeconds = SettingsTable::islandDurationSeconds.defaultValue();
+    qint64 m_maxHistory = SettingsTable::maxHistory.defaultValue();
+    IslandSize m_islandSize = SettingsTable::islandSize.defaultValue();
+    IslandSide m_islandSide = SettingsTable::islandSide.defaultValue();
+    bool m_pinnedKeepsVisible = SettingsTable::pinnedKeepsVisible.defaultValue();
+    ScreenshotLocationMode m_detectLocationMode = SettingsTable::detectLocationMode.defaultValue();
     std::optional<QByteArray> m_manualScreenshotFolderBookmark;
-    bool m_launchAtLogin = false;
+    bool m_launchAtLogin = SettingsTable::launchAtLogin.defaultValue();
 };

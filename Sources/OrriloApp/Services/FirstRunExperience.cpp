@@ -1,7 +1,12 @@
 #include "Services/FirstRunExperience.h"
 
+#include "Models/SettingsTable.h"
+#include "Utilities/FilePaths.h"
+
 #include <QDir>
 #include <QFileInfo>
+
+#include <array>
 
 namespace FirstRunExperience {
 namespace {
@@ -9,10 +14,15 @@ namespace {
 // Standardised, with symbolic links resolved where the path exists.
 QString resolvedPath(const QString& path)
 {
-    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString clean = FilePaths::standardized(path);
     const QString canonical = QFileInfo(clean).canonicalFilePath();
     return canonical.isEmpty() ? clean : canonical;
 }
+
+// The completion flags, in the order of legacyCompletedKeys().
+const std::array<const FlagKey*, 3> completedFlags{&SettingsTable::onboardingFloatingThumbnailV1Completed,
+                                                   &SettingsTable::onboardingQuickV2Completed,
+                                                   &SettingsTable::onboardingQuickV3Completed};
 
 bool isSameOrInside(const QString& path, const QString& folder)
 {
@@ -23,30 +33,31 @@ bool isSameOrInside(const QString& path, const QString& folder)
 
 QStringList legacyCompletedKeys()
 {
-    return {QStringLiteral("onboarding.floatingThumbnail.v1.completed"),
-            QStringLiteral("onboarding.quick.v2.completed"), QStringLiteral("onboarding.quick.v3.completed")};
+    QStringList keys;
+    for (const FlagKey* flag : completedFlags)
+        keys.append(flag->key());
+    return keys;
 }
 
 QStringList legacyInstallMarkerKeys()
 {
-    return {QStringLiteral("onboarding.quick.v2.installMarker"), QStringLiteral("onboarding.quick.v3.installMarker")};
+    return {SettingsTable::onboardingQuickV2InstallMarker.key(), SettingsTable::onboardingQuickV3InstallMarker.key()};
 }
 
 OnboardingProgressState resolveProgressState(UserDefaults& defaults)
 {
-    const auto stored = defaults.stringForKey(progressStateKey);
-    const auto persisted = stored ? fromRawValue<OnboardingProgressState>(*stored) : std::nullopt;
+    const auto persisted = SettingsTable::onboardingProgressState.stored(defaults);
     const OnboardingProgressState state = hasCompletedOnboarding(defaults, persisted)
                                               ? OnboardingProgressState::completed
                                               : OnboardingProgressState::pending;
-    defaults.set(progressStateKey, toRawValue(state));
+    SettingsTable::onboardingProgressState.write(defaults, state);
     return state;
 }
 
 bool hasCompletedOnboarding(const UserDefaults& defaults, std::optional<OnboardingProgressState> persistedState)
 {
-    for (const QString& key : legacyCompletedKeys())
-        if (defaults.boolForKey(key))
+    for (const FlagKey* flag : completedFlags)
+        if (flag->isSet(defaults))
             return true;
     return persistedState == OnboardingProgressState::completed;
 }
@@ -56,15 +67,12 @@ OrriloOnboardingStep initialOnboardingStep(bool force, OnboardingProgressState o
 {
     if (force || onboardingState != OnboardingProgressState::pending)
         return OrriloOnboardingStep::welcome;
-    const auto stored = defaults.stringForKey(autoResumeStepKey);
-    if (!stored)
-        return OrriloOnboardingStep::welcome;
-    return fromRawValue<OrriloOnboardingStep>(*stored).value_or(OrriloOnboardingStep::welcome);
+    return SettingsTable::onboardingAutoResumeStep.value(defaults);
 }
 
 void persistOnboardingResumeStep(OrriloOnboardingStep step, UserDefaults& defaults)
 {
-    defaults.set(autoResumeStepKey, toRawValue(step));
+    SettingsTable::onboardingAutoResumeStep.write(defaults, step);
 }
 
 bool isInstalledInApplications(const QString& bundlePath, const QString& homeFolder)

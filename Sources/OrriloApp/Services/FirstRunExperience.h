@@ -9,11 +9,9 @@
 #include <optional>
 
 // The first-run decisions: whether the onboarding is due, where it resumes, and whether the
-// running copy is installed in an Applications folder.
+// running copy is installed in an Applications folder. The keys are the onboarding rows of the
+// settings table.
 namespace FirstRunExperience {
-
-inline const QString progressStateKey = QStringLiteral("onboarding.progressState");
-inline const QString autoResumeStepKey = QStringLiteral("onboarding.autoResumeStep");
 
 QStringList legacyCompletedKeys();
 QStringList legacyInstallMarkerKeys();

@@ -4,13 +4,16 @@
 #include "ImageLoader.h"
 #include "Models/AppSettings.h"
 #include "Models/PinnedRecord.h"
+#include "Models/SettingsTable.h"
 #include "OrriloReleaseTestDiagnostics.h"
+#include "Services/AnalyticsTracker.h"
+#include "Services/ScreenshotFileActions.h"
 #include "SystemLog.h"
-#include "Utilities/AppPaths.h"
 #include "Utilities/ImageFileTypes.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPointer>
 #include <QSaveFile>
@@ -18,17 +21,14 @@
 
 #include <algorithm>
 
-ScreenshotStore::ScreenshotStore(AppSettings& settings, QObject* parent)
-    : ScreenshotStore(settings, OrriloReleaseTestDiagnostics::shared(), AppPaths::appSupportDirectoryURL(), parent)
-{
-}
-
 ScreenshotStore::ScreenshotStore(AppSettings& settings, OrriloReleaseTestDiagnostics& releaseTestDiagnostics,
-                                 const QString& appSupportURL, QObject* parent)
+                                 AnalyticsTracker& analyticsTracker, const QString& appSupportURL, QObject* parent)
     : QObject(parent), m_settings(settings), m_releaseTestDiagnostics(releaseTestDiagnostics),
-      m_appSupportURL(appSupportURL), m_pinnedFileURL(appSupportURL + QStringLiteral("/pinned.json")),
-      m_thumbnailPool(new QThreadPool(this))
+      m_analyticsTracker(analyticsTracker), m_appSupportURL(appSupportURL),
+      m_pinnedFileURL(appSupportURL + QStringLiteral("/pinned.json")), m_thumbnailPool(new QThreadPool(this))
 {
+    connect(&m_selection, &ScreenshotSelection::selectedItemIDChanged, this, &ScreenshotStore::selectedItemIDChanged);
+    connect(&m_selection, &ScreenshotSelection::selectedItemIDsChanged, this, &ScreenshotStore::selectedItemIDsChanged);
     m_thumbnailPool->setObjectName(QStringLiteral("Orrilo.Thumbnails"));
     createStorageIfNeeded();
     loadPinned();
@@ -41,34 +41,32 @@ ScreenshotStore::~ScreenshotStore() { m_thumbnailPool->waitForDone(); }
 void ScreenshotStore::setItems(QList<ScreenshotItem> items)
 {
     m_items = std::move(items);
+    QList<QUuid> ids;
+    ids.reserve(m_items.size());
+    for (const ScreenshotItem& item : std::as_const(m_items))
+        ids.append(item.id);
+    m_selection.setItemIDs(std::move(ids));
     emit itemsChanged(m_items);
 }
 
-void ScreenshotStore::setSelectedItemID(const std::optional<QUuid>& id)
+int ScreenshotStore::indexOfItem(const QUuid& id) const { return int(m_selection.itemIDs().indexOf(id)); }
+
+QList<ScreenshotItem> ScreenshotStore::itemsWithIDs(const QList<QUuid>& ids) const
 {
-    m_selectedItemID = id;
-    emit selectedItemIDChanged(m_selectedItemID);
+    QList<ScreenshotItem> found;
+    for (const QUuid& id : ids)
+        if (const int index = indexOfItem(id); index >= 0)
+            found.append(m_items[index]);
+    return found;
 }
 
-void ScreenshotStore::setSelectedItemIDs(QSet<QUuid> ids)
+void ScreenshotStore::insertNewest(const ScreenshotItem& item)
 {
-    m_selectedItemIDs = std::move(ids);
-    emit selectedItemIDsChanged(m_selectedItemIDs);
-}
-
-void ScreenshotStore::selectOnly(const QUuid& id)
-{
-    setSelectedItemID(id);
-    setSelectedItemIDs({id});
-    m_selectionAnchorID = id;
-}
-
-int ScreenshotStore::indexOfItem(const QUuid& id) const
-{
-    for (int i = 0; i < m_items.size(); ++i)
-        if (m_items[i].id == id)
-            return i;
-    return -1;
+    QList<ScreenshotItem> items = m_items;
+    items.removeIf([&](const ScreenshotItem& existing) { return existing.fileURL == item.fileURL; });
+    items.prepend(item);
+    setItems(std::move(items));
+    m_selection.selectOnly(item.id);
 }
 
 void ScreenshotStore::createStorageIfNeeded()
@@ -91,37 +89,33 @@ void ScreenshotStore::bindSettings()
     pruneIfNeeded(m_settings.maxHistory());
 }
 
-bool ScreenshotStore::ingestScreenshot(const QString& fileURL, std::optional<quint32> sourceDisplayID)
+bool ScreenshotStore::ingestScreenshot(const QString& path, std::optional<quint32> sourceDisplayID)
 {
-    const auto attributes = FileAttributes::read(fileURL);
+    const auto attributes = FileAttributes::read(path);
     if (!attributes)
         return false;
-    if (!ImageFileTypes::isImagePath(fileURL))
+    if (!ImageFileTypes::isImagePath(path))
         return false;
 
     ScreenshotItem item;
     item.id = QUuid::createUuid();
-    item.fileURL = fileURL;
+    item.fileURL = path;
     item.createdAt = attributes->creationDate.value_or(QDateTime::currentDateTimeUtc());
     item.fileSize = attributes->size.value_or(0);
-    item.isPinned = m_pinnedPaths.contains(fileURL);
+    item.isPinned = m_pinnedPaths.contains(path);
     item.sourceDisplayID = sourceDisplayID;
 
-    QList<ScreenshotItem> items = m_items;
-    items.removeIf([&](const ScreenshotItem& existing) { return existing.fileURL == fileURL; });
-    items.prepend(item);
-    setItems(std::move(items));
-    selectOnly(item.id);
+    insertNewest(item);
     pruneIfNeeded();
     persistPinned();
-    renderThumbnail(fileURL, item.id);
+    renderThumbnail(path, item.id);
     syncReleaseTestDiagnostics();
     return true;
 }
 
 void ScreenshotStore::pruneIfNeeded(std::optional<qint64> limit)
 {
-    const qint64 historyLimit = std::max<qint64>(limit.value_or(m_settings.maxHistory()), 1);
+    const qint64 historyLimit = SettingsTable::maxHistory.normalized(limit.value_or(m_settings.maxHistory()));
     QList<ScreenshotItem> pinned;
     QList<ScreenshotItem> unpinned;
     for (const ScreenshotItem& item : m_items)
@@ -132,7 +126,7 @@ void ScreenshotStore::pruneIfNeeded(std::optional<qint64> limit)
     std::stable_sort(kept.begin(), kept.end(),
                      [](const ScreenshotItem& a, const ScreenshotItem& b) { return a.createdAt > b.createdAt; });
     setItems(std::move(kept));
-    normalizeSelection(std::nullopt, true);
+    m_selection.normalizeSelection(std::nullopt, true);
 }
 
 void ScreenshotStore::removeMissingFiles()
@@ -151,7 +145,7 @@ void ScreenshotStore::removeMissingFiles()
             pinned.insert(item.fileURL);
     m_pinnedPaths = pinned;
     persistPinned();
-    normalizeSelection(std::nullopt, true);
+    m_selection.normalizeSelection(std::nullopt, true);
 }
 
 void ScreenshotStore::refreshEditedScreenshot(const QString& fileURL)
@@ -259,4 +253,143 @@ void ScreenshotStore::syncReleaseTestDiagnostics()
         state.latestScreenshotPath = latest;
         state.selectedScreenshotPath = selectedPath;
     });
+}
+
+std::optional<ScreenshotItem> ScreenshotStore::selectedItem() const
+{
+    const auto id = m_selection.selectedItem();
+    return id ? std::optional<ScreenshotItem>(m_items[indexOfItem(*id)]) : std::nullopt;
+}
+
+QList<ScreenshotItem> ScreenshotStore::selectedItems() const { return itemsWithIDs(m_selection.selectedItems()); }
+
+void ScreenshotStore::select(const ScreenshotItem& item, Qt::KeyboardModifiers modifiers)
+{
+    m_selection.select(item.id, modifiers);
+    // Only a plain click is reported; ranges and toggles are not.
+    if (ScreenshotSelection::isPlainClick(modifiers))
+        syncReleaseTestDiagnostics();
+}
+
+bool ScreenshotStore::moveSelection(int step, bool extendSelection)
+{
+    return m_selection.moveSelection(step, extendSelection);
+}
+
+namespace {
+
+QStringList fileURLsOf(const QList<ScreenshotItem>& items)
+{
+    QStringList paths;
+    for (const ScreenshotItem& item : items)
+        paths.append(item.fileURL);
+    return paths;
+}
+
+} // namespace
+
+void ScreenshotStore::copySelection() { ScreenshotFileActions::copyToPasteboard(fileURLsOf(selectedItems())); }
+
+void ScreenshotStore::shareSelection()
+{
+    const QStringList fileURLs = fileURLsOf(selectedItems());
+    if (!fileURLs.isEmpty())
+        presentSharePicker(fileURLs);
+}
+
+void ScreenshotStore::presentSharePicker(const QStringList& fileURLs) { emit sharePickerRequested(fileURLs); }
+
+void ScreenshotStore::revealSelectionInFinder()
+{
+    ScreenshotFileActions::revealInFileManager(fileURLsOf(selectedItems()));
+}
+
+void ScreenshotStore::moveToTrash(const ScreenshotItem& requested)
+{
+    const int index = indexOfItem(requested.id);
+    if (index < 0)
+        return;
+    const ScreenshotItem item = m_items[index];
+    const auto trashedURL = ScreenshotFileActions::moveToTrash(item.fileURL);
+    if (!trashedURL)
+        return;
+    pushDeletedRecord(DeletedScreenshotRecord{item, item.fileURL, *trashedURL});
+    QList<ScreenshotItem> items = m_items;
+    items.removeAt(index);
+    setItems(std::move(items));
+    m_selection.deselect(item.id);
+    m_analyticsTracker.track(AnalyticsEventName::screenshotDeleted, {{QStringLiteral("path"), item.fileURL}});
+    m_pinnedPaths.remove(item.fileURL);
+    persistPinned();
+    m_selection.normalizeSelection(std::nullopt, true);
+    syncReleaseTestDiagnostics();
+}
+
+void ScreenshotStore::moveSelectedToTrash()
+{
+    for (const ScreenshotItem& item : selectedItems())
+        moveToTrash(item);
+    m_selection.normalizeSelection(std::nullopt, true);
+}
+
+void ScreenshotStore::pushDeletedRecord(const DeletedScreenshotRecord& record)
+{
+    m_recentlyDeleted.append(record);
+    while (m_recentlyDeleted.size() > undoDepth)
+        m_recentlyDeleted.removeFirst();
+}
+
+bool ScreenshotStore::undoLastDeletion()
+{
+    if (m_recentlyDeleted.isEmpty())
+        return false;
+    const DeletedScreenshotRecord record = m_recentlyDeleted.takeLast();
+    const auto destination = ScreenshotFileActions::restoreFromTrash(record);
+    if (!destination)
+        return false;
+    const auto attributes = FileAttributes::read(*destination);
+    ScreenshotItem item = record.item;
+    item.id = QUuid::createUuid();
+    item.fileURL = *destination;
+    item.createdAt = attributes && attributes->creationDate ? *attributes->creationDate : record.item.createdAt;
+    item.fileSize = attributes && attributes->size ? *attributes->size : record.item.fileSize;
+
+    insertNewest(item);
+    if (item.isPinned)
+        m_pinnedPaths.insert(*destination);
+    else
+        m_pinnedPaths.remove(*destination);
+    pruneIfNeeded();
+    persistPinned();
+    m_analyticsTracker.track(AnalyticsEventName::screenshotRestored, {{QStringLiteral("path"), *destination}});
+    return true;
+}
+
+bool ScreenshotStore::rename(const ScreenshotItem& requested, const QString& newName)
+{
+    const int index = indexOfItem(requested.id);
+    if (index < 0)
+        return false;
+    const ScreenshotItem current = m_items[index];
+    const auto target = ScreenshotFileActions::rename(current.fileURL, newName);
+    if (!target)
+        return false;
+    if (*target == current.fileURL)
+        return true;
+    const auto attributes = FileAttributes::read(*target);
+    QList<ScreenshotItem> items = m_items;
+    ScreenshotItem& renamed = items[index];
+    renamed.fileURL = *target;
+    renamed.fileSize = attributes && attributes->size ? *attributes->size : current.fileSize;
+    setItems(std::move(items));
+    if (current.isPinned) {
+        m_pinnedPaths.remove(current.fileURL);
+        m_pinnedPaths.insert(*target);
+        persistPinned();
+    }
+    m_selection.normalizeSelection(current.id, false);
+    m_analyticsTracker.track(AnalyticsEventName::screenshotRenamed,
+                             {{QStringLiteral("from"), QFileInfo(current.fileURL).fileName()},
+                              {QStringLiteral("to"), QFileInfo(*target).fileName()}});
+    return true;
 }

@@ -2,6 +2,7 @@
 
 #include "Models/DeletedScreenshotRecord.h"
 #include "Models/ScreenshotItem.h"
+#include "Services/ScreenshotSelection.h"
 
 #include <QList>
 #include <QObject>
@@ -11,13 +12,14 @@
 #include <QUuid>
 #include <optional>
 
+class AnalyticsTracker;
 class AppSettings;
 class OrriloReleaseTestDiagnostics;
 class QThreadPool;
 
-// The screenshot library of this run: items newest first, the primary selection and the
-// multi-selection, the stored pinned set, and every file action on them. GUI thread only, except
-// the thumbnail rendering, which runs on a pool and hands its result back by item id.
+// The screenshot library of this run: items newest first, the stored pinned set and the undo list
+// of deletions, with the selection over the items and the file actions on them. GUI thread only,
+// except the thumbnail rendering, which runs on a pool and hands its result back by item id.
 class ScreenshotStore : public QObject
 {
     Q_OBJECT
@@ -27,16 +29,16 @@ public:
     static constexpr int thumbnailHeight = 220;
     static constexpr int undoDepth = 30;
 
-    explicit ScreenshotStore(AppSettings& settings, QObject* parent = nullptr);
-    // With an explicit recorder and application-support folder.
+    // Keeps "pinned.json" in `appSupportURL`; reports its summary to the recorder and the usage
+    // events of the file actions to the tracker.
     ScreenshotStore(AppSettings& settings, OrriloReleaseTestDiagnostics& releaseTestDiagnostics,
-                    const QString& appSupportURL, QObject* parent = nullptr);
+                    AnalyticsTracker& analyticsTracker, const QString& appSupportURL, QObject* parent = nullptr);
     ~ScreenshotStore() override;
 
     const QList<ScreenshotItem>& items() const { return m_items; }
-    std::optional<QUuid> selectedItemID() const { return m_selectedItemID; }
-    const QSet<QUuid>& selectedItemIDs() const { return m_selectedItemIDs; }
-    std::optional<QUuid> selectionAnchorID() const { return m_selectionAnchorID; }
+    std::optional<QUuid> selectedItemID() const { return m_selection.selectedItemID(); }
+    const QSet<QUuid>& selectedItemIDs() const { return m_selection.selectedItemIDs(); }
+    std::optional<QUuid> selectionAnchorID() const { return m_selection.selectionAnchorID(); }
     const QSet<QString>& pinnedPaths() const { return m_pinnedPaths; }
     QString appSupportURL() const { return m_appSupportURL; }
     QString pinnedFileURL() const { return m_pinnedFileURL; }
@@ -44,7 +46,7 @@ public:
 
     // Adds the file as the newest entry and selects it. Returns whether it was added: a file that
     // is gone or is not one of the image types changes nothing.
-    bool ingestScreenshot(const QString& fileURL, std::optional<quint32> sourceDisplayID);
+    bool ingestScreenshot(const QString& path, std::optional<quint32> sourceDisplayID);
     void removeMissingFiles();
     void refreshEditedScreenshot(const QString& fileURL);
     static std::optional<QImage> makeThumbnail(const QString& fileURL);
@@ -52,13 +54,13 @@ public:
     // through the event loop).
     void waitForThumbnailRendering();
 
-    // Selection.
+    // Selection (see ScreenshotSelection).
     std::optional<ScreenshotItem> selectedItem() const;
     QList<ScreenshotItem> selectedItems() const;
     void select(const ScreenshotItem& item, Qt::KeyboardModifiers modifiers);
     bool moveSelection(int step, bool extendSelection);
 
-    // File actions.
+    // File actions on the selection or an item (see ScreenshotFileActions).
     void copySelection();
     void shareSelection();
     void revealSelectionInFinder();
@@ -71,13 +73,15 @@ signals:
     void itemsChanged(const QList<ScreenshotItem>& items);
     void selectedItemIDChanged(const std::optional<QUuid>& selectedItemID);
     void selectedItemIDsChanged(const QSet<QUuid>& selectedItemIDs);
+    // The files to offer in the share picker, at the pointer.
+    void sharePickerRequested(const QStringList& fileURLs);
 
 private:
     void setItems(QList<ScreenshotItem> items);
-    void setSelectedItemID(const std::optional<QUuid>& id);
-    void setSelectedItemIDs(QSet<QUuid> ids);
-    void selectOnly(const QUuid& id);
     int indexOfItem(const QUuid& id) const;
+    QList<ScreenshotItem> itemsWithIDs(const QList<QUuid>& ids) const;
+    // Puts the item in front, replacing an entry of the same file, and selects it alone.
+    void insertNewest(const ScreenshotItem& item);
 
     void pruneIfNeeded(std::optional<qint64> limit = std::nullopt);
     void bindSettings();
@@ -86,25 +90,17 @@ private:
     void loadPinned();
     void persistPinned();
     void renderThumbnail(const QString& fileURL, const QUuid& id);
-
-    void selectRange(const ScreenshotItem& target, bool additive);
-    void toggleSelection(const ScreenshotItem& item);
-    void normalizeSelection(const std::optional<QUuid>& preferredSelectedID, bool allowEmpty);
-
     void presentSharePicker(const QStringList& fileURLs);
     void pushDeletedRecord(const DeletedScreenshotRecord& record);
-    static QString uniqueRestoreURL(const QString& preferred);
-    static QString uniqueRenameURL(const QString& from, const QString& preferred);
 
     QList<ScreenshotItem> m_items;
-    std::optional<QUuid> m_selectedItemID;
-    QSet<QUuid> m_selectedItemIDs;
+    ScreenshotSelection m_selection;
     AppSettings& m_settings;
     OrriloReleaseTestDiagnostics& m_releaseTestDiagnostics;
+    AnalyticsTracker& m_analyticsTracker;
     QString m_appSupportURL;
     QString m_pinnedFileURL;
     QSet<QString> m_pinnedPaths;
     QList<DeletedScreenshotRecord> m_recentlyDeleted;
-    std::optional<QUuid> m_selectionAnchorID;
     QThreadPool* m_thumbnailPool = nullptr;
 };

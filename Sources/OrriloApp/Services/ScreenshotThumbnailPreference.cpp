@@ -1,10 +1,15 @@
 #include "Services/ScreenshotThumbnailPreference.h"
 
+#include "Models/SettingsTable.h"
 #include "ScreenCapturePreferences.h"
 #include "Utilities/AppDefaults.h"
 
 namespace ScreenshotThumbnailPreference {
 namespace {
+
+const FlagKey& requestedFlag = SettingsTable::disableFloatingThumbnailRequested;
+const FlagKey& explicitPreferenceFlag = SettingsTable::disableFloatingThumbnailHasExplicitPreference;
+const FlagKey& activeFlag = SettingsTable::disableFloatingThumbnailActive;
 
 UserDefaults defaultsOrApp(std::optional<UserDefaults> appDefaults)
 {
@@ -27,23 +32,23 @@ bool setFloatingThumbnailEnabled(bool enabled)
 bool restoreSystemDefaultIfManaged(std::optional<UserDefaults> appDefaults, ApplyEnabled applyEnabled)
 {
     UserDefaults defaults = defaultsOrApp(std::move(appDefaults));
-    if (!defaults.boolForKey(activeKey))
+    if (!activeFlag.isSet(defaults))
         return false;
     if (!applyValue(applyEnabled, true))
         return false;
-    defaults.removeObject(activeKey);
+    activeFlag.remove(defaults);
     return true;
 }
 
 bool seedFreshInstallDefaultIfNeeded(std::optional<UserDefaults> appDefaults, ApplyEnabled applyEnabled)
 {
     UserDefaults defaults = defaultsOrApp(std::move(appDefaults));
-    if (defaults.boolForKey(hasExplicitPreferenceKey) || defaults.boolForKey(requestedKey))
+    if (explicitPreferenceFlag.isSet(defaults) || requestedFlag.isSet(defaults))
         return false;
-    defaults.set(requestedKey, true);
+    requestedFlag.set(defaults);
     if (!applyValue(applyEnabled, false))
         return false;
-    defaults.set(activeKey, true);
+    activeFlag.set(defaults);
     return true;
 }
 
@@ -52,30 +57,30 @@ bool setDisableFloatingThumbnailRequested(bool requested, std::optional<UserDefa
 {
     UserDefaults defaults = defaultsOrApp(std::move(appDefaults));
     if (requested)
-        defaults.set(requestedKey, true);
+        requestedFlag.set(defaults);
     else
-        defaults.removeObject(requestedKey);
+        requestedFlag.remove(defaults);
     if (markAsExplicitPreference)
-        defaults.set(hasExplicitPreferenceKey, true);
+        explicitPreferenceFlag.set(defaults);
     if (!applyValue(applyEnabled, !requested))
         return false;
     if (requested)
-        defaults.set(activeKey, true);
+        activeFlag.set(defaults);
     else
-        defaults.removeObject(activeKey);
+        activeFlag.remove(defaults);
     return true;
 }
 
 bool applyRequestedLaunchState(std::optional<UserDefaults> appDefaults, ApplyEnabled applyEnabled)
 {
     UserDefaults defaults = defaultsOrApp(std::move(appDefaults));
-    if (!defaults.boolForKey(requestedKey)) {
-        defaults.removeObject(activeKey);
+    if (!requestedFlag.isSet(defaults)) {
+        activeFlag.remove(defaults);
         return false;
     }
     if (!applyValue(applyEnabled, false))
         return false;
-    defaults.set(activeKey, true);
+    activeFlag.set(defaults);
     return true;
 }
 

@@ -7,13 +7,9 @@
 
 // Switches the desktop's floating screenshot thumbnail off on the user's behalf and switches it
 // back on at quit. The user's wish ("requested") and the application's own change ("active") are
-// kept apart, so a change left behind by a crash is undone at the next start.
+// kept apart (the disableFloatingThumbnail rows of the settings table), so a change left behind by a
+// crash is undone at the next start.
 namespace ScreenshotThumbnailPreference {
-
-inline const QString requestedKey = QStringLiteral("settings.disableFloatingThumbnail.requested");
-inline const QString hasExplicitPreferenceKey =
-    QStringLiteral("settings.disableFloatingThumbnail.hasExplicitPreference");
-inline const QString activeKey = QStringLiteral("settings.disableFloatingThumbnail.active");
 
 // Shows (true) or hides the system thumbnail; returns whether the change took effect.
 using ApplyEnabled = std::function<bool(bool enabled)>;

@@ -9,6 +9,7 @@
 #include "Services/ScreenshotFileReadinessState.h"
 #include "Services/ScreenshotLocationResolver.h"
 #include "SystemLog.h"
+#include "Utilities/FilePaths.h"
 #include "Utilities/ImageFileTypes.h"
 #include "Utilities/ScreenUtilities.h"
 
@@ -27,8 +28,6 @@ constexpr int missingFileAttempts = 20;
 constexpr int lastAttempt = 40;
 constexpr qint64 recentCreationToleranceMilliseconds = 4000;
 
-QString standardized(const QString& path) { return QDir::cleanPath(path); }
-
 } // namespace
 
 // The watcher's state that lives on its queue: every member is read and written there only.
@@ -44,9 +43,11 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
 
     Core(DispatchQueue& watcherQueue, ScreenshotWatcher* watcher) : queue(watcherQueue), owner(watcher) {}
 
-    void restart(const QString& folder, bool force)
+    void restart(const QString& resolvedFolder, bool force)
     {
-        if (!force && folderURL && standardized(*folderURL) == standardized(folder))
+        // Every path the watcher compares or reports is built from this one spelling.
+        const QString folder = FilePaths::standardized(resolvedFolder);
+        if (!force && folderURL == folder)
             return;
         stopStream();
         folderURL = folder;
@@ -95,19 +96,21 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
                 continue;
             }
             if (event.flags & FileEventStream::itemRemoved) {
-                knownPaths.remove(event.path);
-                pendingPaths.remove(event.path);
+                const QString path = FilePaths::standardized(event.path);
+                knownPaths.remove(path);
+                pendingPaths.remove(path);
                 continue;
             }
             processCandidatePath(event.path);
         }
     }
 
-    void processCandidatePath(const QString& path)
+    void processCandidatePath(const QString& candidate)
     {
+        const QString path = FilePaths::standardized(candidate);
         if (!ImageFileTypes::isImagePath(path))
             return;
-        if (!folderURL || standardized(QFileInfo(path).path()) != standardized(*folderURL))
+        if (!folderURL || QFileInfo(path).path() != *folderURL)
             return;
         if (knownPaths.contains(path))
             return;
@@ -180,30 +183,30 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
     void report(const QString& path)
     {
         pendingPaths.remove(path);
+        // The display under the pointer is read on the GUI thread, where the report is made.
         QPointer<ScreenshotWatcher> watcher = owner;
         QMetaObject::invokeMethod(
             qApp,
             [watcher, path] {
-                if (!watcher)
-                    return;
-                const auto displayID = ScreenUtilities::displayID(ScreenUtilities::activeScreen());
-                if (watcher->m_onNewScreenshot)
-                    watcher->m_onNewScreenshot(path, displayID);
+                if (watcher)
+                    emit watcher->onNewScreenshot(path, ScreenUtilities::displayID(ScreenUtilities::activeScreen()));
             },
             Qt::QueuedConnection);
     }
 };
 
-ScreenshotWatcher::ScreenshotWatcher(AppSettings& settings, Callback onNewScreenshot, QObject* parent)
+ScreenshotWatcher::ScreenshotWatcher(AppSettings& settings, const OrriloReleaseTestConfiguration& configuration,
+                                     QObject* parent)
     : ScreenshotWatcher(
-        settings, std::move(onNewScreenshot),
-        [&settings] { return ScreenshotLocationResolver::resolveFolder(settings); }, parent)
+        settings, configuration,
+        [&settings, configuration] { return ScreenshotLocationResolver::resolveFolder(settings, configuration); },
+        parent)
 {
 }
 
-ScreenshotWatcher::ScreenshotWatcher(AppSettings& settings, Callback onNewScreenshot, FolderResolver resolveFolder,
-                                     QObject* parent)
-    : QObject(parent), m_settings(settings), m_onNewScreenshot(std::move(onNewScreenshot)),
+ScreenshotWatcher::ScreenshotWatcher(AppSettings& settings, const OrriloReleaseTestConfiguration& configuration,
+                                     FolderResolver resolveFolder, QObject* parent)
+    : QObject(parent), m_settings(settings), m_isReleaseTestEnabled(configuration.isEnabled()),
       m_resolveFolder(std::move(resolveFolder)),
       m_queue(std::make_unique<DispatchQueue>(QStringLiteral("Orrilo.Watcher"))),
       m_core(std::make_shared<Core>(*m_queue, this))
@@ -244,10 +247,7 @@ void ScreenshotWatcher::startPollingForLocationChanges()
     m_locationPollTimer = timer;
 }
 
-int ScreenshotWatcher::pollIntervalMilliseconds() const
-{
-    return OrriloReleaseTestConfiguration::current().isEnabled() ? 1000 : 5000;
-}
+int ScreenshotWatcher::pollIntervalMilliseconds() const { return m_isReleaseTestEnabled ? 1000 : 5000; }
 
 void ScreenshotWatcher::scanDirectoryForNewScreenshots()
 {

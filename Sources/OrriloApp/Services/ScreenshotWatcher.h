@@ -10,22 +10,26 @@
 
 class AppSettings;
 class DispatchQueue;
+class OrriloReleaseTestConfiguration;
 
 // Reports each new screenshot in the screenshot folder once, on the GUI thread, with the
 // identifier of the display under the pointer. It learns of files from the folder's change events
 // and from a periodic rescan, and waits until a file is completely written before it decides.
+// Paths are compared and reported in their standardised spelling, however the folder was given.
 class ScreenshotWatcher : public QObject
 {
     Q_OBJECT
 
 public:
-    using Callback = std::function<void(const QString& path, std::optional<quint32> displayID)>;
     using FolderResolver = std::function<QString()>;
 
-    ScreenshotWatcher(AppSettings& settings, Callback onNewScreenshot, QObject* parent = nullptr);
-    // With another way to find the folder than the settings' resolver.
-    ScreenshotWatcher(AppSettings& settings, Callback onNewScreenshot, FolderResolver resolveFolder,
+    // Watches the folder that the resolver finds for the settings and the configuration; the
+    // configuration also sets the rescan interval.
+    ScreenshotWatcher(AppSettings& settings, const OrriloReleaseTestConfiguration& configuration,
                       QObject* parent = nullptr);
+    // With another way to find the folder than the settings' resolver.
+    ScreenshotWatcher(AppSettings& settings, const OrriloReleaseTestConfiguration& configuration,
+                      FolderResolver resolveFolder, QObject* parent = nullptr);
     ~ScreenshotWatcher() override;
 
     void restartWatcher(bool force);
@@ -42,11 +46,15 @@ public:
     // The image files directly in a folder (hidden files skipped), in listing order.
     static QStringList existingImagePaths(const QString& folder);
 
+signals:
+    // A new screenshot, reported once on the GUI thread.
+    void onNewScreenshot(const QString& path, std::optional<quint32> displayID);
+
 private:
     struct Core;
 
     AppSettings& m_settings;
-    Callback m_onNewScreenshot;
+    const bool m_isReleaseTestEnabled;
     FolderResolver m_resolveFolder;
     std::unique_ptr<DispatchQueue> m_queue;
     std::shared_ptr<Core> m_core;

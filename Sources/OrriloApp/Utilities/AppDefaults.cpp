@@ -4,9 +4,11 @@
 
 namespace AppDefaults {
 
-UserDefaults current()
+UserDefaults current() { return of(OrriloReleaseTestConfiguration::current()); }
+
+UserDefaults of(const OrriloReleaseTestConfiguration& configuration)
 {
-    if (auto suite = OrriloReleaseTestConfiguration::current().userDefaults())
+    if (auto suite = configuration.userDefaults())
         return *suite;
     return UserDefaults::standard();
 }

@@ -52,9 +52,11 @@ QString privateFallbackDirectory()
     return QDir::homePath();
 }
 
-QString appSupportDirectoryURL()
+QString appSupportDirectoryURL() { return appSupportDirectoryURL(OrriloReleaseTestConfiguration::current()); }
+
+QString appSupportDirectoryURL(const OrriloReleaseTestConfiguration& configuration)
 {
-    if (const auto testFolder = OrriloReleaseTestConfiguration::current().appSupportDirectory())
+    if (const auto testFolder = configuration.appSupportDirectory())
         return *testFolder;
     const QString dataFolder = userDataFolder();
     if (dataFolder.isEmpty())

@@ -1,12 +1,19 @@
 #include "UI/Editor/ScreenshotEditorManager.h"
 
+#include "Services/AnalyticsTracker.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QScreen>
 
+ScreenshotEditorManager::ScreenshotEditorManager(AnalyticsTracker& analyticsTracker, QObject* parent)
+    : QObject(parent), m_analyticsTracker(analyticsTracker)
+{
+}
+
 ScreenshotEditorManager& ScreenshotEditorManager::shared()
 {
-    static auto* manager = new ScreenshotEditorManager;
+    static auto* manager = new ScreenshotEditorManager(AnalyticsTracker::shared());
     return *manager;
 }
 

@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <functional>
 
+class AnalyticsTracker;
+
 // The single way into the editor: one editor window per file path.
 class ScreenshotEditorManager : public QObject
 {
@@ -14,6 +16,9 @@ class ScreenshotEditorManager : public QObject
 
 public:
     using SaveHandler = std::function<void(const QString& fileURL)>;
+
+    // The editor reports its usage events to `analyticsTracker`.
+    explicit ScreenshotEditorManager(AnalyticsTracker& analyticsTracker, QObject* parent = nullptr);
 
     static ScreenshotEditorManager& shared();
 
@@ -28,5 +33,6 @@ private:
         QPointer<QWidget> window;
         SaveHandler onSave;
     };
+    AnalyticsTracker& m_analyticsTracker;
     QHash<QString, Entry> m_controllers;
 };

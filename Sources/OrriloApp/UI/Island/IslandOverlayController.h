@@ -5,6 +5,8 @@
 #include <optional>
 
 class AppSettings;
+class QuickLookPreviewController;
+class ScreenshotEditorManager;
 class ScreenshotStore;
 
 // The island's controller: shows the floating panel with the library on a display. The panel
@@ -14,13 +16,16 @@ class IslandOverlayController : public QObject
     Q_OBJECT
 
 public:
-    IslandOverlayController(AppSettings& settings, ScreenshotStore& store, std::function<void()> onRequestFolderAccess,
-                            QObject* parent = nullptr);
+    IslandOverlayController(AppSettings& settings, ScreenshotStore& store, ScreenshotEditorManager& editorManager,
+                            QuickLookPreviewController& quickLookPreviewController,
+                            std::function<void()> onRequestFolderAccess, QObject* parent = nullptr);
 
     void show(std::optional<quint32> preferredDisplayID);
 
 private:
     AppSettings& m_settings;
     ScreenshotStore& m_store;
+    ScreenshotEditorManager& m_editorManager;
+    QuickLookPreviewController& m_quickLookPreviewController;
     std::function<void()> m_onRequestFolderAccess;
 };

@@ -1,47 +1,48 @@
-#include "LibraryFixture.h"
+#include "Services/ScreenshotSelection.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// Five items, A newest (index 0) to E oldest; A is selected after the ingest.
-struct SelectionFixture : LibraryFixture
+// Five items A (newest, index 0) to E (oldest), A selected as after its ingest; ids only, no files.
+struct SelectionFixture
 {
+    QList<QUuid> ids;
+    ScreenshotSelection selection;
+
     SelectionFixture()
     {
-        for (const char* name : {"E", "D", "C", "B", "A"})
-            makeImage(QLatin1String(name) + QStringLiteral(".png"));
-        ScreenshotStore& created = makeStore();
-        for (const char* name : {"E", "D", "C", "B", "A"})
-            created.ingestScreenshot(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"),
-                                     std::nullopt);
+        for (int i = 0; i < 5; ++i)
+            ids.append(QUuid::createUuid());
+        selection.setItemIDs(ids);
+        selection.selectOnly(ids.first());
     }
 
-    const ScreenshotItem& item(char letter) const
-    {
-        for (const ScreenshotItem& candidate : store->items())
-            if (QFileInfo(candidate.fileURL).baseName() == QString(QLatin1Char(letter)))
-                return candidate;
-        throw std::runtime_error("no such item");
-    }
+    QUuid id(char letter) const { return ids.at(letter - 'A'); }
 
     QString letterOf(const std::optional<QUuid>& id) const
     {
         if (!id)
             return QStringLiteral("-");
-        for (const ScreenshotItem& candidate : store->items())
-            if (candidate.id == *id)
-                return QFileInfo(candidate.fileURL).baseName();
-        return QStringLiteral("?");
+        const qsizetype index = ids.indexOf(*id);
+        return index < 0 ? QStringLiteral("?") : QString(QLatin1Char(char('A' + index)));
+    }
+
+    QString lettersOf(const QList<QUuid>& list) const
+    {
+        QString letters;
+        for (const QUuid& candidate : list)
+            letters += letterOf(candidate);
+        return letters;
     }
 
     QString selectedSet() const
     {
-        QString letters;
-        for (const ScreenshotItem& candidate : store->items())
-            if (store->selectedItemIDs().contains(candidate.id))
-                letters += QFileInfo(candidate.fileURL).baseName();
-        return letters;
+        QList<QUuid> selected;
+        for (const QUuid& candidate : ids)
+            if (selection.selectedItemIDs().contains(candidate))
+                selected.append(candidate);
+        return lettersOf(selected);
     }
 
     // "click B", "shift D", "cmd C", "cmdshift E", "move +1", "extend -1"; moves append their result.
@@ -52,7 +53,7 @@ struct SelectionFixture : LibraryFixture
             const QStringList parts = operation.split(QLatin1Char(' '));
             const QString verb = parts[0];
             if (verb == QLatin1String("move") || verb == QLatin1String("extend")) {
-                const bool changed = store->moveSelection(parts[1].toInt(), verb == QLatin1String("extend"));
+                const bool changed = selection.moveSelection(parts[1].toInt(), verb == QLatin1String("extend"));
                 results += changed ? QLatin1Char('T') : QLatin1Char('F');
                 continue;
             }
@@ -63,7 +64,7 @@ struct SelectionFixture : LibraryFixture
                 modifiers |= Qt::ControlModifier;
             if (verb == QLatin1String("option"))
                 modifiers |= Qt::AltModifier;
-            store->select(item(parts[1].at(0).toLatin1()), modifiers);
+            selection.select(id(parts[1].at(0).toLatin1()), modifiers);
         }
         return results;
     }
@@ -71,7 +72,7 @@ struct SelectionFixture : LibraryFixture
 
 } // namespace
 
-TEST(ScreenshotStoreSelection, ClicksRangesTogglesAndArrowMoves)
+TEST(ScreenshotSelection, ClicksRangesTogglesAndArrowMoves)
 {
     const struct
     {
@@ -158,40 +159,53 @@ TEST(ScreenshotStoreSelection, ClicksRangesTogglesAndArrowMoves)
         SelectionFixture fixture;
         EXPECT_EQ(fixture.run(testCase.operations), testCase.moveResults);
         EXPECT_EQ(fixture.selectedSet(), testCase.set);
-        EXPECT_EQ(fixture.letterOf(fixture.store->selectedItemID()), testCase.primary);
-        EXPECT_EQ(fixture.letterOf(fixture.store->selectionAnchorID()), testCase.anchor);
+        EXPECT_EQ(fixture.letterOf(fixture.selection.selectedItemID()), testCase.primary);
+        EXPECT_EQ(fixture.letterOf(fixture.selection.selectionAnchorID()), testCase.anchor);
     }
 }
 
-TEST(ScreenshotStoreSelection, DerivedSelectionFallsBackToTheFirstItem)
+TEST(ScreenshotSelection, DerivedSelectionFallsBackToTheFirstItem)
 {
     SelectionFixture fixture;
     fixture.run({QStringLiteral("cmd A")});
-    ASSERT_TRUE(fixture.store->selectedItem().has_value());
-    EXPECT_EQ(QFileInfo(fixture.store->selectedItem()->fileURL).baseName(), QStringLiteral("A"));
-    ASSERT_EQ(fixture.store->selectedItems().size(), 1);
+    EXPECT_EQ(fixture.letterOf(fixture.selection.selectedItem()), QStringLiteral("A"));
+    EXPECT_EQ(fixture.lettersOf(fixture.selection.selectedItems()), QStringLiteral("A"));
 
     fixture.run({QStringLiteral("click B"), QStringLiteral("cmd D")});
-    QStringList names;
-    for (const ScreenshotItem& item : fixture.store->selectedItems())
-        names.append(QFileInfo(item.fileURL).baseName());
-    EXPECT_EQ(names, (QStringList{QStringLiteral("B"), QStringLiteral("D")}));
+    EXPECT_EQ(fixture.lettersOf(fixture.selection.selectedItems()), QStringLiteral("BD"));
 
-    LibraryFixture empty;
-    ScreenshotStore& store = empty.makeStore();
-    EXPECT_FALSE(store.selectedItem().has_value());
-    EXPECT_TRUE(store.selectedItems().isEmpty());
-    EXPECT_FALSE(store.moveSelection(1, false));
-    store.select(fixture.item('B'), Qt::ShiftModifier);
-    EXPECT_FALSE(store.selectedItemID().has_value());
+    ScreenshotSelection empty;
+    EXPECT_FALSE(empty.selectedItem().has_value());
+    EXPECT_TRUE(empty.selectedItems().isEmpty());
+    EXPECT_FALSE(empty.moveSelection(1, false));
+    empty.select(fixture.id('B'), Qt::ShiftModifier);
+    EXPECT_FALSE(empty.selectedItemID().has_value());
 }
 
-TEST(ScreenshotStoreSelection, RepairAfterTheAnchorLeftMovesItToThePrimary)
+TEST(ScreenshotSelection, RepairAfterTheAnchorLeftMovesItToThePrimary)
 {
     SelectionFixture fixture;
     fixture.run({QStringLiteral("click A"), QStringLiteral("shift C")});
-    fixture.store->moveToTrash(fixture.item('A'));
+    // A leaves the library, as a move to the Trash takes it out.
+    fixture.selection.deselect(fixture.id('A'));
+    fixture.selection.setItemIDs(fixture.ids.mid(1));
+    fixture.selection.normalizeSelection(std::nullopt, true);
     EXPECT_EQ(fixture.selectedSet(), QStringLiteral("BC"));
-    EXPECT_EQ(fixture.letterOf(fixture.store->selectedItemID()), QStringLiteral("C"));
-    EXPECT_EQ(fixture.letterOf(fixture.store->selectionAnchorID()), QStringLiteral("C"));
+    EXPECT_EQ(fixture.letterOf(fixture.selection.selectedItemID()), QStringLiteral("C"));
+    EXPECT_EQ(fixture.letterOf(fixture.selection.selectionAnchorID()), QStringLiteral("C"));
+}
+
+TEST(ScreenshotSelection, EveryAssignmentIsAnnounced)
+{
+    SelectionFixture fixture;
+    int primaryAnnouncements = 0;
+    int setAnnouncements = 0;
+    QObject::connect(&fixture.selection, &ScreenshotSelection::selectedItemIDChanged,
+                     [&](const std::optional<QUuid>&) { ++primaryAnnouncements; });
+    QObject::connect(&fixture.selection, &ScreenshotSelection::selectedItemIDsChanged,
+                     [&](const QSet<QUuid>&) { ++setAnnouncements; });
+    // Selecting the item that is already the only selection still announces both.
+    fixture.run({QStringLiteral("click A")});
+    EXPECT_EQ(primaryAnnouncements, 1);
+    EXPECT_EQ(setAnnouncements, 1);
 }

@@ -1,7 +1,0 @@
-#include "App/AppDelegate.h"
-
-void AppDelegate::registerIslandOpenHotKey() {}
-
-void AppDelegate::unregisterIslandOpenHotKey() {}
-
-void AppDelegate::triggerInteractiveScreenshot() {}

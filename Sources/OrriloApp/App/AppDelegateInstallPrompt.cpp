@@ -1,3 +1,0 @@
-#include "App/AppDelegate.h"
-
-bool AppDelegate::handleApplicationsInstallPromptIfNeeded() { return false; }

@@ -1,3 +1,0 @@
-#include "App/AppDelegate.h"
-
-void AppDelegate::requestUpdateCheck() {}

@@ -1,0 +1,52 @@
+#include "App/NewScreenshotIntake.h"
+
+#include "Models/SettingsTable.h"
+#include "OrriloReleaseTestDiagnostics.h"
+#include "Services/AnalyticsTracker.h"
+#include "Services/ScreenshotStore.h"
+#include "Utilities/FilePaths.h"
+
+NewScreenshotIntake::NewScreenshotIntake(ScreenshotStore& store, OrriloReleaseTestDiagnostics& releaseTestDiagnostics,
+                                         AnalyticsTracker& analyticsTracker, UserDefaults defaults, QObject* parent)
+    : QObject(parent), m_store(store), m_releaseTestDiagnostics(releaseTestDiagnostics),
+      m_analyticsTracker(analyticsTracker), m_defaults(std::move(defaults))
+{
+}
+
+void NewScreenshotIntake::handleNewScreenshot(const QString& path, std::optional<quint32> displayID)
+{
+    QMetaObject::invokeMethod(
+        this, [this, path, displayID] { handleNow(path, displayID); }, Qt::QueuedConnection);
+}
+
+void NewScreenshotIntake::handleNow(const QString& path, std::optional<quint32> displayID)
+{
+    const QString key = FilePaths::standardized(path);
+    if (m_inFlightScreenshotPaths.contains(key)) {
+        m_releaseTestDiagnostics.record(QStringLiteral("screenshot_duplicate_ignored"),
+                                        {{QStringLiteral("path"), key}});
+        return;
+    }
+    m_inFlightScreenshotPaths.insert(key);
+
+    const bool added = m_store.ingestScreenshot(path, displayID);
+    emit islandRequested(displayID);
+    // Only a screenshot the library took counts as a capture and as the first screenshot ever; a
+    // bogus path handed in by a test driver must not use them up.
+    if (added) {
+        emit screenshotAdded(path);
+        trackFirstScreenshotIfNeeded(path);
+    }
+    m_releaseTestDiagnostics.record(QStringLiteral("screenshot_detected"), {{QStringLiteral("path"), path}});
+    emit screenshotHandled(path);
+    m_inFlightScreenshotPaths.remove(key);
+}
+
+void NewScreenshotIntake::trackFirstScreenshotIfNeeded(const QString& path)
+{
+    if (SettingsTable::firstScreenshotTracked.isSet(m_defaults))
+        return;
+    // Written before the event is sent, so it is reported at most once.
+    SettingsTable::firstScreenshotTracked.set(m_defaults);
+    m_analyticsTracker.track(AnalyticsEventName::firstScreenshotTaken, {{QStringLiteral("path"), path}});
+}

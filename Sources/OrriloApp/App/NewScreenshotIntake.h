@@ -1,0 +1,49 @@
+#pragma once
+
+#include "UserDefaults.h"
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <optional>
+
+class AnalyticsTracker;
+class OrriloReleaseTestDiagnostics;
+class ScreenshotStore;
+
+// Takes each new screenshot into the library. Every report (the watcher's, and the files a test
+// driver hands in) comes through handleNewScreenshot() and is handled in a later turn of the
+// event loop: the file is ingested, the island is asked for, the first screenshot ever is
+// reported, and the release-test event is recorded. A path reported again while its first report
+// is still being handled is dropped. GUI thread only.
+class NewScreenshotIntake : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `defaults` keeps whether the first screenshot has been reported.
+    NewScreenshotIntake(ScreenshotStore& store, OrriloReleaseTestDiagnostics& releaseTestDiagnostics,
+                        AnalyticsTracker& analyticsTracker, UserDefaults defaults, QObject* parent = nullptr);
+
+    // Returns at once; the screenshot is handled in a later turn of the event loop.
+    void handleNewScreenshot(const QString& path, std::optional<quint32> displayID);
+    // Reports "first_screenshot_taken" the first time ever.
+    void trackFirstScreenshotIfNeeded(const QString& path);
+
+signals:
+    // Show the island on that display (none: the active screen).
+    void islandRequested(std::optional<quint32> displayID);
+    // The library took the file in: a capture for an onboarding that waits for one.
+    void screenshotAdded(const QString& path);
+    // A report has been handled; the release-test state is due.
+    void screenshotHandled(const QString& path);
+
+private:
+    void handleNow(const QString& path, std::optional<quint32> displayID);
+
+    ScreenshotStore& m_store;
+    OrriloReleaseTestDiagnostics& m_releaseTestDiagnostics;
+    AnalyticsTracker& m_analyticsTracker;
+    UserDefaults m_defaults;
+    QSet<QString> m_inFlightScreenshotPaths;
+};

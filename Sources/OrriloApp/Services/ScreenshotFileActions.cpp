@@ -1,0 +1,119 @@
+#include "Services/ScreenshotFileActions.h"
+
+#include "FileAttributes.h"
+#include "ImageLoader.h"
+#include "Pasteboard.h"
+#include "SystemLog.h"
+#include "Trash.h"
+#include "Utilities/FileNameParts.h"
+#include "Workspace.h"
+
+#include <QFile>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace ScreenshotFileActions {
+namespace {
+
+bool hasControlCharacter(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+} // namespace
+
+void copyToPasteboard(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return;
+    Pasteboard::clearContents();
+    if (paths.size() == 1) {
+        const auto loaded = ImageLoader::load(paths.first());
+        Pasteboard::write(loaded ? std::optional<QImage>(loaded->image) : std::nullopt, paths);
+        return;
+    }
+    Pasteboard::write(std::nullopt, paths);
+}
+
+void revealInFileManager(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return;
+    Workspace::activateFileViewerSelecting(paths);
+}
+
+std::optional<QString> moveToTrash(const QString& path)
+{
+    QString error;
+    const auto trashedURL = Trash::moveToTrash(path, &error);
+    if (!trashedURL)
+        SystemLog::log(QStringLiteral("Failed to move file to trash: ") + error);
+    return trashedURL;
+}
+
+std::optional<QString> restoreFromTrash(const DeletedScreenshotRecord& record)
+{
+    if (!FileAttributes::exists(record.trashedURL))
+        return std::nullopt;
+    const QString destination = uniqueRestoreURL(record.originalURL);
+    QString error;
+    if (!Trash::restore(record.trashedURL, destination, &error)) {
+        SystemLog::log(QStringLiteral("Failed to restore screenshot from trash: ") + error);
+        return std::nullopt;
+    }
+    return destination;
+}
+
+std::optional<QString> rename(const QString& path, const QString& newName)
+{
+    QString name = newName.trimmed();
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    name.replace(QLatin1Char(':'), QLatin1Char('-'));
+    // A control character (a NUL would cut the name short in the file system) makes the name unusable.
+    if (name.isEmpty() || hasControlCharacter(name))
+        return std::nullopt;
+    const FileNameParts parts(path);
+    const QString target = uniqueRenameURL(path, parts.siblingWithBase(name));
+    if (target == path)
+        return path;
+    // QFile::rename never replaces an existing file, also when one appeared meanwhile.
+    QFile file(path);
+    if (!file.rename(target)) {
+        SystemLog::log(QStringLiteral("Failed to rename screenshot: ") + file.errorString());
+        return std::nullopt;
+    }
+    return target;
+}
+
+QString uniqueRestoreURL(const QString& preferred)
+{
+    if (!FileAttributes::exists(preferred))
+        return preferred;
+    const FileNameParts parts(preferred);
+    for (int n = 1; n <= 1000; ++n) {
+        const QString candidate =
+            parts.siblingWithBase(parts.base + QStringLiteral(" (Restored ") + QString::number(n) + QLatin1Char(')'));
+        if (!FileAttributes::exists(candidate))
+            return candidate;
+    }
+    return parts.siblingWithBase(parts.base + QStringLiteral("-restored-")
+                                 + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+}
+
+QString uniqueRenameURL(const QString& from, const QString& preferred)
+{
+    if (preferred == from)
+        return from;
+    if (!FileAttributes::exists(preferred))
+        return preferred;
+    const FileNameParts parts(preferred);
+    for (int n = 2; n <= 1000; ++n) {
+        const QString candidate = parts.siblingWithBase(parts.base + QLatin1Char(' ') + QString::number(n));
+        if (!FileAttributes::exists(candidate))
+            return candidate;
+    }
+    return parts.siblingWithBase(parts.base + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::WithoutBraces));
+}
+
+} // namespace ScreenshotFileActions

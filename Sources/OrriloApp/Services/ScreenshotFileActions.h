@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Models/DeletedScreenshotRecord.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The file side of the library's actions: the pasteboard, the file manager, the Trash and renames.
+// Names are chosen so that no existing file is ever replaced. Failures are logged as one line and
+// reported as none.
+namespace ScreenshotFileActions {
+
+// One file goes on the pasteboard as its image (when it reads as one) and as the file; several go
+// as files.
+void copyToPasteboard(const QStringList& paths);
+void revealInFileManager(const QStringList& paths);
+
+// The path the file has in the Trash.
+std::optional<QString> moveToTrash(const QString& path);
+// Puts a trashed file back at its former path, or beside it under "<name> (Restored <n>)" when that
+// is taken; the path it has now. None when the file has left the Trash.
+std::optional<QString> restoreFromTrash(const DeletedScreenshotRecord& record);
+// Renames the file to the name the user typed (trimmed, "/" and ":" made "-", the extension kept),
+// or to "<name> <n>" when that is taken; the path it has now, the same path when the name does not
+// change. None for a name that is empty or holds a control character.
+std::optional<QString> rename(const QString& path, const QString& newName);
+
+// `preferred` when it is free, else the first free "(Restored n)" name beside it.
+QString uniqueRestoreURL(const QString& preferred);
+// `preferred` when it is `from` or free, else the first free "<name> <n>" beside it.
+QString uniqueRenameURL(const QString& from, const QString& preferred);
+
+} // namespace ScreenshotFileActions

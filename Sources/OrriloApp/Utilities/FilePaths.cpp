@@ -1,0 +1,15 @@
+#include "Utilities/FilePaths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace FilePaths {
+
+QString standardized(const QString& path)
+{
+    if (path.isEmpty())
+        return path;
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+} // namespace FilePaths

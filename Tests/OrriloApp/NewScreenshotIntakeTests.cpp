@@ -1,0 +1,106 @@
+#include "App/NewScreenshotIntake.h"
+#include "JsonStream.h"
+#include "LibraryFixture.h"
+#include "StandardErrorCapture.h"
+
+#include <QCoreApplication>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct IntakeFixture : LibraryFixture
+{
+    NewScreenshotIntake intake{makeStore(), diagnostics, tracker, defaults};
+    QList<std::optional<quint32>> islandDisplays;
+    QStringList handled;
+
+    IntakeFixture()
+    {
+        QObject::connect(&intake, &NewScreenshotIntake::islandRequested,
+                         [this](std::optional<quint32> displayID) { islandDisplays.append(displayID); });
+        QObject::connect(&intake, &NewScreenshotIntake::screenshotHandled,
+                         [this](const QString& path) { handled.append(path); });
+    }
+
+    bool waitForHandled(qsizetype count) const
+    {
+        return QTest::qWaitFor([&] { return handled.size() >= count; }, 5000);
+    }
+
+    // The (name, path) of each recorded release-test event.
+    QList<QPair<QString, QString>> events() const
+    {
+        QList<QPair<QString, QString>> result;
+        for (const QJsonObject& event :
+             parseJsonObjectStream(readFile(environment.path(QStringLiteral("diagnostics/events.jsonl")))))
+            result.append(
+                {event.value(QStringLiteral("name")).toString(),
+                 event.value(QStringLiteral("metadata")).toObject().value(QStringLiteral("path")).toString()});
+        return result;
+    }
+};
+
+} // namespace
+
+TEST(NewScreenshotIntake, HandlesAReportInALaterTurnAndTheFirstScreenshotOnlyOnce)
+{
+    IntakeFixture fixture;
+    StandardErrorCapture log;
+    QSignalSpy added(&fixture.intake, &NewScreenshotIntake::screenshotAdded);
+    const QString bogus = fixture.folder + QStringLiteral("/missing.png");
+    const QString first = fixture.makeImage(QStringLiteral("first.png"));
+    const QString second = fixture.makeImage(QStringLiteral("second.png"));
+
+    fixture.intake.handleNewScreenshot(bogus, 7u);
+    EXPECT_TRUE(fixture.handled.isEmpty());
+    ASSERT_TRUE(fixture.waitForHandled(1));
+    // A file the library does not take still shows the island and is recorded, but is not the
+    // first screenshot.
+    EXPECT_TRUE(fixture.store->items().isEmpty());
+    EXPECT_EQ(fixture.islandDisplays, (QList<std::optional<quint32>>{7u}));
+    EXPECT_FALSE(fixture.defaults.boolForKey(QStringLiteral("analytics.firstScreenshotTracked")));
+
+    fixture.intake.handleNewScreenshot(first, std::nullopt);
+    fixture.intake.handleNewScreenshot(second, std::nullopt);
+    ASSERT_TRUE(fixture.waitForHandled(3));
+    EXPECT_EQ(fixture.store->items().first().fileURL, second);
+    // Only files the library took count as captures.
+    ASSERT_EQ(added.count(), 2);
+    EXPECT_EQ(added.at(0).at(0).toString(), first);
+    EXPECT_TRUE(fixture.defaults.boolForKey(QStringLiteral("analytics.firstScreenshotTracked")));
+    EXPECT_EQ(log.text().count("Tracked event: first_screenshot_taken"), 1);
+    EXPECT_TRUE(log.text().contains("Tracked event: first_screenshot_taken [path=" + first.toUtf8() + "]"));
+    const QString detected = QStringLiteral("screenshot_detected");
+    EXPECT_EQ(fixture.events(),
+              (QList<QPair<QString, QString>>{{detected, bogus}, {detected, first}, {detected, second}}));
+}
+
+TEST(NewScreenshotIntake, AReportOfAPathStillBeingHandledIsDropped)
+{
+    IntakeFixture fixture;
+    const QString shot = fixture.makeImage(QStringLiteral("shot.png"));
+    const QString respelled = fixture.folder + QStringLiteral("/./shot.png");
+    // While the island is being shown the event loop runs again (as for a modal panel), and the
+    // same file is reported a second time, spelled differently.
+    bool reentered = false;
+    QObject::connect(&fixture.intake, &NewScreenshotIntake::islandRequested, [&] {
+        if (reentered)
+            return;
+        reentered = true;
+        fixture.intake.handleNewScreenshot(respelled, std::nullopt);
+        QCoreApplication::processEvents();
+    });
+    fixture.intake.handleNewScreenshot(shot, std::nullopt);
+    ASSERT_TRUE(fixture.waitForHandled(1));
+    EXPECT_EQ(fixture.handled, QStringList{shot});
+    EXPECT_EQ(fixture.events(), (QList<QPair<QString, QString>>{{QStringLiteral("screenshot_duplicate_ignored"), shot},
+                                                                {QStringLiteral("screenshot_detected"), shot}}));
+
+    // Once the first report is through, the same file is handled again.
+    fixture.intake.handleNewScreenshot(respelled, std::nullopt);
+    ASSERT_TRUE(fixture.waitForHandled(2));
+    EXPECT_EQ(fixture.handled, (QStringList{shot, respelled}));
+}

@@ -1,0 +1,47 @@
+#include "Models/AppSettings.h"
+#include "OrriloReleaseTestConfiguration.h"
+#include "Services/ScreenshotWatcher.h"
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+TEST(ScreenshotWatcher, ReportsEachFileOnceInOneSpellingHoweverTheFolderIsWritten)
+{
+    TestEnvironment environment;
+    UserDefaults defaults = *UserDefaults::suite(QStringLiteral("watcher.tests"));
+    AppSettings settings(defaults, std::nullopt, MainBundle(QStringLiteral("/opt/o"), QStringLiteral("/opt/o/o"), {}));
+    const struct
+    {
+        const char* folder;
+        const char* spelling;
+    } cases[] = {
+        {"parent", "parent/x/../Screenshots"},
+        {"current", "current/./Screenshots/"},
+        {"doubled", "doubled//Screenshots"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.spelling);
+        const QString folder = environment.path(QLatin1String(testCase.folder) + QStringLiteral("/Screenshots"));
+        QDir().mkpath(folder);
+        QDir().mkpath(environment.path(QLatin1String(testCase.folder) + QStringLiteral("/x")));
+        const QString spelling = environment.root() + QLatin1Char('/') + QLatin1String(testCase.spelling);
+        ScreenshotWatcher watcher(settings, OrriloReleaseTestConfiguration({}), [spelling] { return spelling; });
+        QStringList reports;
+        QObject::connect(&watcher, &ScreenshotWatcher::onNewScreenshot,
+                         [&](const QString& path, std::optional<quint32>) { reports.append(path); });
+        watcher.restartWatcher(false);
+        EXPECT_EQ(watcher.watchedFolder(), folder);
+
+        const QString shot = writeFile(folder + QStringLiteral("/Screenshot 2026-12-14 at 09.00.00.png"), "image");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !reports.isEmpty(); }, 10000));
+        // A rescan lists the folder again; it must find the file it already reported.
+        watcher.scanDirectoryForNewScreenshots();
+        // Reports come in the order the watcher looked at the files, so once a file written after
+        // the rescan has been reported, a second report of the first one would have come too.
+        const QString later = writeFile(folder + QStringLiteral("/Screenshot 2026-12-14 at 09.00.01.png"), "image");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reports.contains(later); }, 10000));
+        EXPECT_EQ(reports, (QStringList{shot, later}));
+    }
+}
