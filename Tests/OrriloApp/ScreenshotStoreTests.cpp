@@ -67,7 +67,7 @@ TEST(ScreenshotStore, ThumbnailsAreRenderedOffTheGuiThreadAndStoredByID)
     EXPECT_EQ(QColor(thumbnail.pixel(140, 110)).blue(), 255);
     // Once every rendering is done, its result waits in the event queue: deliver them all.
     store.waitForThumbnailRendering();
-    QCoreApplication::sendPostedEvents(&store, QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     EXPECT_FALSE(store.items().first().thumbnail.has_value());
 }
 

@@ -3,6 +3,7 @@
 #include "Models/DeletedScreenshotRecord.h"
 #include "Models/ScreenshotItem.h"
 #include "Services/ScreenshotSelection.h"
+#include "Services/ThumbnailRenderQueue.h"
 
 #include <QList>
 #include <QObject>
@@ -15,7 +16,6 @@
 class AnalyticsTracker;
 class AppSettings;
 class OrriloReleaseTestDiagnostics;
-class QThreadPool;
 
 // The screenshot library of this run: items newest first, the stored pinned set and the undo list
 // of deletions, with the selection over the items and the file actions on them. GUI thread only,
@@ -33,6 +33,10 @@ public:
     // events of the file actions to the tracker.
     ScreenshotStore(AppSettings& settings, OrriloReleaseTestDiagnostics& releaseTestDiagnostics,
                     AnalyticsTracker& analyticsTracker, const QString& appSupportURL, QObject* parent = nullptr);
+    // With another way to render a thumbnail than makeThumbnail().
+    ScreenshotStore(AppSettings& settings, OrriloReleaseTestDiagnostics& releaseTestDiagnostics,
+                    AnalyticsTracker& analyticsTracker, const QString& appSupportURL,
+                    ThumbnailRenderQueue::Renderer renderThumbnail, QObject* parent = nullptr);
     ~ScreenshotStore() override;
 
     const QList<ScreenshotItem>& items() const { return m_items; }
@@ -45,11 +49,13 @@ public:
     const QList<DeletedScreenshotRecord>& recentlyDeleted() const { return m_recentlyDeleted; }
 
     // Adds the file as the newest entry and selects it. Returns whether it was added: a file that
-    // is gone or is not one of the image types changes nothing.
+    // is gone, is no regular file (a link to one counts) or is not one of the image types changes
+    // nothing. The pinned list is saved once after the last ingest of this turn of the event loop.
     bool ingestScreenshot(const QString& path, std::optional<quint32> sourceDisplayID);
     void removeMissingFiles();
     void refreshEditedScreenshot(const QString& fileURL);
-    static std::optional<QImage> makeThumbnail(const QString& fileURL);
+    // The thumbnail of a file; the check, asked during a long decode, abandons it.
+    static std::optional<QImage> makeThumbnail(const QString& fileURL, const std::function<bool()>& abandon = {});
     // Waits until every thumbnail started so far has been rendered (the results still arrive
     // through the event loop).
     void waitForThumbnailRendering();
@@ -89,7 +95,9 @@ private:
     void syncReleaseTestDiagnostics();
     void loadPinned();
     void persistPinned();
-    void renderThumbnail(const QString& fileURL, const QUuid& id);
+    // persistPinned() once the current turn of the event loop is over.
+    void schedulePinnedSave();
+    void storeThumbnail(const QUuid& id, const std::optional<QImage>& thumbnail);
     void presentSharePicker(const QStringList& fileURLs);
     void pushDeletedRecord(const DeletedScreenshotRecord& record);
 
@@ -102,5 +110,6 @@ private:
     QString m_pinnedFileURL;
     QSet<QString> m_pinnedPaths;
     QList<DeletedScreenshotRecord> m_recentlyDeleted;
-    QThreadPool* m_thumbnailPool = nullptr;
+    ThumbnailRenderQueue* m_thumbnails = nullptr;
+    bool m_isPinnedSaveScheduled = false;
 };
