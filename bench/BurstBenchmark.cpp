@@ -26,6 +26,8 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <thread>
+
 namespace {
 
 double residentMegabytes()
@@ -99,17 +101,21 @@ int main(int argc, char** argv)
     ticker.start(1);
     QElapsedTimer clock;
     clock.start();
-    for (int i = 0; i < count; ++i) {
-        QFile file(folder + QStringLiteral("/Screenshot 2026-12-14 at 10.00.%1.png").arg(i, 4, 10, QLatin1Char('0')));
-        file.open(QIODevice::WriteOnly);
-        file.write(contents.at(i));
-    }
+    // Written by another thread, as another program would: the GUI thread only takes them in.
+    std::thread writer([&] {
+        for (int i = 0; i < count; ++i) {
+            QFile file(folder + QStringLiteral("/Screenshot 2026-12-14 at 10.00.%1.png").arg(i, 4, 10, QLatin1Char('0')));
+            file.open(QIODevice::WriteOnly);
+            file.write(contents.at(i));
+        }
+    });
     double peak = residentMegabytes();
     while (handled < count && clock.elapsed() < 120000) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         peak = std::max(peak, residentMegabytes());
     }
     const qint64 allHandled = clock.elapsed();
+    writer.join();
     store.waitForThumbnailRendering();
     for (int settle = 0; settle < 100; ++settle)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
