@@ -150,6 +150,7 @@ TEST(ScreenshotStore, PinnedListLoadsOnlyCompleteRecordsOfExistingFiles)
     EXPECT_TRUE(store.items().first().isPinned);
     // An ingest's save comes once its turn of the event loop is over.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    store.waitForPinnedSaves();
     EXPECT_EQ(readFile(pinnedFile), "[{\"path\":\"" + kept.toUtf8().replace("/", "\\/") + "\",\"isPinned\":true}]");
     writeFile(pinnedFile, "[]");
     fixture.makeStore().removeMissingFiles();
@@ -300,6 +301,7 @@ TEST(ScreenshotStore, ABurstOfIngestsSavesThePinnedListOnceAfterItsTurn)
     store.ingestScreenshot(pinned, std::nullopt);
     EXPECT_EQ(readFile(pinnedFile), QByteArray("marker"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    store.waitForPinnedSaves();
     EXPECT_EQ(readFile(pinnedFile), pinnedJson({pinned}));
 }
 

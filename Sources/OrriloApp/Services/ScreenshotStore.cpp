@@ -17,7 +17,6 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPointer>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -43,7 +42,8 @@ ScreenshotStore::ScreenshotStore(AppSettings& settings, OrriloReleaseTestDiagnos
     : QObject(parent), m_settings(settings), m_releaseTestDiagnostics(releaseTestDiagnostics),
       m_analyticsTracker(analyticsTracker), m_appSupportURL(appSupportURL),
       m_pinnedFileURL(appSupportURL + QStringLiteral("/pinned.json")),
-      m_thumbnails(new ThumbnailRenderQueue(std::move(renderThumbnail), this))
+      m_thumbnails(new ThumbnailRenderQueue(std::move(renderThumbnail), this)),
+      m_pinnedWriter(std::make_unique<PinnedListWriter>(m_pinnedFileURL))
 {
     connect(&m_selection, &ScreenshotSelection::selectedItemIDChanged, this, &ScreenshotStore::selectedItemIDChanged);
     connect(&m_selection, &ScreenshotSelection::selectedItemIDsChanged, this, &ScreenshotStore::selectedItemIDsChanged);
@@ -249,20 +249,21 @@ void ScreenshotStore::schedulePinnedSave()
         this,
         [this] {
             m_isPinnedSaveScheduled = false;
-            persistPinned();
+            m_pinnedWriter->writeLater(encodedPinned());
         },
         Qt::QueuedConnection);
 }
 
-void ScreenshotStore::persistPinned()
+void ScreenshotStore::persistPinned() { m_pinnedWriter->write(encodedPinned()); }
+
+void ScreenshotStore::waitForPinnedSaves() { m_pinnedWriter->waitForWrites(); }
+
+QByteArray ScreenshotStore::encodedPinned() const
 {
     QList<PinnedRecord> records;
     for (const QString& path : std::as_const(m_pinnedPaths))
         records.append(PinnedRecord{path, true});
-    const QByteArray data = PinnedRecord::encodeList(records);
-    QSaveFile file(m_pinnedFileURL);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        SystemLog::log(QStringLiteral("Failed to persist pinned items: ") + file.errorString());
+    return PinnedRecord::encodeList(records);
 }
 
 void ScreenshotStore::syncReleaseTestDiagnostics()

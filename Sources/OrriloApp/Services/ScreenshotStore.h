@@ -2,6 +2,7 @@
 
 #include "Models/DeletedScreenshotRecord.h"
 #include "Models/ScreenshotItem.h"
+#include "Services/PinnedListWriter.h"
 #include "Services/ScreenshotSelection.h"
 #include "Services/ThumbnailRenderQueue.h"
 
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
+#include <memory>
 #include <optional>
 
 class AnalyticsTracker;
@@ -59,6 +61,8 @@ public:
     // Waits until every thumbnail started so far has been rendered (the results still arrive
     // through the event loop).
     void waitForThumbnailRendering();
+    // Waits until every save of the pinned list asked for so far is on disk.
+    void waitForPinnedSaves();
 
     // Selection (see ScreenshotSelection).
     std::optional<ScreenshotItem> selectedItem() const;
@@ -95,8 +99,9 @@ private:
     void syncReleaseTestDiagnostics();
     void loadPinned();
     void persistPinned();
-    // persistPinned() once the current turn of the event loop is over.
+    // Saves the pinned list once the current turn of the event loop is over, off the GUI thread.
     void schedulePinnedSave();
+    QByteArray encodedPinned() const;
     void storeThumbnail(const QUuid& id, const std::optional<QImage>& thumbnail);
     void presentSharePicker(const QStringList& fileURLs);
     void pushDeletedRecord(const DeletedScreenshotRecord& record);
@@ -111,5 +116,6 @@ private:
     QSet<QString> m_pinnedPaths;
     QList<DeletedScreenshotRecord> m_recentlyDeleted;
     ThumbnailRenderQueue* m_thumbnails = nullptr;
+    std::unique_ptr<PinnedListWriter> m_pinnedWriter;
     bool m_isPinnedSaveScheduled = false;
 };
