@@ -5,6 +5,7 @@
 #include "Services/AnalyticsTracker.h"
 #include "Services/QuickLookPreviewController.h"
 #include "TerminationSignals.h"
+#include "UI/Editor/Logging/EditorInteractionLogger.h"
 #include "UI/Editor/ScreenshotEditorManager.h"
 
 #include <QApplication>
@@ -21,8 +22,12 @@ int main(int argc, char** argv)
     TerminationSignals::install();
 
     // The process-wide objects, handed to the delegate, which passes them on.
-    AppDelegate delegate(OrriloReleaseTestConfiguration::current(), OrriloReleaseTestDiagnostics::shared(),
-                         AnalyticsTracker::shared(), ScreenshotEditorManager::shared(),
+    const OrriloReleaseTestConfiguration& configuration = OrriloReleaseTestConfiguration::current();
+    AnalyticsTracker& analyticsTracker = AnalyticsTracker::shared();
+    EditorInteractionLogger editorLogger(configuration.editorInteractionLogFileURL(),
+                                         EditorInteractionLogger::standardFallbackLogFilePath());
+    ScreenshotEditorManager editorManager(EditorServices{editorLogger, analyticsTracker});
+    AppDelegate delegate(configuration, OrriloReleaseTestDiagnostics::shared(), analyticsTracker, editorManager,
                          QuickLookPreviewController::shared());
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,
                      [&delegate] { delegate.applicationWillTerminate(); });

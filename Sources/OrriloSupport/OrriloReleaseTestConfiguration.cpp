@@ -118,5 +118,9 @@ std::optional<QString> OrriloReleaseTestConfiguration::screenshotIngestRequestFi
 
 QString OrriloReleaseTestConfiguration::editorInteractionLogFileURL() const
 {
-    return QDir::homePath() + QStringLiteral("/Library/Logs/Orrilo/editor-interactions.log");
+    // The user's log folder: $XDG_STATE_HOME when it is an absolute path, else ~/.local/state.
+    QString logs = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!QDir::isAbsolutePath(logs))
+        logs = QDir::homePath() + QStringLiteral("/.local/state");
+    return QDir::cleanPath(logs) + QStringLiteral("/Orrilo/editor-interactions.log");
 }

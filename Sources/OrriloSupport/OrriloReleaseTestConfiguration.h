@@ -36,6 +36,7 @@ public:
     std::optional<QString> stateFileURL() const;
     std::optional<QString> eventsFileURL() const;
     std::optional<QString> screenshotIngestRequestFileURL() const;
+    // "Orrilo/editor-interactions.log" in the user's log folder ($XDG_STATE_HOME), read at each call.
     QString editorInteractionLogFileURL() const;
 
     bool operator==(const OrriloReleaseTestConfiguration&) const = default;

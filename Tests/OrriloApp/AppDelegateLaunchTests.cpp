@@ -3,9 +3,19 @@
 #include "OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
 #include "Services/QuickLookPreviewController.h"
+#include "Services/ScreenshotStore.h"
+#include "TestEnvironment.h"
+#include "UI/Editor/Logging/EditorInteractionLogger.h"
 #include "UI/Editor/ScreenshotEditorManager.h"
+#include "UI/Editor/ScreenshotEditorWindow.h"
+#include "UI/Editor/ScreenshotEditorWindowController.h"
+#include "UI/Editor/State/EditorState.h"
 #include "Utilities/AppDefaults.h"
 
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 TEST(AppDelegate, LaunchRunsBothPhasesOnceAndTeardownStopsTheTimers)
@@ -17,7 +27,10 @@ TEST(AppDelegate, LaunchRunsBothPhasesOnceAndTeardownStopsTheTimers)
         {{QStringLiteral("ORRILO_INTERNAL_TESTING"), QStringLiteral("1")}});
     OrriloReleaseTestDiagnostics diagnostics(configuration);
     AnalyticsTracker tracker([] { return QStringLiteral("launch-tests"); });
-    ScreenshotEditorManager editorManager(tracker);
+    const QTemporaryDir logs;
+    EditorInteractionLogger editorLogger(logs.filePath(QStringLiteral("editor.log")),
+                                         logs.filePath(QStringLiteral("editor-fallback.log")));
+    ScreenshotEditorManager editorManager(EditorServices{editorLogger, tracker});
     QuickLookPreviewController quickLook;
     AppDelegate delegate(configuration, diagnostics, tracker, editorManager, quickLook);
     EXPECT_EQ(AppDelegate::retainedInstance, &delegate);
@@ -42,4 +55,43 @@ TEST(AppDelegate, LaunchRunsBothPhasesOnceAndTeardownStopsTheTimers)
     delegate.applicationWillTerminate();
     EXPECT_FALSE(delegate.isMaintenanceTimerActive());
     EXPECT_FALSE(delegate.releaseTestHooks().isReleaseTestRequestPollingActive());
+}
+
+TEST(AppDelegate, AScreenshotRenamedInTheEditorStaysInTheLibraryUnderItsNewName)
+{
+    TestEnvironment environment;
+    const OrriloReleaseTestConfiguration configuration{OrriloReleaseTestConfiguration::Environment()};
+    OrriloReleaseTestDiagnostics diagnostics(configuration);
+    AnalyticsTracker tracker([] { return QStringLiteral("launch-tests"); });
+    EditorInteractionLogger editorLogger(environment.path(QStringLiteral("editor.log")),
+                                         environment.path(QStringLiteral("editor-fallback.log")));
+    ScreenshotEditorManager editorManager(EditorServices{editorLogger, tracker});
+    QuickLookPreviewController quickLook;
+    AppDelegate delegate(configuration, diagnostics, tracker, editorManager, quickLook);
+
+    const QString folder = environment.path(QStringLiteral("Desktop"));
+    QDir().mkpath(folder);
+    const QString shot = folder + QStringLiteral("/Shot.png");
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    image.save(shot);
+    ASSERT_TRUE(delegate.store().ingestScreenshot(shot, std::nullopt));
+    const QUuid id = delegate.store().items().first().id;
+
+    delegate.openEditor(shot);
+    ScreenshotEditorWindowController* controller = editorManager.controller(shot);
+    ASSERT_TRUE(controller);
+    EditorState& state = controller->window()->state();
+    state.setFilenameDraft(QStringLiteral("Renamed"));
+    state.commitFileRename();
+
+    const QString renamed = folder + QStringLiteral("/Renamed.png");
+    ASSERT_EQ(delegate.store().items().size(), 1);
+    EXPECT_EQ(delegate.store().items().first().id, id);
+    EXPECT_EQ(delegate.store().items().first().fileURL, renamed);
+    // The editor's save call that follows finds the item, and maintenance keeps it.
+    QCoreApplication::processEvents();
+    delegate.store().removeMissingFiles();
+    ASSERT_EQ(delegate.store().items().size(), 1);
+    EXPECT_EQ(delegate.store().selectedItem()->fileURL, renamed);
 }

@@ -338,4 +338,30 @@ TEST(ScreenshotStore, ThumbnailsRenderAFewAtATimeAndOnlyForItemsStillInTheLibrar
     // The renders that had started before their items left, and the one of the item that stayed.
     EXPECT_LE(renders.load(), ThumbnailRenderQueue::maximumConcurrentRenders() + 1);
     EXPECT_LE(mostAtOnce.load(), ThumbnailRenderQueue::maximumConcurrentRenders());
+
+TEST(ScreenshotStore, AFileRenamedElsewhereKeepsItsItemAndPin)
+{
+    LibraryFixture fixture;
+    const QString pinned = fixture.makeImage(QStringLiteral("pinned.png"));
+    const QString other = fixture.makeImage(QStringLiteral("other.png"));
+    writeFile(fixture.supportFolder + QStringLiteral("/pinned.json"), pinnedJson({pinned}));
+    ScreenshotStore& store = fixture.makeStore();
+    store.ingestScreenshot(pinned, std::nullopt);
+    store.ingestScreenshot(other, std::nullopt);
+    const QUuid id = store.items().last().id;
+
+    const QString renamed = fixture.folder + QStringLiteral("/renamed.png");
+    QFile::rename(pinned, renamed);
+    store.followRenamedScreenshot(pinned, renamed);
+    EXPECT_EQ(fixture.paths(), (QStringList{QStringLiteral("other.png"), QStringLiteral("renamed.png")}));
+    EXPECT_EQ(store.items().last().id, id);
+    EXPECT_TRUE(store.items().last().isPinned);
+    EXPECT_EQ(store.pinnedPaths(), (QSet<QString>{renamed}));
+    EXPECT_EQ(store.selectedItem()->fileURL, other);
+    // Maintenance keeps the item; a file the library does not hold changes nothing.
+    store.removeMissingFiles();
+    store.followRenamedScreenshot(fixture.folder + QStringLiteral("/unknown.png"), renamed);
+    EXPECT_EQ(fixture.paths(), (QStringList{QStringLiteral("other.png"), QStringLiteral("renamed.png")}));
+    // The pin is stored under the new name.
+    EXPECT_EQ(fixture.makeStore().pinnedPaths(), (QSet<QString>{renamed}));
 }

@@ -23,7 +23,7 @@ TEST(OrriloReleaseTestConfiguration, AnEmptyEnvironmentLeavesTheHarnessOff)
     EXPECT_FALSE(configuration.screenshotIngestRequestFileURL());
     EXPECT_FALSE(configuration.userDefaults());
     EXPECT_EQ(configuration.editorInteractionLogFileURL(),
-              QDir::homePath() + QStringLiteral("/Library/Logs/Orrilo/editor-interactions.log"));
+              qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/Orrilo/editor-interactions.log"));
 }
 
 TEST(OrriloReleaseTestConfiguration, DecidesWhetherTheHarnessIsOn)
@@ -102,4 +102,21 @@ TEST(OrriloReleaseTestNotifications, IngestNameSitsUnderTheReleasePrefix)
 {
     EXPECT_EQ(OrriloReleaseTestNotifications::ingestScreenshot(),
               QStringLiteral("app.orrilo.release-test.ingest-screenshot"));
+}
+
+TEST(OrriloReleaseTestConfiguration, NamesTheEditorLogInTheUserLogFolder)
+{
+    TestEnvironment environment;
+    const OrriloReleaseTestConfiguration configuration{Environment()};
+    const QString fileName = QStringLiteral("/Orrilo/editor-interactions.log");
+
+    environment.set("XDG_STATE_HOME", environment.path(QStringLiteral("state")));
+    EXPECT_EQ(configuration.editorInteractionLogFileURL(), environment.path(QStringLiteral("state")) + fileName);
+    // The XDG rules ignore a relative folder, as they do an unset one.
+    environment.set("XDG_STATE_HOME", QStringLiteral("relative/state"));
+    EXPECT_EQ(configuration.editorInteractionLogFileURL(),
+              environment.home() + QStringLiteral("/.local/state") + fileName);
+    environment.unset("XDG_STATE_HOME");
+    EXPECT_EQ(configuration.editorInteractionLogFileURL(),
+              environment.home() + QStringLiteral("/.local/state") + fileName);
 }

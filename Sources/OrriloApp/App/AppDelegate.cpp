@@ -78,6 +78,9 @@ ScreenshotStore& AppDelegate::store()
                                       AppPaths::appSupportDirectoryURL(m_configuration), this);
         connect(m_store, &ScreenshotStore::sharePickerRequested, this,
                 [](const QStringList& fileURLs) { SharePickerPresenter::present(fileURLs); });
+        // A screenshot renamed in the editor stays the same library item under its new name.
+        connect(&m_editorManager, &ScreenshotEditorManager::screenshotRenamed, m_store,
+                &ScreenshotStore::followRenamedScreenshot);
     }
     return *m_store;
 }

@@ -190,6 +190,25 @@ void ScreenshotStore::refreshEditedScreenshot(const QString& fileURL)
     syncReleaseTestDiagnostics();
 }
 
+void ScreenshotStore::followRenamedScreenshot(const QString& oldFileURL, const QString& newFileURL)
+{
+    const auto it = std::find_if(m_items.cbegin(), m_items.cend(),
+                                 [&](const ScreenshotItem& item) { return item.fileURL == oldFileURL; });
+    if (it == m_items.cend() || oldFileURL == newFileURL)
+        return;
+    QList<ScreenshotItem> items = m_items;
+    ScreenshotItem& item = items[it - m_items.cbegin()];
+    item.fileURL = newFileURL;
+    const bool pinned = item.isPinned;
+    setItems(std::move(items));
+    if (pinned) {
+        m_pinnedPaths.remove(oldFileURL);
+        m_pinnedPaths.insert(newFileURL);
+        persistPinned();
+    }
+    syncReleaseTestDiagnostics();
+}
+
 void ScreenshotStore::storeThumbnail(const QUuid& id, const std::optional<QImage>& thumbnail)
 {
     const int index = indexOfItem(id);

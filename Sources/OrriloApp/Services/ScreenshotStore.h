@@ -56,6 +56,9 @@ public:
     bool ingestScreenshot(const QString& path, std::optional<quint32> sourceDisplayID);
     void removeMissingFiles();
     void refreshEditedScreenshot(const QString& fileURL);
+    // Another part of the application renamed a file of the library: its item takes the new name,
+    // keeping its identity, pin and selection.
+    void followRenamedScreenshot(const QString& oldFileURL, const QString& newFileURL);
     // The thumbnail of a file; the check, asked during a long decode, abandons it.
     static std::optional<QImage> makeThumbnail(const QString& fileURL, const std::function<bool()>& abandon = {});
     // Waits until every thumbnail started so far has been rendered (the results still arrive

@@ -1,42 +1,78 @@
 #include "UI/Editor/ScreenshotEditorManager.h"
 
-#include "Services/AnalyticsTracker.h"
+#include "UI/Editor/ScreenshotEditorWindow.h"
+#include "UI/Editor/ScreenshotEditorWindowController.h"
+#include "UI/Editor/State/EditorState.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QScreen>
 
-ScreenshotEditorManager::ScreenshotEditorManager(AnalyticsTracker& analyticsTracker, QObject* parent)
-    : QObject(parent), m_analyticsTracker(analyticsTracker)
+ScreenshotEditorManager::ScreenshotEditorManager(EditorServices services, QObject* parent)
+    : QObject(parent), m_services(std::move(services))
 {
 }
 
-ScreenshotEditorManager& ScreenshotEditorManager::shared()
+ScreenshotEditorManager::~ScreenshotEditorManager()
 {
-    static auto* manager = new ScreenshotEditorManager(AnalyticsTracker::shared());
-    return *manager;
+    const QList<ScreenshotEditorWindowController*> controllers = m_controllers.values();
+    m_controllers.clear();
+    qDeleteAll(QSet<ScreenshotEditorWindowController*>(controllers.cbegin(), controllers.cend()));
 }
 
-QWidget* ScreenshotEditorManager::window(const QString& fileURL) const { return m_controllers.value(fileURL).window; }
+ScreenshotEditorWindowController* ScreenshotEditorManager::controller(const QString& fileURL) const
+{
+    return m_controllers.value(fileURL);
+}
+
+void ScreenshotEditorManager::removeController(ScreenshotEditorWindowController* controller)
+{
+    for (auto it = m_controllers.begin(); it != m_controllers.end();) {
+        if (it.value() == controller)
+            it = m_controllers.erase(it);
+        else
+            ++it;
+    }
+}
 
 void ScreenshotEditorManager::open(const QString& fileURL, SaveHandler onSave)
 {
-    auto it = m_controllers.find(fileURL);
-    if (it != m_controllers.end() && it->window) {
-        it->window->show();
-        it->window->raise();
-        it->window->activateWindow();
+    if (ScreenshotEditorWindowController* existing = m_controllers.value(fileURL)) {
+        existing->showWindow();
         return;
     }
-    // The editor's canvas and tools come with the editor; the window is its frame.
-    auto* window = new QWidget(nullptr, Qt::Window);
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
+
+    // Both callbacks hold the manager and the controller weakly.
+    QPointer<ScreenshotEditorManager> weakManager(this);
+    auto weakController = std::make_shared<QPointer<ScreenshotEditorWindowController>>();
+    auto onClose = [weakManager, weakController] {
+        ScreenshotEditorWindowController* controller = weakController->data();
+        if (!weakManager || !controller)
+            return;
+        weakManager->removeController(controller);
+        // Released once the close has been handled, with its window and the editor's state.
+        controller->deleteLater();
+    };
+    auto onFileRenamed = [weakManager, weakController](const QString& oldURL, const QString& newURL) {
+        ScreenshotEditorWindowController* controller = weakController->data();
+        if (!weakManager || !controller)
+            return;
+        weakManager->removeController(controller);
+        weakManager->m_controllers.insert(newURL, controller);
+        emit weakManager->screenshotRenamed(oldURL, newURL);
+    };
+
+    auto state = std::make_unique<EditorState>(fileURL, std::move(onSave), onFileRenamed, m_services);
+    auto window = std::make_unique<ScreenshotEditorWindow>(std::move(state));
     window->setWindowTitle(QStringLiteral("Edit ") + QFileInfo(fileURL).fileName());
-    window->resize(1080, 760);
-    if (QScreen* screen = QApplication::primaryScreen())
-        window->move(screen->availableGeometry().center() - window->rect().center());
-    m_controllers.insert(fileURL, Entry{window, std::move(onSave)});
-    window->show();
-    window->raise();
-    window->activateWindow();
+    window->resize(ScreenshotEditorWindow::contentWidth, ScreenshotEditorWindow::contentHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        window->move(available.center() - QPoint(window->width() / 2, window->height() / 2));
+    }
+    auto* controller = new ScreenshotEditorWindowController(std::move(window), onClose, this);
+    *weakController = controller;
+    m_controllers.insert(fileURL, controller);
+    controller->showWindow();
 }

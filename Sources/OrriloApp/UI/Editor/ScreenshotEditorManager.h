@@ -1,15 +1,19 @@
 #pragma once
 
+#include "UI/Editor/State/EditorServices.h"
+
 #include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QWidget>
+#include <QStringList>
 #include <functional>
+#include <memory>
 
-class AnalyticsTracker;
+class ScreenshotEditorWindowController;
 
-// The single way into the editor: one editor window per file path.
+// The single way into the editor: one editor window per file path. Opening a path that has a window
+// brings that window to the front; closing a window drops it; a rename from the editor moves its
+// entry to the new path. GUI thread only.
 class ScreenshotEditorManager : public QObject
 {
     Q_OBJECT
@@ -17,22 +21,25 @@ class ScreenshotEditorManager : public QObject
 public:
     using SaveHandler = std::function<void(const QString& fileURL)>;
 
-    // The editor reports its usage events to `analyticsTracker`.
-    explicit ScreenshotEditorManager(AnalyticsTracker& analyticsTracker, QObject* parent = nullptr);
+    explicit ScreenshotEditorManager(EditorServices services, QObject* parent = nullptr);
+    ~ScreenshotEditorManager() override;
 
-    static ScreenshotEditorManager& shared();
-
-    // Shows the file's editor window, creating it when none is open; an open window keeps the save
-    // handler it was opened with.
+    // Shows the editor for the file. `onSave` hears the file's location each time the editor
+    // rewrote or renamed it; a window that is already open keeps the handler it was opened with.
     void open(const QString& fileURL, SaveHandler onSave);
-    QWidget* window(const QString& fileURL) const;
+
+    // The open windows by path.
+    ScreenshotEditorWindowController* controller(const QString& fileURL) const;
+    QStringList openFileURLs() const { return m_controllers.keys(); }
+
+signals:
+    // The editor renamed a screenshot file.
+    void screenshotRenamed(const QString& oldFileURL, const QString& newFileURL);
 
 private:
-    struct Entry
-    {
-        QPointer<QWidget> window;
-        SaveHandler onSave;
-    };
-    AnalyticsTracker& m_analyticsTracker;
-    QHash<QString, Entry> m_controllers;
+    void removeController(ScreenshotEditorWindowController* controller);
+
+    EditorServices m_services;
+    // Owned: each controller is deleted once its window has closed.
+    QHash<QString, ScreenshotEditorWindowController*> m_controllers;
 };

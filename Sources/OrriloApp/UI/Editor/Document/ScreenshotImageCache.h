@@ -1,0 +1,37 @@
+#pragma once
+
+#include "ImageLoader.h"
+
+#include <QSizeF>
+#include <QString>
+#include <optional>
+
+// The decoded screenshot, read again only when the file at the path changes: the cache is keyed
+// by the path, the file's identity, size and modification time (nanoseconds), so a rewrite, a
+// replacement through rename or a restore is always seen. Holds one image.
+class ScreenshotImageCache
+{
+public:
+    // None when the file cannot be read or decoded.
+    std::optional<LoadedImage> image(const QString& path);
+    // The image's size in points.
+    std::optional<QSizeF> pointSize(const QString& path);
+    // How many times a file was decoded (for tests and benchmarks).
+    int decodeCount() const { return m_decodeCount; }
+
+private:
+    struct FileKey
+    {
+        QString path;
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modifiedNanoseconds = 0;
+        bool operator==(const FileKey&) const = default;
+    };
+    static std::optional<FileKey> keyFor(const QString& path);
+
+    std::optional<FileKey> m_key;
+    std::optional<LoadedImage> m_image;
+    int m_decodeCount = 0;
+};

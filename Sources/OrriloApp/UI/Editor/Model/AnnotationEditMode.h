@@ -1,0 +1,4 @@
+#pragma once
+
+// The kind of drag in progress on an annotation.
+enum class AnnotationEditMode { move, resize };

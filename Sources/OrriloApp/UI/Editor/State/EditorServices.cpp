@@ -1,0 +1,12 @@
+#include "UI/Editor/State/EditorServices.h"
+
+#include "SharePicker.h"
+#include "Workspace.h"
+
+void EditorServices::defaultSharePicker(const QStringList& filePaths, QWidget* view, const QRect& anchor,
+                                        Qt::Edge preferredEdge)
+{
+    SharePicker(filePaths).show(view, anchor, preferredEdge);
+}
+
+void EditorServices::defaultReveal(const QString& filePath) { Workspace::activateFileViewerSelecting({filePath}); }

@@ -1,0 +1,150 @@
+// Text styling commands and the measurement of text boxes.
+#include "UI/Editor/State/EditorState.h"
+
+#include "UI/Editor/Geometry/RectGeometry.h"
+#include "UI/Editor/Text/EditorFontResolver.h"
+#include "UI/Editor/Text/EditorTextLayout.h"
+#include "UI/Editor/Text/TextBoxMetrics.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double minimumTextSize = 8;
+constexpr double maximumTextSize = 320;
+
+QString enabledWord(bool enabled) { return enabled ? QStringLiteral("enabled") : QStringLiteral("disabled"); }
+
+} // namespace
+
+std::optional<qsizetype> EditorState::selectedTextAnnotationIndex() const
+{
+    if (m_selectedAnnotationIDs.size() > 1 || !m_selectedAnnotationID)
+        return std::nullopt;
+    const std::optional<qsizetype> index = indexOfAnnotation(*m_selectedAnnotationID);
+    if (!index || m_annotations[*index].tool != EditorTool::text)
+        return std::nullopt;
+    return index;
+}
+
+double EditorState::effectiveTextSize() const
+{
+    if (const auto index = selectedTextAnnotationIndex(); index && m_annotations[*index].textStyle)
+        return m_annotations[*index].textStyle->fontSize;
+    return m_inlineTextDraftStyle.fontSize;
+}
+
+void EditorState::updateSelectedTextStyle(const QString& logMessage,
+                                          const std::function<void(EditorTextStyle&)>& change)
+{
+    if (m_inlineTextAnchor)
+        return;
+    const std::optional<qsizetype> index = selectedTextAnnotationIndex();
+    if (!index)
+        return;
+    const EditorTextStyle oldStyle = m_annotations[*index].textStyle.value_or(m_inlineTextDraftStyle);
+    EditorTextStyle newStyle = oldStyle;
+    change(newStyle);
+    if (newStyle == oldStyle)
+        return;
+    pushUndoSnapshot();
+    EditorAnnotation updated = m_annotations[*index];
+    updated.textStyle = newStyle;
+    updated.lineWidth = newStyle.fontSize;
+    replaceAnnotation(*index, updated);
+    log(logMessage + QStringLiteral(" for ") + updated.label());
+}
+
+void EditorState::applyTextFont(const QString& fontName)
+{
+    if (fontName.isEmpty())
+        return;
+    EditorTextStyle draft = m_inlineTextDraftStyle;
+    draft.fontName = fontName;
+    setInlineTextDraftStyle(draft);
+    updateSelectedTextStyle(QStringLiteral("text font set to ") + fontName,
+                            [&](EditorTextStyle& style) { style.fontName = fontName; });
+}
+
+void EditorState::setTextBold(bool bold)
+{
+    EditorTextStyle draft = m_inlineTextDraftStyle;
+    draft.isBold = bold;
+    setInlineTextDraftStyle(draft);
+    updateSelectedTextStyle(QStringLiteral("text bold ") + enabledWord(bold),
+                            [&](EditorTextStyle& style) { style.isBold = bold; });
+}
+
+void EditorState::setTextItalic(bool italic)
+{
+    EditorTextStyle draft = m_inlineTextDraftStyle;
+    draft.isItalic = italic;
+    setInlineTextDraftStyle(draft);
+    updateSelectedTextStyle(QStringLiteral("text italic ") + enabledWord(italic),
+                            [&](EditorTextStyle& style) { style.isItalic = italic; });
+}
+
+void EditorState::applyTextAlignment(EditorTextAlignment alignment)
+{
+    EditorTextStyle draft = m_inlineTextDraftStyle;
+    draft.alignment = alignment;
+    setInlineTextDraftStyle(draft);
+    updateSelectedTextStyle(QStringLiteral("text alignment set to ") + toRawValue(alignment),
+                            [&](EditorTextStyle& style) { style.alignment = alignment; });
+}
+
+void EditorState::applyTextSize(double size)
+{
+    const double clamped = std::min(std::max(size, minimumTextSize), maximumTextSize);
+    if (std::abs(m_inlineTextDraftStyle.fontSize - clamped) > 0.001) {
+        EditorTextStyle draft = m_inlineTextDraftStyle;
+        draft.fontSize = clamped;
+        setInlineTextDraftStyle(draft);
+    }
+    if (m_inlineTextAnchor)
+        return;
+    const std::optional<qsizetype> index = selectedTextAnnotationIndex();
+    if (!index)
+        return;
+    const EditorAnnotation& selected = m_annotations[*index];
+    const double current = selected.textStyle ? selected.textStyle->fontSize : 0;
+    if (std::abs(current - clamped) < 0.001)
+        return;
+    pushUndoSnapshot();
+    EditorAnnotation updated = m_annotations[*index];
+    updated.lineWidth = clamped;
+    EditorTextStyle style = updated.textStyle.value_or(m_inlineTextDraftStyle);
+    style.fontSize = clamped;
+    updated.textStyle = style;
+    replaceAnnotation(*index, updated);
+    log(QStringLiteral("text size set ") + QString::number(qint64(clamped)) + QStringLiteral(" for ")
+        + updated.label());
+}
+
+EditorTextStyle EditorState::previewScaledTextStyle(const EditorTextStyle& style, const QRectF& imageRect)
+{
+    const bool hasArea = RectGeometry::hasArea(imageRect);
+    return TextBoxMetrics::previewScaledStyle(style, imageRect, hasArea ? imagePointSize() : std::nullopt);
+}
+
+QFont EditorState::font(const EditorTextStyle& style) { return EditorFontResolver::font(style); }
+
+QSizeF EditorState::measuredTextLayoutSize(const EditorAnnotation& annotation, const QRectF& imageRect)
+{
+    const EditorTextStyle style =
+        previewScaledTextStyle(annotation.textStyle.value_or(m_inlineTextDraftStyle), imageRect);
+    const QString text = style.preparedText(annotation.text.value_or(TextBoxMetrics::placeholderText()));
+    const double storedWidth = std::abs(annotation.end.x() - annotation.start.x()) * imageRect.width();
+    const double width = TextBoxMetrics::boxWidth(storedWidth, imageRect.width());
+    return EditorTextLayout(text, font(style), style.alignment, width).boxSize();
+}
+
+QRectF EditorState::normalizedTextBoxRect(const EditorAnnotation& annotation, const QRectF& imageRect)
+{
+    const QRectF box = RectGeometry::standardized(
+        QRectF(CanvasLayout::canvasPoint(annotation.start, imageRect), measuredTextLayoutSize(annotation, imageRect)));
+    const QPointF topLeft = CanvasLayout::normalizedPoint(box.topLeft(), imageRect);
+    const QPointF bottomRight = CanvasLayout::normalizedPoint(box.bottomRight(), imageRect);
+    return RectGeometry::spanning(topLeft, bottomRight);
+}

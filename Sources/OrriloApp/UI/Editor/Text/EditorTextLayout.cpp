@@ -1,0 +1,76 @@
+#include "UI/Editor/Text/EditorTextLayout.h"
+
+#include "UI/Editor/Text/TextBoxMetrics.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTextOption>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int dotsPerMeterAt72Dpi = 2835;
+
+Qt::Alignment horizontalAlignment(EditorTextAlignment alignment)
+{
+    switch (alignment) {
+    case EditorTextAlignment::center:
+        return Qt::AlignHCenter;
+    case EditorTextAlignment::trailing:
+        return Qt::AlignRight;
+    case EditorTextAlignment::leading:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+QString withLineSeparators(QString text)
+{
+    // QTextLayout breaks lines only at the Unicode line separator.
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return text;
+}
+
+} // namespace
+
+const QPaintDevice* EditorTextLayout::referenceDevice()
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image.setDotsPerMeterX(dotsPerMeterAt72Dpi);
+        image.setDotsPerMeterY(dotsPerMeterAt72Dpi);
+        return image;
+    }();
+    return &device;
+}
+
+EditorTextLayout::EditorTextLayout(const QString& text, const QFont& font, EditorTextAlignment alignment, double width)
+    : m_layout(withLineSeparators(text), font, referenceDevice()), m_width(width)
+{
+    QTextOption option(horizontalAlignment(alignment));
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_layout.setTextOption(option);
+    m_layout.setCacheEnabled(true);
+    double y = 0;
+    m_layout.beginLayout();
+    for (QTextLine line = m_layout.createLine(); line.isValid(); line = m_layout.createLine()) {
+        line.setLeadingIncluded(true);
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    m_layout.endLayout();
+    m_height = std::ceil(y);
+}
+
+QSizeF EditorTextLayout::boxSize() const { return QSizeF(m_width, std::max(m_height, TextBoxMetrics::minimumHeight)); }
+
+void EditorTextLayout::draw(QPainter& painter, const QPointF& topLeft, const QColor& color) const
+{
+    painter.save();
+    painter.setPen(color);
+    m_layout.draw(&painter, topLeft);
+    painter.restore();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "UI/Editor/Model/EditorTextAlignment.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+#include <QTextLayout>
+
+class QPainter;
+class QPaintDevice;
+
+// Text laid out in a box of fixed width and unlimited height, lines wrapped at word boundaries
+// (inside a word where a word alone is too wide) and aligned as the style says. The layout is made
+// for a 72-dpi device, so font points are logical pixels; drawing it on any painter keeps the
+// measured geometry.
+class EditorTextLayout
+{
+public:
+    EditorTextLayout(const QString& text, const QFont& font, EditorTextAlignment alignment, double width);
+    EditorTextLayout(const EditorTextLayout&) = delete;
+    EditorTextLayout& operator=(const EditorTextLayout&) = delete;
+
+    // The laid-out height with font leading, rounded up to whole points.
+    double height() const { return m_height; }
+    // (width, height held to at least 18).
+    QSizeF boxSize() const;
+    int lineCount() const { return m_layout.lineCount(); }
+    // Draws the text with its top-left corner at `topLeft`, in `color`.
+    void draw(QPainter& painter, const QPointF& topLeft, const QColor& color) const;
+
+    // The 72-dpi device layouts are made for.
+    static const QPaintDevice* referenceDevice();
+
+private:
+    QTextLayout m_layout;
+    double m_width = 0;
+    double m_height = 0;
+};

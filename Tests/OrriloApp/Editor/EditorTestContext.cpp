@@ -1,0 +1,144 @@
+#include "EditorTestContext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+EditorTestContext::EditorTestContext()
+{
+    QDir().mkpath(screenshotFolder());
+    m_logger = std::make_unique<EditorInteractionLogger>(logFile(), fallbackLogFile());
+    m_analytics = std::make_unique<AnalyticsTracker>([] { return QStringLiteral("editor-test-installation"); });
+}
+
+EditorTestContext::~EditorTestContext() = default;
+
+QString EditorTestContext::logFile() const
+{
+    return m_environment.home() + QStringLiteral("/.local/state/Orrilo/editor-interactions.log");
+}
+
+QString EditorTestContext::fallbackLogFile() const
+{
+    return m_environment.path(QStringLiteral("tmp/orrilo-editor-interactions.log"));
+}
+
+QString EditorTestContext::screenshotFolder() const { return m_environment.home() + QStringLiteral("/Desktop"); }
+
+QString EditorTestContext::downloadsFolder() const { return m_environment.home() + QStringLiteral("/Downloads"); }
+
+EditorServices EditorTestContext::services()
+{
+    EditorServices services{*m_logger, *m_analytics};
+    services.presentSharePicker = [this](const QStringList& files, QWidget* view, const QRect& anchor, Qt::Edge edge) {
+        shares.append({files, view, anchor, edge});
+    };
+    services.revealInFileManager = [this](const QString& file) { revealedFiles.append(file); };
+    return services;
+}
+
+QStringList EditorTestContext::loggedMessages() const
+{
+    QFile file(logFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList messages;
+    static const QRegularExpression time(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z "));
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const auto match = time.match(line);
+        messages.append(match.hasMatch() ? line.mid(match.capturedLength()) : line);
+    }
+    return messages;
+}
+
+std::unique_ptr<EditorState> EditorTestContext::makeState(const QString& fileURL)
+{
+    return std::make_unique<EditorState>(
+        fileURL, [this](const QString& saved) { savedFiles.append(saved); },
+        [this](const QString& from, const QString& to) {
+            renamedFiles.append({from, to});
+        },
+        services());
+}
+
+namespace {
+
+} // namespace
+
+QString saveImage(QImage image, const QString& path, int dotsPerInch, const char* format)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // QImage declares 96 dpi unless told otherwise.
+    const int dotsPerMeter = int(std::lround(dotsPerInch / 0.0254));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.save(path, format);
+    return path;
+}
+
+QString writeTestPng(const QString& path, QSize pixels, const QColor& fill, int dotsPerInch)
+{
+    QImage image(pixels, QImage::Format_RGB32);
+    image.fill(fill);
+    return saveImage(image, path, dotsPerInch);
+}
+
+QString writeQuadrantPng(const QString& path, QSize pixels, int dotsPerInch)
+{
+    QImage image(pixels, QImage::Format_RGB32);
+    const int halfWidth = pixels.width() / 2;
+    const int halfHeight = pixels.height() / 2;
+    QPainter painter(&image);
+    painter.fillRect(0, 0, halfWidth, halfHeight, Qt::red);
+    painter.fillRect(halfWidth, 0, pixels.width() - halfWidth, halfHeight, Qt::green);
+    painter.fillRect(0, halfHeight, halfWidth, pixels.height() - halfHeight, Qt::blue);
+    painter.fillRect(halfWidth, halfHeight, pixels.width() - halfWidth, pixels.height() - halfHeight, Qt::yellow);
+    painter.end();
+    return saveImage(image, path, dotsPerInch);
+}
+
+QString rendersFolder() { return QStringLiteral(ORRILO_RENDERS_DIR); }
+
+void saveRender(const QImage& image, const QString& name)
+{
+    QDir().mkpath(rendersFolder());
+    image.save(rendersFolder() + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG");
+}
+
+bool colorNear(const QColor& actual, const QColor& expected, int tolerance)
+{
+    return std::abs(actual.red() - expected.red()) <= tolerance
+           && std::abs(actual.green() - expected.green()) <= tolerance
+           && std::abs(actual.blue() - expected.blue()) <= tolerance
+           && std::abs(actual.alpha() - expected.alpha()) <= tolerance;
+}
+
+FileSizeLimit::FileSizeLimit(qint64 bytes)
+{
+    struct rlimit limit
+    {};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    m_savedSoft = qint64(limit.rlim_cur);
+    m_savedHard = qint64(limit.rlim_max);
+    // Going past the limit raises a signal that would end the process; the write fails instead.
+    ::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = rlim_t(bytes);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    struct rlimit limit
+    {};
+    limit.rlim_cur = rlim_t(m_savedSoft);
+    limit.rlim_max = rlim_t(m_savedHard);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+bool permissionsApply() { return ::geteuid() != 0; }

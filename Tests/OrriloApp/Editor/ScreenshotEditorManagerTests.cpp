@@ -1,0 +1,190 @@
+#include "EditorTestContext.h"
+#include "UI/Editor/ScreenshotEditorManager.h"
+#include "UI/Editor/ScreenshotEditorWindow.h"
+#include "UI/Editor/ScreenshotEditorWindowController.h"
+#include "UI/Editor/Views/EditorPreviewView.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPainter>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class EditorWindows : public ::testing::Test
+{
+protected:
+    EditorWindows() : manager(context.services())
+    {
+        screenshot = writeQuadrantPng(context.screenshotFolder() + QStringLiteral("/Shot.png"), QSize(640, 400));
+    }
+
+    ScreenshotEditorWindow* windowFor(const QString& path) const
+    {
+        ScreenshotEditorWindowController* controller = manager.controller(path);
+        return controller ? controller->window() : nullptr;
+    }
+
+    EditorTestContext context;
+    ScreenshotEditorManager manager;
+    QString screenshot;
+};
+
+QPalette darkPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(36, 36, 38));
+    palette.setColor(QPalette::WindowText, QColor(235, 235, 240));
+    palette.setColor(QPalette::Base, QColor(28, 28, 30));
+    palette.setColor(QPalette::Text, QColor(235, 235, 240));
+    return palette;
+}
+
+} // namespace
+
+TEST_F(EditorWindows, OpeningAFileTwiceGivesOneWindowWithItsFirstSaveHandler)
+{
+    QStringList firstSaves, secondSaves;
+    manager.open(screenshot, [&](const QString& file) { firstSaves.append(file); });
+    ScreenshotEditorWindow* window = windowFor(screenshot);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Edit Shot.png"));
+    EXPECT_EQ(window->size(), QSize(1080, 760));
+    EXPECT_EQ(window->state().hostWindowNumber(), window->windowNumber());
+
+    EditorAnnotation kept;
+    window->state().setAnnotations({kept});
+    manager.open(screenshot, [&](const QString& file) { secondSaves.append(file); });
+    EXPECT_EQ(manager.openFileURLs(), QStringList({screenshot}));
+    EXPECT_EQ(windowFor(screenshot), window);
+    EXPECT_EQ(window->state().annotations().size(), 1);
+
+    window->state().setFilenameDraft(QStringLiteral("Renamed"));
+    window->state().commitFileRename();
+    const QString renamed = context.screenshotFolder() + QStringLiteral("/Renamed.png");
+    EXPECT_EQ(firstSaves, QStringList({renamed}));
+    EXPECT_TRUE(secondSaves.isEmpty());
+    // The first line of a window's log comes from its opening.
+    EXPECT_TRUE(context.loggedMessages().value(0).startsWith(QStringLiteral("editor opened for Shot.png | log=")));
+}
+
+TEST_F(EditorWindows, EachFileAndEachPathHasItsOwnWindow)
+{
+    const QString other = writeTestPng(context.screenshotFolder() + QStringLiteral("/Other.png"), QSize(100, 80));
+    const QString link = context.environment().path(QStringLiteral("Link.png"));
+    ASSERT_TRUE(QFile::link(screenshot, link));
+    manager.open(screenshot, {});
+    manager.open(other, {});
+    manager.open(link, {});
+    EXPECT_EQ(manager.openFileURLs().size(), 3);
+    windowFor(screenshot)->state().setAnnotations({EditorAnnotation()});
+    EXPECT_TRUE(windowFor(other)->state().annotations().isEmpty());
+    EXPECT_TRUE(windowFor(link)->state().annotations().isEmpty());
+    EXPECT_EQ(windowFor(link)->windowTitle(), QStringLiteral("Edit Link.png"));
+    EXPECT_NE(windowFor(link)->windowNumber(), windowFor(screenshot)->windowNumber());
+}
+
+TEST_F(EditorWindows, ClosingAWindowDropsItAndItsState)
+{
+    manager.open(screenshot, {});
+    QPointer<ScreenshotEditorWindowController> controller = manager.controller(screenshot);
+    QPointer<EditorState> state = &controller->window()->state();
+    state->setAnnotations({EditorAnnotation()});
+    ASSERT_TRUE(controller->window()->close());
+    EXPECT_TRUE(manager.openFileURLs().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller.isNull(); }));
+    EXPECT_TRUE(state.isNull());
+
+    manager.open(screenshot, {});
+    EXPECT_TRUE(windowFor(screenshot)->state().annotations().isEmpty());
+    EXPECT_TRUE(windowFor(screenshot)->state().undoStack().isEmpty());
+}
+
+TEST_F(EditorWindows, ARenameMovesTheWindowToTheNewPath)
+{
+    QSignalSpy renames(&manager, &ScreenshotEditorManager::screenshotRenamed);
+    manager.open(screenshot, {});
+    ScreenshotEditorWindow* window = windowFor(screenshot);
+    // Another window has the focus: the rename still retitles the editor's own window.
+    QWidget elsewhere;
+    elsewhere.setWindowTitle(QStringLiteral("Elsewhere"));
+    elsewhere.show();
+    elsewhere.activateWindow();
+
+    window->state().setFilenameDraft(QStringLiteral("Moved"));
+    window->state().commitFileRename();
+    const QString moved = context.screenshotFolder() + QStringLiteral("/Moved.png");
+    EXPECT_EQ(manager.openFileURLs(), QStringList({moved}));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Edit Moved.png"));
+    EXPECT_EQ(elsewhere.windowTitle(), QStringLiteral("Elsewhere"));
+    ASSERT_EQ(renames.size(), 1);
+    EXPECT_EQ(renames.first().at(0).toString(), screenshot);
+    EXPECT_EQ(renames.first().at(1).toString(), moved);
+
+    manager.open(moved, {});
+    EXPECT_EQ(windowFor(moved), window);
+    // The old path is a new window on the old location.
+    manager.open(screenshot, {});
+    EXPECT_EQ(manager.openFileURLs().size(), 2);
+    EXPECT_NE(windowFor(screenshot), window);
+}
+
+TEST_F(EditorWindows, TheWindowShowsTheEditedImage)
+{
+    const QString path = context.screenshotFolder() + QStringLiteral("/Tour.png");
+    {
+        QImage image(1280, 800, QImage::Format_RGB32);
+        image.fill(QColor(246, 247, 249));
+        QPainter painter(&image);
+        painter.fillRect(QRect(0, 0, 1280, 52), QColor(232, 234, 238));
+        painter.fillRect(QRect(60, 110, 520, 300), Qt::white);
+        painter.fillRect(QRect(640, 110, 580, 620), Qt::white);
+        painter.fillRect(QRect(60, 450, 520, 280), QColor(220, 232, 250));
+        painter.end();
+        saveImage(image, path);
+    }
+    manager.open(path, {});
+    ScreenshotEditorWindow* window = windowFor(path);
+    EditorState& state = window->state();
+    EditorAnnotation arrow;
+    arrow.tool = EditorTool::arrow;
+    arrow.start = QPointF(0.78, 0.8);
+    arrow.end = QPointF(0.52, 0.42);
+    arrow.color = QColor(255, 59, 48);
+    arrow.lineWidth = 8;
+    EditorAnnotation box;
+    box.tool = EditorTool::rectangle;
+    box.start = QPointF(0.04, 0.12);
+    box.end = QPointF(0.47, 0.53);
+    box.color = QColor(0, 122, 255);
+    box.lineWidth = 6;
+    state.setAnnotations({arrow, box});
+    state.setBackgroundEnabled(true);
+    QTest::qWait(50);
+
+    const QImage light = window->grab().toImage();
+    saveRender(light, QStringLiteral("editor-window-light"));
+    EXPECT_EQ(light.size(), QSize(1080, 760));
+    // The image is fitted into the window and drawn from the state: the arrow's red is in it.
+    const QRectF shown = EditorPreviewView::imageRect(state.renderedImage()->deviceIndependentSize(), window->rect());
+    EXPECT_GT(shown.width(), 900);
+    bool red = false;
+    for (int x = int(shown.left()); x < int(shown.right()) && !red; x += 2)
+        for (int y = int(shown.top()); y < int(shown.bottom()) && !red; y += 2)
+            red = colorNear(light.pixelColor(x, y), QColor(255, 59, 48), 12);
+    EXPECT_TRUE(red);
+
+    window->setPalette(darkPalette());
+    QTest::qWait(20);
+    saveRender(window->grab().toImage(), QStringLiteral("editor-window-dark"));
+
+    const QString broken = writeFile(context.screenshotFolder() + QStringLiteral("/Broken.png"), "not an image");
+    manager.open(broken, {});
+    saveRender(windowFor(broken)->grab().toImage(), QStringLiteral("editor-window-unreadable-light"));
+    windowFor(broken)->setPalette(darkPalette());
+    saveRender(windowFor(broken)->grab().toImage(), QStringLiteral("editor-window-unreadable-dark"));
+}
