@@ -338,6 +338,7 @@ TEST(ScreenshotStore, ThumbnailsRenderAFewAtATimeAndOnlyForItemsStillInTheLibrar
     // The renders that had started before their items left, and the one of the item that stayed.
     EXPECT_LE(renders.load(), ThumbnailRenderQueue::maximumConcurrentRenders() + 1);
     EXPECT_LE(mostAtOnce.load(), ThumbnailRenderQueue::maximumConcurrentRenders());
+}
 
 TEST(ScreenshotStore, AFileRenamedElsewhereKeepsItsItemAndPin)
 {
