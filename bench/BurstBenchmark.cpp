@@ -104,7 +104,8 @@ int main(int argc, char** argv)
     // Written by another thread, as another program would: the GUI thread only takes them in.
     std::thread writer([&] {
         for (int i = 0; i < count; ++i) {
-            QFile file(folder + QStringLiteral("/Screenshot 2026-12-14 at 10.00.%1.png").arg(i, 4, 10, QLatin1Char('0')));
+            QFile file(folder
+                       + QStringLiteral("/Screenshot 2026-12-14 at 10.00.%1.png").arg(i, 4, 10, QLatin1Char('0')));
             file.open(QIODevice::WriteOnly);
             file.write(contents.at(i));
         }
