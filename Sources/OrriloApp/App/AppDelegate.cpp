@@ -1,10 +1,12 @@
 #include "App/AppDelegate.h"
 
+#include "App/ApplicationsInstallPrompt.h"
 #include "App/NewScreenshotIntake.h"
 #include "App/ReleaseTestHooks.h"
 #include "App/StatusBarController.h"
 #include "ApplicationActivation.h"
 #include "FileAttributes.h"
+#include "MainBundle.h"
 #include "Models/AppSettings.h"
 #include "Models/SettingsTable.h"
 #include "OpenPanel.h"
@@ -17,14 +19,18 @@
 #include "Services/ScreenshotStore.h"
 #include "Services/ScreenshotThumbnailPreference.h"
 #include "Services/ScreenshotWatcher.h"
+#include "Services/UpdaterController.h"
+#include "UI/Common/InterfaceStyle.h"
 #include "UI/Common/SharePickerPresenter.h"
 #include "UI/Editor/ScreenshotEditorManager.h"
 #include "UI/Island/IslandOverlayController.h"
 #include "Utilities/AppDefaults.h"
+#include "Utilities/AppDisplayName.h"
 #include "Utilities/AppPaths.h"
 #include "Utilities/AppVersion.h"
 #include "Utilities/FilePaths.h"
 #include "Utilities/ImageFileTypes.h"
+#include "Utilities/ProductIdentifiers.h"
 #include "Utilities/ScreenUtilities.h"
 
 #include <QCoreApplication>
@@ -115,10 +121,47 @@ NewScreenshotIntake& AppDelegate::screenshotIntake()
 
 ReleaseTestHooks& AppDelegate::releaseTestHooks()
 {
-    if (!m_releaseTestHooks)
+    if (!m_releaseTestHooks) {
         m_releaseTestHooks =
             new ReleaseTestHooks(m_configuration, m_releaseTestDiagnostics, store(), screenshotIntake(), this);
+        connect(m_releaseTestHooks, &ReleaseTestHooks::updateCheckRequested, this, &AppDelegate::requestUpdateCheck);
+    }
     return *m_releaseTestHooks;
+}
+
+UpdaterController& AppDelegate::updaterController()
+{
+    // Created at the first update request, so the updater does not start before then.
+    if (!m_updaterController)
+        m_updaterController = new UpdaterController(m_releaseTestDiagnostics, m_analyticsTracker, {}, this);
+    return *m_updaterController;
+}
+
+void AppDelegate::requestUpdateCheck() { updaterController().checkForUpdates(); }
+
+bool AppDelegate::handleApplicationsInstallPromptIfNeeded()
+{
+    const MainBundle& bundle = MainBundle::main();
+    QPointer<AppDelegate> weakSelf(this);
+    ApplicationsInstallPrompt::Environment environment;
+    environment.bundlePath = bundle.bundlePath();
+    environment.executableName = bundle.executableName();
+    environment.isInstalledInApplications =
+        FirstRunExperience::isInstalledInApplications(bundle.bundlePath(), QDir::homePath());
+    environment.installDestinations =
+        FirstRunExperience::preferredInstallDestinations(bundle.bundlePath(), QDir::homePath());
+    environment.harnessEnabled = m_configuration.isEnabled();
+    environment.harnessEnablesPrompt = m_configuration.enableInstallPrompt();
+    environment.appName = [] { return AppDisplayName::current(); };
+    environment.setPromptVisible = [weakSelf](bool visible) {
+        if (!weakSelf)
+            return;
+        weakSelf->m_isInstallPromptVisible = visible;
+        weakSelf->syncFirstRunDiagnostics();
+    };
+    environment.terminate = [] { QCoreApplication::quit(); };
+    ApplicationsInstallPrompt prompt(std::move(environment), m_releaseTestDiagnostics, m_analyticsTracker);
+    return prompt.handleApplicationsInstallPromptIfNeeded();
 }
 
 void AppDelegate::applicationDidFinishLaunching()
@@ -137,7 +180,8 @@ void AppDelegate::applicationDidFinishLaunching()
     m_onboardingState = FirstRunExperience::resolveProgressState(m_defaults);
     syncFirstRunDiagnostics();
     bootstrapStatusBarIfNeeded();
-    finishInitialLaunch();
+    if (!handleApplicationsInstallPromptIfNeeded())
+        finishInitialLaunch();
 }
 
 void AppDelegate::finishInitialLaunch()
@@ -206,10 +250,22 @@ void AppDelegate::bootstrapStatusBarIfNeeded()
         if (self.m_watcher)
             self.m_watcher->restartWatcher(true);
     });
+    callbacks.onCheckUpdates = weakly([](AppDelegate& self) { self.requestUpdateCheck(); });
     callbacks.onStatusItemVisibilityChanged =
         weakly([](AppDelegate& self, bool visible) { self.onStatusItemVisibilityChanged(visible); });
     callbacks.onQuit = [] { QCoreApplication::quit(); };
-    m_statusBarController = new StatusBarController(settings(), std::move(callbacks), this);
+    StatusBarController::Environment environment{
+        AppDisplayName::current(),
+        MainBundle::main().bundleIdentifier(),
+        ProductIdentifiers::releaseBundleIdentifier(),
+        m_defaults,
+        [weakSelf] {
+            return weakSelf ? ScreenshotLocationResolver::resolveFolder(weakSelf->settings(), weakSelf->m_configuration)
+                            : QString();
+        },
+        InterfaceStyle::prefersDark,
+    };
+    m_statusBarController = new StatusBarController(settings(), std::move(callbacks), std::move(environment), this);
 }
 
 void AppDelegate::onStatusItemVisibilityChanged(bool visible)
@@ -279,7 +335,8 @@ void AppDelegate::openEditor(const QString& fileURL)
 {
     const QString path = FilePaths::standardized(fileURL);
     const auto attributes = FileAttributes::read(path);
-    if (!attributes || !ImageFileTypes::isImagePath(path))
+    // Only a file: a folder named like an image opens nothing.
+    if (!attributes || !QFileInfo(path).isFile() || !ImageFileTypes::isImagePath(path))
         return;
     QPointer<AppDelegate> weakSelf(this);
     m_editorManager.open(path, [weakSelf](const QString& savedURL) {

@@ -25,6 +25,7 @@ class QuickLookPreviewController;
 class ReleaseTestHooks;
 class ScreenshotEditorManager;
 class ScreenshotStore;
+class UpdaterController;
 struct OrriloReleaseTestState;
 
 // The composition root: holds the long-lived objects, creates the rest (several at first use) and
@@ -44,7 +45,8 @@ public:
     // The delegate of this process (the last one created).
     static QPointer<AppDelegate> retainedInstance;
 
-    // First launch phase; ends with the second one.
+    // First launch phase; ends with the second one unless a copy installed in Applications is
+    // being started instead.
     void applicationDidFinishLaunching();
     // Second launch phase; runs at most once.
     void finishInitialLaunch();
@@ -57,6 +59,7 @@ public:
     IslandOverlayController& overlayController();
     NewScreenshotIntake& screenshotIntake();
     ReleaseTestHooks& releaseTestHooks();
+    UpdaterController& updaterController();
 
     // A new screenshot, handed to the intake.
     void handleNewScreenshot(const QString& path, std::optional<quint32> displayID);
@@ -64,6 +67,11 @@ public:
     void openEditorFromMenu(const std::optional<QString>& fileURL);
     void openEditor(const QString& fileURL);
     std::optional<QString> promptForEditorImage();
+
+    // Move-to-Applications prompt; true when this instance is about to hand over to an installed copy.
+    bool handleApplicationsInstallPromptIfNeeded();
+    // An update check on the user's or the test driver's request.
+    void requestUpdateCheck();
 
     // The delegate's part of the release-test state.
     void syncFirstRunDiagnostics();
@@ -106,6 +114,7 @@ private:
     IslandOverlayController* m_overlayController = nullptr;
     NewScreenshotIntake* m_screenshotIntake = nullptr;
     ReleaseTestHooks* m_releaseTestHooks = nullptr;
+    UpdaterController* m_updaterController = nullptr;
     QPointer<StatusBarController> m_statusBarController;
     QPointer<ScreenshotWatcher> m_watcher;
     QPointer<QTimer> m_maintenanceTimer;
