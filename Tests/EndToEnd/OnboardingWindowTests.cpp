@@ -123,9 +123,14 @@ TEST(OnboardingEndToEnd, TheUserGoesThroughEveryStepWithMouseAndKeysAndAScreensh
     ASSERT_TRUE(run.waitForStep("permissions"));
     // Permissions: the Desktop row is turned on with the mouse (screen capture needs no grant
     // here), then Return continues.
-    ASSERT_TRUE(run.click(frame.topLeft() + permissionRowButton(true)));
-    EXPECT_TRUE(run.app.waitFor([&] { return run.app.standardError().contains("Privacy_FilesAndFolders"); }))
-        << run.app.standardError().toStdString();
+    // The step's controls take clicks once its short entrance has played; a click that came too
+    // early is repeated (one that landed asks for the Desktop folder at once).
+    const auto askedForDesktop = [&] { return run.app.standardError().contains("Privacy_FilesAndFolders"); };
+    for (int attempt = 0; attempt < 5 && !askedForDesktop(); ++attempt) {
+        ASSERT_TRUE(run.click(frame.topLeft() + permissionRowButton(true)));
+        run.app.waitFor(askedForDesktop, 2000);
+    }
+    ASSERT_TRUE(askedForDesktop()) << run.app.standardError().toStdString();
     run.photograph(QStringLiteral("e2e-onboarding-permissions"));
     ASSERT_TRUE(run.key(QStringLiteral("Return")));
     ASSERT_TRUE(run.waitForStep("demo"));
