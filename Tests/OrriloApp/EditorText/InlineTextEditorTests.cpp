@@ -127,7 +127,8 @@ TEST(InlineTextEditor, TextIsDrawnWhereTheCommittedTextBoxDrawsIt)
         QRect bounds;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
-                if (qGray(image.pixel(x, y)) < 128)
+                // Dark in every channel: text, not the accent outline.
+                if (qRed(image.pixel(x, y)) < 110 && qGreen(image.pixel(x, y)) < 110 && qBlue(image.pixel(x, y)) < 110)
                     bounds |= QRect(x, y, 1, 1);
         return bounds;
     };
