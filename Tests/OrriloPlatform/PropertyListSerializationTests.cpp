@@ -132,6 +132,6 @@ TEST(PropertyListSerialization, TextThatXmlCannotCarryIsNeitherReadNorWritten)
 
     const QString loneHalf = QStringLiteral("a") + QChar(0xDADA) + QStringLiteral("b");
     EXPECT_TRUE(PropertyListSerialization::write(QVariantMap{{QStringLiteral("k"), loneHalf}}).isEmpty());
-    EXPECT_FALSE(PropertyListSerialization::write(QVariantMap{{QStringLiteral("k"), QStringLiteral("fine \u00e9")}})
-                     .isEmpty());
+    EXPECT_FALSE(
+        PropertyListSerialization::write(QVariantMap{{QStringLiteral("k"), QStringLiteral("fine \u00e9")}}).isEmpty());
 }
