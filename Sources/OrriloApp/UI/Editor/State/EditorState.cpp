@@ -1,5 +1,15 @@
 #include "UI/Editor/State/EditorState.h"
 
+#include "UI/Editor/Commands/AnnotationClipboard.h"
+#include "UI/Editor/Commands/CropCommand.h"
+#include "UI/Editor/Commands/EditorKeyboardShortcuts.h"
+#include "UI/Editor/Input/EditorEventMonitors.h"
+#include "UI/Editor/Interaction/AnnotationMoveResize.h"
+#include "UI/Editor/Interaction/CanvasZoom.h"
+#include "UI/Editor/Interaction/DrawingGesture.h"
+#include "UI/Editor/Interaction/EditorSelection.h"
+#include "UI/Editor/Interaction/InlineTextEditing.h"
+#include "UI/Editor/Interaction/TextMoveSessionHandler.h"
 #include "UI/Editor/Logging/EditorInteractionLogger.h"
 #include "UI/Editor/Model/EditorColors.h"
 
@@ -10,7 +20,14 @@
 EditorState::EditorState(const QString& fileURL, SaveHandler onSave, RenameHandler onFileRenamed,
                          EditorServices services, QObject* parent)
     : QObject(parent), m_services(std::move(services)), m_onSave(std::move(onSave)),
-      m_onFileRenamed(std::move(onFileRenamed)), m_fileURL(fileURL)
+      m_onFileRenamed(std::move(onFileRenamed)), m_drawingGesture(std::make_unique<DrawingGesture>(*this)),
+      m_moveResize(std::make_unique<AnnotationMoveResize>(*this)),
+      m_textMove(std::make_unique<TextMoveSessionHandler>(*this)),
+      m_selection(std::make_unique<EditorSelection>(*this)), m_inlineText(std::make_unique<InlineTextEditing>(*this)),
+      m_zoom(std::make_unique<CanvasZoom>(*this)), m_clipboard(std::make_unique<AnnotationClipboard>(*this)),
+      m_crop(std::make_unique<CropCommand>(*this)),
+      m_keyboardShortcuts(std::make_unique<EditorKeyboardShortcuts>(*this)),
+      m_eventMonitors(std::make_unique<EditorEventMonitors>(*this)), m_fileURL(fileURL)
 {
     m_saveMessageTask.setSingleShot(true);
     m_saveMessageTask.setTimerType(Qt::PreciseTimer);
@@ -18,7 +35,13 @@ EditorState::EditorState(const QString& fileURL, SaveHandler onSave, RenameHandl
     connect(&m_saveMessageTask, &QTimer::timeout, this, [this] { assign(m_saveMessage, std::optional<QString>()); });
 }
 
-EditorState::~EditorState() = default;
+EditorState::~EditorState()
+{
+    // A monitor outliving its editor would act on a state that is gone.
+    for (MonitorToken* token : {&m_keyboardMonitor, &m_trackpadPanMonitor, &m_localMouseDraggedMonitor,
+                                &m_globalMouseDraggedMonitor, &m_localMouseUpMonitor, &m_globalMouseUpMonitor})
+        delete token->data();
+}
 
 const QList<QColor>& EditorState::palette() { return EditorColors::palette(); }
 
@@ -114,6 +137,12 @@ void EditorState::setSelectedAnnotationIDs(const QSet<QUuid>& ids)
 {
     if (assign(m_selectedAnnotationIDs, ids))
         syncToolbarContextPopovers();
+}
+
+void EditorState::setCanvasDragGestureActive(bool active)
+{
+    if (assign(m_isCanvasDragGestureActive, active) && !active && !m_textMoveSession)
+        m_moveResize->forceEndStaleAnnotationInteractionIfNeeded(QStringLiteral("gesture cancellation"));
 }
 
 void EditorState::setBackgroundEnabled(bool enabled)
@@ -318,6 +347,9 @@ void EditorState::handleAppear()
         + m_services.logger.logFilePath() + QStringLiteral(" | fallback=") + m_services.logger.fallbackLogFilePath());
     if (m_backgroundEnabled)
         applyAutomaticBackgroundStyleIfNeeded();
+    m_eventMonitors->installKeyboardMonitorIfNeeded();
+    m_eventMonitors->installTrackpadPanMonitorIfNeeded();
+    m_eventMonitors->installMouseUpMonitorsIfNeeded();
 }
 
 void EditorState::handleDisappear()
@@ -333,36 +365,21 @@ void EditorState::handleDisappear()
     emit cursorRequested(Qt::ArrowCursor);
 }
 
+void EditorState::toggleBackgroundInspector()
+{
+    const bool opening = !m_showBackgroundInspector;
+    setShowBackgroundInspector(opening);
+    if (!opening)
+        return;
+    if (!m_backgroundEnabled)
+        setBackgroundEnabled(true);
+    applyAutomaticBackgroundStyleIfNeeded();
+}
+
 // Interactions the handlers end
 
-bool EditorState::endTextMoveSession(const QString& reason)
-{
-    if (!m_textMoveSession)
-        return false;
-    const TextMoveSession session = *m_textMoveSession;
-    log(QStringLiteral("text move session end reason=") + reason + QStringLiteral(" changed=")
-        + (session.hasPushedUndo ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(" ids=")
-        + QString::number(session.annotationIDs.size()) + QStringLiteral(" fromSelectionRect=")
-        + (session.startedFromSelectionRect ? QStringLiteral("true") : QStringLiteral("false")));
-    setTextMoveSession(std::nullopt);
-    return session.hasPushedUndo;
-}
+bool EditorState::endTextMoveSession(const QString& reason) { return m_textMove->endTextMoveSession(reason); }
 
-void EditorState::cancelInlineText()
-{
-    if (m_inlineTextAnchor || !m_inlineTextValue.isEmpty())
-        log(QStringLiteral("inline text canceled"));
-    setEditingTextAnnotationID(std::nullopt);
-    setInlineTextWidthNormalized(std::nullopt);
-    setInlineTextAnchor(std::nullopt);
-    setInlineTextValue(QString());
-    setInlineTextFocused(false);
-}
+void EditorState::cancelInlineText() { m_inlineText->cancelInlineText(); }
 
-void EditorState::commitInlineTextIfNeeded(bool finalizeTool)
-{
-    Q_UNUSED(finalizeTool);
-    if (!m_inlineTextAnchor)
-        return;
-    // TODO: write the open session's text into the annotations once the text tool opens sessions.
-}
+void EditorState::commitInlineTextIfNeeded(bool finalizeTool) { m_inlineText->commitInlineTextIfNeeded(finalizeTool); }

@@ -1,6 +1,7 @@
 // Canvas geometry and hit testing against the current state.
 #include "UI/Editor/State/EditorState.h"
 
+#include "UI/Editor/Geometry/AnnotationBounds.h"
 #include "UI/Editor/Geometry/AnnotationGeometry.h"
 
 std::optional<QSizeF> EditorState::imagePointSize() { return m_imageCache.pointSize(m_fileURL); }
@@ -17,8 +18,7 @@ QRectF EditorState::mappedRect(const QRectF& rect, const QRectF& from, const QRe
 
 QRectF EditorState::annotationInteractionRect(EditorTool tool, const QRectF& imageRect)
 {
-    const bool widens =
-        m_backgroundEnabled && (tool == EditorTool::line || tool == EditorTool::arrow || tool == EditorTool::text);
+    const bool widens = AnnotationBounds::dependsOnImageSize(tool, m_backgroundEnabled);
     // The file is decoded only when the answer depends on the image's size.
     return AnnotationGeometry::interactionRect(tool, imageRect, m_backgroundEnabled, m_canvasPadding,
                                                widens ? imagePointSize() : std::nullopt);
