@@ -11,6 +11,17 @@
 
 #include <cmath>
 
+namespace {
+
+// Arithmetic on fractions leaves edges a hair off whole pixels; such an edge is that pixel's.
+double snapped(double pixels)
+{
+    const double whole = std::round(pixels);
+    return std::abs(pixels - whole) < 1e-6 ? whole : pixels;
+}
+
+} // namespace
+
 void CropCommand::fail(const QString& reason)
 {
     m_state.flashSaveMessage(QStringLiteral("Crop failed"));
@@ -32,7 +43,8 @@ QRectF CropCommand::pixelRect(const QRectF& crop, const QSize& renderedPixels, c
     const QRectF visible = pixels.intersected(QRectF(QPointF(0, 0), QSizeF(renderedPixels)));
     if (visible.isEmpty())
         return QRectF();
-    return RectGeometry::integral(visible);
+    return RectGeometry::integral(QRectF(QPointF(snapped(visible.left()), snapped(visible.top())),
+                                         QPointF(snapped(visible.right()), snapped(visible.bottom()))));
 }
 
 void CropCommand::applyCrop(const QPointF& start, const QPointF& end)

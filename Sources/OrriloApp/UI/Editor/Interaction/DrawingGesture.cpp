@@ -129,11 +129,21 @@ bool DrawingGesture::isInsideInlineTextEditor(const QPointF& location, const QRe
     return RectGeometry::contains(RectGeometry::grownBy(frame, inlineEditorSlack, inlineEditorSlack), location);
 }
 
+bool DrawingGesture::startedOnFloatingTextMenu(const CanvasDragValue& value, const QRectF& imageRect,
+                                               const QSizeF& canvasSize)
+{
+    if (m_pressLocation != value.startLocation) {
+        m_pressLocation = value.startLocation;
+        m_pressedOnFloatingTextMenu = startsOnFloatingTextMenu(value, imageRect, canvasSize);
+    }
+    return m_pressedOnFloatingTextMenu;
+}
+
 // The change handler
 
 void DrawingGesture::changed(const CanvasDragValue& value, const QRectF& imageRect, const QSizeF& canvasSize)
 {
-    if (startsOnFloatingTextMenu(value, imageRect, canvasSize))
+    if (startedOnFloatingTextMenu(value, imageRect, canvasSize))
         return;
     if (const std::optional<EditorTool> tool = m_state.tool())
         drawingChanged(*tool, value, imageRect);
@@ -217,7 +227,9 @@ void DrawingGesture::drawingChanged(EditorTool tool, const CanvasDragValue& valu
 
 void DrawingGesture::ended(const CanvasDragValue& value, const QRectF& imageRect, const QSizeF& canvasSize)
 {
-    if (startsOnFloatingTextMenu(value, imageRect, canvasSize))
+    const bool onMenu = startedOnFloatingTextMenu(value, imageRect, canvasSize);
+    m_pressLocation.reset();
+    if (onMenu)
         return;
     const std::optional<EditorTool> tool = m_state.tool();
     m_state.log(QStringLiteral("canvas gesture ended at (") + formatted(value.location.x()) + QLatin1Char(',')
@@ -231,6 +243,7 @@ void DrawingGesture::ended(const CanvasDragValue& value, const QRectF& imageRect
 
 void DrawingGesture::cancelled()
 {
+    m_pressLocation.reset();
     m_state.setDraftAnnotation(std::nullopt);
     m_state.setDraftPenPoints({});
 }

@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QtGlobal>
+#include <optional>
 
 class EditorState;
 
@@ -56,5 +57,11 @@ private:
     void drawingEnded(EditorTool tool, const CanvasDragValue& value, const QRectF& imageRect, const QSizeF& canvasSize);
     void finishShape(EditorTool tool, const DragPoints& points, const QRectF& imageRect);
 
+    // Whether the drag started on the floating text bar, decided once at its press: the bar
+    // follows a text being dragged and may come to lie under the press location meanwhile.
+    bool startedOnFloatingTextMenu(const CanvasDragValue& value, const QRectF& imageRect, const QSizeF& canvasSize);
+
     EditorState& m_state;
+    std::optional<QPointF> m_pressLocation;
+    bool m_pressedOnFloatingTextMenu = false;
 };

@@ -89,7 +89,7 @@ void EditorState::setMonitor(MonitorToken& field, QObject* token)
 std::optional<qsizetype> EditorState::indexOfAnnotation(const QUuid& id) const
 {
     for (qsizetype index = 0; index < m_annotations.size(); ++index)
-        if (m_annotations[index].id == id)
+        if (m_annotations.at(index).id == id)
             return index;
     return std::nullopt;
 }
@@ -183,7 +183,7 @@ void EditorState::lineWidthDidChange()
     const std::optional<qsizetype> index = indexOfAnnotation(*m_selectedAnnotationID);
     if (!index)
         return;
-    const EditorAnnotation& selected = m_annotations[*index];
+    const EditorAnnotation& selected = m_annotations.at(*index);
     if (!EditorTools::isStrokeTool(selected.tool) || !(std::abs(selected.lineWidth - width) > 0.001))
         return;
     // One snapshot for a whole slider drag.
@@ -193,7 +193,7 @@ void EditorState::lineWidthDidChange()
         pushUndoSnapshot();
         setCapturedLineWidthUndoForCurrentDrag(true);
     }
-    EditorAnnotation updated = m_annotations[*index];
+    EditorAnnotation updated = m_annotations.at(*index);
     updated.lineWidth = width;
     replaceAnnotation(*index, updated);
     log(QStringLiteral("line width set ") + QString::asprintf("%.2f", width) + QStringLiteral(" for ")
@@ -206,10 +206,11 @@ void EditorState::shapeFillEnabledDidChange()
     if (!m_selectedAnnotationID)
         return;
     const std::optional<qsizetype> index = indexOfAnnotation(*m_selectedAnnotationID);
-    if (!index || !EditorTools::isShapeTool(m_annotations[*index].tool) || m_annotations[*index].fillEnabled == enabled)
+    if (!index || !EditorTools::isShapeTool(m_annotations.at(*index).tool)
+        || m_annotations.at(*index).fillEnabled == enabled)
         return;
     pushUndoSnapshot();
-    EditorAnnotation updated = m_annotations[*index];
+    EditorAnnotation updated = m_annotations.at(*index);
     updated.fillEnabled = enabled;
     if (enabled)
         updated.fillOpacity = m_shapeFillOpacity;
@@ -226,12 +227,12 @@ void EditorState::shapeFillOpacityDidChange()
     const std::optional<qsizetype> index = indexOfAnnotation(*m_selectedAnnotationID);
     if (!index)
         return;
-    const EditorAnnotation& selected = m_annotations[*index];
+    const EditorAnnotation& selected = m_annotations.at(*index);
     if (!EditorTools::isShapeTool(selected.tool) || !selected.fillEnabled
         || !(std::abs(selected.fillOpacity - opacity) > 0.001))
         return;
     pushUndoSnapshot();
-    EditorAnnotation updated = m_annotations[*index];
+    EditorAnnotation updated = m_annotations.at(*index);
     updated.fillOpacity = opacity;
     replaceAnnotation(*index, updated);
     log(QStringLiteral("fill opacity set ") + QString::asprintf("%.2f", opacity) + QStringLiteral(" for ")
@@ -259,7 +260,7 @@ std::optional<EditorAnnotation> EditorState::selectedAnnotation() const
     if (!m_selectedAnnotationID)
         return std::nullopt;
     if (const auto index = indexOfAnnotation(*m_selectedAnnotationID))
-        return m_annotations[*index];
+        return m_annotations.at(*index);
     return std::nullopt;
 }
 

@@ -56,8 +56,8 @@ EditorState::resizeHandleTarget(const QPointF& point, const EditorAnnotation& an
 std::optional<EditorAnnotation> EditorState::topmostAnnotation(const QPointF& point, const QRectF& imageRect)
 {
     for (qsizetype index = m_annotations.size() - 1; index >= 0; --index) {
-        if (pointHitsAnnotation(point, m_annotations[index], imageRect))
-            return m_annotations[index];
+        if (pointHitsAnnotation(point, m_annotations.at(index), imageRect))
+            return m_annotations.at(index);
     }
     return std::nullopt;
 }

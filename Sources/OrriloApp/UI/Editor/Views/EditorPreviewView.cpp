@@ -4,24 +4,30 @@
 #include "UI/Editor/Geometry/CanvasLayout.h"
 #include "UI/Editor/Interaction/InlineTextEditing.h"
 #include "UI/Editor/Model/EditorColors.h"
-#include "UI/Editor/Rendering/AnnotationPainter.h"
 #include "UI/Editor/State/EditorState.h"
 #include "UI/Editor/Views/InlineTextBox.h"
 
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
-constexpr double canvasCornerRadius = 12;
 constexpr double draftOpacity = 0.82;
 constexpr double handleSize = 9;
 
 QColor selectionColor() { return EditorColors::systemBlue(); }
+
+// The canvas's ground around the image: the window colour, a shade darker.
+QColor canvasColor(const QColor& window)
+{
+    constexpr double shade = 0.92;
+    return QColor::fromRgbF(float(window.redF() * shade), float(window.greenF() * shade),
+                            float(window.blueF() * shade));
+}
 
 } // namespace
 
@@ -66,9 +72,8 @@ void EditorPreviewView::refresh()
     update();
 }
 
-const QImage& EditorPreviewView::scaledBackdrop(const QSizeF& target)
+const QImage& EditorPreviewView::scaledBackdrop(const QSize& pixels)
 {
-    const QSize pixels = (target * devicePixelRatioF()).toSize().boundedTo(m_backdrop->size());
     if (m_scaledBackdropSize != pixels) {
         // Scaled once per size, not at every paint.
         m_scaledBackdropSize = pixels;
@@ -76,6 +81,35 @@ const QImage& EditorPreviewView::scaledBackdrop(const QSizeF& target)
             pixels.isEmpty() ? QImage() : m_backdrop->scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     return m_scaledBackdrop;
+}
+
+bool EditorPreviewView::LayerKey::matches(const LayerKey& other) const
+{
+    // Annotations that did not change are the very same shared list.
+    return annotations.constData() == other.annotations.constData() && annotations.size() == other.annotations.size()
+           && imageRect == other.imageRect && hidden == other.hidden && draftStyle == other.draftStyle
+           && pixels == other.pixels;
+}
+
+const QImage& EditorPreviewView::annotationLayer(const QRectF& imageRect)
+{
+    const double ratio = devicePixelRatioF();
+    LayerKey key{m_state.annotations(), imageRect,
+                 // A text annotation open in the text box is drawn by the box.
+                 m_state.inlineTextAnchor() ? m_state.editingTextAnnotationID() : std::nullopt,
+                 m_state.inlineTextDraftStyle(), (QSizeF(size()) * ratio).toSize()};
+    if (m_layerKey && m_layerKey->matches(key))
+        return m_layer;
+    m_layer = QImage(key.pixels, QImage::Format_ARGB32_Premultiplied);
+    m_layer.setDevicePixelRatio(ratio);
+    m_layer.fill(Qt::transparent);
+    const std::optional<QSizeF> imageSize = m_state.imagePointSize();
+    if (imageSize && !imageSize->isEmpty() && !imageRect.isEmpty()) {
+        QPainter painter(&m_layer);
+        m_sprites.paint(painter, key.annotations, key.hidden, rect(), imageRect, *imageSize, key.draftStyle, ratio);
+    }
+    m_layerKey = std::move(key);
+    return m_layer;
 }
 
 void EditorPreviewView::placeTextBox(const QRectF& imageRect)
@@ -95,13 +129,8 @@ void EditorPreviewView::placeTextBox(const QRectF& imageRect)
 void EditorPreviewView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const CanvasGeometry geometry = m_input.layout(size());
-    QPainterPath canvas;
-    canvas.addRoundedRect(rect(), canvasCornerRadius, canvasCornerRadius);
-    painter.setClipPath(canvas);
-    painter.fillPath(canvas, QColor(0, 0, 0, 20));
+    painter.fillRect(rect(), canvasColor(palette().color(QPalette::Window)));
     if (!m_backdrop) {
         QColor text = palette().color(QPalette::WindowText);
         text.setAlphaF(0.55f);
@@ -109,47 +138,35 @@ void EditorPreviewView::paintEvent(QPaintEvent*)
         painter.drawText(rect(), Qt::AlignCenter, tr("This image can’t be shown."));
         return;
     }
+    // On whole pixels, the scaled screenshot is copied, not resampled, at every paint.
+    const double ratio = devicePixelRatioF();
     const QRectF target = m_state.backgroundEnabled() ? geometry.zoomedBaseRect : geometry.imageRect;
-    painter.drawImage(target, scaledBackdrop(target.size()));
-    paintAnnotations(painter, geometry.imageRect);
+    const QRect pixels(QPointF(target.topLeft() * ratio).toPoint(), QPointF(target.bottomRight() * ratio).toPoint());
+    painter.save();
+    painter.scale(1 / ratio, 1 / ratio);
+    painter.drawImage(pixels.topLeft(), scaledBackdrop(pixels.size()));
+    painter.restore();
+    painter.drawImage(QPointF(0, 0), annotationLayer(geometry.imageRect));
+
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (const std::optional<EditorAnnotation>& draft = m_state.draftAnnotation()) {
+        painter.save();
+        painter.setOpacity(draftOpacity);
+        if (draft->tool == EditorTool::crop) {
+            painter.setPen(QPen(draft->color, draft->lineWidth, Qt::DashLine));
+            painter.setBrush(QColor(255, 255, 255, 40));
+            painter.drawRect(QRectF(CanvasLayout::canvasPoint(draft->start, geometry.imageRect),
+                                    CanvasLayout::canvasPoint(draft->end, geometry.imageRect))
+                                 .normalized());
+        } else if (const std::optional<QSizeF> imageSize = m_state.imagePointSize();
+                   imageSize && !imageSize->isEmpty()) {
+            AnnotationSpriteCache::draw(painter, *draft, geometry.imageRect, *imageSize,
+                                        m_state.inlineTextDraftStyle());
+        }
+        painter.restore();
+    }
     if (!m_state.tool())
         paintSelection(painter, geometry.imageRect);
-}
-
-void EditorPreviewView::paintAnnotations(QPainter& painter, const QRectF& imageRect)
-{
-    const std::optional<QSizeF> imageSize = m_state.imagePointSize();
-    if (!imageSize || imageSize->isEmpty() || imageRect.isEmpty())
-        return;
-    const EditorTextStyle draftStyle = m_state.inlineTextDraftStyle();
-    // A text annotation open in the text box is drawn by the box.
-    const std::optional<QUuid> hidden = m_state.inlineTextAnchor() ? m_state.editingTextAnnotationID() : std::nullopt;
-    painter.save();
-    painter.translate(imageRect.topLeft());
-    painter.scale(imageRect.width() / imageSize->width(), imageRect.height() / imageSize->height());
-    for (const EditorAnnotation& annotation : m_state.annotations()) {
-        if (annotation.id != hidden)
-            AnnotationPainter::draw(painter, annotation, *imageSize, QPointF(), draftStyle);
-    }
-    painter.restore();
-
-    const std::optional<EditorAnnotation>& draft = m_state.draftAnnotation();
-    if (!draft)
-        return;
-    painter.save();
-    painter.setOpacity(draftOpacity);
-    if (draft->tool == EditorTool::crop) {
-        painter.setPen(QPen(draft->color, draft->lineWidth, Qt::DashLine));
-        painter.setBrush(QColor(255, 255, 255, 40));
-        painter.drawRect(
-            QRectF(CanvasLayout::canvasPoint(draft->start, imageRect), CanvasLayout::canvasPoint(draft->end, imageRect))
-                .normalized());
-    } else {
-        painter.translate(imageRect.topLeft());
-        painter.scale(imageRect.width() / imageSize->width(), imageRect.height() / imageSize->height());
-        AnnotationPainter::draw(painter, *draft, *imageSize, QPointF(), draftStyle);
-    }
-    painter.restore();
 }
 
 void EditorPreviewView::paintSelection(QPainter& painter, const QRectF& imageRect)
@@ -158,7 +175,8 @@ void EditorPreviewView::paintSelection(QPainter& painter, const QRectF& imageRec
     if (selected.isEmpty())
         return;
     painter.save();
-    painter.setPen(QPen(selectionColor(), 1.5, Qt::DashLine));
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(selectionColor(), 1));
     painter.setBrush(Qt::NoBrush);
     std::optional<EditorAnnotation> single;
     for (const EditorAnnotation& annotation : m_state.annotations()) {
@@ -192,6 +210,7 @@ void EditorPreviewView::paintSelection(QPainter& painter, const QRectF& imageRec
             handles = {hit.bottomRight()};
             break;
         }
+        painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(selectionColor(), 1.5));
         painter.setBrush(Qt::white);
         for (const QPointF& centre : handles)
@@ -246,16 +265,11 @@ void EditorPreviewView::hideEvent(QHideEvent* event)
     m_input.cancel();
 }
 
-void EditorPreviewView::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    // A window that loses the focus mid-drag may never see the release.
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
-        m_input.cancel();
-}
-
 bool EditorPreviewView::event(QEvent* event)
 {
+    // A window that loses the focus mid-drag may never see the release.
+    if (event->type() == QEvent::WindowDeactivate)
+        m_input.cancel();
     if (event->type() != QEvent::NativeGesture)
         return QWidget::event(event);
     const auto* gesture = static_cast<QNativeGestureEvent*>(event);

@@ -1,8 +1,13 @@
 #pragma once
 
 #include "UI/Editor/Input/CanvasPointerInput.h"
+#include "UI/Editor/Model/EditorAnnotation.h"
+#include "UI/Editor/Model/EditorTextStyle.h"
+#include "UI/Editor/Views/AnnotationSpriteCache.h"
 
 #include <QImage>
+#include <QList>
+#include <QUuid>
 #include <QWidget>
 
 class EditorState;
@@ -31,7 +36,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     struct BackdropKey
@@ -48,10 +52,21 @@ private:
         bool operator==(const BackdropKey&) const = default;
     };
 
+    // What the layer of annotations was drawn from; it is drawn again only when this changes.
+    struct LayerKey
+    {
+        QList<EditorAnnotation> annotations;
+        QRectF imageRect;
+        std::optional<QUuid> hidden;
+        EditorTextStyle draftStyle;
+        QSize pixels;
+        bool matches(const LayerKey& other) const;
+    };
+
     void refresh();
     BackdropKey backdropKey();
-    const QImage& scaledBackdrop(const QSizeF& target);
-    void paintAnnotations(QPainter& painter, const QRectF& imageRect);
+    const QImage& scaledBackdrop(const QSize& pixels);
+    const QImage& annotationLayer(const QRectF& imageRect);
     void paintSelection(QPainter& painter, const QRectF& imageRect);
     void placeTextBox(const QRectF& imageRect);
 
@@ -62,4 +77,7 @@ private:
     std::optional<QImage> m_backdrop;
     QImage m_scaledBackdrop;
     QSize m_scaledBackdropSize;
+    std::optional<LayerKey> m_layerKey;
+    QImage m_layer;
+    AnnotationSpriteCache m_sprites;
 };

@@ -27,10 +27,12 @@ void InlineTextBox::present(const QRectF& frame, const QFont& font, const QColor
         setPlainText(m_state.inlineTextValue());
     if (this->font() != font)
         setFont(font);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Text, color);
-    colours.setColor(QPalette::Base, QColor(255, 255, 255, 209));
-    setPalette(colours);
+    // A translucent white box with an accent outline, in the text's colour.
+    const QString style = QStringLiteral("QPlainTextEdit { background: rgba(255, 255, 255, 209); color: %1;"
+                                         " border: 2px solid rgba(0, 122, 255, 242); }")
+                              .arg(color.name(QColor::HexArgb));
+    if (styleSheet() != style)
+        setStyleSheet(style);
     m_updating = false;
     setGeometry(frame.toAlignedRect());
     show();
