@@ -3,6 +3,7 @@
 #include "UI/Editor/Interaction/EditorSelection.h"
 #include "UI/Editor/Interaction/InlineTextEditing.h"
 
+#include <QFile>
 #include <QSet>
 #include <functional>
 
@@ -247,4 +248,32 @@ TEST_F(Shortcuts, EscapeClosesOneThingAtATime)
     EXPECT_FALSE(state->selectedAnnotationID());
     // Escape with a modifier is no shortcut.
     EXPECT_FALSE(handle(key(53, QString(), shift)));
+}
+
+TEST_F(Shortcuts, KeysWhileTheFileIsGoneLeaveAConsistentState)
+{
+    state->selection().selectAnnotation(box);
+    state->pushUndoSnapshot();
+    ASSERT_TRUE(QFile::remove(screenshot));
+
+    // Undo cannot record the present state: both stacks stay as they are.
+    EXPECT_TRUE(handle(letter(u'z', command)));
+    EXPECT_EQ(state->undoStack().size(), 1);
+    EXPECT_TRUE(state->redoStack().isEmpty());
+    EXPECT_EQ(state->annotations().size(), 2);
+
+    EXPECT_TRUE(handle(letter(u'd', command)));
+    EXPECT_EQ(state->saveMessage(), QStringLiteral("Download failed"));
+    EXPECT_TRUE(handle(letter(u'c')));
+    EXPECT_EQ(state->tool(), EditorTool::crop);
+    drag(canvas(0.1, 0.1), canvas(0.6, 0.6));
+    EXPECT_EQ(state->saveMessage(), QStringLiteral("Crop failed"));
+    EXPECT_EQ(state->tool(), std::nullopt);
+    EXPECT_FALSE(QFile::exists(screenshot));
+
+    // Annotations can still be edited; the history needs the file and records nothing.
+    state->selection().selectAnnotation(box);
+    EXPECT_TRUE(handle(key(51, QString())));
+    EXPECT_EQ(state->annotations().size(), 1);
+    EXPECT_EQ(state->undoStack().size(), 1);
 }

@@ -107,6 +107,23 @@ TEST_F(EditorWindowInput, KeysReachOnlyTheWindowTheyAreSentTo)
     EXPECT_EQ(state().tool(), EditorTool::rectangle);
 }
 
+TEST_F(EditorWindowInput, AShownEditorHasItsLocalMonitorsOnce)
+{
+    const QObject* keys = state().keyboardMonitor();
+    const QObject* scroll = state().trackpadPanMonitor();
+    const QObject* dragged = state().localMouseDraggedMonitor();
+    const QObject* released = state().localMouseUpMonitor();
+    EXPECT_TRUE(keys && scroll && dragged && released);
+    // X11 shows no other application's events: there are no global monitors.
+    EXPECT_FALSE(state().globalMouseDraggedMonitor());
+    EXPECT_FALSE(state().globalMouseUpMonitor());
+    state().handleAppear();
+    EXPECT_EQ(state().keyboardMonitor(), keys);
+    EXPECT_EQ(state().trackpadPanMonitor(), scroll);
+    EXPECT_EQ(state().localMouseDraggedMonitor(), dragged);
+    EXPECT_EQ(state().localMouseUpMonitor(), released);
+}
+
 TEST_F(EditorWindowInput, DeleteAndUndoFromTheKeyboard)
 {
     const EditorAnnotation box = makeAnnotation(EditorTool::rectangle, {0.2, 0.2}, {0.4, 0.4});

@@ -150,6 +150,8 @@ TEST_F(TextMove, TheCanvasGestureFeedsTheSession)
     context.input.mouseLocation = QPointF(280, 260);
     moveTo(hitRect.center(), hitRect.center() + QPointF(80, 60));
     EXPECT_TRUE(pointsNear(annotation(0).start, {0.4, 0.4}, 1e-9));
+    // The floating text bar has followed the text under the press location: the release still
+    // belongs to the drag that started on the text.
     release(hitRect.center(), hitRect.center() + QPointF(80, 60));
     EXPECT_FALSE(state->textMoveSession());
     // A session that moved ends the gesture: no click follows.

@@ -46,9 +46,10 @@ void EditorEventMonitors::installMouseUpMonitorsIfNeeded()
                 const auto* mouse = static_cast<QMouseEvent*>(event);
                 if (!mouse->buttons().testFlag(Qt::LeftButton))
                     return false;
-                if (!state->textMove().applyTextMoveSession(state->systemInput().mouseLocation()))
-                    state->moveResize().handleFallbackActiveAnnotationDrag(
-                        EditorInputEvents::dragEvent(receiver, *mouse));
+                // The event's own position is where the pointer is as the event is handled.
+                const PointerDragEvent drag = EditorInputEvents::dragEvent(receiver, *mouse);
+                if (!state->textMoveSession() || !state->textMove().applyTextMoveSession(drag.screenLocation))
+                    state->moveResize().handleFallbackActiveAnnotationDrag(drag);
                 return false;
             }));
     }

@@ -14,7 +14,9 @@ constexpr qint64 referenceDateSinceEpoch = 978307200;
 
 } // namespace
 
-Qt::KeyboardModifiers EditorSystemInput::currentModifierFlags() { return QGuiApplication::queryKeyboardModifiers(); }
+// As of the latest input event, which keys and pointer events keep current, without asking the window
+// system at every pointer movement.
+Qt::KeyboardModifiers EditorSystemInput::currentModifierFlags() { return QGuiApplication::keyboardModifiers(); }
 
 QPointF EditorSystemInput::currentMouseLocation() { return QCursor::pos(); }
 

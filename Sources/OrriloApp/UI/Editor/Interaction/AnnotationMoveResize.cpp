@@ -60,10 +60,14 @@ void AnnotationMoveResize::handleAnnotationDragChanged(const CanvasDragValue& va
             m_state.setActiveGroupAnnotationStarts({});
         }
         m_state.setActiveAnnotationHasMutated(false);
+        const QSizeF translation = value.translation();
+        m_pressScreenLocation =
+            m_state.systemInput().mouseLocation() - QPointF(translation.width(), translation.height());
         m_state.log(QStringLiteral("drag start ") + annotation.label() + QStringLiteral(" mode=")
                     + modeName(*m_state.activeAnnotationEditMode()));
     }
-    m_lastPointerLocation = m_state.systemInput().mouseLocation();
+    // Canvas points and screen points have one scale.
+    m_lastPointerLocation = m_pressScreenLocation + QPointF(value.translation().width(), value.translation().height());
 
     if (m_state.activeAnnotationEditID() != annotation.id || !m_state.activeAnnotationStart()
         || !m_state.activeAnnotationEditMode())
@@ -251,7 +255,7 @@ bool AnnotationMoveResize::isEventForHostEditorWindow(const EditorEventWindow& w
 
 void AnnotationMoveResize::handleFallbackActiveAnnotationDrag(const PointerDragEvent& event)
 {
-    if (m_state.textMove().applyTextMoveSession(m_state.systemInput().mouseLocation()))
+    if (m_state.textMoveSession() && m_state.textMove().applyTextMoveSession(event.screenLocation))
         return;
     if (event.window.exists && !isEventForHostEditorWindow(event.window))
         return;

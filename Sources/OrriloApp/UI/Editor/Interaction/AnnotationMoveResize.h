@@ -55,6 +55,8 @@ private:
     void moveMembers(const QList<QUuid>& ids, const std::function<EditorAnnotation(const EditorAnnotation&)>& move);
 
     EditorState& m_state;
+    // The pointer's screen position at the press of the interaction's drag.
+    QPointF m_pressScreenLocation;
     // The pointer's screen position at the last step of the interaction, from which the fallback
     // measures the next movement.
     std::optional<QPointF> m_lastPointerLocation;

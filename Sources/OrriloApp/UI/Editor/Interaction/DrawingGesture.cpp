@@ -129,21 +129,29 @@ bool DrawingGesture::isInsideInlineTextEditor(const QPointF& location, const QRe
     return RectGeometry::contains(RectGeometry::grownBy(frame, inlineEditorSlack, inlineEditorSlack), location);
 }
 
-bool DrawingGesture::startedOnFloatingTextMenu(const CanvasDragValue& value, const QRectF& imageRect,
-                                               const QSizeF& canvasSize)
+void DrawingGesture::notePress(const CanvasDragValue& value, const QRectF& imageRect, const QSizeF& canvasSize)
 {
-    if (m_pressLocation != value.startLocation) {
-        m_pressLocation = value.startLocation;
-        m_pressedOnFloatingTextMenu = startsOnFloatingTextMenu(value, imageRect, canvasSize);
-    }
-    return m_pressedOnFloatingTextMenu;
+    if (m_pressLocation == value.startLocation)
+        return;
+    m_pressLocation = value.startLocation;
+    const QSizeF translation = value.translation();
+    m_pressScreenLocation = m_state.systemInput().mouseLocation() - QPointF(translation.width(), translation.height());
+    m_pressedOnFloatingTextMenu = startsOnFloatingTextMenu(value, imageRect, canvasSize);
+}
+
+QPointF DrawingGesture::pointerScreenLocation(const CanvasDragValue& value) const
+{
+    // Canvas points and screen points have one scale.
+    const QSizeF translation = value.translation();
+    return m_pressScreenLocation + QPointF(translation.width(), translation.height());
 }
 
 // The change handler
 
 void DrawingGesture::changed(const CanvasDragValue& value, const QRectF& imageRect, const QSizeF& canvasSize)
 {
-    if (startedOnFloatingTextMenu(value, imageRect, canvasSize))
+    notePress(value, imageRect, canvasSize);
+    if (m_pressedOnFloatingTextMenu)
         return;
     if (const std::optional<EditorTool> tool = m_state.tool())
         drawingChanged(*tool, value, imageRect);
@@ -161,7 +169,7 @@ void DrawingGesture::selectionModeChanged(const CanvasDragValue& value, const QR
             return;
         }
     }
-    if (textMove.applyTextMoveSession(m_state.systemInput().mouseLocation()))
+    if (m_state.textMoveSession() && textMove.applyTextMoveSession(pointerScreenLocation(value)))
         return;
     if (m_state.selectedAnnotationIDs().size() == 1 && m_state.selectedAnnotationID()) {
         if (const auto index = m_state.indexOfAnnotation(*m_state.selectedAnnotationID())) {
@@ -173,7 +181,7 @@ void DrawingGesture::selectionModeChanged(const CanvasDragValue& value, const QR
         }
     }
     if (textMove.beginTextMoveSessionIfNeeded(value.startLocation, imageRect)) {
-        textMove.applyTextMoveSession(m_state.systemInput().mouseLocation());
+        textMove.applyTextMoveSession(pointerScreenLocation(value));
         return;
     }
     const std::optional<EditorAnnotation> hit = m_state.topmostAnnotation(value.startLocation, imageRect);
@@ -227,7 +235,8 @@ void DrawingGesture::drawingChanged(EditorTool tool, const CanvasDragValue& valu
 
 void DrawingGesture::ended(const CanvasDragValue& value, const QRectF& imageRect, const QSizeF& canvasSize)
 {
-    const bool onMenu = startedOnFloatingTextMenu(value, imageRect, canvasSize);
+    notePress(value, imageRect, canvasSize);
+    const bool onMenu = m_pressedOnFloatingTextMenu;
     m_pressLocation.reset();
     if (onMenu)
         return;

@@ -57,11 +57,15 @@ private:
     void drawingEnded(EditorTool tool, const CanvasDragValue& value, const QRectF& imageRect, const QSizeF& canvasSize);
     void finishShape(EditorTool tool, const DragPoints& points, const QRectF& imageRect);
 
-    // Whether the drag started on the floating text bar, decided once at its press: the bar
-    // follows a text being dragged and may come to lie under the press location meanwhile.
-    bool startedOnFloatingTextMenu(const CanvasDragValue& value, const QRectF& imageRect, const QSizeF& canvasSize);
+    // Notes what a drag's press decides, at its first event.
+    void notePress(const CanvasDragValue& value, const QRectF& imageRect, const QSizeF& canvasSize);
+    // Where the pointer is on the screen: where it was at the press, moved by the drag.
+    QPointF pointerScreenLocation(const CanvasDragValue& value) const;
 
     EditorState& m_state;
     std::optional<QPointF> m_pressLocation;
+    QPointF m_pressScreenLocation;
+    // Whether the drag started on the floating text bar, decided once at its press: the bar
+    // follows a text being dragged and may come to lie under the press location meanwhile.
     bool m_pressedOnFloatingTextMenu = false;
 };
