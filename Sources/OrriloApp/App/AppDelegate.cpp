@@ -1,10 +1,16 @@
 #include "App/AppDelegate.h"
 
+#include "App/ApplicationsInstallPrompt.h"
+#include "App/InteractiveScreenshotLauncher.h"
+#include "App/IslandHotKey.h"
 #include "App/NewScreenshotIntake.h"
 #include "App/ReleaseTestHooks.h"
 #include "App/StatusBarController.h"
+#include "Appearance.h"
 #include "ApplicationActivation.h"
 #include "FileAttributes.h"
+#include "InteractiveCapture.h"
+#include "MainBundle.h"
 #include "Models/AppSettings.h"
 #include "Models/SettingsTable.h"
 #include "OpenPanel.h"
@@ -17,14 +23,19 @@
 #include "Services/ScreenshotStore.h"
 #include "Services/ScreenshotThumbnailPreference.h"
 #include "Services/ScreenshotWatcher.h"
+#include "Services/UpdaterController.h"
+#include "UI/Common/InterfaceStyle.h"
 #include "UI/Common/SharePickerPresenter.h"
 #include "UI/Editor/ScreenshotEditorManager.h"
 #include "UI/Island/IslandOverlayController.h"
+#include "UI/Island/IslandPanel.h"
 #include "Utilities/AppDefaults.h"
+#include "Utilities/AppDisplayName.h"
 #include "Utilities/AppPaths.h"
 #include "Utilities/AppVersion.h"
 #include "Utilities/FilePaths.h"
 #include "Utilities/ImageFileTypes.h"
+#include "Utilities/ProductIdentifiers.h"
 #include "Utilities/ScreenUtilities.h"
 
 #include <QCoreApplication>
@@ -59,6 +70,10 @@ AppDelegate::AppDelegate(OrriloReleaseTestConfiguration configuration,
       m_releaseTestDiagnostics(releaseTestDiagnostics), m_analyticsTracker(analyticsTracker),
       m_editorManager(editorManager), m_quickLookPreviewController(quickLookPreviewController)
 {
+    m_islandHotKey = new IslandHotKey(this);
+    connect(m_islandHotKey, &IslandHotKey::pressed, this, &AppDelegate::openIslandToolFromShortcut);
+    m_interactiveCapture = new InteractiveCapture({}, QDBusConnection::sessionBus(), this);
+    m_interactiveScreenshotLauncher = std::make_unique<InteractiveScreenshotLauncher>(*m_interactiveCapture);
     retainedInstance = this;
 }
 
@@ -89,8 +104,10 @@ IslandOverlayController& AppDelegate::overlayController()
 {
     if (!m_overlayController) {
         QPointer<AppDelegate> weakSelf(this);
+        // The island follows the desktop's appearance from its creation on, also while hidden.
+        m_appearance = new Appearance(QDBusConnection::sessionBus(), this);
         m_overlayController = new IslandOverlayController(
-            settings(), store(), m_editorManager, m_quickLookPreviewController,
+            settings(), store(), m_editorManager, m_quickLookPreviewController, *m_appearance,
             [weakSelf] {
                 if (weakSelf)
                     weakSelf->onRequestFolderAccess();
@@ -115,10 +132,47 @@ NewScreenshotIntake& AppDelegate::screenshotIntake()
 
 ReleaseTestHooks& AppDelegate::releaseTestHooks()
 {
-    if (!m_releaseTestHooks)
+    if (!m_releaseTestHooks) {
         m_releaseTestHooks =
             new ReleaseTestHooks(m_configuration, m_releaseTestDiagnostics, store(), screenshotIntake(), this);
+        connect(m_releaseTestHooks, &ReleaseTestHooks::updateCheckRequested, this, &AppDelegate::requestUpdateCheck);
+    }
     return *m_releaseTestHooks;
+}
+
+UpdaterController& AppDelegate::updaterController()
+{
+    // Created at the first update request, so the updater does not start before then.
+    if (!m_updaterController)
+        m_updaterController = new UpdaterController(m_releaseTestDiagnostics, m_analyticsTracker, {}, this);
+    return *m_updaterController;
+}
+
+void AppDelegate::requestUpdateCheck() { updaterController().checkForUpdates(); }
+
+bool AppDelegate::handleApplicationsInstallPromptIfNeeded()
+{
+    const MainBundle& bundle = MainBundle::main();
+    QPointer<AppDelegate> weakSelf(this);
+    ApplicationsInstallPrompt::Environment environment;
+    environment.bundlePath = bundle.bundlePath();
+    environment.executableName = bundle.executableName();
+    environment.isInstalledInApplications =
+        FirstRunExperience::isInstalledInApplications(bundle.bundlePath(), QDir::homePath());
+    environment.installDestinations =
+        FirstRunExperience::preferredInstallDestinations(bundle.bundlePath(), QDir::homePath());
+    environment.harnessEnabled = m_configuration.isEnabled();
+    environment.harnessEnablesPrompt = m_configuration.enableInstallPrompt();
+    environment.appName = [] { return AppDisplayName::current(); };
+    environment.setPromptVisible = [weakSelf](bool visible) {
+        if (!weakSelf)
+            return;
+        weakSelf->m_isInstallPromptVisible = visible;
+        weakSelf->syncFirstRunDiagnostics();
+    };
+    environment.terminate = [] { QCoreApplication::quit(); };
+    ApplicationsInstallPrompt prompt(std::move(environment), m_releaseTestDiagnostics, m_analyticsTracker);
+    return prompt.handleApplicationsInstallPromptIfNeeded();
 }
 
 void AppDelegate::applicationDidFinishLaunching()
@@ -137,7 +191,8 @@ void AppDelegate::applicationDidFinishLaunching()
     m_onboardingState = FirstRunExperience::resolveProgressState(m_defaults);
     syncFirstRunDiagnostics();
     bootstrapStatusBarIfNeeded();
-    finishInitialLaunch();
+    if (!handleApplicationsInstallPromptIfNeeded())
+        finishInitialLaunch();
 }
 
 void AppDelegate::finishInitialLaunch()
@@ -162,6 +217,7 @@ void AppDelegate::finishInitialLaunch()
 
     hooks.processReleaseTestLaunchArgumentsIfNeeded();
     startMaintenanceTimer();
+    registerIslandOpenHotKey();
     hooks.registerReleaseTestNotificationsIfNeeded();
     hooks.startReleaseTestRequestPollingIfNeeded();
     syncReleaseTestState(std::nullopt);
@@ -199,6 +255,7 @@ void AppDelegate::bootstrapStatusBarIfNeeded()
         };
     };
     StatusBarController::Callbacks callbacks;
+    callbacks.onTriggerScreenshot = weakly([](AppDelegate& self) { self.triggerInteractiveScreenshot(); });
     callbacks.onOpenIslandTool = weakly([](AppDelegate& self) { self.openIslandToolFromMenu(); });
     callbacks.onOpenEditor =
         weakly([](AppDelegate& self, std::optional<QString> fileURL) { self.openEditorFromMenu(fileURL); });
@@ -206,10 +263,22 @@ void AppDelegate::bootstrapStatusBarIfNeeded()
         if (self.m_watcher)
             self.m_watcher->restartWatcher(true);
     });
+    callbacks.onCheckUpdates = weakly([](AppDelegate& self) { self.requestUpdateCheck(); });
     callbacks.onStatusItemVisibilityChanged =
         weakly([](AppDelegate& self, bool visible) { self.onStatusItemVisibilityChanged(visible); });
     callbacks.onQuit = [] { QCoreApplication::quit(); };
-    m_statusBarController = new StatusBarController(settings(), std::move(callbacks), this);
+    StatusBarController::Environment environment{
+        AppDisplayName::current(),
+        MainBundle::main().bundleIdentifier(),
+        ProductIdentifiers::releaseBundleIdentifier(),
+        m_defaults,
+        [weakSelf] {
+            return weakSelf ? ScreenshotLocationResolver::resolveFolder(weakSelf->settings(), weakSelf->m_configuration)
+                            : QString();
+        },
+        InterfaceStyle::prefersDark,
+    };
+    m_statusBarController = new StatusBarController(settings(), std::move(callbacks), std::move(environment), this);
 }
 
 void AppDelegate::onStatusItemVisibilityChanged(bool visible)
@@ -227,6 +296,7 @@ void AppDelegate::applicationWillTerminate()
         m_watcher->stop();
     if (m_maintenanceTimer)
         m_maintenanceTimer->stop();
+    m_islandHotKey->unregisterIslandOpenHotKey();
     if (m_releaseTestHooks) {
         m_releaseTestHooks->unregisterReleaseTestNotifications();
         m_releaseTestHooks->stopReleaseTestRequestPolling();
@@ -261,6 +331,35 @@ void AppDelegate::openIslandToolFromMenu()
     overlayController().show(displayID);
 }
 
+void AppDelegate::registerIslandOpenHotKey() { m_islandHotKey->registerIslandOpenHotKey(); }
+
+bool AppDelegate::isIslandHotKeyRegistered() const { return m_islandHotKey->isRegistered(); }
+
+void AppDelegate::openIslandToolFromShortcut()
+{
+    // The display the menu's island command would choose.
+    std::optional<quint32> displayID;
+    const auto selected = store().selectedItem();
+    if (selected && selected->sourceDisplayID)
+        displayID = selected->sourceDisplayID;
+    else
+        displayID = ScreenUtilities::displayID(ScreenUtilities::activeScreen());
+    IslandOverlayController& island = overlayController();
+    if (island.panel().isVisible())
+        island.hide(true, IslandOverlayController::hideDuration, true);
+    else
+        island.show(displayID);
+}
+
+void AppDelegate::triggerInteractiveScreenshot()
+{
+    const InteractiveScreenshotTriggerMode mode = m_interactiveScreenshotLauncher->triggerInteractiveScreenshot(
+        ScreenshotLocationResolver::resolveFolder(settings(), m_configuration));
+    m_lastInteractiveScreenshotTrigger = mode;
+    m_releaseTestDiagnostics.update(
+        [mode](OrriloReleaseTestState& state) { state.lastInteractiveScreenshotTrigger = toRawValue(mode); });
+}
+
 void AppDelegate::openEditorFromMenu(const std::optional<QString>& fileURL)
 {
     if (fileURL) {
@@ -279,7 +378,8 @@ void AppDelegate::openEditor(const QString& fileURL)
 {
     const QString path = FilePaths::standardized(fileURL);
     const auto attributes = FileAttributes::read(path);
-    if (!attributes || !ImageFileTypes::isImagePath(path))
+    // Only a file: a folder named like an image opens nothing.
+    if (!attributes || !QFileInfo(path).isFile() || !ImageFileTypes::isImagePath(path))
         return;
     QPointer<AppDelegate> weakSelf(this);
     m_editorManager.open(path, [weakSelf](const QString& savedURL) {

@@ -14,10 +14,15 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <memory>
 #include <optional>
 
 class AnalyticsTracker;
 class AppSettings;
+class Appearance;
+class InteractiveCapture;
+class InteractiveScreenshotLauncher;
+class IslandHotKey;
 class IslandOverlayController;
 class NewScreenshotIntake;
 class OrriloReleaseTestDiagnostics;
@@ -25,6 +30,7 @@ class QuickLookPreviewController;
 class ReleaseTestHooks;
 class ScreenshotEditorManager;
 class ScreenshotStore;
+class UpdaterController;
 struct OrriloReleaseTestState;
 
 // The composition root: holds the long-lived objects, creates the rest (several at first use) and
@@ -44,7 +50,8 @@ public:
     // The delegate of this process (the last one created).
     static QPointer<AppDelegate> retainedInstance;
 
-    // First launch phase; ends with the second one.
+    // First launch phase; ends with the second one unless a copy installed in Applications is
+    // being started instead.
     void applicationDidFinishLaunching();
     // Second launch phase; runs at most once.
     void finishInitialLaunch();
@@ -57,6 +64,7 @@ public:
     IslandOverlayController& overlayController();
     NewScreenshotIntake& screenshotIntake();
     ReleaseTestHooks& releaseTestHooks();
+    UpdaterController& updaterController();
 
     // A new screenshot, handed to the intake.
     void handleNewScreenshot(const QString& path, std::optional<quint32> displayID);
@@ -64,6 +72,15 @@ public:
     void openEditorFromMenu(const std::optional<QString>& fileURL);
     void openEditor(const QString& fileURL);
     std::optional<QString> promptForEditorImage();
+
+    // Move-to-Applications prompt; true when this instance is about to hand over to an installed copy.
+    bool handleApplicationsInstallPromptIfNeeded();
+    // An update check on the user's or the test driver's request.
+    void requestUpdateCheck();
+    // The global island shortcut and the capture command.
+    void registerIslandOpenHotKey();
+    void openIslandToolFromShortcut();
+    void triggerInteractiveScreenshot();
 
     // The delegate's part of the release-test state.
     void syncFirstRunDiagnostics();
@@ -75,6 +92,11 @@ public:
     StatusBarController* statusBarController() const { return m_statusBarController; }
     ScreenshotWatcher* watcher() const { return m_watcher; }
     bool isMaintenanceTimerActive() const { return m_maintenanceTimer && m_maintenanceTimer->isActive(); }
+    bool isIslandHotKeyRegistered() const;
+    std::optional<InteractiveScreenshotTriggerMode> lastInteractiveScreenshotTrigger() const
+    {
+        return m_lastInteractiveScreenshotTrigger;
+    }
 
 private:
     // What the first-run copy writes into the release-test state.
@@ -103,9 +125,14 @@ private:
     ScreenshotEditorManager& m_editorManager;
     QuickLookPreviewController& m_quickLookPreviewController;
     ScreenshotStore* m_store = nullptr;
+    Appearance* m_appearance = nullptr;
     IslandOverlayController* m_overlayController = nullptr;
+    IslandHotKey* m_islandHotKey = nullptr;
+    InteractiveCapture* m_interactiveCapture = nullptr;
+    std::unique_ptr<InteractiveScreenshotLauncher> m_interactiveScreenshotLauncher;
     NewScreenshotIntake* m_screenshotIntake = nullptr;
     ReleaseTestHooks* m_releaseTestHooks = nullptr;
+    UpdaterController* m_updaterController = nullptr;
     QPointer<StatusBarController> m_statusBarController;
     QPointer<ScreenshotWatcher> m_watcher;
     QPointer<QTimer> m_maintenanceTimer;

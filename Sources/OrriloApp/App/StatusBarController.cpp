@@ -1,6 +1,255 @@
 #include "App/StatusBarController.h"
 
-StatusBarController::StatusBarController(AppSettings& settings, Callbacks callbacks, QObject* parent)
-    : QObject(parent), m_settings(settings), m_callbacks(std::move(callbacks))
+#include "Models/AppSettings.h"
+#include "Models/SettingsTable.h"
+#include "Popover.h"
+#include "StatusItem.h"
+#include "UI/Common/BrandCaptureIconFactory.h"
+#include "UI/StatusBar/SettingsPopoverView.h"
+#include "UI/StatusBar/StatusMenuPopoverView.h"
+
+#include <QFont>
+#include <QPointer>
+
+StatusBarController::StatusBarController(AppSettings& settings, Callbacks callbacks, Environment environment,
+                                         QObject* parent)
+    : QObject(parent), m_settings(settings), m_callbacks(std::move(callbacks)), m_environment(std::move(environment))
 {
+    m_statusItem = new StatusItem(m_environment.allowSystemTray, this);
+    m_actionPopover = new Popover(this);
+    m_settingsPopover = new Popover(this);
+    m_hoverOpenWorkItem.setSingleShot(true);
+    m_hoverOpenWorkItem.setInterval(hoverOpenDelayMilliseconds);
+    connect(&m_hoverOpenWorkItem, &QTimer::timeout, this, [this] {
+        if (m_statusItem->hasButton() && !m_actionPopover->isShown())
+            showActionPopover();
+    });
+    connect(m_statusItem, &StatusItem::clicked, this, &StatusBarController::togglePopover);
+
+    setupStatusItem(0);
+    startStatusItemRefreshTimer();
+    setupActionPopover();
+    setupSettingsPopover();
+}
+
+StatusBarController::~StatusBarController() { m_statusItemRefreshTimer.stop(); }
+
+bool StatusBarController::shouldShowLocalBadge(const std::optional<QString>& bundleIdentifier,
+                                               const QString& releaseBundleIdentifier)
+{
+    if (!bundleIdentifier)
+        return false;
+    const QString trimmed = bundleIdentifier->trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    return trimmed != releaseBundleIdentifier;
+}
+
+bool StatusBarController::prefersDark() const { return m_environment.prefersDark && m_environment.prefersDark(); }
+
+void StatusBarController::setupStatusItem(int retryCount)
+{
+    if (!m_statusItem->hasButton()) {
+        if (retryCount < 6) {
+            QPointer<StatusBarController> self(this);
+            QTimer::singleShot(200, this, [self, retryCount] {
+                if (self)
+                    self->setupStatusItem(retryCount + 1);
+            });
+        }
+        return;
+    }
+    configureStatusItemButton();
+    if (!m_hoverTrackingInstalled) {
+        m_hoverTrackingInstalled = true;
+        connect(m_statusItem, &StatusItem::pointerEntered, this, &StatusBarController::mouseEntered);
+        connect(m_statusItem, &StatusItem::pointerExited, this, &StatusBarController::mouseExited);
+    }
+    installDragHoverMonitor();
+}
+
+void StatusBarController::configureStatusItemButton()
+{
+    const bool badge = shouldShowLocalBadge(m_environment.bundleIdentifier, m_environment.releaseBundleIdentifier);
+    const BrandCaptureIconFactory::StatusImage image = BrandCaptureIconFactory::menuBarStatusImage(13, badge);
+    m_statusItem->show();
+    m_statusItem->setLength(badge ? 22 : 17);
+    m_statusItem->setToolTip(m_environment.appName);
+    const QSizeF size = image.image.deviceIndependentSize();
+    if (size.width() > 0 && size.height() > 0) {
+        m_statusItem->setImage(image.image, image.isTemplate);
+    } else {
+        QFont font;
+        font.setPixelSize(14);
+        font.setBold(true);
+        m_statusItem->setTitle(badge ? QStringLiteral("\u2318L") : QStringLiteral("\u2318"), font);
+    }
+    if (m_callbacks.onStatusItemVisibilityChanged)
+        m_callbacks.onStatusItemVisibilityChanged(m_statusItem->isVisible());
+}
+
+void StatusBarController::startStatusItemRefreshTimer()
+{
+    m_statusItemRefreshTimer.stop();
+    m_statusItemRefreshTimer.setInterval(refreshIntervalMilliseconds);
+    m_statusItemRefreshTimer.disconnect(this);
+    connect(&m_statusItemRefreshTimer, &QTimer::timeout, this, [this] {
+        QPointer<StatusBarController> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (!self)
+                    return;
+                if (self->m_statusItem->hasButton())
+                    self->configureStatusItemButton();
+                else
+                    self->setupStatusItem(0);
+            },
+            Qt::QueuedConnection);
+    });
+    m_statusItemRefreshTimer.start();
+}
+
+void StatusBarController::installDragHoverMonitor()
+{
+    if (m_dragMonitorInstalled)
+        return;
+    m_dragMonitorInstalled = true;
+    // A drag from another application that comes over the item opens the action popover at once,
+    // so the file can be dropped on the editor card.
+    connect(m_statusItem, &StatusItem::dragEntered, this, [this] {
+        if (isAnyPopoverShown() || !m_statusItem->hasButton())
+            return;
+        QPointer<StatusBarController> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (self && !self->m_actionPopover->isShown())
+                    self->showActionPopover();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+bool StatusBarController::isAnyPopoverShown() const
+{
+    return m_actionPopover->isShown() || m_settingsPopover->isShown();
+}
+
+void StatusBarController::mouseEntered()
+{
+    if (isAnyPopoverShown() || !m_statusItem->hasButton())
+        return;
+    m_hoverOpenWorkItem.start();
+}
+
+void StatusBarController::mouseExited() { m_hoverOpenWorkItem.stop(); }
+
+void StatusBarController::togglePopover()
+{
+    m_hoverOpenWorkItem.stop();
+    if (!m_statusItem->hasButton())
+        return;
+    if (m_actionPopover->isShown()) {
+        m_actionPopover->performClose();
+        return;
+    }
+    if (m_settingsPopover->isShown()) {
+        m_settingsPopover->performClose();
+        return;
+    }
+    showActionPopover();
+}
+
+void StatusBarController::showActionPopover()
+{
+    actionView()->setDarkAppearance(prefersDark());
+    m_actionPopover->show(m_statusItem->buttonScreenRect(), Popover::Edge::minY, m_statusItem->itemWindow());
+}
+
+void StatusBarController::showSettingsPopover()
+{
+    settingsView()->setDarkAppearance(prefersDark());
+    m_settingsPopover->show(m_statusItem->buttonScreenRect(), Popover::Edge::minY, m_statusItem->itemWindow());
+}
+
+void StatusBarController::closeBothPopovers()
+{
+    m_actionPopover->performClose();
+    m_settingsPopover->performClose();
+}
+
+void StatusBarController::setupActionPopover()
+{
+    m_actionPopover->setAnimates(true);
+    m_actionPopover->setTransient(true);
+    m_actionPopover->setContentSize(QSize(StatusMenuPopoverView::width, 270));
+    m_actionPopover->setTitle(m_environment.appName);
+}
+
+StatusMenuPopoverView* StatusBarController::actionView()
+{
+    if (m_actionView)
+        return m_actionView;
+    QPointer<StatusBarController> self(this);
+    StatusMenuPopoverView::Actions actions;
+    actions.onScreenshot = [self] {
+        if (!self)
+            return;
+        self->closeBothPopovers();
+        if (self->m_callbacks.onTriggerScreenshot)
+            self->m_callbacks.onTriggerScreenshot();
+    };
+    actions.onOpenIslandTool = [self] {
+        if (!self)
+            return;
+        self->closeBothPopovers();
+        if (self->m_callbacks.onOpenIslandTool)
+            self->m_callbacks.onOpenIslandTool();
+    };
+    actions.onOpenEditor = [self] {
+        if (!self)
+            return;
+        self->closeBothPopovers();
+        if (self->m_callbacks.onOpenEditor)
+            self->m_callbacks.onOpenEditor(std::nullopt);
+    };
+    actions.onOpenEditorWithDrop = [self](const QString& fileURL) {
+        if (!self)
+            return;
+        self->closeBothPopovers();
+        if (self->m_callbacks.onOpenEditor)
+            self->m_callbacks.onOpenEditor(fileURL);
+    };
+    actions.onOpenSettings = [self] {
+        if (!self || !self->m_statusItem->hasButton())
+            return;
+        self->m_actionPopover->performClose();
+        self->showSettingsPopover();
+    };
+    m_actionView = new StatusMenuPopoverView(m_environment.appName, std::move(actions));
+    m_actionView->setFixedHeight(270);
+    m_actionPopover->setContentWidget(m_actionView);
+    return m_actionView;
+}
+
+void StatusBarController::setupSettingsPopover()
+{
+    m_settingsPopover->setAnimates(true);
+    m_settingsPopover->setTransient(true);
+    m_settingsPopover->setContentSize(QSize(SettingsPopoverView::width, SettingsPopoverView::height));
+    m_settingsPopover->setTitle(m_environment.appName + QStringLiteral(" Settings"));
+}
+
+SettingsPopoverView* StatusBarController::settingsView()
+{
+    if (m_settingsView)
+        return m_settingsView;
+    SettingsPopoverView::Callbacks callbacks{m_callbacks.onRefreshLocation, m_callbacks.onCheckUpdates,
+                                             m_callbacks.onShowOnboarding, m_callbacks.onQuit};
+    const bool requested = SettingsTable::disableFloatingThumbnailRequested.isSet(m_environment.appDefaults);
+    m_settingsView = new SettingsPopoverView(m_environment.appName, m_settings, std::move(callbacks),
+                                             m_environment.resolveFolder, m_environment.appDefaults, requested);
+    m_settingsPopover->setContentWidget(m_settingsView);
+    return m_settingsView;
 }

@@ -1,13 +1,22 @@
 #pragma once
 
+#include "UserDefaults.h"
+
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <optional>
 
 class AppSettings;
+class Popover;
+class SettingsPopoverView;
+class StatusItem;
+class StatusMenuPopoverView;
 
-// The status-bar item and its popovers. Hands every user request to the callbacks it was given.
+// The status item and the two popovers that hang from it: the action popover opens on a click,
+// after a short hover, and when a file is dragged over the item; the settings popover opens from
+// the action popover. Every user request leaves through one of the callbacks.
 class StatusBarController : public QObject
 {
     Q_OBJECT
@@ -25,9 +34,69 @@ public:
         std::function<void()> onQuit;
     };
 
-    StatusBarController(AppSettings& settings, Callbacks callbacks, QObject* parent = nullptr);
+    // What the controller reads from its surroundings.
+    struct Environment
+    {
+        QString appName;
+        std::optional<QString> bundleIdentifier;
+        QString releaseBundleIdentifier;
+        // Where the floating-thumbnail wish is kept.
+        UserDefaults appDefaults;
+        // The folder the watcher uses for the current settings.
+        std::function<QString()> resolveFolder;
+        // Whether the desktop shows dark windows now.
+        std::function<bool()> prefersDark;
+        // False keeps the item in its own window even where a system tray exists.
+        bool allowSystemTray = true;
+    };
+
+    static constexpr int hoverOpenDelayMilliseconds = 180;
+    static constexpr int refreshIntervalMilliseconds = 3000;
+
+    StatusBarController(AppSettings& settings, Callbacks callbacks, Environment environment, QObject* parent = nullptr);
+    ~StatusBarController() override;
+
+    // True for every build whose bundle identifier is set and differs from the release one.
+    static bool shouldShowLocalBadge(const std::optional<QString>& bundleIdentifier,
+                                     const QString& releaseBundleIdentifier);
+
+    void togglePopover();
+    void mouseEntered();
+    void mouseExited();
+
+    StatusItem* statusItem() const { return m_statusItem; }
+    Popover* actionPopover() const { return m_actionPopover; }
+    Popover* settingsPopover() const { return m_settingsPopover; }
+    // The popovers' content, made at its first use: most runs never open them, and their widgets
+    // bring fonts and text shaping into memory.
+    StatusMenuPopoverView* actionView();
+    SettingsPopoverView* settingsView();
+    bool isHoverOpenArmed() const { return m_hoverOpenWorkItem.isActive(); }
 
 private:
+    void setupStatusItem(int retryCount);
+    void configureStatusItemButton();
+    void startStatusItemRefreshTimer();
+    void installDragHoverMonitor();
+    void setupActionPopover();
+    void setupSettingsPopover();
+    void showActionPopover();
+    void showSettingsPopover();
+    void closeBothPopovers();
+    bool isAnyPopoverShown() const;
+    bool prefersDark() const;
+
     AppSettings& m_settings;
     Callbacks m_callbacks;
+    Environment m_environment;
+    StatusItem* m_statusItem = nullptr;
+    Popover* m_actionPopover = nullptr;
+    Popover* m_settingsPopover = nullptr;
+    // Owned by their popovers.
+    StatusMenuPopoverView* m_actionView = nullptr;
+    SettingsPopoverView* m_settingsView = nullptr;
+    bool m_hoverTrackingInstalled = false;
+    bool m_dragMonitorInstalled = false;
+    QTimer m_hoverOpenWorkItem;
+    QTimer m_statusItemRefreshTimer;
 };

@@ -1,13 +1,452 @@
 #include "UI/Island/IslandOverlayController.h"
 
+#include "Appearance.h"
+#include "Models/AppSettings.h"
+#include "Screens.h"
+#include "Services/QuickLookPreviewController.h"
+#include "Services/ScreenshotLocationResolver.h"
+#include "Services/ScreenshotStore.h"
+#include "UI/Editor/ScreenshotEditorManager.h"
+#include "UI/Island/IslandLayoutMetrics.h"
+#include "UI/Island/IslandOverlayPresentationState.h"
+#include "UI/Island/IslandOverlayRootView.h"
+#include "UI/Island/IslandPanel.h"
+#include "UI/Island/IslandPlacement.h"
+#include "UI/Island/IslandVisibilityRules.h"
+#include "Utilities/ScreenUtilities.h"
+
+#include <QApplication>
+#include <QEasingCurve>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QScreen>
+#include <chrono>
+#include <dirent.h>
+
+namespace {
+
+constexpr double showDuration = 0.12;
+constexpr double showDrop = 6;
+constexpr double hideSlide = 8;
+constexpr int hoverRecheckMilliseconds = 140;
+
+double steadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The island's entrance: fast out, long settle.
+QEasingCurve entranceCurve()
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.22, 1.0), QPointF(0.36, 1.0), QPointF(1.0, 1.0));
+    return curve;
+}
+
+QEasingCurve easeInCurve()
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.42, 0.0), QPointF(1.0, 1.0), QPointF(1.0, 1.0));
+    return curve;
+}
+
+bool isListableFolder(const QString& path)
+{
+    DIR* directory = ::opendir(QFile::encodeName(path).constData());
+    if (!directory)
+        return false;
+    ::closedir(directory);
+    return true;
+}
+
+} // namespace
+
 IslandOverlayController::IslandOverlayController(AppSettings& settings, ScreenshotStore& store,
                                                  ScreenshotEditorManager& editorManager,
                                                  QuickLookPreviewController& quickLookPreviewController,
-                                                 std::function<void()> onRequestFolderAccess, QObject* parent)
+                                                 Appearance& appearance, std::function<void()> onRequestFolderAccess,
+                                                 QObject* parent, Clock clock)
     : QObject(parent), m_settings(settings), m_store(store), m_editorManager(editorManager),
-      m_quickLookPreviewController(quickLookPreviewController),
-      m_onRequestFolderAccess(std::move(onRequestFolderAccess))
+      m_quickLookPreviewController(quickLookPreviewController), m_appearance(appearance),
+      m_onRequestFolderAccess(std::move(onRequestFolderAccess)), m_clock(clock ? std::move(clock) : steadySeconds)
 {
+    m_presentationState = new IslandOverlayPresentationState(this);
+    m_hideWorkItem.setSingleShot(true);
+    connect(&m_hideWorkItem, &QTimer::timeout, this, [this] {
+        if (!shouldRemainVisible())
+            hide(true, hideDuration, true);
+    });
+    m_dismissProgressTimer.setTimerType(Qt::PreciseTimer);
+    m_dismissProgressTimer.setInterval(int(IslandVisibilityRules::countdownTickSeconds * 1000));
+    connect(&m_dismissProgressTimer, &QTimer::timeout, this, [this] {
+        const double elapsed = m_clock() - m_dismissProgressStart;
+        m_presentationState->setDismissProgress(
+            IslandVisibilityRules::remainingFraction(elapsed, m_dismissProgressDuration));
+        if (m_dismissProgressDuration <= elapsed)
+            m_dismissProgressTimer.stop();
+    });
+    setupPanel();
+    bindSettings();
 }
 
-void IslandOverlayController::show(std::optional<quint32>) {}
+IslandOverlayController::~IslandOverlayController()
+{
+    if (m_isKeyMonitorInstalled && QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(this);
+    delete m_panel;
+}
+
+void IslandOverlayController::setupPanel()
+{
+    m_panel = new IslandPanel();
+    const int side = int(panelSide(m_settings.islandSize()));
+    m_panel->resize(side, side);
+    m_panel->setWindowTitle(QStringLiteral("Island"));
+    QPointer<IslandOverlayController> weakSelf(this);
+    m_panel->onKeyDown = [weakSelf](QKeyEvent* event) {
+        if (!weakSelf)
+            return false;
+        // Already decided by the key monitor on its way in.
+        if (static_cast<const QEvent*>(event) == weakSelf->m_lastMonitoredKeyEvent
+            && event->timestamp() == weakSelf->m_lastMonitoredKeyTimestamp)
+            return false;
+        return weakSelf->handleKeyEvent(event);
+    };
+
+    IslandOverlayRootView::Callbacks callbacks;
+    callbacks.onHoverChanged = [weakSelf](bool hovering) {
+        if (!weakSelf)
+            return;
+        weakSelf->m_isHovered = hovering;
+        if (hovering)
+            weakSelf->makePanelKey();
+        weakSelf->scheduleHideIfNeeded();
+    };
+    callbacks.onClose = [weakSelf] {
+        if (weakSelf)
+            weakSelf->hideFromCloseButton();
+    };
+    callbacks.onOpenQuickLook = [weakSelf](const ScreenshotItem& item) {
+        if (weakSelf)
+            weakSelf->m_quickLookPreviewController.preview(item.fileURL, weakSelf->libraryFileURLs());
+    };
+    callbacks.onOpenEditor = [weakSelf](const ScreenshotItem& item) {
+        if (weakSelf)
+            weakSelf->openEditor(item);
+    };
+    callbacks.onWindowDrag = [weakSelf](QSizeF translation, bool ended) {
+        if (weakSelf)
+            weakSelf->dragPanel(translation, ended);
+    };
+    callbacks.onItemDragStateChanged = [weakSelf](bool dragging) {
+        if (!weakSelf)
+            return;
+        weakSelf->m_isItemDragging = dragging;
+        if (dragging) {
+            weakSelf->prepareForItemDragInteraction();
+            weakSelf->m_hideWorkItem.stop();
+            weakSelf->stopDismissProgress();
+        } else {
+            weakSelf->scheduleHideIfNeeded();
+        }
+    };
+    callbacks.onRequestFolderAccess = [weakSelf] {
+        if (!weakSelf)
+            return;
+        if (weakSelf->m_onRequestFolderAccess)
+            weakSelf->m_onRequestFolderAccess();
+        if (weakSelf)
+            weakSelf->refreshFolderAccessState();
+    };
+    m_panel->setContentView(
+        new IslandOverlayRootView(m_store, m_settings, *m_presentationState, std::move(callbacks), m_panel));
+
+    QCoreApplication::instance()->installEventFilter(this);
+    m_isKeyMonitorInstalled = true;
+
+    hide(false, hideDuration, true);
+}
+
+void IslandOverlayController::bindSettings()
+{
+    // Each reacts to changes only, and to the value it is handed: the settings announce a new value
+    // before they hold it.
+    connect(&m_settings, &AppSettings::islandEnabledChanged, this, [this](bool enabled) {
+        if (enabled)
+            showIsland(ScreenUtilities::displayID(ScreenUtilities::activeScreen()), true);
+        else
+            hide(true, hideDuration, true);
+    });
+    connect(&m_settings, &AppSettings::islandSizeChanged, this, [this](IslandSize size) { reframe(size); });
+    connect(&m_settings, &AppSettings::islandDurationModeChanged, this,
+            [this](IslandDurationMode mode) { scheduleHideIfNeeded(mode, m_settings.islandDurationSeconds()); });
+    connect(&m_settings, &AppSettings::islandDurationSecondsChanged, this,
+            [this](double seconds) { scheduleHideIfNeeded(m_settings.islandDurationMode(), seconds); });
+    connect(&m_appearance, &Appearance::effectiveAppearanceChanged, this, [this] { applyAppearanceStyle(true); });
+    connect(&m_appearance, &Appearance::accessibilityDisplayOptionsChanged, this,
+            [this] { applyAppearanceStyle(true); });
+    applyAppearanceStyle(false);
+}
+
+void IslandOverlayController::show(std::optional<quint32> preferredDisplayID)
+{
+    showIsland(preferredDisplayID, m_settings.islandEnabled());
+}
+
+void IslandOverlayController::showIsland(std::optional<quint32> preferredDisplayID, bool islandEnabled)
+{
+    if (!islandEnabled)
+        return;
+    refreshFolderAccessState();
+    QScreen* screen = resolveTargetScreen(preferredDisplayID);
+    if (!screen)
+        return;
+    m_lastPresentedDisplayID = ScreenUtilities::displayID(screen);
+    const QRect frame = desiredFrame(screen);
+    // A show during the slide-out keeps the island: the slide-out must not order it out afterwards.
+    stopPanelAnimation();
+    const bool wasVisible = m_panel->isVisible();
+    m_panel->setCornerRadius(IslandLayoutMetrics::forSize(m_settings.islandSize()).cornerRadius);
+
+    if (wasVisible) {
+        m_panel->setWindowOpacity(1.0);
+        m_panel->setGeometry(frame);
+    } else if (FloatingPanel::isCompositing()) {
+        m_panel->setGeometry(frame.translated(0, int(showDrop)));
+        m_panel->setWindowOpacity(0.0);
+        m_panel->orderFrontRegardless();
+        auto* group = new QParallelAnimationGroup(this);
+        auto* fade = new QPropertyAnimation(m_panel, "windowOpacity", group);
+        fade->setDuration(int(showDuration * 1000));
+        fade->setEndValue(1.0);
+        fade->setEasingCurve(entranceCurve());
+        auto* slide = new QPropertyAnimation(m_panel, "pos", group);
+        slide->setDuration(int(showDuration * 1000));
+        slide->setEndValue(frame.topLeft());
+        slide->setEasingCurve(entranceCurve());
+        m_panelAnimation = group;
+        group->start(QAbstractAnimation::DeleteWhenStopped);
+    } else {
+        // Without a compositor opacity does not show: the island appears at once.
+        m_panel->setWindowOpacity(1.0);
+        m_panel->setGeometry(frame);
+        m_panel->orderFrontRegardless();
+    }
+
+    m_panel->orderFrontRegardless();
+    makePanelKey();
+    applyAppearanceStyle(false);
+    syncHoverStateWithCurrentPointer();
+    if (!wasVisible) {
+        // The pointer may rest on the island once it has slid in.
+        QPointer<IslandOverlayController> weakSelf(this);
+        QTimer::singleShot(hoverRecheckMilliseconds, this, [weakSelf] {
+            if (weakSelf)
+                weakSelf->syncHoverStateWithCurrentPointer();
+        });
+    }
+    scheduleHideIfNeeded();
+}
+
+void IslandOverlayController::hide(bool animated, double duration, bool shouldSlide)
+{
+    m_hideWorkItem.stop();
+    stopDismissProgress();
+    stopPanelAnimation();
+    if (animated && m_panel->isVisible() && FloatingPanel::isCompositing()) {
+        const QPoint target = m_panel->pos() + QPoint(0, shouldSlide ? int(hideSlide) : 0);
+        auto* group = new QParallelAnimationGroup(this);
+        auto* fade = new QPropertyAnimation(m_panel, "windowOpacity", group);
+        fade->setDuration(int(duration * 1000));
+        fade->setEndValue(0.0);
+        fade->setEasingCurve(easeInCurve());
+        auto* slide = new QPropertyAnimation(m_panel, "pos", group);
+        slide->setDuration(int(duration * 1000));
+        slide->setEndValue(target);
+        slide->setEasingCurve(easeInCurve());
+        IslandPanel* panel = m_panel;
+        connect(group, &QAbstractAnimation::finished, panel, [panel] {
+            panel->orderOut();
+            panel->setWindowOpacity(1.0);
+        });
+        m_panelAnimation = group;
+        group->start(QAbstractAnimation::DeleteWhenStopped);
+        return;
+    }
+    m_panel->orderOut();
+    m_panel->setWindowOpacity(1.0);
+}
+
+void IslandOverlayController::stopPanelAnimation()
+{
+    if (!m_panelAnimation)
+        return;
+    // Stopping is not finishing: a slide-out that is stopped does not order the panel out.
+    m_panelAnimation->disconnect();
+    m_panelAnimation->stop();
+    m_panelAnimation = nullptr;
+}
+
+void IslandOverlayController::makePanelKey()
+{
+    m_panel->makeKey();
+    if (QWidget* content = m_panel->contentView())
+        content->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+QScreen* IslandOverlayController::resolveTargetScreen(std::optional<quint32> preferredDisplayID) const
+{
+    if (preferredDisplayID)
+        for (QScreen* screen : Screens::all())
+            if (Screens::displayID(screen) == *preferredDisplayID)
+                return screen;
+    return ScreenUtilities::activeScreen();
+}
+
+QRect IslandOverlayController::desiredFrame(const QScreen* screen) const
+{
+    return desiredFrame(screen, m_settings.islandSize());
+}
+
+QRect IslandOverlayController::desiredFrame(const QScreen* screen, IslandSize size) const
+{
+    return IslandPlacement::desiredFrame(QRectF(screen->availableGeometry()), panelSide(size)).toRect();
+}
+
+QScreen* IslandOverlayController::panelScreen() const
+{
+    // The screen holding most of the panel; none when the panel is on no screen at all.
+    QScreen* best = nullptr;
+    qint64 bestArea = 0;
+    const QRect frame = m_panel->geometry();
+    for (QScreen* screen : Screens::all()) {
+        const QRect overlap = frame.intersected(screen->geometry());
+        const qint64 area = qint64(overlap.width()) * overlap.height();
+        if (!overlap.isEmpty() && area > bestArea) {
+            best = screen;
+            bestArea = area;
+        }
+    }
+    return best;
+}
+
+QScreen* IslandOverlayController::targetScreenForPanelUpdates() const
+{
+    if (m_lastPresentedDisplayID)
+        return resolveTargetScreen(m_lastPresentedDisplayID);
+    if (QScreen* screen = panelScreen())
+        return screen;
+    if (const auto selected = m_store.selectedItem(); selected && selected->sourceDisplayID)
+        return resolveTargetScreen(selected->sourceDisplayID);
+    return resolveTargetScreen(ScreenUtilities::displayID(ScreenUtilities::activeScreen()));
+}
+
+void IslandOverlayController::reframe(IslandSize size)
+{
+    if (!m_panel->isVisible())
+        return;
+    QScreen* screen = targetScreenForPanelUpdates();
+    if (!screen)
+        return;
+    m_lastPresentedDisplayID = ScreenUtilities::displayID(screen);
+    stopPanelAnimation();
+    m_panel->setWindowOpacity(1.0);
+    m_panel->setCornerRadius(IslandLayoutMetrics::forSize(size).cornerRadius);
+    m_panel->setGeometry(desiredFrame(screen, size));
+    applyAppearanceStyle(false);
+}
+
+void IslandOverlayController::dragPanel(QSizeF translation, bool ended)
+{
+    if (!m_panel->isVisible())
+        return;
+    if (!m_dragStartOrigin) {
+        m_dragStartOrigin = m_panel->pos();
+        m_isWindowDragging = true;
+        m_hideWorkItem.stop();
+        stopDismissProgress();
+    }
+    QPointF origin(m_dragStartOrigin->x() + translation.width(), m_dragStartOrigin->y() + translation.height());
+    QScreen* screen = panelScreen();
+    if (screen)
+        origin = IslandPlacement::clampedOrigin(origin, QSizeF(m_panel->size()), QRectF(screen->availableGeometry()));
+    m_panel->move(origin.toPoint());
+    if (!ended)
+        return;
+    m_dragStartOrigin.reset();
+    if (screen) {
+        const quint32 displayID = Screens::displayID(screen);
+        m_lastPresentedDisplayID = displayID;
+        const QScreen* primary = QGuiApplication::primaryScreen();
+        m_settings.displayPositions.insert(
+            QString::number(displayID),
+            IslandPlacement::storedPosition(QRectF(m_panel->geometry()), QRectF(primary->geometry())));
+        m_settings.storePositions();
+    }
+    m_isWindowDragging = false;
+    scheduleHideIfNeeded();
+}
+
+void IslandOverlayController::hideFromCloseButton()
+{
+    m_isHovered = false;
+    m_isWindowDragging = false;
+    m_isItemDragging = false;
+    m_dragStartOrigin.reset();
+    hide(true, hideDuration, true);
+}
+
+void IslandOverlayController::prepareForItemDragInteraction()
+{
+    m_panel->orderFrontRegardless();
+    makePanelKey();
+}
+
+void IslandOverlayController::refreshFolderAccessState()
+{
+    const QString folder = ScreenshotLocationResolver::resolveFolder(m_settings);
+    const QFileInfo info(folder);
+    const bool readable = info.exists() && info.isDir() && info.isReadable() && isListableFolder(folder);
+    m_presentationState->setScreenshotFolderReadable(readable);
+    m_presentationState->setScreenshotFolderPath(folder);
+}
+
+void IslandOverlayController::openEditor(const ScreenshotItem& item)
+{
+    QPointer<IslandOverlayController> weakSelf(this);
+    m_editorManager.open(item.fileURL, [weakSelf](const QString& savedURL) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [weakSelf, savedURL] {
+                if (weakSelf)
+                    weakSelf->m_store.refreshEditedScreenshot(savedURL);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+QStringList IslandOverlayController::libraryFileURLs() const
+{
+    QStringList urls;
+    for (const ScreenshotItem& item : m_store.items())
+        urls.append(item.fileURL);
+    return urls;
+}
+
+void IslandOverlayController::applyAppearanceStyle(bool)
+{
+    if (!m_panel || !m_panel->contentView())
+        return;
+    const IslandAppearanceStyle style =
+        m_appearance.isDark() ? IslandAppearanceStyle::dark : IslandAppearanceStyle::light;
+    const bool increaseContrast = m_appearance.increaseContrast();
+    if (style == m_presentationState->appearanceStyle() && increaseContrast == m_presentationState->increaseContrast())
+        return;
+    // The views fade between palettes themselves; the state only carries the new pair.
+    m_presentationState->setAppearanceStyle(style);
+    m_presentationState->setIncreaseContrast(increaseContrast);
+}

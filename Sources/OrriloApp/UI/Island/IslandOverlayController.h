@@ -1,31 +1,131 @@
 #pragma once
 
+#include "Models/IslandDurationMode.h"
+#include "Models/IslandSize.h"
+#include "Models/ScreenshotItem.h"
+
 #include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QSizeF>
+#include <QTimer>
 #include <functional>
 #include <optional>
 
+class Appearance;
 class AppSettings;
+class IslandOverlayPresentationState;
+class IslandPanel;
+class QKeyEvent;
+class QParallelAnimationGroup;
+class QScreen;
 class QuickLookPreviewController;
 class ScreenshotEditorManager;
 class ScreenshotStore;
 
-// The island's controller: shows the floating panel with the library on a display. The panel
-// itself comes with the island; until then showing it changes nothing on screen.
+// Owns the island's panel and everything that moves it: shows and hides it, places it on a
+// screen, lets the user drag it, re-frames it when the island size changes, hides it by itself
+// after a while, answers its keys and keeps its presentation state current. User intents that
+// the island's views report go to the library, the editor, Quick Look or back to the shell.
+// GUI thread only.
 class IslandOverlayController : public QObject
 {
     Q_OBJECT
 
 public:
-    IslandOverlayController(AppSettings& settings, ScreenshotStore& store, ScreenshotEditorManager& editorManager,
-                            QuickLookPreviewController& quickLookPreviewController,
-                            std::function<void()> onRequestFolderAccess, QObject* parent = nullptr);
+    // Seconds on a monotonic clock.
+    using Clock = std::function<double()>;
 
+    static constexpr double hideDuration = 0.12;
+
+    // Builds the panel and leaves it hidden. Items open in `editorManager` and preview in
+    // `quickLookPreviewController`; `appearance` decides the palette.
+    IslandOverlayController(AppSettings& settings, ScreenshotStore& store, ScreenshotEditorManager& editorManager,
+                            QuickLookPreviewController& quickLookPreviewController, Appearance& appearance,
+                            std::function<void()> onRequestFolderAccess, QObject* parent = nullptr, Clock clock = {});
+    ~IslandOverlayController() override;
+
+    // Shows the island on the screen of that display, else on the screen under the pointer.
     void show(std::optional<quint32> preferredDisplayID);
+    void hide(bool animated, double duration, bool shouldSlide);
+
+    IslandPanel& panel() const { return *m_panel; }
+    IslandOverlayPresentationState& presentationState() const { return *m_presentationState; }
+    std::optional<quint32> lastPresentedDisplayID() const { return m_lastPresentedDisplayID; }
+
+    void refreshFolderAccessState();
+    QRect desiredFrame(const QScreen* screen) const;
+    QScreen* resolveTargetScreen(std::optional<quint32> preferredDisplayID) const;
+    QScreen* targetScreenForPanelUpdates() const;
+    // Moves the panel by the drag's translation (y grows downwards); on release keeps its origin.
+    void dragPanel(QSizeF translation, bool ended);
+    void hideFromCloseButton();
+    void prepareForItemDragInteraction();
+    void openEditor(const ScreenshotItem& item);
+
+    // Auto-hide.
+    bool shouldRemainVisible() const;
+    void scheduleHideIfNeeded();
+    void startDismissProgress(double duration);
+    void stopDismissProgress();
+    void syncHoverStateWithCurrentPointer();
+    bool isHovered() const { return m_isHovered; }
+    bool isWindowDragging() const { return m_isWindowDragging; }
+    bool hasPendingHide() const { return m_hideWorkItem.isActive(); }
+    bool isCountdownRunning() const { return m_dismissProgressTimer.isActive(); }
+
+    // Keys; true when the island acted on the key.
+    bool handleKeyEvent(QKeyEvent* event);
+    bool handleRenameShortcut();
+    bool handleQuickLookShortcut();
+    bool handleUndoShortcut();
+    bool handleEditShortcut();
+    bool handleArrowShortcut(int step, bool extendSelection);
+
+    // Follows the desktop's light or dark appearance and contrast.
+    void applyAppearanceStyle(bool animated);
+
+protected:
+    // The application's key monitor.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void setupPanel();
+    void bindSettings();
+    void showIsland(std::optional<quint32> preferredDisplayID, bool islandEnabled);
+    void reframe(IslandSize size);
+    QRect desiredFrame(const QScreen* screen, IslandSize size) const;
+    QScreen* panelScreen() const;
+    void stopPanelAnimation();
+    void makePanelKey();
+    bool shouldRemainVisible(IslandDurationMode mode) const;
+    void scheduleHideIfNeeded(IslandDurationMode mode, double durationSeconds);
+    bool handleSelectionAction(void (ScreenshotStore::*action)());
+    QStringList libraryFileURLs() const;
+
     AppSettings& m_settings;
     ScreenshotStore& m_store;
     ScreenshotEditorManager& m_editorManager;
     QuickLookPreviewController& m_quickLookPreviewController;
+    Appearance& m_appearance;
     std::function<void()> m_onRequestFolderAccess;
+    Clock m_clock;
+    IslandPanel* m_panel = nullptr;
+    // The pending auto-hide.
+    QTimer m_hideWorkItem;
+    bool m_isHovered = false;
+    bool m_isWindowDragging = false;
+    bool m_isItemDragging = false;
+    std::optional<QPoint> m_dragStartOrigin;
+    QTimer m_dismissProgressTimer;
+    double m_dismissProgressStart = 0;
+    double m_dismissProgressDuration = 0;
+    bool m_isKeyMonitorInstalled = false;
+    // The key press the monitor last decided on, so the panel's own road does not decide it again.
+    const QEvent* m_lastMonitoredKeyEvent = nullptr;
+    quint64 m_lastMonitoredKeyTimestamp = 0;
+    std::optional<quint32> m_lastPresentedDisplayID;
+    IslandOverlayPresentationState* m_presentationState = nullptr;
+    QPointer<QParallelAnimationGroup> m_panelAnimation;
 };

@@ -1,0 +1,140 @@
+#include "UI/Island/IslandOverlayController.h"
+
+#include "QuickLookPanel.h"
+#include "Services/QuickLookPreviewController.h"
+#include "Services/ScreenshotStore.h"
+#include "UI/Island/IslandOverlayPresentationState.h"
+#include "UI/Island/IslandPanel.h"
+#include "UI/Island/IslandShortcut.h"
+#include "Utilities/ScreenUtilities.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace {
+
+// A text field keeps every key while it has the keyboard.
+bool isTextInput(const QWidget* widget)
+{
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget)
+           || qobject_cast<const QPlainTextEdit*>(widget);
+}
+
+} // namespace
+
+bool IslandOverlayController::eventFilter(QObject* watched, QEvent* event)
+{
+    // Key presses are looked at once, on their way into a window, before any widget sees them.
+    if (event->type() != QEvent::KeyPress || !watched->isWindowType())
+        return false;
+    if (!m_panel->isVisible() || !(m_panel->isKeyWindow() || m_isHovered))
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    m_lastMonitoredKeyEvent = event;
+    m_lastMonitoredKeyTimestamp = key->timestamp();
+    return handleKeyEvent(key);
+}
+
+bool IslandOverlayController::handleKeyEvent(QKeyEvent* event)
+{
+    if (isTextInput(m_panel->focusWidget()))
+        return false;
+    const auto shortcut = IslandShortcuts::match(event->key(), event->modifiers());
+    if (!shortcut)
+        return false;
+    const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+    switch (*shortcut) {
+    case IslandShortcut::rename:
+        return handleRenameShortcut();
+    case IslandShortcut::quickLook:
+        return handleQuickLookShortcut();
+    case IslandShortcut::undo:
+        return handleUndoShortcut();
+    case IslandShortcut::copy:
+        return handleSelectionAction(&ScreenshotStore::copySelection);
+    case IslandShortcut::edit:
+        return handleEditShortcut();
+    case IslandShortcut::reveal:
+        return handleSelectionAction(&ScreenshotStore::revealSelectionInFinder);
+    case IslandShortcut::share:
+        return handleSelectionAction(&ScreenshotStore::shareSelection);
+    case IslandShortcut::selectPrevious:
+        return handleArrowShortcut(-1, shift);
+    case IslandShortcut::selectNext:
+        return handleArrowShortcut(+1, shift);
+    case IslandShortcut::trash:
+        return handleSelectionAction(&ScreenshotStore::moveSelectedToTrash);
+    }
+    return false;
+}
+
+bool IslandOverlayController::handleSelectionAction(void (ScreenshotStore::*action)())
+{
+    if (m_store.selectedItems().isEmpty())
+        return false;
+    (m_store.*action)();
+    scheduleHideIfNeeded();
+    return true;
+}
+
+bool IslandOverlayController::handleRenameShortcut()
+{
+    if (m_store.selectedItems().size() != 1 || !m_store.selectedItem())
+        return false;
+    if (isTextInput(m_panel->focusWidget()))
+        return false;
+    m_presentationState->setRenameRequestToken(m_presentationState->renameRequestToken() + 1);
+    return true;
+}
+
+bool IslandOverlayController::handleQuickLookShortcut()
+{
+    if (QuickLookPanel::sharedPanelExists() && QuickLookPanel::sharedPanel()->isPanelVisible()) {
+        QuickLookPanel::sharedPanel()->orderOut();
+        makePanelKey();
+        return true;
+    }
+    const auto selected = m_store.selectedItem();
+    if (!selected)
+        return false;
+    m_quickLookPreviewController.preview(selected->fileURL, libraryFileURLs());
+    return true;
+}
+
+bool IslandOverlayController::handleUndoShortcut()
+{
+    if (!m_store.undoLastDeletion())
+        return false;
+    if (m_panel->isVisible()) {
+        m_panel->orderFrontRegardless();
+        scheduleHideIfNeeded();
+    } else {
+        const auto selected = m_store.selectedItem();
+        show(selected && selected->sourceDisplayID ? selected->sourceDisplayID
+                                                   : ScreenUtilities::displayID(ScreenUtilities::activeScreen()));
+    }
+    return true;
+}
+
+bool IslandOverlayController::handleEditShortcut()
+{
+    const auto selected = m_store.selectedItem();
+    if (m_store.selectedItems().size() != 1 || !selected)
+        return false;
+    openEditor(*selected);
+    scheduleHideIfNeeded();
+    return true;
+}
+
+bool IslandOverlayController::handleArrowShortcut(int step, bool extendSelection)
+{
+    if (!m_store.moveSelection(step, extendSelection))
+        return false;
+    const auto selected = m_store.selectedItem();
+    if (selected && QuickLookPanel::sharedPanelExists() && QuickLookPanel::sharedPanel()->isPanelVisible())
+        m_quickLookPreviewController.syncSelection(selected->fileURL, libraryFileURLs());
+    scheduleHideIfNeeded();
+    return true;
+}

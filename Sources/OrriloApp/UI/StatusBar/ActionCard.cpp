@@ -1,0 +1,110 @@
+#include "UI/StatusBar/ActionCard.h"
+
+#include "UI/Common/ContinuousRoundedRect.h"
+
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr qreal discSide = 46;
+constexpr qreal horizontalPadding = 12;
+constexpr qreal verticalPadding = 10;
+constexpr qreal spacing = 12;
+
+QFont titleFont()
+{
+    QFont font;
+    font.setPixelSize(15);
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+QFont subtitleFont()
+{
+    QFont font;
+    font.setPixelSize(12);
+    return font;
+}
+
+} // namespace
+
+ActionCard::ActionCard(QString title, QString subtitle, QList<QColor> iconBackground, bool isHighlighted,
+                       IconPainter icon, QWidget* parent)
+    : QWidget(parent), m_title(std::move(title)), m_subtitle(std::move(subtitle)),
+      m_iconBackground(std::move(iconBackground)), m_isHighlighted(isHighlighted), m_icon(std::move(icon))
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void ActionCard::setContent(const QString& subtitle, const QList<QColor>& iconBackground, bool isHighlighted)
+{
+    m_subtitle = subtitle;
+    m_iconBackground = iconBackground;
+    m_isHighlighted = isHighlighted;
+    update();
+}
+
+void ActionCard::setPalette(const StatusBarPalette& palette)
+{
+    m_palette = palette;
+    update();
+}
+
+QSize ActionCard::sizeHint() const { return QSize(286, int(discSide + 2 * verticalPadding)); }
+
+void ActionCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+
+    const QRectF plate = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QPainterPath shape = ContinuousRoundedRect::path(plate, 12);
+    painter.fillPath(shape, m_palette.primaryAt(m_isHighlighted ? 0.11 : 0.06));
+    if (m_isHighlighted) {
+        QColor outline = m_palette.accent;
+        outline.setAlphaF(0.35f);
+        painter.strokePath(shape, QPen(outline, 1));
+    }
+
+    const QRectF disc(horizontalPadding, (height() - discSide) / 2, discSide, discSide);
+    QLinearGradient gradient(disc.topLeft(), disc.bottomRight());
+    for (qsizetype i = 0; i < m_iconBackground.size(); ++i)
+        gradient.setColorAt(m_iconBackground.size() == 1 ? 0 : qreal(i) / (m_iconBackground.size() - 1),
+                            m_iconBackground[i]);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(gradient);
+    painter.drawEllipse(disc);
+    if (m_icon)
+        m_icon(painter, disc);
+
+    const QFontMetricsF titleMetrics(titleFont());
+    const QFontMetricsF subtitleMetrics(subtitleFont());
+    const qreal textLeft = disc.right() + spacing;
+    const qreal textWidth = width() - textLeft - horizontalPadding;
+    const qreal blockHeight = titleMetrics.height() + 2 + subtitleMetrics.height();
+    const qreal top = (height() - blockHeight) / 2;
+    painter.setFont(titleFont());
+    painter.setPen(m_palette.primaryAt(m_palette.dark ? 0.92 : 0.88));
+    painter.drawText(QRectF(textLeft, top, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     titleMetrics.elidedText(m_title, Qt::ElideRight, textWidth));
+    painter.setFont(subtitleFont());
+    painter.setPen(m_palette.secondary);
+    painter.drawText(QRectF(textLeft, top + titleMetrics.height() + 2, textWidth, subtitleMetrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     subtitleMetrics.elidedText(m_subtitle, Qt::ElideRight, textWidth));
+}
+
+void ActionCard::mousePressEvent(QMouseEvent* event) { m_pressed = event->button() == Qt::LeftButton; }
+
+void ActionCard::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool tapped = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    if (tapped)
+        emit clicked();
+}

@@ -1,0 +1,81 @@
+#include "UI/StatusBar/StepperControl.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+class StepperControl::Arrows : public QWidget
+{
+public:
+    explicit Arrows(QWidget* parent) : QWidget(parent) { setFixedSize(15, 22); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const bool dark = palette().color(QPalette::Window).lightness() < 128;
+        painter.setPen(QPen(dark ? QColor(255, 255, 255, 50) : QColor(0, 0, 0, 45), 0.8));
+        painter.setBrush(dark ? QColor(72, 72, 74) : QColor(255, 255, 255));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        painter.setPen(QPen(palette().color(QPalette::WindowText), 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const qreal x = width() / 2.0;
+        QPainterPath up, down;
+        up.moveTo(x - 3, 8);
+        up.lineTo(x, 5);
+        up.lineTo(x + 3, 8);
+        down.moveTo(x - 3, 14);
+        down.lineTo(x, 17);
+        down.lineTo(x + 3, 14);
+        painter.drawPath(up);
+        painter.drawPath(down);
+    }
+};
+
+StepperControl::StepperControl(QString labelPrefix, qint64 minimum, qint64 maximum, QWidget* parent)
+    : QWidget(parent), m_prefix(std::move(labelPrefix)), m_minimum(minimum), m_maximum(maximum), m_value(minimum)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    m_label = new QLabel(this);
+    m_arrows = new Arrows(this);
+    m_arrows->setCursor(Qt::PointingHandCursor);
+    m_arrows->installEventFilter(this);
+    row->addWidget(m_label);
+    row->addWidget(m_arrows);
+    row->addStretch(1);
+    setValue(minimum);
+}
+
+QString StepperControl::labelText() const { return m_label->text(); }
+
+void StepperControl::setValue(qint64 value)
+{
+    m_value = value;
+    m_label->setText(m_prefix + QString::number(value));
+}
+
+void StepperControl::step(int direction)
+{
+    const qint64 next = std::clamp(m_value + direction, m_minimum, m_maximum);
+    if (next == m_value)
+        return;
+    setValue(next);
+    emit valueChanged(next);
+}
+
+bool StepperControl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_arrows && event->type() == QEvent::MouseButtonPress) {
+        auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() == Qt::LeftButton)
+            step(press->position().y() < m_arrows->height() / 2.0 ? 1 : -1);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

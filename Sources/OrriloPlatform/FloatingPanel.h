@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QWidget>
+
+// A floating panel: a frameless tool window that stays above other windows, stays out of the
+// taskbar and the pager and is on every workspace. Showing it does not take the keyboard;
+// makeKey() does (on X11 a window gets keys only with the input focus), and nothing else of the
+// application is raised with it.
+class FloatingPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit FloatingPanel(QWidget* parent = nullptr);
+
+    // Shows the panel in front without giving it the keyboard.
+    void orderFrontRegardless();
+    // Gives the panel the keyboard.
+    void makeKey();
+    void makeKeyAndOrderFront();
+    void orderOut();
+    bool isKeyWindow() const;
+
+    // The panel's outline is a rounded square of this radius. Where the desktop composites windows
+    // the corners are drawn transparent by the content; elsewhere the window is cut to the shape.
+    void setCornerRadius(double radius);
+
+    // Whether a compositing manager runs, so that window opacity and soft corners show.
+    static bool isCompositing();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void applyWorkspaceHints();
+    void updateShape();
+
+    double m_cornerRadius = 0;
+};

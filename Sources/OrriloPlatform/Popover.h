@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+#include <QTimer>
+
+class PopoverWindow;
+class QWidget;
+
+// A panel that hangs from an anchor (the status item): a frameless tool window of the content's
+// size with a small arrow towards the anchor, placed below the anchor where there is room and
+// above it otherwise, inside the anchor's screen. A transient popover closes when the user clicks
+// outside it or the application loses the focus; it never grabs the pointer, so files dragged
+// from other applications can be dropped on it.
+class Popover : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Edge { minY, maxY };
+
+    explicit Popover(QObject* parent = nullptr);
+    ~Popover() override;
+
+    void setAnimates(bool animates) { m_animates = animates; }
+    void setTransient(bool transient) { m_transient = transient; }
+    void setContentSize(QSize size);
+    QSize contentSize() const { return m_contentSize; }
+    // The popover takes ownership of the content.
+    void setContentWidget(QWidget* content);
+    QWidget* contentWidget() const { return m_content; }
+    // The window's name for assistive tools and window lists.
+    void setTitle(const QString& title);
+
+    bool isShown() const;
+    // `anchorWindow`, when given, is the anchor's own window: clicks on it are not outside clicks.
+    void show(const QRect& anchorScreenRect, Edge preferredEdge, QWidget* anchorWindow = nullptr);
+    void performClose();
+    // The window while the popover exists (for tests and screenshots).
+    QWidget* window() const;
+
+    // Where the window goes: below (minY) or above the anchor, flipped when there is no room,
+    // kept inside `available`; `arrowX` receives the arrow's centre in window coordinates.
+    static QRect frameFor(const QRect& anchor, QSize windowSize, Edge preferredEdge, const QRect& available,
+                          Edge* usedEdge, int* arrowX);
+    static int arrowHeight() { return 7; }
+
+signals:
+    void didShow();
+    void didClose();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ensureWindow();
+    void watchPointer();
+    bool belongsToPopover(QPoint globalPosition) const;
+
+    PopoverWindow* m_window = nullptr;
+    QPointer<QWidget> m_content;
+    QPointer<QWidget> m_anchorWindow;
+    QSize m_contentSize;
+    bool m_animates = false;
+    bool m_transient = false;
+    bool m_wasActivated = false;
+    QTimer m_pointerWatch;
+    bool m_buttonWasDown = false;
+};

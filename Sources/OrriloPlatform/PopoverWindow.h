@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+
+// The window of a popover: a rounded panel with an arrow on the edge that faces its anchor.
+class PopoverWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PopoverWindow(QWidget* parent = nullptr);
+
+    // Arrow at `arrowX` on the top edge (the popover hangs below its anchor) or the bottom edge.
+    void setArrow(int arrowX, bool onTopEdge);
+    // Space around the content: the arrow's edge is taller by the arrow's height.
+    QMargins contentMargins() const;
+    bool arrowOnTopEdge() const { return m_arrowOnTop; }
+
+signals:
+    void escapePressed();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QPainterPath outline() const;
+    void updateShape();
+
+    int m_arrowX = 0;
+    bool m_arrowOnTop = true;
+    bool m_translucent = false;
+};

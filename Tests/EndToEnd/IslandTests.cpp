@@ -1,0 +1,358 @@
+#include "AppProcess.h"
+#include "DBusDaemon.h"
+#include "PrivateDisplay.h"
+#include "UserDefaults.h"
+
+#include <QBuffer>
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+#include <QUrl>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+QByteArray pngBytes(QColor color = Qt::darkCyan)
+{
+    QImage image(160, 100, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+const QString island = QStringLiteral("Island");
+
+// Stands in for the desktop's file manager on a test's own bus and records what it is asked to show.
+class FakeFileManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FakeFileManager(const QString& busAddress);
+    ~FakeFileManager() override;
+    QList<QStringList> shownItems;
+
+private:
+    QDBusConnection m_connection;
+};
+
+class FileManagerAdaptor : public QDBusAbstractAdaptor
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+
+public:
+    explicit FileManagerAdaptor(FakeFileManager* manager) : QDBusAbstractAdaptor(manager), m_manager(manager) {}
+
+public slots:
+    void ShowItems(const QStringList& uris, const QString&) { m_manager->shownItems.append(uris); }
+    void ShowFolders(const QStringList&, const QString&) {}
+    void ShowItemProperties(const QStringList&, const QString&) {}
+
+private:
+    FakeFileManager* m_manager;
+};
+
+FakeFileManager::FakeFileManager(const QString& busAddress)
+    : m_connection(
+        QDBusConnection::connectToBus(busAddress, QStringLiteral("file-manager-") + QUuid::createUuid().toString()))
+{
+    new FileManagerAdaptor(this);
+    m_connection.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), this);
+    m_connection.registerService(QStringLiteral("org.freedesktop.FileManager1"));
+}
+
+FakeFileManager::~FakeFileManager() { QDBusConnection::disconnectFromBus(m_connection.name()); }
+
+// The real bundle on an X server and a session bus of this test alone, watching its own
+// screenshot folder.
+struct IslandRun
+{
+    TestEnvironment environment;
+    PrivateDisplay display;
+    DBusDaemon bus;
+    QString folder = environment.path(QStringLiteral("Screenshots"));
+    std::unique_ptr<AppProcess> app = std::make_unique<AppProcess>(environment);
+    UserDefaults suite = *UserDefaults::suite(QStringLiteral("orrilo.e2e"));
+
+    IslandRun() { QDir().mkpath(folder); }
+
+    bool start()
+    {
+        if (display.name().isEmpty() || bus.address().isEmpty())
+            return false;
+        app->environment = display.environment(app->environment);
+        app->environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        app->environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        app->environment.insert(QStringLiteral("ORRILO_TEST_SCREENSHOT_DIR"), folder);
+        app->start();
+        return app->waitUntilReady();
+    }
+
+    void restart()
+    {
+        app->stop(SIGTERM);
+        app = std::make_unique<AppProcess>(environment);
+    }
+
+    // A new screenshot, once the app has reported it.
+    QString shoot(const QString& name, QColor color = Qt::darkCyan)
+    {
+        const QString path = writeFile(folder + QLatin1Char('/') + name, pngBytes(color));
+        const bool detected =
+            app->waitFor([&] { return app->eventPaths(QStringLiteral("screenshot_detected")).contains(path); });
+        return detected ? path : QString();
+    }
+
+    bool waitForIsland(int timeoutMilliseconds = 10000)
+    {
+        return app->waitFor([&] { return display.visibleWindows(island).size() == 1; }, timeoutMilliseconds);
+    }
+    bool waitForNoIsland(int timeoutMilliseconds = 10000)
+    {
+        return app->waitFor([&] { return display.visibleWindows(island).isEmpty(); }, timeoutMilliseconds);
+    }
+    std::optional<QRect> islandFrame() const { return display.visibleFrame(island); }
+
+    bool xdotool(const QStringList& arguments) const
+    {
+        int exitCode = -1;
+        display.run(QStringLiteral("xdotool"), arguments, &exitCode);
+        return exitCode == 0;
+    }
+    bool key(const QString& keys) const { return xdotool({QStringLiteral("key"), keys}); }
+    bool pointAt(QPoint point) const
+    {
+        return xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
+    }
+    QString clipboardFiles() const
+    {
+        return QString::fromUtf8(
+                   display.runRaw(QStringLiteral("xclip"),
+                                  {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                                   QStringLiteral("text/uri-list"), QStringLiteral("-o")}))
+            .trimmed();
+    }
+};
+
+QRect corner(int side) { return QRect(1280 - side - 12, 800 - side - 12, side, side); }
+
+QString uri(const QString& path) { return QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded()); }
+
+} // namespace
+
+TEST(IslandEndToEnd, ANewScreenshotMapsTheIslandInTheCornerAtTheSizeOfTheSetting)
+{
+    IslandRun run;
+    const struct
+    {
+        const char* size;
+        int side;
+    } sizes[] = {{nullptr, 232}, {"small", 266}, {"medium", 340}, {"large", 420}, {"xLarge", 500}};
+    int shot = 0;
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.side);
+        if (size.size) {
+            run.restart();
+            run.suite.set(QStringLiteral("settings.islandSize"), QString::fromLatin1(size.size));
+        }
+        ASSERT_TRUE(run.start()) << run.app->standardError().toStdString();
+        EXPECT_TRUE(run.display.visibleWindows(island).isEmpty());
+        ASSERT_FALSE(
+            run.shoot(QStringLiteral("Screenshot 2026-12-14 at 10.00.%1.png").arg(shot++, 2, 10, QLatin1Char('0')))
+                .isEmpty());
+        ASSERT_TRUE(run.waitForIsland(1000));
+        EXPECT_EQ(run.islandFrame(), corner(size.side));
+        // It takes the keyboard as it shows.
+        const QString window = run.display.visibleWindows(island).value(0);
+        EXPECT_TRUE(run.app->waitFor(
+            [&] { return run.display.run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}) == window; }));
+    }
+}
+
+TEST(IslandEndToEnd, ATimedIslandHidesAfterItsSeconds)
+{
+    IslandRun run;
+    run.suite.set(QStringLiteral("settings.islandDurationSeconds"), 1.0);
+    ASSERT_TRUE(run.start()) << run.app->standardError().toStdString();
+    ASSERT_FALSE(run.shoot(QStringLiteral("Screenshot 2026-12-14 at 11.00.00.png")).isEmpty());
+    ASSERT_TRUE(run.waitForIsland(1000));
+    QElapsedTimer shown;
+    shown.start();
+    ASSERT_TRUE(run.waitForNoIsland(5000));
+    // One second and the slide; the map may have been seen a little late.
+    EXPECT_GE(shown.elapsed(), 800);
+    EXPECT_LE(shown.elapsed(), 4000);
+}
+
+TEST(IslandEndToEnd, WithTheIslandOffTheLibraryStillFills)
+{
+    IslandRun run;
+    run.suite.set(QStringLiteral("settings.islandEnabled"), false);
+    ASSERT_TRUE(run.start()) << run.app->standardError().toStdString();
+    ASSERT_FALSE(run.shoot(QStringLiteral("Screenshot 2026-12-14 at 12.00.00.png")).isEmpty());
+    // A request served by a later poll marks the moment the island would long have appeared.
+    const QString requested = writeFile(run.environment.path(QStringLiteral("elsewhere/requested.png")), pngBytes());
+    writeFile(run.app->diagnosticsFolder() + QStringLiteral("/ingest-screenshot-request.txt"), requested.toUtf8());
+    ASSERT_TRUE(run.app->waitFor(
+        [&] { return run.app->eventPaths(QStringLiteral("screenshot_detected")).contains(requested); }));
+    EXPECT_TRUE(run.display.visibleWindows(island).isEmpty());
+    EXPECT_EQ(run.app->state()->screenshotCount, 2);
+}
+
+TEST(IslandEndToEnd, DraggingMovesTheIslandAndKeepsItsPositionWhileEveryShowReturnsToTheCorner)
+{
+    IslandRun run;
+    ASSERT_TRUE(run.start()) << run.app->standardError().toStdString();
+    ASSERT_FALSE(run.shoot(QStringLiteral("Screenshot 2026-12-14 at 13.00.00.png")).isEmpty());
+    ASSERT_TRUE(run.waitForIsland(1000));
+    const QRect start = corner(232);
+    ASSERT_EQ(run.islandFrame(), start);
+
+    // Grab the strip along the top of the island and drag it up and to the left.
+    const QPoint grip(start.left() + 60, start.top() + 3 + 15);
+    ASSERT_TRUE(run.pointAt(grip));
+    ASSERT_TRUE(run.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
+    for (int step = 1; step <= 5; ++step) {
+        ASSERT_TRUE(run.pointAt(grip - QPoint(60 * step, 40 * step)));
+        QTest::qWait(50);
+    }
+    ASSERT_TRUE(run.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    const QRect moved = start.translated(-300, -200);
+    ASSERT_TRUE(run.app->waitFor([&] { return run.islandFrame() == moved; })) << run.islandFrame()->x();
+
+    ASSERT_TRUE(run.app->waitFor(
+        [&] { return run.suite.dataForKey(QStringLiteral("settings.displayPositions")).has_value(); }));
+    const QJsonObject positions =
+        QJsonDocument::fromJson(*run.suite.dataForKey(QStringLiteral("settings.displayPositions"))).object();
+    ASSERT_EQ(positions.size(), 1);
+    const QJsonObject position = positions.begin().value().toObject();
+    bool decimal = false;
+    positions.begin().key().toUInt(&decimal);
+    EXPECT_TRUE(decimal) << positions.begin().key().toStdString();
+    // From the bottom-left corner of the screen, y upwards.
+    EXPECT_EQ(position.value(QStringLiteral("x")).toDouble(), moved.left());
+    EXPECT_EQ(position.value(QStringLiteral("y")).toDouble(), 800 - moved.bottom() - 1);
+
+    // Hidden and shown again by the hotkey: back in the corner.
+    ASSERT_TRUE(run.pointAt(QPoint(100, 100)));
+    ASSERT_TRUE(run.key(QStringLiteral("ctrl+shift+2")));
+    ASSERT_TRUE(run.waitForNoIsland());
+    ASSERT_TRUE(run.key(QStringLiteral("ctrl+shift+2")));
+    ASSERT_TRUE(run.waitForIsland());
+    EXPECT_EQ(run.islandFrame(), start);
+}
+
+TEST(IslandEndToEnd, TheHotkeyTogglesTheIslandFromAnywhereAndAHeldHotkeyIsReported)
+{
+    IslandRun run;
+    ASSERT_TRUE(run.start()) << run.app->standardError().toStdString();
+    // Before any screenshot: the empty island.
+    ASSERT_TRUE(run.key(QStringLiteral("ctrl+shift+2")));
+    ASSERT_TRUE(run.waitForIsland());
+    EXPECT_EQ(run.islandFrame(), corner(232));
+    ASSERT_TRUE(run.key(QStringLiteral("ctrl+shift+2")));
+    ASSERT_TRUE(run.waitForNoIsland());
+
+    // A second copy on the same display cannot have the combination, says so, and runs on.
+    AppProcess second(run.environment);
+    second.environment = run.app->environment;
+    second.environment.insert(QStringLiteral("ORRILO_TEST_DIAGNOSTICS_DIR"),
+                              run.environment.path(QStringLiteral("second")));
+    second.start();
+    ASSERT_TRUE(second.waitFor(
+        [&] { return second.standardError().contains("Failed to register Cmd+Shift+2 island hotkey: -9878"); }));
+    EXPECT_TRUE(second.isRunning());
+    EXPECT_EQ(second.stop(SIGTERM), 0);
+
+    ASSERT_TRUE(run.key(QStringLiteral("ctrl+shift+2")));
+    ASSERT_TRUE(run.waitForIsland());
+}
+
+TEST(IslandEndToEnd, KeysActOnTheSelectionWhileThePointerRestsOnTheIsland)
+{
+    IslandRun run;
+    FakeFileManager fileManager(run.bus.address());
+    ASSERT_TRUE(run.start()) << run.app->standardError().toStdString();
+    QStringList shots;
+    for (int i = 0; i < 3; ++i) {
+        shots.prepend(run.shoot(QStringLiteral("Screenshot 2026-12-14 at 14.00.0%1.png").arg(i)));
+        ASSERT_FALSE(shots.first().isEmpty());
+    }
+    ASSERT_TRUE(run.waitForIsland(1000));
+    ASSERT_TRUE(run.pointAt(run.islandFrame()->center()));
+
+    // Right, then copy: the second newest.
+    ASSERT_TRUE(run.key(QStringLiteral("Right")));
+    ASSERT_TRUE(run.key(QStringLiteral("ctrl+c")));
+    ASSERT_TRUE(run.app->waitFor([&] { return run.clipboardFiles() == uri(shots.at(1)); }))
+        << run.clipboardFiles().toStdString();
+    // Shift extends the selection.
+    ASSERT_TRUE(run.key(QStringLiteral("shift+Right")));
+    ASSERT_TRUE(run.key(QStringLiteral("ctrl+c")));
+    const QString both = uri(shots.at(1)) + QStringLiteral("\r\n") + uri(shots.at(2));
+    ASSERT_TRUE(run.app->waitFor([&] { return run.clipboardFiles() == both; })) << run.clipboardFiles().toStdString();
+
+    // Reveal asks the file manager for the selected files.
+    ASSERT_TRUE(run.key(QStringLiteral("ctrl+o")));
+    ASSERT_TRUE(run.app->waitFor([&] { return !fileManager.shownItems.isEmpty(); }));
+    EXPECT_EQ(fileManager.shownItems.first(), (QStringList{uri(shots.at(1)), uri(shots.at(2))}));
+
+    // Space opens the preview, Space again closes it.
+    ASSERT_TRUE(run.key(QStringLiteral("Left")));
+    const QString previewTitle = QFileInfo(shots.at(1)).fileName();
+    ASSERT_TRUE(run.key(QStringLiteral("space")));
+    ASSERT_TRUE(run.app->waitFor([&] { return run.display.visibleWindows(previewTitle).size() == 1; }));
+    ASSERT_TRUE(run.key(QStringLiteral("space")));
+    ASSERT_TRUE(run.app->waitFor([&] { return run.display.visibleWindows(previewTitle).isEmpty(); }));
+
+    // Share offers its menu at the pointer; Escape closes it.
+    const qsizetype windowsBefore =
+        run.display
+            .run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                             QStringLiteral("--class"), QStringLiteral("Orrilo")})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+            .size();
+    ASSERT_TRUE(run.key(QStringLiteral("ctrl+shift+s")));
+    ASSERT_TRUE(run.app->waitFor([&] {
+        return run.display
+                   .run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                    QStringLiteral("--class"), QStringLiteral("Orrilo")})
+                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                   .size()
+               > windowsBefore;
+    }));
+    ASSERT_TRUE(run.key(QStringLiteral("Escape")));
+
+    // Delete moves the selected screenshot to the Trash; Ctrl+Z brings it back, island shown.
+    const QString trashed = run.environment.dataHome() + QStringLiteral("/Trash/files/") + previewTitle;
+    ASSERT_TRUE(run.key(QStringLiteral("Delete")));
+    ASSERT_TRUE(run.app->waitFor([&] { return QFileInfo::exists(trashed); }));
+    EXPECT_FALSE(QFileInfo::exists(shots.at(1)));
+    EXPECT_TRUE(QFileInfo::exists(run.environment.dataHome() + QStringLiteral("/Trash/info/") + previewTitle
+                                  + QStringLiteral(".trashinfo")));
+    ASSERT_TRUE(run.app->waitFor([&] { return run.app->state()->screenshotCount == 2; }));
+    ASSERT_TRUE(run.key(QStringLiteral("ctrl+z")));
+    ASSERT_TRUE(run.app->waitFor([&] { return QFileInfo::exists(shots.at(1)); }));
+    EXPECT_FALSE(QFileInfo::exists(trashed));
+    EXPECT_EQ(run.display.visibleWindows(island).size(), 1);
+
+    // Ctrl+E opens the editor for the selected screenshot.
+    ASSERT_TRUE(run.key(QStringLiteral("ctrl+e")));
+    ASSERT_TRUE(run.app->waitFor(
+        [&] { return run.display.visibleWindows(QStringLiteral("Edit ") + previewTitle).size() == 1; }));
+    EXPECT_EQ(run.app->stop(SIGTERM), 0);
+}
+
+#include "IslandTests.moc"

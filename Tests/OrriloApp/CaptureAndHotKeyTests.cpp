@@ -1,0 +1,108 @@
+#include "App/AppDelegate.h"
+#include "App/InteractiveScreenshotLauncher.h"
+#include "OrriloReleaseTestDiagnostics.h"
+#include "Services/AnalyticsTracker.h"
+#include "Services/QuickLookPreviewController.h"
+#include "StandardErrorCapture.h"
+#include "TestEnvironment.h"
+#include "UI/Editor/Logging/EditorInteractionLogger.h"
+#include "UI/Editor/ScreenshotEditorManager.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A delegate of a harness that watches its own screenshot folder and keeps its own diagnostics.
+struct DelegateFixture
+{
+    TestEnvironment environment;
+    QString folder = environment.path(QStringLiteral("Screenshots"));
+    OrriloReleaseTestConfiguration configuration{
+        {{QStringLiteral("ORRILO_INTERNAL_TESTING"), QStringLiteral("1")},
+         {QStringLiteral("ORRILO_TEST_SCREENSHOT_DIR"), folder},
+         {QStringLiteral("ORRILO_TEST_DIAGNOSTICS_DIR"), environment.path(QStringLiteral("diagnostics"))}}};
+    OrriloReleaseTestDiagnostics diagnostics{configuration};
+    AnalyticsTracker tracker{[] { return QStringLiteral("capture-tests"); }};
+    EditorInteractionLogger editorLogger{environment.path(QStringLiteral("logs/editor.log")),
+                                         environment.path(QStringLiteral("logs/editor-fallback.log"))};
+    ScreenshotEditorManager editorManager{EditorServices{editorLogger, tracker}};
+    QuickLookPreviewController quickLook;
+    AppDelegate delegate{configuration, diagnostics, tracker, editorManager, quickLook};
+
+    DelegateFixture() { QDir().mkpath(folder); }
+
+    std::optional<QString> recordedTrigger()
+    {
+        return diagnostics.loadPersistedState()->lastInteractiveScreenshotTrigger;
+    }
+};
+
+} // namespace
+
+TEST(CaptureCommand, StartsTheRegionToolIntoTheScreenshotFolderAndRecordsHowItStarted)
+{
+    DelegateFixture fixture;
+    // A region tool that "captures" as soon as it starts.
+    const QString tools = fixture.environment.path(QStringLiteral("bin"));
+    writeFile(tools + QStringLiteral("/maim"), "#!/bin/sh\nfor last in \"$@\"; do :; done\nprintf 'png' > \"$last\"\n");
+    QFile::setPermissions(tools + QStringLiteral("/maim"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    fixture.environment.set("PATH", tools);
+
+    fixture.delegate.triggerInteractiveScreenshot();
+    EXPECT_EQ(fixture.delegate.lastInteractiveScreenshotTrigger(),
+              InteractiveScreenshotTriggerMode::nativeInteractiveCapture);
+    EXPECT_EQ(fixture.recordedTrigger(), QStringLiteral("native_interactive_capture"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QDir(fixture.folder).isEmpty(); }));
+    const QString name = QDir(fixture.folder).entryList(QDir::Files).value(0);
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^Screenshot \\d{4}-\\d{2}-\\d{2} at \\d{2}\\.\\d{2}\\.\\d{2}\\.png$"))
+            .match(name)
+            .hasMatch())
+        << name.toStdString();
+
+    // No tool at all: logged, and the desktop's screenshot dialog is asked for (there is none here).
+    StandardErrorCapture log;
+    fixture.environment.set("PATH", fixture.environment.path(QStringLiteral("empty")));
+    fixture.delegate.triggerInteractiveScreenshot();
+    EXPECT_EQ(fixture.delegate.lastInteractiveScreenshotTrigger(),
+              InteractiveScreenshotTriggerMode::screenshotAppFallback);
+    EXPECT_EQ(fixture.recordedTrigger(), QStringLiteral("screenshot_app_fallback"));
+    EXPECT_TRUE(log.text().contains("Failed to launch native interactive screenshot capture: No region-capture tool "
+                                    "is installed"))
+        << log.text().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.text().contains("Failed to launch Screenshot app fallback: "); }))
+        << log.text().toStdString();
+}
+
+TEST(CaptureCommand, NamesTheScreenshotLikeTheSystemAndNeverReplacesAFile)
+{
+    TestEnvironment environment;
+    const QString folder = environment.path(QStringLiteral("Screenshots"));
+    const QDateTime time(QDate(2026, 12, 14), QTime(9, 5, 7));
+    const QString first = InteractiveScreenshotLauncher::newScreenshotPath(folder, time);
+    EXPECT_EQ(first, folder + QStringLiteral("/Screenshot 2026-12-14 at 09.05.07.png"));
+    writeFile(first, "taken");
+    EXPECT_EQ(InteractiveScreenshotLauncher::newScreenshotPath(folder, time),
+              folder + QStringLiteral("/Screenshot 2026-12-14 at 09.05.07 (2).png"));
+}
+
+TEST(IslandHotKeyRegistration, WithoutX11TheFailureIsLoggedAndTheAppRunsOn)
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        GTEST_SKIP() << "runs without an X connection";
+    DelegateFixture fixture;
+    StandardErrorCapture log;
+    fixture.delegate.applicationDidFinishLaunching();
+    EXPECT_TRUE(fixture.delegate.hasCompletedInitialLaunch());
+    EXPECT_FALSE(fixture.delegate.isIslandHotKeyRegistered());
+    EXPECT_TRUE(log.text().contains("Failed to register Cmd+Shift+2 island hotkey: -9868\n"))
+        << log.text().toStdString();
+    fixture.delegate.applicationWillTerminate();
+}

@@ -1,0 +1,171 @@
+#include "Models/SettingsTable.h"
+#include "UI/StatusBar/SegmentedPicker.h"
+#include "UI/StatusBar/SettingsPopoverView.h"
+#include "UI/StatusBar/SettingsSection.h"
+#include "UI/StatusBar/StepperControl.h"
+#include "UI/StatusBar/TwoLineLabel.h"
+
+#include "StatusBarFixture.h"
+
+#include "LoginItem.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SettingsFixture : StatusBarFixture
+{
+    QString folder = environment.path(QStringLiteral("Shots"));
+    std::unique_ptr<SettingsPopoverView> view = makeView();
+
+    std::unique_ptr<SettingsPopoverView> makeView()
+    {
+        SettingsPopoverView::Callbacks callbacks{
+            [this] { calls << QStringLiteral("refresh"); }, [this] { calls << QStringLiteral("updates"); },
+            [this] { calls << QStringLiteral("onboarding"); }, [this] { calls << QStringLiteral("quit"); }};
+        return std::make_unique<SettingsPopoverView>(
+            QStringLiteral("Orrilo"), *settings, callbacks, [this] { return folder; }, defaults, false);
+    }
+
+    template <typename T>
+    T* control(const QString& label)
+    {
+        return qobject_cast<T*>(view->control(label));
+    }
+};
+
+} // namespace
+
+TEST(SettingsPopover, ShowsTheSevenSectionsInOrder)
+{
+    SettingsFixture fixture;
+    QStringList titles;
+    for (SettingsSection* section : fixture.view->sections())
+        titles << section->title();
+    EXPECT_EQ(titles,
+              (QStringList{"General", "Visibility", "Layout", "Screenshot UX", "Screenshot Folder", "Updates", "App"}));
+    EXPECT_EQ(fixture.view->size(), QSize(360, 560));
+    for (const char* label : {"Enable Orrilo", "Launch at login", "Pinned keeps island visible",
+                              "Disable Floating Thumbnail", "Refresh Location", "Check for Updates",
+                              "Restart Onboarding", "Quit Orrilo", "Mode", "Island size", "Location Mode", "Duration"})
+        EXPECT_NE(fixture.view->control(QString::fromUtf8(label)), nullptr) << label;
+}
+
+TEST(SettingsPopover, EachControlWritesItsKeyAtOnce)
+{
+    SettingsFixture fixture;
+    fixture.view->show();
+    fixture.control<QCheckBox>(QStringLiteral("Enable Orrilo"))->click();
+    EXPECT_EQ(fixture.defaults.object(QStringLiteral("settings.islandEnabled")), QVariant(false));
+    fixture.control<QCheckBox>(QStringLiteral("Pinned keeps island visible"))->click();
+    EXPECT_EQ(fixture.defaults.object(QStringLiteral("settings.pinnedKeepsVisible")), QVariant(false));
+    fixture.control<QComboBox>(QStringLiteral("Island size"))->setCurrentIndex(3);
+    EXPECT_EQ(fixture.defaults.stringForKey(QStringLiteral("settings.islandSize")), QStringLiteral("large"));
+    fixture.control<QComboBox>(QStringLiteral("Location Mode"))->setCurrentIndex(1);
+    EXPECT_EQ(fixture.defaults.stringForKey(QStringLiteral("settings.detectLocationMode")), QStringLiteral("manual"));
+    auto* duration = fixture.control<SegmentedPicker>(QStringLiteral("Duration"));
+    QTest::mouseClick(duration, Qt::LeftButton, {}, QPoint(duration->width() / 8, duration->height() / 2));
+    EXPECT_EQ(fixture.defaults.object(QStringLiteral("settings.islandDurationSeconds")), QVariant(3.0));
+
+    // The stepper stays within 1 to 100.
+    auto* stepper = fixture.control<StepperControl>(QStringLiteral("Max history"));
+    fixture.settings->setMaxHistory(100);
+    QApplication::processEvents();
+    stepper->step(1);
+    EXPECT_EQ(fixture.settings->maxHistory(), 100);
+    fixture.settings->setMaxHistory(1);
+    QApplication::processEvents();
+    stepper->step(-1);
+    EXPECT_EQ(fixture.settings->maxHistory(), 1);
+    stepper->step(1);
+    EXPECT_EQ(fixture.defaults.integerForKey(QStringLiteral("settings.maxHistory")), 2);
+    EXPECT_EQ(stepper->labelText(), QStringLiteral("Max history: 2"));
+
+    for (const char* label : {"Refresh Location", "Check for Updates", "Restart Onboarding", "Quit Orrilo"})
+        fixture.control<QPushButton>(QString::fromUtf8(label))->click();
+    EXPECT_EQ(fixture.calls, (QStringList{"refresh", "updates", "onboarding", "quit"}));
+}
+
+TEST(SettingsPopover, FollowsTheSettingsItShows)
+{
+    SettingsFixture fixture;
+    fixture.view->show();
+    QWidget* durationRow = fixture.view->control(QStringLiteral("Duration"))->parentWidget();
+    EXPECT_TRUE(durationRow->isVisible());
+    fixture.settings->setIslandDurationMode(IslandDurationMode::neverHide);
+    QApplication::processEvents();
+    EXPECT_FALSE(durationRow->isVisible());
+    fixture.settings->setIslandDurationSeconds(45);
+    fixture.settings->setIslandDurationMode(IslandDurationMode::timed);
+    QApplication::processEvents();
+    EXPECT_TRUE(durationRow->isVisible());
+    // A stored value outside the four options selects no segment.
+    EXPECT_FALSE(fixture.control<SegmentedPicker>(QStringLiteral("Duration"))->selectedIndex().has_value());
+
+    auto* choose = fixture.control<QPushButton>(QStringLiteral("Choose Manual Folder"));
+    EXPECT_FALSE(choose->isVisible());
+    fixture.folder = QStringLiteral("/srv/") + QString(120, QLatin1Char('x')) + QStringLiteral("/Screenshots");
+    fixture.settings->setDetectLocationMode(ScreenshotLocationMode::manual);
+    QApplication::processEvents();
+    EXPECT_TRUE(choose->isVisible());
+    EXPECT_EQ(fixture.view->currentFolderText(), QStringLiteral("Current: ") + fixture.folder);
+    // A long path is cut to two lines.
+    auto* path = fixture.view->findChild<TwoLineLabel*>();
+    ASSERT_NE(path, nullptr);
+    ASSERT_EQ(path->visibleLines().size(), 2);
+    EXPECT_TRUE(path->visibleLines().last().endsWith(QChar(0x2026)));
+}
+
+TEST(SettingsPopover, FloatingThumbnailSwitchAppliesInTheBackgroundThenShowsTheStoredWish)
+{
+    SettingsFixture fixture;
+    fixture.view->show();
+    auto* toggle = fixture.control<QCheckBox>(QStringLiteral("Disable Floating Thumbnail"));
+    toggle->click();
+    // Until the change is written the switch keeps the old value, disabled, with "Applying...".
+    EXPECT_TRUE(fixture.view->applyingFloatingThumbnailChange());
+    EXPECT_FALSE(toggle->isEnabled());
+    EXPECT_FALSE(toggle->isChecked());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.view->applyingFloatingThumbnailChange(); }, 5000));
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_TRUE(toggle->isEnabled());
+    EXPECT_TRUE(SettingsTable::disableFloatingThumbnailRequested.isSet(fixture.defaults));
+    EXPECT_TRUE(SettingsTable::disableFloatingThumbnailHasExplicitPreference.isSet(fixture.defaults));
+
+    // Opening again shows what is stored now, whoever changed it.
+    fixture.view->hide();
+    SettingsTable::disableFloatingThumbnailRequested.remove(fixture.defaults);
+    fixture.view->show();
+    EXPECT_FALSE(toggle->isChecked());
+}
+
+TEST(SettingsPopover, LaunchAtLoginSwitchesTheAutostartEntry)
+{
+    TestEnvironment environment;
+    const QString bundlePath = environment.path(QStringLiteral("Applications/Orrilo.app"));
+    writeFile(bundlePath + QStringLiteral("/Contents/MacOS/orrilo"), "#!/bin/sh\n");
+    QFile::setPermissions(bundlePath + QStringLiteral("/Contents/MacOS/orrilo"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const MainBundle bundle(bundlePath, bundlePath + QStringLiteral("/Contents/MacOS/orrilo"),
+                            {{QStringLiteral("CFBundleIdentifier"), QStringLiteral("app.orrilo.Orrilo")}});
+    UserDefaults defaults = *UserDefaults::suite(QStringLiteral("login.tests"));
+    AppSettings settings(defaults, std::nullopt, bundle);
+    SettingsPopoverView view(
+        QStringLiteral("Orrilo"), settings, {}, [] { return QString(); }, defaults, false);
+    view.show();
+    const QString entry = LoginItem(bundle).desktopEntryPath();
+    auto* toggle = qobject_cast<QCheckBox*>(view.control(QStringLiteral("Launch at login")));
+    ASSERT_NE(toggle, nullptr);
+    toggle->click();
+    EXPECT_TRUE(QFileInfo::exists(entry)) << entry.toStdString();
+    EXPECT_EQ(defaults.object(QStringLiteral("settings.launchAtLogin")), QVariant(true));
+    toggle->click();
+    EXPECT_FALSE(QFileInfo::exists(entry));
+    EXPECT_EQ(defaults.object(QStringLiteral("settings.launchAtLogin")), QVariant(false));
+}

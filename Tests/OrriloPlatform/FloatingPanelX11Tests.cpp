@@ -1,0 +1,70 @@
+#include "FloatingPanel.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+bool skipWithoutX11()
+{
+    return QGuiApplication::platformName() != QLatin1String("xcb")
+           || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()
+           || QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty();
+}
+
+QString focusedWindow() { return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}); }
+
+} // namespace
+
+TEST(FloatingPanelOnX11, FloatsOnEveryWorkspaceOutOfTheTaskbarAndTakesTheKeyboardOnlyWhenAsked)
+{
+    if (skipWithoutX11())
+        GTEST_SKIP() << "needs an X display, xdotool and xprop";
+    QWidget other;
+    other.setGeometry(100, 100, 200, 150);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    const QString otherID = QString::number(other.winId());
+
+    FloatingPanel panel;
+    panel.setGeometry(400, 300, 232, 232);
+    panel.orderFrontRegardless();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    const QString panelID = QString::number(panel.winId());
+    const QString properties =
+        run(QStringLiteral("xprop"),
+            {QStringLiteral("-id"), panelID, QStringLiteral("_NET_WM_STATE"), QStringLiteral("_NET_WM_DESKTOP")});
+    for (const char* state :
+         {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_STICKY", "_NET_WM_STATE_ABOVE"})
+        EXPECT_TRUE(properties.contains(QLatin1String(state))) << state << " in " << properties.toStdString();
+    EXPECT_TRUE(properties.contains(QStringLiteral("_NET_WM_DESKTOP(CARDINAL) = 4294967295")))
+        << properties.toStdString();
+    // Shown, the panel leaves the keyboard where it was.
+    EXPECT_EQ(focusedWindow(), otherID);
+    EXPECT_FALSE(panel.isKeyWindow());
+
+    panel.makeKey();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focusedWindow() == panelID; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.isKeyWindow(); }));
+
+    // Ordered out and in again, it keeps its hints.
+    panel.orderOut();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.isVisible(); }));
+    panel.makeKeyAndOrderFront();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    EXPECT_TRUE(run(QStringLiteral("xprop"), {QStringLiteral("-id"), panelID, QStringLiteral("_NET_WM_STATE")})
+                    .contains(QStringLiteral("_NET_WM_STATE_STICKY")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focusedWindow() == panelID; }));
+}
