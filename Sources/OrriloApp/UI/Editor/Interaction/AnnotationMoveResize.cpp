@@ -27,7 +27,7 @@ QString modeName(AnnotationEditMode mode)
 
 } // namespace
 
-void AnnotationMoveResize::handleAnnotationDragChanged(const CanvasDragValue& value, const EditorAnnotation& annotation,
+void AnnotationMoveResize::handleAnnotationDragChanged(const CanvasDragValue& value, EditorAnnotation annotation,
                                                        qsizetype annotationIndex, const QRectF& imageRect)
 {
     if (annotationIndex < 0 || annotationIndex >= m_state.annotations().size())

@@ -30,8 +30,9 @@ public:
 
     explicit AnnotationMoveResize(EditorState& state) : m_state(state) {}
 
-    // One change event of a drag handed to `annotation`, found at `annotationIndex`.
-    void handleAnnotationDragChanged(const CanvasDragValue& value, const EditorAnnotation& annotation,
+    // One change event of a drag handed to `annotation`, found at `annotationIndex`. The
+    // annotation is taken by value: the state's list is replaced while this runs.
+    void handleAnnotationDragChanged(const CanvasDragValue& value, EditorAnnotation annotation,
                                      qsizetype annotationIndex, const QRectF& imageRect);
     // A copy moved by (dx, dy) image fractions and kept inside its tool's bounds (text boxes, when
     // allowed, are not bounded). Changes no state.

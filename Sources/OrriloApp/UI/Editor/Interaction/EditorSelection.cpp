@@ -38,7 +38,7 @@ void EditorSelection::handleCanvasClick(const QPointF& point, const QRectF& imag
     selectAnnotation(*hit);
 }
 
-void EditorSelection::selectAnnotation(const EditorAnnotation& annotation)
+void EditorSelection::selectAnnotation(EditorAnnotation annotation)
 {
     const bool alreadySole = m_state.selectedAnnotationID() == annotation.id
                              && m_state.selectedAnnotationIDs().size() == 1
@@ -50,7 +50,7 @@ void EditorSelection::selectAnnotation(const EditorAnnotation& annotation)
     applySelectionStyle(annotation);
 }
 
-void EditorSelection::toggleAnnotationSelection(const EditorAnnotation& annotation)
+void EditorSelection::toggleAnnotationSelection(EditorAnnotation annotation)
 {
     QSet<QUuid> selected = m_state.selectedAnnotationIDs();
     if (!selected.contains(annotation.id)) {
@@ -89,7 +89,7 @@ void EditorSelection::clearSelectedAnnotation()
     m_state.setSelectedAnnotationIDs({});
 }
 
-void EditorSelection::applySelectionStyle(const EditorAnnotation& annotation)
+void EditorSelection::applySelectionStyle(EditorAnnotation annotation)
 {
     m_state.setSelectedColor(annotation.color);
     if (EditorTools::isStrokeTool(annotation.tool)) {

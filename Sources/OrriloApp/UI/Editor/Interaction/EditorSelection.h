@@ -25,11 +25,12 @@ public:
     // A click in selection mode at a canvas point: selects the topmost annotation there, Shift
     // toggles it, a click on empty canvas clears the selection.
     void handleCanvasClick(const QPointF& point, const QRectF& imageRect);
-    void selectAnnotation(const EditorAnnotation& annotation);
-    void toggleAnnotationSelection(const EditorAnnotation& annotation);
+    // These take their annotation by value: the state's list may be replaced while they run.
+    void selectAnnotation(EditorAnnotation annotation);
+    void toggleAnnotationSelection(EditorAnnotation annotation);
     void clearSelectedAnnotation();
     // Loads the annotation's colour, width, fill or text style into the toolbar.
-    void applySelectionStyle(const EditorAnnotation& annotation);
+    void applySelectionStyle(EditorAnnotation annotation);
 
     void activateTool(EditorTool tool, bool allowToggle);
     void activateSelectTool();

@@ -80,7 +80,7 @@ void InlineTextEditing::beginInlineText(const QPointF& point)
     scheduleFocus();
 }
 
-void InlineTextEditing::beginInlineTextEditing(const EditorAnnotation& annotation)
+void InlineTextEditing::beginInlineTextEditing(EditorAnnotation annotation)
 {
     if (annotation.tool != EditorTool::text)
         return;

@@ -27,7 +27,7 @@ public:
     // Opens a new box at a point already clamped with clampedTextNormalized().
     void beginInlineText(const QPointF& point);
     // Opens a text annotation for editing; any other annotation is ignored.
-    void beginInlineTextEditing(const EditorAnnotation& annotation);
+    void beginInlineTextEditing(EditorAnnotation annotation);
     // Writes the open box's text into the annotations and closes it; with `finalizeTool` the
     // editor also returns to selection mode.
     void commitInlineTextIfNeeded(bool finalizeTool);
