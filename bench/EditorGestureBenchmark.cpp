@@ -88,6 +88,22 @@ struct Figures
 {
     std::vector<double> delivery;
     std::vector<double> total;
+    int redraws = 0;
+};
+
+// Counts the canvas's paint events, to show that each measured movement includes its redraw.
+class PaintCounter : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
 };
 
 double percentile(std::vector<double> values, double fraction)
@@ -108,18 +124,30 @@ double mean(const std::vector<double>& values)
 Figures drag(QWidget* canvas, QPoint from, QPoint to)
 {
     Figures figures;
+    PaintCounter paints;
+    // The window as a user finds it: everything on it drawn already.
+    QCoreApplication::processEvents();
+    canvas->repaint();
     QTest::mousePress(canvas, Qt::LeftButton, {}, from);
     QCoreApplication::processEvents();
+    canvas->repaint();
+    canvas->installEventFilter(&paints);
     QElapsedTimer timer;
     for (int step = 1; step <= movements; ++step) {
         const QPoint at = from + (to - from) * step / movements;
         timer.start();
         QTest::mouseMove(canvas, at);
         figures.delivery.push_back(timer.nsecsElapsed() / 1e6);
-        // The state's coalesced change and the redraw it asks for.
+        // The state's coalesced change and the redraw it asks for; a redraw the platform has not
+        // asked for yet is painted now, so that every movement pays for its own.
+        const int paintsBefore = paints.count;
         QCoreApplication::processEvents();
+        if (paints.count == paintsBefore)
+            canvas->repaint();
         figures.total.push_back(timer.nsecsElapsed() / 1e6);
     }
+    canvas->removeEventFilter(&paints);
+    figures.redraws = paints.count;
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
     QCoreApplication::processEvents();
     return figures;
@@ -127,7 +155,7 @@ Figures drag(QWidget* canvas, QPoint from, QPoint to)
 
 void print(const char* name, const Figures& figures)
 {
-    std::printf("%s, %d movements\n", name, movements);
+    std::printf("%s, %d movements, %d canvas redraws\n", name, movements, figures.redraws);
     std::printf("  event delivery:          mean %6.3f ms, median %6.3f ms, 95th %6.3f ms, max %6.3f ms\n",
                 mean(figures.delivery), percentile(figures.delivery, 0.5), percentile(figures.delivery, 0.95),
                 percentile(figures.delivery, 1.0));
@@ -135,6 +163,10 @@ void print(const char* name, const Figures& figures)
                 "   (aim < 4 ms)\n",
                 mean(figures.total), percentile(figures.total, 0.5), percentile(figures.total, 0.95),
                 percentile(figures.total, 1.0));
+    // The first movement pays for starting the drag: the undo snapshot and what it redraws.
+    std::printf("  first movement:          %6.3f ms; later movements over 4 ms: %lld\n", figures.total.front(),
+                qint64(std::count_if(figures.total.begin() + 1, figures.total.end(),
+                                     [](double milliseconds) { return milliseconds > 4; })));
 }
 
 } // namespace
