@@ -1,6 +1,7 @@
 #include "UI/Common/SymbolImage.h"
 
 #include "UI/Common/ContinuousRoundedRect.h"
+#include "UI/Common/EditorActionSymbolDrawings.h"
 
 #include <QHash>
 #include <QPainter>
@@ -190,9 +191,21 @@ void drawSparkles(QPainter& painter, qreal stroke)
     painter.drawPath(sparkle(QPointF(18.4, 17.6), 2.6));
 }
 
+QHash<QString, Drawing> shellCatalogue();
+
 const QHash<QString, Drawing>& catalogue()
 {
-    static const QHash<QString, Drawing> symbols{
+    static const QHash<QString, Drawing> symbols = [] {
+        QHash<QString, Drawing> all = EditorActionSymbolDrawings::all();
+        all.insert(shellCatalogue());
+        return all;
+    }();
+    return symbols;
+}
+
+QHash<QString, Drawing> shellCatalogue()
+{
+    return {
         {QStringLiteral("gearshape"), drawGearshape},
         {QStringLiteral("square.and.pencil"), drawSquareAndPencil},
         {QStringLiteral("camera.viewfinder"), drawCameraViewfinder},
@@ -202,7 +215,6 @@ const QHash<QString, Drawing>& catalogue()
         {QStringLiteral("xmark.circle.fill"), drawXmarkCircleFill},
         {QStringLiteral("sparkles"), drawSparkles},
     };
-    return symbols;
 }
 
 qreal strokeWidth(SymbolImage::Weight weight)
