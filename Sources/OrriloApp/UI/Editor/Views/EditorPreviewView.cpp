@@ -5,7 +5,7 @@
 #include "UI/Editor/Interaction/InlineTextEditing.h"
 #include "UI/Editor/Model/EditorColors.h"
 #include "UI/Editor/State/EditorState.h"
-#include "UI/Editor/Views/InlineTextBox.h"
+#include "UI/Editor/Views/TextEditing/CanvasTextOverlays.h"
 
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
@@ -32,7 +32,7 @@ QColor canvasColor(const QColor& window)
 } // namespace
 
 EditorPreviewView::EditorPreviewView(EditorState& state, QWidget* parent)
-    : QWidget(parent), m_state(state), m_input(state), m_textBox(new InlineTextBox(state, this))
+    : QWidget(parent), m_state(state), m_input(state), m_textOverlays(new CanvasTextOverlays(state, this))
 {
     setObjectName(QStringLiteral("EditorCanvas"));
     setAutoFillBackground(true);
@@ -112,19 +112,7 @@ const QImage& EditorPreviewView::annotationLayer(const QRectF& imageRect)
     return m_layer;
 }
 
-void EditorPreviewView::placeTextBox(const QRectF& imageRect)
-{
-    const std::optional<QPointF> anchor = m_state.inlineTextAnchor();
-    if (!anchor) {
-        m_textBox->hide();
-        return;
-    }
-    const QRectF frame = m_state.inlineText().inlineTextEditorFrame(*anchor, imageRect, size());
-    QFont font = EditorState::font(m_state.previewScaledTextStyle(m_state.inlineTextDraftStyle(), imageRect));
-    // Text sizes are points of 1/72 inch drawn as one logical pixel each.
-    font.setPointSizeF(font.pointSizeF() * 72.0 / logicalDpiY());
-    m_textBox->present(frame, font, m_state.selectedColor());
-}
+void EditorPreviewView::placeTextBox(const QRectF& imageRect) { m_textOverlays->sync(imageRect, size()); }
 
 void EditorPreviewView::paintEvent(QPaintEvent*)
 {

@@ -11,7 +11,7 @@
 #include <QWidget>
 
 class EditorState;
-class InlineTextBox;
+class CanvasTextOverlays;
 
 // The editor window's canvas until its real canvas and toolbar are in place: the screenshot laid out
 // as the canvas lays it out (background stage, zoom and pan), the annotations over it, the shape
@@ -72,7 +72,7 @@ private:
 
     EditorState& m_state;
     CanvasPointerInput m_input;
-    InlineTextBox* m_textBox = nullptr;
+    CanvasTextOverlays* m_textOverlays = nullptr;
     std::optional<BackdropKey> m_backdropKey;
     std::optional<QImage> m_backdrop;
     QImage m_scaledBackdrop;

@@ -161,10 +161,11 @@ void FloatingTextBar::present(const QRectF& placementFrame)
         setGeometry(frame);
     refresh();
     const QSize natural(m_body->sizeHint().width(), barHeight);
-    m_body->setGeometry(QRect(QPoint((frame.width() - natural.width()) / 2, 0), natural));
+    const QRect body(QPoint((frame.width() - natural.width()) / 2, 0), natural);
+    if (m_body->geometry() != body)
+        m_body->setGeometry(body);
     if (isHidden())
         show();
-    raise();
     syncColorPopover();
 }
 
@@ -185,7 +186,9 @@ void FloatingTextBar::refresh()
     m_alignmentMenu->setLabel(alignmentSymbol(draft.alignment), 14, QFont::DemiBold);
     if (isVisible()) {
         const QSize natural(m_body->sizeHint().width(), barHeight);
-        m_body->setGeometry(QRect(QPoint((width() - natural.width()) / 2, 0), natural));
+        const QRect body(QPoint((width() - natural.width()) / 2, 0), natural);
+        if (m_body->geometry() != body)
+            m_body->setGeometry(body);
         syncColorPopover();
     }
 }

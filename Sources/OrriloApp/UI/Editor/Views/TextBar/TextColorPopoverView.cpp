@@ -1,6 +1,7 @@
 #include "UI/Editor/Views/TextBar/TextColorPopoverView.h"
 
 #include "UI/Common/AppTooltip.h"
+#include "UI/Common/AppTooltipHost.h"
 #include "UI/Editor/Interaction/EditorSelection.h"
 #include "UI/Editor/State/EditorState.h"
 #include "UI/Editor/Views/TextBar/TextColorSwatchButton.h"
@@ -59,6 +60,8 @@ TextColorPopoverView::TextColorPopoverView(EditorState& state, QWidget* parent) 
     m_customRow->addStretch(1);
     stack->addLayout(m_customRow);
 
+    // The popover is a window of its own: its tooltips need a host inside it.
+    AppTooltipHost::install(this);
     connect(&m_state, &EditorState::changed, this, &TextColorPopoverView::refresh);
     refresh();
 }

@@ -59,11 +59,10 @@ void InlineTextEditorView::present(const QRectF& frame, const QRectF& imageRect)
     }
     m_container->setGeometry(QRect(QPoint(outsideMargin, outsideMargin), inner.size()));
     m_container->textView()->setLayoutWidth(frame.width());
-    show();
-    raise();
+    if (isHidden())
+        show();
     m_container->show();
     field.updateView(*m_container, *m_coordinator);
-    update();
 }
 
 void InlineTextEditorView::dismiss()

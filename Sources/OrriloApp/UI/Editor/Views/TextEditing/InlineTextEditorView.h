@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UI/Editor/Views/TextEditing/InlineEditingTextViewContainer.h"
 #include "UI/Editor/Views/TextEditing/InlineTextFieldView.h"
 
 #include <QPointer>
@@ -8,7 +9,6 @@
 #include <memory>
 
 class EditorState;
-class InlineEditingTextViewContainer;
 class InlineTextFieldCoordinator;
 
 // The box in which text is typed on the canvas while the editor holds an inline text anchor: the

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
 
 // Focus to the text view and the whole text selected, in the style of the update that asked.
@@ -78,9 +80,18 @@ void InlineTextFieldView::updateView(InlineEditingTextViewContainer& container,
     const QFont capturedFont = font;
     const QColor capturedColor = textColor;
     const EditorTextAlignment capturedAlignment = alignment;
-    for (const int delay : {0, secondSelectAllDelayMilliseconds})
-        QTimer::singleShot(delay, &container, [target, capturedFont, capturedColor, capturedAlignment] {
-            if (target)
-                selectAll(target, capturedFont, capturedColor, capturedAlignment);
-        });
+    // The later pass selects again only when nothing was typed since the first: keys pressed in
+    // between would otherwise replace what was just typed.
+    auto typedSince = std::make_shared<QString>();
+    QTimer::singleShot(0, &container, [target, capturedFont, capturedColor, capturedAlignment, typedSince] {
+        if (!target)
+            return;
+        selectAll(target, capturedFont, capturedColor, capturedAlignment);
+        *typedSince = target->textView()->toPlainText();
+    });
+    QTimer::singleShot(secondSelectAllDelayMilliseconds, &container,
+                       [target, capturedFont, capturedColor, capturedAlignment, typedSince] {
+                           if (target && target->textView()->toPlainText() == *typedSince)
+                               selectAll(target, capturedFont, capturedColor, capturedAlignment);
+                       });
 }
