@@ -36,6 +36,8 @@ void InlineTextPlaceholderLabel::setAlignment(EditorTextAlignment alignment)
     update();
 }
 
+QColor InlineTextPlaceholderLabel::secondaryColor() { return QColor(60, 60, 67, 153); }
+
 int InlineTextPlaceholderLabel::intrinsicHeight(double width) const
 {
     return int(std::ceil(EditorTextLayout(m_text, m_font, m_alignment, width).height()));
@@ -45,8 +47,6 @@ void InlineTextPlaceholderLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    QColor secondary = palette().color(QPalette::PlaceholderText);
-    if (!secondary.isValid() || secondary.alpha() == 0)
-        secondary = QColor(60, 60, 67, 153);
-    EditorTextLayout(m_text, m_font, m_alignment, width()).draw(painter, QPointF(0, 0), secondary);
+    // The box is white in both appearances: the light appearance's secondary label colour.
+    EditorTextLayout(m_text, m_font, m_alignment, width()).draw(painter, QPointF(0, 0), secondaryColor());
 }

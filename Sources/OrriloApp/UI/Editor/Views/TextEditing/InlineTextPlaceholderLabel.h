@@ -2,6 +2,7 @@
 
 #include "UI/Editor/Model/EditorTextAlignment.h"
 
+#include <QColor>
 #include <QFont>
 #include <QString>
 #include <QWidget>
@@ -21,6 +22,7 @@ public:
     void setTextFont(const QFont& font);
     EditorTextAlignment alignment() const { return m_alignment; }
     void setAlignment(EditorTextAlignment alignment);
+    static QColor secondaryColor();
     // The height of the text wrapped at `width`.
     int intrinsicHeight(double width) const;
 
