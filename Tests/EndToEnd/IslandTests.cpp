@@ -186,14 +186,16 @@ TEST(IslandEndToEnd, ATimedIslandHidesAfterItsSeconds)
     IslandRun run;
     run.suite.set(QStringLiteral("settings.islandDurationSeconds"), 1.0);
     ASSERT_TRUE(run.start()) << run.app->standardError().toStdString();
+    // Timed from the screenshot, which comes before the show: the island cannot go sooner than its
+    // second after it, however late this test sees the map.
+    QElapsedTimer sinceScreenshot;
+    sinceScreenshot.start();
     ASSERT_FALSE(run.shoot(QStringLiteral("Screenshot 2026-12-14 at 11.00.00.png")).isEmpty());
     ASSERT_TRUE(run.waitForIsland(1000));
-    QElapsedTimer shown;
-    shown.start();
     ASSERT_TRUE(run.waitForNoIsland(5000));
-    // One second and the slide; the map may have been seen a little late.
-    EXPECT_GE(shown.elapsed(), 800);
-    EXPECT_LE(shown.elapsed(), 4000);
+    // One second and the slide, after the detection.
+    EXPECT_GE(sinceScreenshot.elapsed(), 1000);
+    EXPECT_LE(sinceScreenshot.elapsed(), 5000);
 }
 
 TEST(IslandEndToEnd, WithTheIslandOffTheLibraryStillFills)
