@@ -52,7 +52,10 @@ public:
     // Another part of the application renamed a file of the library: its item takes the new name,
     // keeping its identity, pin and selection.
     void followRenamedScreenshot(const QString& oldFileURL, const QString& newFileURL);
-    static std::optional<QImage> makeThumbnail(const QString& fileURL);
+    // The picture of the file scaled to fit `size` (280 x 220 for the library's thumbnails), centred
+    // on a transparent canvas of that size; none when the file does not read as an image.
+    static std::optional<QImage> makeThumbnail(const QString& fileURL,
+                                               QSize size = QSize(thumbnailWidth, thumbnailHeight));
     // Waits until every thumbnail started so far has been rendered (the results still arrive
     // through the event loop).
     void waitForThumbnailRendering();
