@@ -62,7 +62,7 @@ MetaRow::MetaRow(RenameAction onRename, QWidget* parent)
     connect(m_nameLabel, &ElidedLabel::doubleClicked, this, [this] { beginRename(); });
     connect(m_field, &RenameField::commitRequested, this, [this] { commit(); });
     connect(m_field, &RenameField::cancelRequested, this, [this] { cancel(); });
-    connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) { m_model.setDraftName(text); });
+    connect(m_field, &QLineEdit::textChanged, this, [this](const QString& text) { m_model.setDraftName(text); });
 
     m_pencilButton->setGraphicsEffect(m_pencilOpacity);
     connect(&m_pencilFade, &AnimatedValue::valueChanged, this, [this](double opacity) {
@@ -161,12 +161,12 @@ void MetaRow::applyLook()
     m_extensionLabel->setVisible(editing && !m_model.extensionLabel().isEmpty());
     m_saveButton->setVisible(editing);
     m_cancelButton->setVisible(editing);
-    setPencilShown(single && !editing && m_isHovering);
+    setPencilShown(single && !editing && m_isHovering, editing);
     relayout();
     update();
 }
 
-void MetaRow::setPencilShown(bool shown)
+void MetaRow::setPencilShown(bool shown, bool immediately)
 {
     if (shown) {
         if (!m_pencilButton->isVisible()) {
@@ -176,7 +176,8 @@ void MetaRow::setPencilShown(bool shown)
         }
         m_pencilFade.animateTo(1, AnimationTiming::easeOut(fadeSeconds));
     } else if (m_pencilButton->isVisible()) {
-        if (m_pencilFade.value() > 0) {
+        // The rename's own buttons take its place at once.
+        if (m_pencilFade.value() > 0 && !immediately) {
             m_pencilFade.animateTo(0, AnimationTiming::easeOut(fadeSeconds));
         } else {
             m_pencilFade.setValue(0);

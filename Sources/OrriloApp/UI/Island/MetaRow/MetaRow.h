@@ -63,7 +63,7 @@ private:
     void closeRenameField();
     void applyLook();
     void relayout();
-    void setPencilShown(bool shown);
+    void setPencilShown(bool shown, bool immediately);
 
     RenameAction m_onRename;
     MetaRowModel m_model;

@@ -27,8 +27,8 @@ std::optional<QUuid> idOf(const std::optional<ScreenshotItem>& item)
 MetaRowModel::Change MetaRowModel::setInputs(const Inputs& inputs)
 {
     const Inputs previous = m_inputs;
-    m_inputs = inputs;
     const bool wasEditing = showsRenameField();
+    m_inputs = inputs;
     if (idOf(previous.selectedItem) != idOf(inputs.selectedItem))
         reset();
     if (previous.selectedCount != inputs.selectedCount && inputs.selectedCount != 1)
