@@ -72,7 +72,7 @@ void PreviewImageSource::startRead(const Key& key)
         // Framed like the library's thumbnail, only larger, so the card looks the same at every size.
         const QSize frame = QSize(ScreenshotStore::thumbnailWidth, ScreenshotStore::thumbnailHeight)
                                 .scaled(key.bound, Qt::KeepAspectRatio);
-        const QImage image = ScreenshotStore::makeThumbnail(key.path, frame).value_or(QImage());
+        const QImage image = ScreenshotStore::makeThumbnail(key.path, {}, frame).value_or(QImage());
         QMetaObject::invokeMethod(
             weakSelf.data(),
             [weakSelf, key, image] {
