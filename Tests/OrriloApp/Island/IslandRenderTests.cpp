@@ -121,12 +121,13 @@ TEST(IslandRender, SeveralSelected)
     ASSERT_EQ(fixture.store().selectedItems().size(), 3);
     for (const Look& look : {IslandContentFixture::light, IslandContentFixture::dark}) {
         fixture.setLook(look);
-        for (const IslandSize size : {IslandSize::small, IslandSize::medium}) {
+        for (const IslandSize size : allCases<IslandSize>()) {
             fixture.library.settings.setIslandSize(size);
             fixture.controller->show(std::nullopt);
             const QImage image = fixture.grab();
             ASSERT_TRUE(
                 image.save(IslandContentFixture::renderPath(renderName(QStringLiteral("several"), size, look))));
+            EXPECT_EQ(pixelsOutsideTheShape(image, IslandLayoutMetrics::forSize(size).cornerRadius), 0);
             EXPECT_EQ(fixture.root().metaRow()->nameLabel()->text(), QStringLiteral("3 selected"));
         }
     }

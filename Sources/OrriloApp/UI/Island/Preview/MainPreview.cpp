@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -40,6 +41,28 @@ QColor regularMaterial(double darkness)
     return QColor::fromRgbF(float(light.redF() + (dark.redF() - light.redF()) * t),
                             float(light.greenF() + (dark.greenF() - light.greenF()) * t),
                             float(light.blueF() + (dark.blueF() - light.blueF()) * t));
+}
+
+// The part of the picture that is not transparent: thumbnails are centred on a transparent canvas,
+// and only the screenshot itself casts a shadow.
+QRect opaqueBounds(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return image.rect();
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    int top = argb.height(), bottom = -1, left = argb.width(), right = -1;
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            if (qAlpha(line[x]) == 0)
+                continue;
+            top = std::min(top, y);
+            bottom = y;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 // Blur radii change a little with every animation step; a half point apart looks the same.
@@ -286,8 +309,10 @@ const QImage& MainPreview::shadowImage(const QRectF& shape, qreal cornerRadius, 
 {
     const qreal scale = devicePixelRatioF();
     const qreal margin = std::ceil(blurRadius * 2) + 1;
-    const QString key = QString::asprintf("%.2fx%.2f r%.2f b%.1f s%.2f", shape.width(), shape.height(), cornerRadius,
-                                          blurRadius, scale);
+    // Keyed by whole device pixels: the thumbnail and the sharper picture read later differ by a
+    // fraction of a pixel in shape, which does not show in a blur but would cost a new one.
+    const QString key = QString::asprintf("%dx%d r%.2f b%.1f s%.2f", qRound(shape.width() * scale),
+                                          qRound(shape.height() * scale), cornerRadius, blurRadius, scale);
     if (key != cacheKey) {
         cacheKey = key;
         const QSizeF size = shape.size() + QSizeF(2 * margin, 2 * margin);
@@ -367,12 +392,21 @@ void MainPreview::paintContent(QPainter& painter, const QRectF& card)
     const QRectF target = MainPreviewLook::imageRect(card, QSizeF(image.size()), m_inputs.metrics);
     const MainPreviewLook::Card look = MainPreviewLook::cardAt(m_emphasis.value());
     const qreal blur = quantized(look.imageShadowRadius);
-    const QImage& shadow = shadowImage(target, 0, blur, m_imageShadow, m_imageShadowKey);
-    const qreal margin = std::ceil(blur * 2) + 1;
-    painter.save();
-    painter.setOpacity(painter.opacity() * look.imageShadowOpacity);
-    painter.drawImage(target.topLeft() - QPointF(margin, margin) + QPointF(0, look.imageShadowY), shadow);
-    painter.restore();
+    if (image.cacheKey() != m_opaqueBoundsImageKey) {
+        m_opaqueBoundsImageKey = image.cacheKey();
+        m_opaqueBounds = opaqueBounds(image);
+    }
+    const qreal toTarget = image.width() > 0 ? target.width() / image.width() : 1;
+    const QRectF opaque(target.topLeft() + QPointF(m_opaqueBounds.topLeft()) * toTarget,
+                        QSizeF(m_opaqueBounds.size()) * toTarget);
+    if (!opaque.isEmpty()) {
+        const QImage& shadow = shadowImage(opaque, 0, blur, m_imageShadow, m_imageShadowKey);
+        const qreal margin = std::ceil(blur * 2) + 1;
+        painter.save();
+        painter.setOpacity(painter.opacity() * look.imageShadowOpacity);
+        painter.drawImage(opaque.topLeft() - QPointF(margin, margin) + QPointF(0, look.imageShadowY), shadow);
+        painter.restore();
+    }
     // A picture read at the card's size goes on whole device pixels, unscaled, so it stays sharp.
     const qreal scale = devicePixelRatioF() * painter.transform().m11();
     if (std::abs(target.width() * scale - image.width()) < 2

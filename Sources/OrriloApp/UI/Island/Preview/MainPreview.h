@@ -126,4 +126,7 @@ private:
     QString m_cardShadowKey;
     QImage m_imageShadow;
     QString m_imageShadowKey;
+    // The shown picture's non-transparent part, in its pixels, found once per picture.
+    qint64 m_opaqueBoundsImageKey = 0;
+    QRect m_opaqueBounds;
 };
