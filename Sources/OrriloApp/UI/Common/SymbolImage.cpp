@@ -1,5 +1,7 @@
 #include "UI/Common/SymbolImage.h"
 
+#include "UI/Common/SymbolDrawing.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,7 +13,7 @@
 namespace {
 
 // Every symbol is designed in a 24 by 24 box; `stroke` is the line width in that box.
-using Drawing = std::function<void(QPainter& painter, qreal stroke)>;
+using Drawing = SymbolDrawing;
 
 QPen linePen(const QColor& color, qreal width)
 {
@@ -106,13 +108,22 @@ void drawCameraViewfinder(QPainter& painter, qreal stroke)
     Q_UNUSED(stroke);
 }
 
-const QHash<QString, Drawing>& catalogue()
+QHash<QString, Drawing> shellSymbols()
 {
-    static const QHash<QString, Drawing> symbols{
+    return {
         {QStringLiteral("gearshape"), drawGearshape},
         {QStringLiteral("square.and.pencil"), drawSquareAndPencil},
         {QStringLiteral("camera.viewfinder"), drawCameraViewfinder},
     };
+}
+
+const QHash<QString, Drawing>& catalogue()
+{
+    static const QHash<QString, Drawing> symbols = [] {
+        QHash<QString, Drawing> all = shellSymbols();
+        all.insert(EditorSymbolDrawings::all());
+        return all;
+    }();
     return symbols;
 }
 

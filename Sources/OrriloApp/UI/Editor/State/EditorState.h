@@ -282,6 +282,8 @@ public:
 
     // Canvas geometry and hit testing; `imageRect` is the image on the canvas after zoom and pan.
     std::optional<QSizeF> imagePointSize();
+    // The decoded screenshot, decoded again only when its file changed; none when unreadable.
+    std::optional<LoadedImage> screenshotImage() { return m_imageCache.image(m_fileURL); }
     PreviewLayoutRects previewLayoutRects(const QSizeF& imageSize, const QRectF& canvas) const;
     static QRectF mappedRect(const QRectF& rect, const QRectF& from, const QRectF& to);
     QRectF annotationInteractionRect(EditorTool tool, const QRectF& imageRect);
