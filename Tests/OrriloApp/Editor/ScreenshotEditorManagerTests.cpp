@@ -172,7 +172,7 @@ TEST_F(EditorWindows, TheWindowShowsTheEditedImage)
     EXPECT_EQ(light.size(), QSize(1080, 760));
     // The image is fitted into the window and drawn from the state: the arrow's red is in it.
     const EditorCanvasView* canvas = window->rootView()->canvas();
-    const QRectF shown = canvas->geometry().imageRect.translated(canvas->mapTo(window, QPoint(0, 0)));
+    const QRectF shown = canvas->canvasGeometry().imageRect.translated(canvas->mapTo(window, QPoint(0, 0)));
     EXPECT_GT(shown.width(), 700);
     bool red = false;
     for (int x = int(shown.left()); x < int(shown.right()) && !red; x += 2)

@@ -50,21 +50,22 @@ void drawTextFormat(QPainter& painter, qreal)
     painter.drawPath(small);
 }
 
-// Pen: a pencil's sharpened end, pointing down.
+// Pen: a pencil's sharpened end, pointing down, its lead filled.
 void drawPencilTip(QPainter& painter, qreal)
 {
-    QPainterPath wood;
-    wood.moveTo(6.5, 2.5);
-    wood.lineTo(6.5, 10);
-    wood.lineTo(12, 21.5);
-    wood.lineTo(17.5, 10);
-    wood.lineTo(17.5, 2.5);
-    painter.drawPath(wood);
-    painter.drawLine(QPointF(6.5, 10), QPointF(17.5, 10));
+    QPainterPath pencil;
+    pencil.moveTo(7, 3);
+    pencil.lineTo(17, 3);
+    pencil.lineTo(17, 10.5);
+    pencil.lineTo(12, 21.5);
+    pencil.lineTo(7, 10.5);
+    pencil.closeSubpath();
+    painter.drawPath(pencil);
+    painter.drawLine(QPointF(7, 10.5), QPointF(17, 10.5));
     QPainterPath lead;
-    lead.moveTo(9.7, 16.7);
+    lead.moveTo(9.8, 16.7);
     lead.lineTo(12, 21.5);
-    lead.lineTo(14.3, 16.7);
+    lead.lineTo(14.2, 16.7);
     lead.closeSubpath();
     painter.save();
     fillWithPenColour(painter);

@@ -23,6 +23,8 @@ public:
     // benchmarks).
     int renderCount() const { return m_renderCount; }
     int scaleCount() const { return m_scaleCount; }
+    // The screenshot's part as last scaled down (null before any).
+    const QImage& scaledScreenshot() const { return m_scaled; }
 
 private:
     QImage render(const CanvasStage& stage);

@@ -42,7 +42,7 @@ public:
 
     explicit EditorCanvasView(EditorState& state, QWidget* parent = nullptr);
 
-    const Geometry& geometry() const { return m_geometry; }
+    const Geometry& canvasGeometry() const { return m_geometry; }
     const CanvasStageRenderer& stageRenderer() const { return m_stageRenderer; }
     CanvasPaintContext paintContext() const;
 
