@@ -103,8 +103,7 @@ struct EditorRun
     {
         const QRect window = frame();
         const QRectF canvas(12, 12 + 34 + 10, window.width() - 24, window.height() - 12 - 34 - 10 - 12);
-        const double scale =
-            std::min(canvas.width() / shotSize.width(), canvas.height() / shotSize.height());
+        const double scale = std::min(canvas.width() / shotSize.width(), canvas.height() / shotSize.height());
         const QSizeF shown = QSizeF(shotSize) * scale;
         const QPointF origin = canvas.center() - QPointF(shown.width() / 2, shown.height() / 2);
         return window.topLeft() + QPointF(origin.x() + x * shown.width(), origin.y() + y * shown.height()).toPoint();
@@ -124,10 +123,9 @@ struct EditorRun
     QColor screenColor(const QPoint& point) const
     {
         const QImage shot = QImage::fromData(
-            display.runRaw(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
-                                                      QStringLiteral("-crop"),
-                                                      QStringLiteral("1x1+%1+%2").arg(point.x()).arg(point.y()),
-                                                      QStringLiteral("png:-")}));
+            display.runRaw(QStringLiteral("import"),
+                           {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                            QStringLiteral("1x1+%1+%2").arg(point.x()).arg(point.y()), QStringLiteral("png:-")}));
         return shot.isNull() ? QColor() : shot.pixelColor(0, 0);
     }
 
@@ -169,8 +167,8 @@ TEST(EditorEndToEnd, AUserDrawsSelectsMovesResizesDeletesUndoesExportsAndCrops)
     ASSERT_TRUE(run.waitForColor(run.screenAt(0.45, 0.3), isInk));
     ASSERT_TRUE(run.waitForColor(topEdge, isGround));
 
-    // Dragging the handle resizes it: the bottom-right corner follows to (0.8, 0.8).
-    ASSERT_TRUE(run.drag(run.screenAt(0.6, 0.6) + QPoint(4, 4), run.screenAt(0.8, 0.8) + QPoint(4, 4)));
+    // Dragging the handle resizes it: the bottom-right corner follows the pointer.
+    ASSERT_TRUE(run.drag(run.screenAt(0.6, 0.6) + QPoint(4, 4), run.screenAt(0.8, 0.8)));
     const QPoint newRightEdge = run.screenAt(0.8, 0.55);
     ASSERT_TRUE(run.waitForColor(newRightEdge, isInk));
 

@@ -428,3 +428,40 @@ TEST(SelectionMarks, SitWhereTheHitTestLooksForThem)
     EXPECT_EQ(SelectionOverlayPainter::outlineRect(text, imageRect, context),
               QRectF(QPointF(300, 150), state.measuredTextLayoutSize(text, imageRect)));
 }
+
+TEST(EditorCanvas, APointerDragDrawsAndTheDrawnShapeMovesAndResizesWithItsSelectionKept)
+{
+    EditorViewFixture fixture;
+    EditorState& state = fixture.state();
+    EditorCanvasView* canvas = fixture.canvas();
+    const auto at = [&](double x, double y) {
+        const QRectF r = canvas->canvasGeometry().imageRect;
+        return QPointF(r.left() + x * r.width(), r.top() + y * r.height()).toPoint();
+    };
+    const auto drag = [&](QPoint from, QPoint to) {
+        QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+        QTest::mouseMove(canvas, (from + to) / 2);
+        QTest::mouseMove(canvas, to);
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
+        fixture.settle();
+    };
+
+    state.setTool(EditorTool::rectangle);
+    drag(at(0.2, 0.2), at(0.5, 0.5));
+    ASSERT_EQ(state.annotations().size(), 1);
+    const QUuid id = state.annotations().first().id;
+    EXPECT_EQ(state.tool(), std::nullopt);
+    EXPECT_EQ(state.selectedAnnotationIDs(), QSet<QUuid>{id});
+
+    // Its edge moves it; its handle, 4 points beyond its corner, resizes it. Each keeps it selected.
+    drag(at(0.35, 0.2), at(0.45, 0.3));
+    EXPECT_NEAR(state.annotations().first().start.x(), 0.3, 0.01);
+    EXPECT_EQ(state.selectedAnnotationIDs(), QSet<QUuid>{id});
+    drag(at(0.6, 0.6) + QPoint(4, 4), at(0.8, 0.8));
+    EXPECT_NEAR(state.annotations().first().end.x(), 0.8, 0.01);
+    EXPECT_NEAR(state.annotations().first().start.x(), 0.3, 0.01);
+    EXPECT_EQ(state.selectedAnnotationIDs(), QSet<QUuid>{id});
+    EXPECT_EQ(state.selectedAnnotationID(), id);
+    EXPECT_FALSE(state.activeAnnotationEditID());
+    EXPECT_EQ(state.undoStack().size(), 3);
+}

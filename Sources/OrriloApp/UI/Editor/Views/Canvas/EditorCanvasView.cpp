@@ -1,88 +1,72 @@
 #include "UI/Editor/Views/Canvas/EditorCanvasView.h"
 
 #include "UI/Common/ContinuousRoundedRect.h"
-#include "UI/Editor/Geometry/CanvasLayout.h"
-#include "UI/Editor/Geometry/RectGeometry.h"
+#include "UI/Editor/Interaction/InlineTextEditing.h"
 #include "UI/Editor/State/EditorState.h"
 #include "UI/Editor/Views/Canvas/CanvasAnnotationPainter.h"
 #include "UI/Editor/Views/Canvas/PlacementHintPainter.h"
 #include "UI/Editor/Views/Canvas/SelectionOverlayPainter.h"
 #include "UI/Editor/Views/EditorViewColors.h"
+#include "UI/Editor/Views/InlineTextBox.h"
 
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
 #include <QPainter>
-
-#include <algorithm>
-
-namespace {
-
-constexpr double zoomOffsetThreshold = 1.0001;
-
-} // namespace
 
 QString EditorCanvasView::footerText()
 {
     return QStringLiteral("Draw on image \u2022 Download saves to Downloads \u2022 Share exports edited result");
 }
 
-EditorCanvasView::EditorCanvasView(EditorState& state, QWidget* parent) : QWidget(parent), m_state(state)
+EditorCanvasView::EditorCanvasView(EditorState& state, QWidget* parent)
+    : QWidget(parent), m_state(state), m_input(state), m_textBox(new InlineTextBox(state, this))
 {
     setObjectName(QStringLiteral("EditorCanvasView"));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setAttribute(Qt::WA_AcceptTouchEvents, false);
     connect(&m_state, &EditorState::changed, this, &EditorCanvasView::refresh);
     refresh();
 }
+
+EditorCanvasView::~EditorCanvasView() = default;
 
 void EditorCanvasView::refresh()
 {
     // Decodes only when the file changed since the editor last read it.
     m_screenshot = m_state.screenshotImage();
     layoutCanvas();
+    placeTextBox();
     update();
-}
-
-EditorCanvasView::Geometry EditorCanvasView::layoutFor(const QSizeF& canvasSize) const
-{
-    // An unreadable file lays out as a 1 x 1 point image: the largest centred square.
-    const QSizeF imageSize = m_screenshot ? m_screenshot->pointSize : QSizeF(1, 1);
-    const PreviewLayoutRects layout = m_state.previewLayoutRects(imageSize, QRectF(QPointF(0, 0), canvasSize));
-    Geometry geometry;
-    geometry.backgroundRect = layout.backgroundRect;
-    geometry.fittedImageRect = layout.imageRect;
-    geometry.baseRect = m_state.backgroundEnabled() ? layout.backgroundRect : layout.imageRect;
-
-    const double zoom = std::clamp(m_state.canvasZoom(), EditorState::minCanvasZoom, EditorState::maxCanvasZoom);
-    const QRectF base = geometry.baseRect;
-    QSizeF offset(0, 0);
-    if (zoom > zoomOffsetThreshold) {
-        const double halfWidth = std::max(base.width() * zoom - base.width(), 0.0) / 2;
-        const double halfHeight = std::max(base.height() * zoom - base.height(), 0.0) / 2;
-        offset = QSizeF(std::clamp(m_state.canvasZoomOffset().width(), -halfWidth, halfWidth),
-                        std::clamp(m_state.canvasZoomOffset().height(), -halfHeight, halfHeight));
-    }
-    geometry.zoomedBaseRect = QRectF(base.center().x() - zoom * base.width() / 2 + offset.width(),
-                                     base.center().y() - zoom * base.height() / 2 + offset.height(),
-                                     zoom * base.width(), zoom * base.height());
-    geometry.imageRect = m_state.backgroundEnabled()
-                             ? EditorState::mappedRect(layout.imageRect, layout.backgroundRect, geometry.zoomedBaseRect)
-                             : geometry.zoomedBaseRect;
-    return geometry;
 }
 
 void EditorCanvasView::layoutCanvas()
 {
-    m_geometry = layoutFor(QSizeF(size()));
-    // The editor's panning and its monitors' drags read these; each is written only when it changed.
-    m_state.setCanvasPanBaseSize(m_geometry.baseRect.size());
-    m_state.setLatestCanvasImageRect(m_geometry.imageRect);
+    // Also keeps the two values that the editor's panning and its monitors' drags read.
+    m_geometry = m_input.layout(QSizeF(size()));
+}
+
+void EditorCanvasView::placeTextBox()
+{
+    const std::optional<QPointF> anchor = m_state.inlineTextAnchor();
+    if (!anchor) {
+        m_textBox->hide();
+        return;
+    }
+    const QRectF frame = m_state.inlineText().inlineTextEditorFrame(*anchor, m_geometry.imageRect, size());
+    QFont font =
+        EditorState::font(m_state.previewScaledTextStyle(m_state.inlineTextDraftStyle(), m_geometry.imageRect));
+    // Text sizes are points of 1/72 inch drawn as one logical pixel each.
+    font.setPointSizeF(font.pointSizeF() * 72.0 / logicalDpiY());
+    m_textBox->present(frame, font, m_state.selectedColor());
 }
 
 void EditorCanvasView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutCanvas();
+    placeTextBox();
 }
 
 void EditorCanvasView::showEvent(QShowEvent* event)
@@ -189,30 +173,68 @@ void EditorCanvasView::paintFooter(QPainter& painter)
     painter.drawText(area, Qt::AlignLeft | Qt::AlignBottom, footerText());
 }
 
-void EditorCanvasView::hover(const std::optional<QPointF>& location)
+void EditorCanvasView::mousePressEvent(QMouseEvent* event)
 {
-    if (!location) {
-        m_state.setHoverPointInCanvas(std::nullopt);
-        m_state.setHoverPointInImageNormalized(std::nullopt);
-        emit m_state.cursorRequested(Qt::ArrowCursor);
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
         return;
     }
-    const QRectF imageRect = m_geometry.imageRect;
-    m_state.setHoverPointInCanvas(location);
-    m_state.setHoverPointInImageNormalized(
-        RectGeometry::hasArea(imageRect) ? CanvasLayout::normalizedPoint(*location, imageRect) : QPointF(0, 0));
-    if (m_state.tool() == EditorTool::text && !m_state.inlineTextAnchor())
-        emit m_state.cursorRequested(Qt::CrossCursor);
+    layoutCanvas();
+    m_input.press(event->position());
+    event->accept();
 }
 
 void EditorCanvasView::mouseMoveEvent(QMouseEvent* event)
 {
-    hover(event->position());
-    QWidget::mouseMoveEvent(event);
+    m_input.move(event->position());
+    event->accept();
+}
+
+void EditorCanvasView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    m_input.release(event->position());
+    event->accept();
 }
 
 void EditorCanvasView::leaveEvent(QEvent* event)
 {
-    hover(std::nullopt);
     QWidget::leaveEvent(event);
+    // A drag keeps its hover point until it ends, wherever the pointer goes.
+    if (!m_input.isDragging())
+        m_input.hover(std::nullopt);
+}
+
+void EditorCanvasView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_input.cancel();
+}
+
+bool EditorCanvasView::event(QEvent* event)
+{
+    // A window that loses the focus mid-drag may never see the release.
+    if (event->type() == QEvent::WindowDeactivate)
+        m_input.cancel();
+    if (event->type() != QEvent::NativeGesture)
+        return QWidget::event(event);
+    const auto* gesture = static_cast<QNativeGestureEvent*>(event);
+    switch (gesture->gestureType()) {
+    case Qt::BeginNativeGesture:
+        m_input.pinchBegan();
+        break;
+    case Qt::ZoomNativeGesture:
+        m_input.pinchChanged(gesture->value());
+        break;
+    case Qt::EndNativeGesture:
+        m_input.pinchEnded();
+        break;
+    default:
+        return QWidget::event(event);
+    }
+    event->accept();
+    return true;
 }
