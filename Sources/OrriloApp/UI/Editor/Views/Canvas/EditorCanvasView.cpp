@@ -117,7 +117,6 @@ void EditorCanvasView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const double dpr = painter.device()->devicePixelRatioF();
     painter.drawImage(QPointF(0, 0), m_stageRenderer.image(stageFor(dpr)));
-    painter.setClipPath(ContinuousRoundedRect::path(QRectF(rect()), CanvasStageRenderer::canvasCornerRadius));
     paintLayers(painter);
     paintFooter(painter);
 }
@@ -130,9 +129,13 @@ void EditorCanvasView::paintLayers(QPainter& painter)
 
     // Annotations, back to front; the text open in the inline editor is the editor's to show.
     const std::optional<QUuid> editing = m_state.inlineTextAnchor() ? m_state.editingTextAnnotationID() : std::nullopt;
-    for (const EditorAnnotation& annotation : m_state.annotations())
-        if (annotation.id != editing)
-            CanvasAnnotationPainter::draw(painter, annotation, imageRect, context);
+    // Everything stays inside the canvas's rounded corners; the sprites clip to them only where
+    // they reach into one, as a clip path is costly for every pixel it covers.
+    const QPainterPath roundedCanvas =
+        ContinuousRoundedRect::path(QRectF(rect()), CanvasStageRenderer::canvasCornerRadius);
+    m_sprites.paint(painter, m_state.annotations(), editing, roundedCanvas, imageRect, context,
+                    painter.device()->devicePixelRatioF());
+    painter.setClipPath(roundedCanvas);
 
     // Selection marks, in selection mode only; handles only for a single primary selection.
     if (!tool) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UI/Editor/Input/CanvasPointerInput.h"
+#include "UI/Editor/Views/Canvas/AnnotationSpriteCache.h"
 #include "UI/Editor/Views/Canvas/CanvasPaintContext.h"
 #include "UI/Editor/Views/Canvas/CanvasStage.h"
 #include "UI/Editor/Views/Canvas/CanvasStageRenderer.h"
@@ -40,6 +41,7 @@ public:
 
     const Geometry& canvasGeometry() const { return m_geometry; }
     const CanvasStageRenderer& stageRenderer() const { return m_stageRenderer; }
+    const AnnotationSpriteCache& annotationSprites() const { return m_sprites; }
     CanvasPaintContext paintContext() const;
     CanvasPointerInput& input() { return m_input; }
     // The box in which inline text is typed, shown over the canvas while a text session is open.
@@ -71,4 +73,5 @@ private:
     std::optional<LoadedImage> m_screenshot;
     Geometry m_geometry;
     CanvasStageRenderer m_stageRenderer;
+    AnnotationSpriteCache m_sprites;
 };
