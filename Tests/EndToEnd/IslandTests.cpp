@@ -186,14 +186,16 @@ TEST(IslandEndToEnd, ATimedIslandHidesAfterItsSeconds)
     IslandRun run;
     run.suite.set(QStringLiteral("settings.islandDurationSeconds"), 1.0);
     ASSERT_TRUE(run.start()) << run.app->standardError().toStdString();
+    // Timed from the screenshot, which comes before the show: the island cannot go sooner than its
+    // second after it, however late this test sees the map.
+    QElapsedTimer sinceScreenshot;
+    sinceScreenshot.start();
     ASSERT_FALSE(run.shoot(QStringLiteral("Screenshot 2026-12-14 at 11.00.00.png")).isEmpty());
     ASSERT_TRUE(run.waitForIsland(1000));
-    QElapsedTimer shown;
-    shown.start();
     ASSERT_TRUE(run.waitForNoIsland(5000));
-    // One second and the slide; the map may have been seen a little late.
-    EXPECT_GE(shown.elapsed(), 800);
-    EXPECT_LE(shown.elapsed(), 4000);
+    // One second and the slide, after the detection.
+    EXPECT_GE(sinceScreenshot.elapsed(), 1000);
+    EXPECT_LE(sinceScreenshot.elapsed(), 5000);
 }
 
 TEST(IslandEndToEnd, WithTheIslandOffTheLibraryStillFills)
@@ -353,6 +355,62 @@ TEST(IslandEndToEnd, KeysActOnTheSelectionWhileThePointerRestsOnTheIsland)
     ASSERT_TRUE(run.app->waitFor(
         [&] { return run.display.visibleWindows(QStringLiteral("Edit ") + previewTitle).size() == 1; }));
     EXPECT_EQ(run.app->stop(SIGTERM), 0);
+}
+
+TEST(IslandEndToEnd, ThePreviewShowsTheFileDragsItOutAndOpensItInTheEditor)
+{
+    IslandRun run;
+    run.suite.set(QStringLiteral("settings.islandDurationMode"), QStringLiteral("neverHide"));
+    ASSERT_TRUE(run.start()) << run.app->standardError().toStdString();
+    const QString name = QStringLiteral("Screenshot 2026-12-14 at 15.00.00.png");
+    const QString shot = run.shoot(name);
+    ASSERT_FALSE(shot.isEmpty());
+    ASSERT_TRUE(run.waitForIsland());
+    const QRect frame = *run.islandFrame();
+    // The middle of the preview card, below the toolbar row.
+    const QPoint card(frame.left() + frame.width() / 2, frame.top() + 3 + 30 + 2 + 64);
+
+    // A click shows the file in the preview panel; Space on the island closes it again.
+    ASSERT_TRUE(run.pointAt(card));
+    ASSERT_TRUE(run.xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+    ASSERT_TRUE(run.app->waitFor([&] { return run.display.visibleWindows(name).size() == 1; }));
+    ASSERT_TRUE(run.pointAt(card));
+    ASSERT_TRUE(run.key(QStringLiteral("space")));
+    ASSERT_TRUE(run.app->waitFor([&] { return run.display.visibleWindows(name).isEmpty(); }));
+
+    // Pressing and dragging takes the file out, as a file URI, to any window that takes drops.
+    const QString dropped = run.environment.path(QStringLiteral("dropped.txt"));
+    QProcess target;
+    target.setProcessEnvironment(run.display.environment(run.app->environment));
+    target.start(QStringLiteral(ORRILO_TEST_DROP_TARGET), {dropped});
+    ASSERT_TRUE(
+        run.app->waitFor([&] { return run.display.visibleWindows(QStringLiteral("Drop Target")).size() == 1; }));
+    const QPoint into(240, 190);
+    ASSERT_TRUE(run.pointAt(card));
+    ASSERT_TRUE(run.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
+    for (int step = 1; step <= 12; ++step) {
+        ASSERT_TRUE(run.pointAt(card + (into - card) * step / 12));
+        QTest::qWait(40);
+    }
+    QTest::qWait(100);
+    ASSERT_TRUE(run.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    auto droppedURIs = [&] {
+        QFile received(dropped);
+        return received.open(QIODevice::ReadOnly) ? QString::fromUtf8(received.readAll()).trimmed() : QString();
+    };
+    EXPECT_TRUE(run.app->waitFor([&] { return !droppedURIs().isEmpty(); }));
+    EXPECT_EQ(droppedURIs(), uri(shot));
+    // The file is copied, never moved.
+    EXPECT_TRUE(QFileInfo::exists(shot));
+    target.kill();
+    target.waitForFinished(5000);
+
+    // A double click opens the editor on it.
+    ASSERT_TRUE(run.pointAt(card));
+    ASSERT_TRUE(run.xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                             QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")}));
+    EXPECT_TRUE(
+        run.app->waitFor([&] { return run.display.visibleWindows(QStringLiteral("Edit ") + name).size() == 1; }));
 }
 
 #include "IslandTests.moc"

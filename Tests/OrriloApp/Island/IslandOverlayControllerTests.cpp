@@ -1,5 +1,6 @@
 #include "IslandFixture.h"
 #include "Screens.h"
+#include "UI/Island/ToolbarRowPlaceholder.h"
 #include "Utilities/ScreenUtilities.h"
 
 #include <QJsonDocument>
@@ -225,7 +226,8 @@ TEST(IslandOverlayController, TheCloseControlHidesTheIsland)
     IslandOverlayController& controller = fixture.makeController();
     controller.show(std::nullopt);
     auto* content = static_cast<IslandOverlayRootView*>(fixture.panel().contentView());
-    QTest::mouseClick(content, Qt::LeftButton, {}, content->closeControlRect().center().toPoint());
+    ToolbarRowPlaceholder* toolbar = content->toolbarRow();
+    QTest::mouseClick(toolbar, Qt::LeftButton, {}, toolbar->closeControlRect().center().toPoint());
     EXPECT_FALSE(fixture.panel().isVisible());
     EXPECT_FALSE(controller.hasPendingHide());
 }
