@@ -67,20 +67,6 @@ void drawPhotoStack(QPainter& painter, qreal)
     painter.restore();
 }
 
-// Rename: a pencil, tip down to the left.
-void drawPencil(QPainter& painter, qreal)
-{
-    QPainterPath body;
-    body.moveTo(15.8, 4.6);
-    body.lineTo(19.4, 8.2);
-    body.lineTo(8.6, 19);
-    body.lineTo(4.2, 19.8);
-    body.lineTo(5, 15.4);
-    body.closeSubpath();
-    painter.drawPath(body);
-    painter.drawLine(QPointF(13.6, 6.8), QPointF(17.2, 10.4));
-}
-
 // Share and download: a tray with an arrow leaving it upwards or coming down into it.
 void drawTrayArrow(QPainter& painter, bool up)
 {
@@ -170,7 +156,6 @@ const QHash<QString, std::function<void(QPainter& painter, qreal stroke)>>& all(
         {QStringLiteral("minus.magnifyingglass"), drawZoomOut},
         {QStringLiteral("plus.magnifyingglass"), drawZoomIn},
         {QStringLiteral("photo.stack"), drawPhotoStack},
-        {QStringLiteral("pencil"), drawPencil},
         {QStringLiteral("square.and.arrow.up"), drawShare},
         {QStringLiteral("square.and.arrow.down"), drawDownload},
         {QStringLiteral("bold"), drawBold},

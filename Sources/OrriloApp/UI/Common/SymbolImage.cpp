@@ -2,6 +2,7 @@
 
 #include "UI/Common/ContinuousRoundedRect.h"
 #include "UI/Common/EditorActionSymbolDrawings.h"
+#include "UI/Common/SymbolDrawing.h"
 
 #include <QHash>
 #include <QPainter>
@@ -15,7 +16,7 @@
 namespace {
 
 // Every symbol is designed in a 24 by 24 box; `stroke` is the line width in that box.
-using Drawing = std::function<void(QPainter& painter, qreal stroke)>;
+using Drawing = SymbolDrawing;
 
 QPen linePen(const QColor& color, qreal width)
 {
@@ -290,19 +291,7 @@ void drawSparkles(QPainter& painter, qreal stroke)
     painter.drawPath(sparkle(QPointF(18.4, 17.6), 2.6));
 }
 
-QHash<QString, Drawing> shellCatalogue();
-
-const QHash<QString, Drawing>& catalogue()
-{
-    static const QHash<QString, Drawing> symbols = [] {
-        QHash<QString, Drawing> all = EditorActionSymbolDrawings::all();
-        all.insert(shellCatalogue());
-        return all;
-    }();
-    return symbols;
-}
-
-QHash<QString, Drawing> shellCatalogue()
+QHash<QString, Drawing> shellSymbols()
 {
     return {
         {QStringLiteral("gearshape"), drawGearshape},
@@ -320,6 +309,17 @@ QHash<QString, Drawing> shellCatalogue()
         {QStringLiteral("xmark.circle.fill"), drawXmarkCircleFill},
         {QStringLiteral("sparkles"), drawSparkles},
     };
+}
+
+const QHash<QString, Drawing>& catalogue()
+{
+    static const QHash<QString, Drawing> symbols = [] {
+        QHash<QString, Drawing> all = shellSymbols();
+        all.insert(EditorSymbolDrawings::all());
+        all.insert(EditorActionSymbolDrawings::all());
+        return all;
+    }();
+    return symbols;
 }
 
 qreal strokeWidth(SymbolImage::Weight weight)

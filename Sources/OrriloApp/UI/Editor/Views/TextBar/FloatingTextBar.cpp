@@ -207,6 +207,7 @@ void FloatingTextBar::syncColorPopover()
         // The keyboard stays with the text being typed.
         m_colorPopover->setTakesFocus(false);
         m_colorPopover->setTitle(QStringLiteral("Text color"));
+        m_colorPopover->setPanelColors(TextColorPopoverView::panelFill(), TextColorPopoverView::panelBorder());
         m_colorView = new TextColorPopoverView(m_state);
         m_colorPopover->setContentWidget(m_colorView);
         connect(m_colorPopover, &Popover::didClose, this, [this] { m_state.setShowTextColorPopover(false); });

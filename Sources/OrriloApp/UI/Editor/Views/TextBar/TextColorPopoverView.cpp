@@ -5,6 +5,7 @@
 #include "UI/Editor/Interaction/EditorSelection.h"
 #include "UI/Editor/State/EditorState.h"
 #include "UI/Editor/Views/TextBar/TextColorSwatchButton.h"
+#include "UI/Editor/Views/Toolbar/EditorColorWell.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -58,6 +59,13 @@ TextColorPopoverView::TextColorPopoverView(EditorState& state, QWidget* parent) 
     custom->setPalette(white);
     m_customRow->addWidget(custom);
     m_customRow->addStretch(1);
+    m_colorWell = new EditorColorWell(this);
+    m_colorWell->setObjectName(QStringLiteral("customColor"));
+    AppTooltip::attach(m_colorWell, QStringLiteral("Choose any color"));
+    // A colour from the panel is applied; the popover stays open.
+    connect(m_colorWell, &EditorColorWell::colorPicked, this,
+            [this](const QColor& color) { m_state.selection().applyColor(color); });
+    m_customRow->addWidget(m_colorWell, 0, Qt::AlignVCenter);
     stack->addLayout(m_customRow);
 
     // The popover is a window of its own: its tooltips need a host inside it.
@@ -70,6 +78,7 @@ void TextColorPopoverView::refresh()
 {
     for (TextColorSwatchButton* swatch : m_swatches)
         swatch->setRinged(EditorSelection::colorsMatch(swatch->color(), m_state.selectedColor()));
+    m_colorWell->setColor(m_state.selectedColor());
 }
 
 void TextColorPopoverView::paintEvent(QPaintEvent*)

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QWidget>
 
+class EditorColorWell;
 class EditorState;
 class QGridLayout;
 class QHBoxLayout;
@@ -22,12 +23,12 @@ public:
     static constexpr int columns = 6;
     static constexpr int columnWidth = 28;
     static QColor panelFill() { return QColor(0, 0, 0, 235); }
+    static QColor panelBorder() { return QColor(255, 255, 255, 31); }
 
     explicit TextColorPopoverView(EditorState& state, QWidget* parent = nullptr);
 
     const QList<TextColorSwatchButton*>& swatches() const { return m_swatches; }
-    // Where the "Custom" row puts its colour well.
-    QHBoxLayout* customRow() const { return m_customRow; }
+    EditorColorWell* colorWell() const { return m_colorWell; }
     static QStringList paletteNames();
 
 signals:
@@ -43,4 +44,5 @@ private:
     EditorState& m_state;
     QList<TextColorSwatchButton*> m_swatches;
     QHBoxLayout* m_customRow = nullptr;
+    EditorColorWell* m_colorWell = nullptr;
 };
