@@ -99,7 +99,7 @@ struct EditorRun
         if (!key(QStringLiteral("ctrl+d")))
             return {};
         QString found;
-        QTest::qWaitFor(
+        const bool written = QTest::qWaitFor(
             [&] {
                 const QStringList now = QDir(downloads).entryList({QStringLiteral("*-edited*.png")}, QDir::Files);
                 for (const QString& name : now)
@@ -108,7 +108,7 @@ struct EditorRun
                 return !found.isEmpty() && !QImage(found).isNull();
             },
             10000);
-        return found;
+        return written ? found : QString();
     }
 };
 

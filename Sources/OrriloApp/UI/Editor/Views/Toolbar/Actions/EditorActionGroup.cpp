@@ -128,7 +128,7 @@ EditorActionGroup::~EditorActionGroup() { delete m_renamePopover; }
 
 ToolbarIconButton* EditorActionGroup::button(Action action) const
 {
-    for (qsizetype i = 0; i < std::size(actionOrder); ++i)
+    for (qsizetype i = 0; i < qsizetype(std::size(actionOrder)); ++i)
         if (actionOrder[i] == action)
             return m_buttons[i];
     return nullptr;
