@@ -75,6 +75,8 @@ bool IslandItemDrag::beginItemDrag(const ScreenshotItem& item)
     };
     m_dragResetWorkItem = new QTimer(this);
     m_dragResetWorkItem->setSingleShot(true);
+    // A coarse timer may fire a little early; the drag-out lasts its full time.
+    m_dragResetWorkItem->setTimerType(Qt::PreciseTimer);
     connect(m_dragResetWorkItem, &QTimer::timeout, this, finish);
     m_dragResetWorkItem->start(resetMilliseconds);
 

@@ -2,6 +2,7 @@
 
 #include "UI/Common/AnimationCurve.h"
 #include "UI/Common/ContinuousRoundedRect.h"
+#include "UI/Island/ThumbnailPlateCache.h"
 
 #include <QPainter>
 
@@ -145,7 +146,7 @@ void ThumbnailCell::refreshLook(bool animated)
 }
 
 void ThumbnailCell::paint(QPainter& painter, const QRectF& cellRect, const Geometry& geometry, const QImage& shadow,
-                          double shadowMargin) const
+                          double shadowMargin, ThumbnailPlateCache& plates) const
 {
     const Look look = m_look.current();
     painter.save();
@@ -162,12 +163,12 @@ void ThumbnailCell::paint(QPainter& painter, const QRectF& cellRect, const Geome
         painter.setOpacity(opacity);
     }
 
-    const QPainterPath plate = ContinuousRoundedRect::path(cellRect, geometry.plateCornerRadius);
-    painter.fillPath(plate, look.plateFill);
-    painter.setPen(QPen(look.border, 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(
-        ContinuousRoundedRect::path(cellRect.adjusted(0.5, 0.5, -0.5, -0.5), geometry.plateCornerRadius - 0.5));
+    if (m_look.isRunning()) {
+        ThumbnailPlateCache::paintPlate(painter, cellRect, look.plateFill, look.border, geometry);
+    } else {
+        const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+        painter.drawImage(cellRect.topLeft(), plates.plate(look.plateFill, look.border, geometry, scale));
+    }
 
     const QRectF well(centre.x() - geometry.imageWidth / 2, centre.y() - geometry.imageHeight / 2, geometry.imageWidth,
                       geometry.imageHeight);

@@ -13,6 +13,7 @@
 
 class QPainter;
 class QWidget;
+class ThumbnailPlateCache;
 
 // One thumbnail of the strip: a rounded plate with the screenshot's picture in a rounded well.
 // Selected plates are darker, edged and lifted by a shadow; the primary selection is full
@@ -80,9 +81,10 @@ public:
     // Set by the strip's drag handling: a drag of this cell started in the current gesture.
     bool hasStartedDrag = false;
 
-    // Paints the cell into `cellRect`; `shadow` is the blurred plate outline shared by all cells.
+    // Paints the cell into `cellRect`; `shadow` is the blurred plate outline shared by all cells
+    // and `plates` the drawn plates of the looks at rest.
     void paint(QPainter& painter, const QRectF& cellRect, const Geometry& geometry, const QImage& shadow,
-               double shadowMargin) const;
+               double shadowMargin, ThumbnailPlateCache& plates) const;
 
     // The picture fitted into the well, its aspect kept, with the well's rounded corners.
     static QPixmap makeWellPixmap(const QImage& image, const Geometry& geometry, qreal devicePixelRatio);

@@ -307,7 +307,7 @@ void ThumbnailStrip::paintEvent(QPaintEvent*)
         const auto [first, last] = visibleRange();
         for (int index = first; index <= last; ++index)
             if (const ThumbnailCell* visible = cell(m_items[index].id))
-                visible->paint(layer, cellRect(index), m_geometry, shadow, m_shadowMargin);
+                visible->paint(layer, cellRect(index), m_geometry, shadow, m_shadowMargin, m_plates);
         // The two ends fade out over 6 % of the width each.
         QLinearGradient fade(QPointF(0, 0), QPointF(width(), 0));
         fade.setColorAt(0, Qt::transparent);

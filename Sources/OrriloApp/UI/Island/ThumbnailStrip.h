@@ -4,6 +4,7 @@
 #include "UI/Island/IslandLayoutMetrics.h"
 #include "UI/Island/IslandThemeTokens.h"
 #include "UI/Island/ThumbnailCell.h"
+#include "UI/Island/ThumbnailPlateCache.h"
 
 #include <QHash>
 #include <QImage>
@@ -127,6 +128,7 @@ private:
     // The pixel scale the cells' pictures were made for.
     qreal m_cellScale = 0;
     QImage m_layer;
+    ThumbnailPlateCache m_plates;
     QImage m_shadow;
     double m_shadowMargin = 0;
     ThumbnailCell::Geometry m_shadowGeometry;
