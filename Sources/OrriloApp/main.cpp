@@ -32,5 +32,7 @@ int main(int argc, char** argv)
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,
                      [&delegate] { delegate.applicationWillTerminate(); });
     QTimer::singleShot(0, &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); });
-    return application.exec();
+    const int status = application.exec();
+    // The teardown has run: leave without waiting for decodes or posts that other threads still do.
+    TerminationSignals::exitImmediately(status);
 }

@@ -24,6 +24,8 @@ namespace {
 constexpr quint32 watchedChanges = IN_CREATE | IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB | IN_MOVED_TO | IN_DELETE
                                    | IN_MOVED_FROM | IN_DELETE_SELF | IN_MOVE_SELF;
 constexpr quint32 folderGoneChanges = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT;
+// On the nearest existing ancestor of a folder that went away: anything that may bring it back.
+constexpr quint32 ancestorChanges = IN_CREATE | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 // Reads per wake-up: a folder that changes without pause must not hold the queue forever.
 constexpr int maximumReadsPerWakeUp = 16;
 
@@ -49,6 +51,11 @@ struct FileEventStream::State
     // Used on the queue's thread only.
     QByteArray pending;
     bool folderGone = false;
+    int ancestorWatch = -1; // while the folder is gone: on its nearest existing ancestor
+
+    // Watches the folder again once it exists again; until then, its nearest existing ancestor.
+    // True when the folder is watched again.
+    bool watchAgainIfBack();
 
     void closeDescriptor()
     {
@@ -59,6 +66,33 @@ struct FileEventStream::State
 
     void readEvents();
 };
+
+bool FileEventStream::State::watchAgainIfBack()
+{
+    const int folderWatch = ::inotify_add_watch(descriptor, QFile::encodeName(folderPath).constData(),
+                                                watchedChanges | IN_ONLYDIR | IN_EXCL_UNLINK);
+    if (folderWatch >= 0) {
+        watch = folderWatch;
+        folderGone = false;
+        if (ancestorWatch >= 0)
+            ::inotify_rm_watch(descriptor, ancestorWatch);
+        ancestorWatch = -1;
+        return true;
+    }
+    // The ancestor itself may have gone too, or a folder on the way back may have appeared.
+    for (QString ancestor = QFileInfo(folderPath).path();; ancestor = QFileInfo(ancestor).path()) {
+        const int added = ::inotify_add_watch(descriptor, QFile::encodeName(ancestor).constData(), ancestorChanges);
+        if (added >= 0) {
+            if (ancestorWatch >= 0 && ancestorWatch != added)
+                ::inotify_rm_watch(descriptor, ancestorWatch);
+            ancestorWatch = added;
+            break;
+        }
+        if (ancestor == QLatin1String("/"))
+            break;
+    }
+    return false;
+}
 
 void FileEventStream::State::readEvents()
 {
@@ -85,12 +119,16 @@ void FileEventStream::State::readEvents()
             break;
         }
         const bool wasGone = folderGone;
-        events = translate(folderPath, pending, folderGone);
+        events = translate(folderPath, pending, folderGone, watch);
         if (folderGone && !wasGone && watch >= 0) {
             // A moved folder would go on reporting under its old path.
             ::inotify_rm_watch(descriptor, watch);
             watch = -1;
         }
+        // A folder deleted and created again (or moved back) is watched again as soon as it is
+        // there; a rescan then finds what arrived in between.
+        if (folderGone && watchAgainIfBack())
+            events.append(Event{folderPath, mustScanSubDirs});
         if (failed) {
             // Whatever was not read is lost: the folder must be looked at again.
             if (notifier)
@@ -203,7 +241,7 @@ void FileEventStream::stop()
 }
 
 QList<FileEventStream::Event> FileEventStream::translate(const QString& folderPath, QByteArray& buffer,
-                                                         bool& folderGone)
+                                                         bool& folderGone, std::optional<int> folderWatch)
 {
     const QString folder = cleanFolderPath(folderPath);
     const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
@@ -219,6 +257,9 @@ QList<FileEventStream::Event> FileEventStream::translate(const QString& folderPa
         const char* name = buffer.constData() + offset + sizeof record;
         offset += recordSize;
         if (folderGone)
+            continue;
+        // Records of other watches (an ancestor's, or the folder's before it went) say nothing here.
+        if (folderWatch && record.wd != *folderWatch && !(record.mask & IN_Q_OVERFLOW))
             continue;
 
         if (record.mask & (IN_Q_OVERFLOW | folderGoneChanges)) {

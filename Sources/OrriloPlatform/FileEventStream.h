@@ -5,12 +5,14 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DispatchQueue;
 
 // Change events of one folder's direct entries (inotify), delivered on a serial queue. The flags
 // carry the meanings the watcher expects: an item was removed, or the folder must be scanned
-// again because events were lost (kernel queue overflow) or the folder itself went away.
+// again because events were lost (kernel queue overflow), the folder itself went away, or it is
+// back: a folder deleted and created again (or moved back) is watched again as soon as it exists.
 class FileEventStream
 {
 public:
@@ -54,8 +56,9 @@ public:
     // Turns the whole inotify records at the front of `buffer` into events and removes them from
     // it; an incomplete record stays for the next read. A lost-events or folder-gone record gives
     // one mustScanSubDirs event for the folder; once the folder is gone (`folderGone` set), later
-    // records are dropped.
-    static QList<Event> translate(const QString& folderPath, QByteArray& buffer, bool& folderGone);
+    // records are dropped. With `folderWatch`, records of other watches are dropped too.
+    static QList<Event> translate(const QString& folderPath, QByteArray& buffer, bool& folderGone,
+                                  std::optional<int> folderWatch = std::nullopt);
 
 private:
     FileEventStream() = default;

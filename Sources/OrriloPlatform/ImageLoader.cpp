@@ -1,21 +1,21 @@
 #include "ImageLoader.h"
 
+#include "ImageDecoderPlugin.h"
+#include "ImageDecoderPlugins.h"
 #include "ImageResolution.h"
+#include "PdfPageRendering.h"
+#include "RegularFile.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QImageReader>
 #include <QtEndian>
 
-#include <libheif/heif.h>
-#include <poppler-qt6.h>
-
-#include <memory>
-#include <mutex>
+#include <atomic>
 
 namespace {
 
-constexpr double pdfDotsPerInch = 144;
-constexpr int pdfLongestSidePixels = 8192;
+std::atomic<bool> everythingAbandoned = false;
 
 QSize fitted(QSize full, QSize bounding)
 {
@@ -39,89 +39,26 @@ QSizeF pointSize(QSize pixels, std::optional<QSizeF> dotsPerInch)
     return QSizeF(pixels.width() * 72.0 / dotsPerInch->width(), pixels.height() * 72.0 / dotsPerInch->height());
 }
 
-std::optional<LoadedImage> readPdf(const QString& path, std::optional<QSize> bounding)
+// An ISO base media file whose brands name a HEIF image (HEIC, AVIF and the generic ones).
+bool isHeif(const QByteArray& head)
 {
-    // A file that fails to load is reported as none; poppler's own messages would only add noise.
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { Poppler::setDebugErrorFunction([](const QString&, const QVariant&) {}, QVariant()); });
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
-    if (!document || document->isLocked() || document->numPages() < 1)
-        return std::nullopt;
-    const std::unique_ptr<Poppler::Page> page = document->page(0);
-    if (!page)
-        return std::nullopt;
-    const QSizeF points = page->pageSizeF();
-    if (!(points.width() > 0) || !(points.height() > 0))
-        return std::nullopt;
-
-    double dotsPerInch =
-        std::min(pdfDotsPerInch, pdfLongestSidePixels * 72.0 / std::max(points.width(), points.height()));
-    if (bounding) {
-        const double scale =
-            std::min(bounding->width() * 72.0 / points.width(), bounding->height() * 72.0 / points.height());
-        dotsPerInch = std::min(dotsPerInch, scale);
-    }
-    document->setRenderHint(Poppler::Document::Antialiasing);
-    document->setRenderHint(Poppler::Document::TextAntialiasing);
-    document->setPaperColor(Qt::white);
-    const QImage image = page->renderToImage(dotsPerInch, dotsPerInch);
-    if (image.isNull())
-        return std::nullopt;
-    // Rounding may give one pixel more than the bounding size.
-    return LoadedImage{scaledToFit(image, bounding), points};
+    if (head.size() < 16 || head.mid(4, 4) != "ftyp")
+        return false;
+    static const QByteArrayList brands{"heic", "heix", "heim", "heis", "hevc", "hevx",
+                                       "hevm", "hevs", "mif1", "msf1", "avif", "avis"};
+    const qsizetype boxSize = std::min<qsizetype>(qFromBigEndian<quint32>(head.constData()), head.size());
+    if (brands.contains(head.mid(8, 4)))
+        return true;
+    // The compatible brands follow the major brand and its version.
+    for (qsizetype offset = 16; offset + 4 <= boxSize; offset += 4)
+        if (brands.contains(head.mid(offset, 4)))
+            return true;
+    return false;
 }
 
-std::optional<QSizeF> heifDotsPerInch(heif_image_handle* handle)
+std::optional<LoadedImage> readWithQt(QFile& file, std::optional<QSize> bounding)
 {
-    heif_item_id id = 0;
-    if (heif_image_handle_get_list_of_metadata_block_IDs(handle, "Exif", &id, 1) < 1)
-        return std::nullopt;
-    QByteArray exif(qsizetype(heif_image_handle_get_metadata_size(handle, id)), Qt::Uninitialized);
-    if (exif.size() < 4 || heif_image_handle_get_metadata(handle, id, exif.data()).code != heif_error_Ok)
-        return std::nullopt;
-    // The block starts with the offset of the TIFF header after these four bytes.
-    const quint32 offset = qFromBigEndian<quint32>(exif.constData());
-    if (offset > quint32(exif.size() - 4))
-        return std::nullopt;
-    return ImageResolution::dotsPerInchFromExif(exif.mid(4 + offset));
-}
-
-std::optional<LoadedImage> readHeif(const QString& path, std::optional<QSize> bounding)
-{
-    const std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(), heif_context_free);
-    if (!context
-        || heif_context_read_from_file(context.get(), QFile::encodeName(path).constData(), nullptr).code
-               != heif_error_Ok)
-        return std::nullopt;
-    heif_image_handle* rawHandle = nullptr;
-    if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
-        return std::nullopt;
-    const std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(rawHandle,
-                                                                                          heif_image_handle_release);
-    heif_image* rawImage = nullptr;
-    if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code
-        != heif_error_Ok)
-        return std::nullopt;
-    const std::unique_ptr<heif_image, decltype(&heif_image_release)> decoded(rawImage, heif_image_release);
-    int stride = 0;
-    const uint8_t* pixels = heif_image_get_plane_readonly(decoded.get(), heif_channel_interleaved, &stride);
-    const int width = heif_image_get_width(decoded.get(), heif_channel_interleaved);
-    const int height = heif_image_get_height(decoded.get(), heif_channel_interleaved);
-    if (!pixels || width <= 0 || height <= 0)
-        return std::nullopt;
-    const bool hasAlpha = heif_image_handle_has_alpha_channel(handle.get());
-    const QImage view(pixels, width, height, stride, hasAlpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
-    QImage image = bounding ? scaledToFit(view, bounding) : view;
-    if (image.constBits() == view.constBits())
-        image = view.copy(); // the pixels belong to libheif
-    if (image.isNull())
-        return std::nullopt;
-    return LoadedImage{image, pointSize(QSize(width, height), heifDotsPerInch(handle.get()))};
-}
-
-std::optional<LoadedImage> readWithQt(const QString& path, std::optional<QSize> bounding)
-{
-    QImageReader reader(path);
+    QImageReader reader(&file);
     // The content decides, not the name: a text file called .png is no image.
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
@@ -142,45 +79,69 @@ std::optional<LoadedImage> readWithQt(const QString& path, std::optional<QSize> 
     const QSize fullPixels = stored.isValid() ? oriented : image.size();
     image = scaledToFit(image, bounding);
 
-    std::optional<QSizeF> dotsPerInch = ImageResolution::declaredDotsPerInch(path);
+    std::optional<QSizeF> dotsPerInch = ImageResolution::declaredDotsPerInch(file);
     if (dotsPerInch && transposed)
         dotsPerInch = dotsPerInch->transposed();
     return LoadedImage{image, pointSize(fullPixels, dotsPerInch)};
 }
 
-std::optional<LoadedImage> read(const QString& path, std::optional<QSize> bounding)
+std::optional<LoadedImage> read(const QString& path, std::optional<QSize> bounding,
+                                const ImageLoader::AbandonCheck& shouldAbandon)
 {
-    QByteArray head;
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        head = file.read(64);
-    }
+    if (everythingAbandoned)
+        return std::nullopt;
+    const std::unique_ptr<QFile> file = RegularFile::openForReading(path);
+    if (!file)
+        return std::nullopt;
+    const QByteArray head = file->peek(256);
     if (head.isEmpty())
         return std::nullopt;
-    if (head.startsWith("%PDF-"))
-        return readPdf(path, bounding);
-    if (head.size() >= 12) {
-        const heif_filetype_result heif =
-            heif_check_filetype(reinterpret_cast<const uint8_t*>(head.constData()), int(head.size()));
-        if (heif == heif_filetype_yes_supported || heif == heif_filetype_yes_unsupported)
-            return readHeif(path, bounding);
+
+    const bool isPdf = head.startsWith("%PDF-");
+    if (!isPdf && !isHeif(head))
+        return readWithQt(*file, bounding);
+
+    const QDeadlineTimer deadline(ImageLoader::renderBudgetMilliseconds);
+    ImageDecodeRequest request;
+    request.boundingPixels = bounding;
+    request.allocationLimitBytes = ImageLoader::allocationLimitBytes();
+    request.shouldAbandon = [&shouldAbandon, deadline] {
+        return everythingAbandoned || deadline.hasExpired() || (shouldAbandon && shouldAbandon());
+    };
+    std::optional<LoadedImage> loaded;
+    if (isPdf) {
+        loaded = PdfPageRendering::render(*file, bounding, request.pixelLimit(), request.shouldAbandon);
+    } else if (ImageDecoderPlugin* decoder = ImageDecoderPlugins::decoder(ImageDecoderPlugins::Format::heif)) {
+        loaded = decoder->decode(*file, request);
     }
-    return readWithQt(path, bounding);
+    if (!loaded || loaded->image.isNull() || request.abandoned())
+        return std::nullopt;
+    return loaded;
 }
 
 } // namespace
 
 namespace ImageLoader {
 
-std::optional<LoadedImage> load(const QString& path) { return read(path, std::nullopt); }
+std::optional<LoadedImage> load(const QString& path, const AbandonCheck& shouldAbandon)
+{
+    return read(path, std::nullopt, shouldAbandon);
+}
 
-std::optional<LoadedImage> loadFitting(const QString& path, QSize boundingPixels)
+std::optional<LoadedImage> loadFitting(const QString& path, QSize boundingPixels, const AbandonCheck& shouldAbandon)
 {
     if (boundingPixels.width() <= 0 || boundingPixels.height() <= 0)
         return std::nullopt;
-    return read(path, boundingPixels);
+    return read(path, boundingPixels, shouldAbandon);
 }
+
+qint64 allocationLimitBytes()
+{
+    const int megabytes = QImageReader::allocationLimit();
+    // 0 switches Qt's own limit off; the decoders here keep Qt's default then.
+    return qint64(megabytes > 0 ? megabytes : 256) * 1024 * 1024;
+}
+
+void abandonAll() { everythingAbandoned = true; }
 
 } // namespace ImageLoader

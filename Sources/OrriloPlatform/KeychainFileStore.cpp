@@ -1,5 +1,7 @@
 #include "KeychainFileStore.h"
 
+#include "RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +14,9 @@
 namespace KeychainFileStore {
 namespace {
 
+// A handful of identifiers; anything much larger is not this store's file.
+constexpr qint64 maximumStoreSize = 1024 * 1024;
+
 // Read-modify-write cycles of this process never overlap.
 QMutex& storeMutex()
 {
@@ -23,12 +28,10 @@ QMutex& storeMutex()
 // damaged file reads as empty.
 std::optional<QJsonObject> readItems(const QString& filePath)
 {
-    QFile file(filePath);
-    if (!file.exists())
-        return QJsonObject();
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return QJsonDocument::fromJson(file.readAll()).object();
+    const RegularFile::ReadResult file = RegularFile::read(filePath, maximumStoreSize);
+    if (!file)
+        return file.failure == RegularFile::Failure::missing ? std::optional(QJsonObject()) : std::nullopt;
+    return QJsonDocument::fromJson(*file.contents).object();
 }
 
 bool writeItems(const QString& filePath, const QJsonObject& items)

@@ -1,11 +1,15 @@
 #include "LoginItem.h"
 
+#include "RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
+
+constexpr qint64 maximumDesktopEntrySize = 64 * 1024;
 
 QString autostartFolder()
 {
@@ -41,10 +45,10 @@ LoginItem::Status LoginItem::status() const
 {
     if (!QFileInfo(m_bundle.executablePath()).isExecutable())
         return Status::notFound;
-    QFile file(desktopEntryPath());
-    if (!file.open(QIODevice::ReadOnly))
+    const RegularFile::ReadResult file = RegularFile::read(desktopEntryPath(), maximumDesktopEntrySize);
+    if (!file)
         return Status::notRegistered;
-    const QByteArray contents = file.readAll();
+    const QByteArray& contents = *file.contents;
     if (entryValue(contents, "Hidden").compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
         || entryValue(contents, "X-GNOME-Autostart-enabled").compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
         return Status::notRegistered;

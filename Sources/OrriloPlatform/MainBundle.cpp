@@ -1,6 +1,7 @@
 #include "MainBundle.h"
 
 #include "PropertyListSerialization.h"
+#include "RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,12 @@
 #ifndef ORRILO_INFO_API_BASE_URL
 #define ORRILO_INFO_API_BASE_URL ""
 #endif
+
+namespace {
+
+constexpr qint64 maximumInfoPlistSize = 1024 * 1024;
+
+} // namespace
 
 MainBundle::MainBundle(QString bundlePath, QString executablePath, QVariantMap infoDictionary)
     : m_bundlePath(std::move(bundlePath)), m_executablePath(std::move(executablePath)),
@@ -54,9 +61,10 @@ MainBundle MainBundle::forExecutable(const QString& executablePath)
         bundle.cdUp();
         if (bundle.dirName().endsWith(QLatin1String(".app"))) {
             QVariantMap info;
-            QFile plist(contents.filePath(QStringLiteral("Info.plist")));
-            if (plist.open(QIODevice::ReadOnly)) {
-                const auto root = PropertyListSerialization::read(plist.readAll());
+            const RegularFile::ReadResult plist =
+                RegularFile::read(contents.filePath(QStringLiteral("Info.plist")), maximumInfoPlistSize);
+            if (plist) {
+                const auto root = PropertyListSerialization::read(*plist.contents);
                 if (root && root->typeId() == QMetaType::QVariantMap)
                     info = root->toMap();
             }

@@ -6,13 +6,28 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 namespace PropertyListSerialization {
 namespace {
 
-std::optional<QVariant> readValue(QXmlStreamReader& xml);
+// Past this depth the writer stops indenting: deep files stay about the size they were read at.
+constexpr int maximumIndentedDepth = 16;
 
-std::optional<QVariant> readDict(QXmlStreamReader& xml)
+std::optional<QVariant> readValue(QXmlStreamReader& xml, int depth);
+
+bool enterContainer(QXmlStreamReader& xml, int depth)
 {
+    if (depth < maximumNestingDepth)
+        return true;
+    xml.raiseError(QStringLiteral("nested deeper than %1 levels").arg(maximumNestingDepth));
+    return false;
+}
+
+std::optional<QVariant> readDict(QXmlStreamReader& xml, int depth)
+{
+    if (!enterContainer(xml, depth))
+        return std::nullopt;
     QVariantMap map;
     while (xml.readNextStartElement()) {
         if (xml.name() != QLatin1String("key")) {
@@ -24,7 +39,7 @@ std::optional<QVariant> readDict(QXmlStreamReader& xml)
             xml.raiseError(QStringLiteral("missing value for key %1").arg(key));
             return std::nullopt;
         }
-        auto value = readValue(xml);
+        auto value = readValue(xml, depth + 1);
         if (!value)
             return std::nullopt;
         map.insert(key, *value);
@@ -32,11 +47,13 @@ std::optional<QVariant> readDict(QXmlStreamReader& xml)
     return map;
 }
 
-std::optional<QVariant> readArray(QXmlStreamReader& xml)
+std::optional<QVariant> readArray(QXmlStreamReader& xml, int depth)
 {
+    if (!enterContainer(xml, depth))
+        return std::nullopt;
     QVariantList list;
     while (xml.readNextStartElement()) {
-        auto value = readValue(xml);
+        auto value = readValue(xml, depth + 1);
         if (!value)
             return std::nullopt;
         list.append(*value);
@@ -44,14 +61,15 @@ std::optional<QVariant> readArray(QXmlStreamReader& xml)
     return list;
 }
 
-// Expects the reader on a value's start element; leaves it on that element's end.
-std::optional<QVariant> readValue(QXmlStreamReader& xml)
+// Expects the reader on a value's start element; leaves it on that element's end. `depth` counts
+// the containers around the value.
+std::optional<QVariant> readValue(QXmlStreamReader& xml, int depth)
 {
     const auto name = xml.name();
     if (name == QLatin1String("dict"))
-        return readDict(xml);
+        return readDict(xml, depth);
     if (name == QLatin1String("array"))
-        return readArray(xml);
+        return readArray(xml, depth);
     if (name == QLatin1String("true") || name == QLatin1String("false")) {
         const bool value = name == QLatin1String("true");
         xml.skipCurrentElement();
@@ -60,13 +78,17 @@ std::optional<QVariant> readValue(QXmlStreamReader& xml)
     if (name == QLatin1String("string"))
         return QVariant(xml.readElementText());
     if (name == QLatin1String("integer")) {
+        // The format holds signed and unsigned 64-bit integers.
+        const QString text = xml.readElementText().trimmed();
         bool ok = false;
-        const qlonglong value = xml.readElementText().trimmed().toLongLong(&ok);
-        if (!ok) {
-            xml.raiseError(QStringLiteral("bad <integer>"));
-            return std::nullopt;
-        }
-        return QVariant(value);
+        const qlonglong value = text.toLongLong(&ok);
+        if (ok)
+            return QVariant(value);
+        const qulonglong unsignedValue = text.toULongLong(&ok);
+        if (ok)
+            return QVariant(unsignedValue);
+        xml.raiseError(QStringLiteral("bad <integer>"));
+        return std::nullopt;
     }
     if (name == QLatin1String("real")) {
         bool ok = false;
@@ -113,8 +135,29 @@ std::optional<QVariant> readValue(QXmlStreamReader& xml)
     return std::nullopt;
 }
 
-void writeValue(QXmlStreamWriter& xml, const QVariant& value)
+int nestingDepth(const QVariant& value)
 {
+    int deepest = 0;
+    switch (value.typeId()) {
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList:
+        for (const QVariant& element : value.toList())
+            deepest = std::max(deepest, nestingDepth(element));
+        return deepest + 1;
+    case QMetaType::QVariantMap:
+    case QMetaType::QVariantHash:
+        for (const QVariant& element : value.toMap())
+            deepest = std::max(deepest, nestingDepth(element));
+        return deepest + 1;
+    default:
+        return 0;
+    }
+}
+
+void writeValue(QXmlStreamWriter& xml, const QVariant& value, int depth)
+{
+    // One tab per level up to a bound; deeper elements start their lines unindented.
+    xml.setAutoFormattingIndent(depth < maximumIndentedDepth ? -1 : 0);
     switch (value.typeId()) {
     case QMetaType::Bool:
         xml.writeEmptyElement(value.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
@@ -154,7 +197,8 @@ void writeValue(QXmlStreamWriter& xml, const QVariant& value)
     case QMetaType::QStringList: {
         xml.writeStartElement(QStringLiteral("array"));
         for (const QVariant& element : value.toList())
-            writeValue(xml, element);
+            writeValue(xml, element, depth + 1);
+        xml.setAutoFormattingIndent(depth < maximumIndentedDepth ? -1 : 0);
         xml.writeEndElement();
         break;
     }
@@ -163,9 +207,11 @@ void writeValue(QXmlStreamWriter& xml, const QVariant& value)
         xml.writeStartElement(QStringLiteral("dict"));
         const QVariantMap map = value.toMap();
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            xml.setAutoFormattingIndent(depth < maximumIndentedDepth ? -1 : 0);
             xml.writeTextElement(QStringLiteral("key"), it.key());
-            writeValue(xml, it.value());
+            writeValue(xml, it.value(), depth + 1);
         }
+        xml.setAutoFormattingIndent(depth < maximumIndentedDepth ? -1 : 0);
         xml.writeEndElement();
         break;
     }
@@ -184,7 +230,7 @@ std::optional<QVariant> read(const QByteArray& data, QString* errorDescription)
     if (xml.readNextStartElement()) {
         if (xml.name() == QLatin1String("plist")) {
             if (xml.readNextStartElement())
-                result = readValue(xml);
+                result = readValue(xml, 0);
             else if (!xml.hasError())
                 xml.raiseError(QStringLiteral("empty <plist>"));
         } else {
@@ -203,6 +249,8 @@ std::optional<QVariant> read(const QByteArray& data, QString* errorDescription)
 
 QByteArray write(const QVariant& value)
 {
+    if (nestingDepth(value) > maximumNestingDepth)
+        return {};
     QByteArray out;
     QXmlStreamWriter xml(&out);
     xml.setAutoFormatting(true);
@@ -212,7 +260,8 @@ QByteArray write(const QVariant& value)
                                 "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">"));
     xml.writeStartElement(QStringLiteral("plist"));
     xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
-    writeValue(xml, value);
+    writeValue(xml, value, 0);
+    xml.setAutoFormattingIndent(-1);
     xml.writeEndElement();
     xml.writeEndDocument();
     return out;

@@ -10,7 +10,12 @@
 // QDateTime in UTC (date), QVariantList (array) and QVariantMap (dict).
 namespace PropertyListSerialization {
 
+// Containers nested deeper than any real property list are refused: reading such a file fails, and
+// writing such a value gives no bytes.
+constexpr int maximumNestingDepth = 128;
+
 std::optional<QVariant> read(const QByteArray& xml, QString* errorDescription = nullptr);
+// Empty when the value is nested deeper than maximumNestingDepth.
 QByteArray write(const QVariant& value);
 
 // Brings a value into the form that read() would give back (ints widen to qlonglong, ...).

@@ -2,8 +2,10 @@
 
 #include "MainBundle.h"
 #include "PropertyListSerialization.h"
+#include "RegularFile.h"
 #include "SystemLog.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -11,9 +13,15 @@
 #include <QMutexLocker>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
+
+// Far above any real preferences file; a larger one is not read into memory.
+constexpr qint64 maximumPreferencesFileSize = 4 * 1024 * 1024;
 
 struct FileStamp
 {
@@ -42,6 +50,24 @@ struct FileStamp
 
     bool operator==(const FileStamp&) const = default;
 };
+
+bool existsAt(const QString& path)
+{
+    struct stat info
+    {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+// "<name>.unreadable-<UTC time>", with a counter when that name is taken.
+QString asideName(const QString& path)
+{
+    const QString base = path + QStringLiteral(".unreadable-")
+                         + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    QString candidate = base;
+    for (int counter = 2; existsAt(candidate); ++counter)
+        candidate = base + QLatin1Char('-') + QString::number(counter);
+    return candidate;
+}
 
 QString xdgFolder(const char* variable, const QString& fallbackBelowHome)
 {
@@ -97,6 +123,7 @@ public:
     bool replaceAll(const QVariantMap& values)
     {
         QMutexLocker lock(&m_mutex);
+        refreshLocked(); // learns whether the file in place is unreadable
         m_values = PropertyListSerialization::normalized(values).toMap();
         return writeLocked();
     }
@@ -131,26 +158,57 @@ private:
             return;
         m_loaded = true;
         m_stamp = stamp;
+        m_unreadable = false;
         m_values.clear();
-        if (!stamp.exists)
-            return;
-        QFile file(m_path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            SystemLog::log(QStringLiteral("Failed to read preferences %1: %2").arg(m_path, file.errorString()));
+        const RegularFile::ReadResult file = RegularFile::read(m_path, maximumPreferencesFileSize);
+        if (!file) {
+            if (file.failure == RegularFile::Failure::missing)
+                return;
+            SystemLog::log(QStringLiteral("Failed to read preferences %1: %2").arg(m_path, file.errorDescription));
+            // A folder in the file's place holds no preferences: writes fail until it is gone.
+            m_unreadable = !QFileInfo(m_path).isDir();
             return;
         }
         QString error;
-        const auto root = PropertyListSerialization::read(file.readAll(), &error);
+        const auto root = PropertyListSerialization::read(*file.contents, &error);
         if (!root || root->typeId() != QMetaType::QVariantMap) {
             SystemLog::log(QStringLiteral("Failed to read preferences %1: %2")
                                .arg(m_path, root ? QStringLiteral("the root is not a dictionary") : error));
+            m_unreadable = true;
             return;
         }
         m_values = root->toMap();
     }
 
+    // A file that could not be read may hold what the user cares about: it is kept under another
+    // name rather than overwritten.
+    bool moveUnreadableFileAsideLocked()
+    {
+        if (!m_unreadable || !(FileStamp::of(m_path) == m_stamp))
+            return true;
+        const QString aside = asideName(m_path);
+        if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(aside).constData()) != 0) {
+            SystemLog::log(QStringLiteral("Failed to move unreadable preferences %1 aside: %2")
+                               .arg(m_path, QString::fromLocal8Bit(std::strerror(errno))));
+            return false;
+        }
+        SystemLog::log(QStringLiteral("Moved unreadable preferences %1 aside to %2").arg(m_path, aside));
+        m_unreadable = false;
+        return true;
+    }
+
     bool writeLocked()
     {
+        if (!moveUnreadableFileAsideLocked()) {
+            m_lastWriteSucceeded = false;
+            return false;
+        }
+        const QByteArray contents = PropertyListSerialization::write(m_values);
+        if (contents.isEmpty()) {
+            SystemLog::log(QStringLiteral("Failed to write preferences %1: a value is nested too deeply").arg(m_path));
+            m_lastWriteSucceeded = false;
+            return false;
+        }
         const QString folder = QFileInfo(m_path).absolutePath();
         if (!QDir().mkpath(folder)) {
             SystemLog::log(QStringLiteral("Failed to write preferences %1: cannot create %2").arg(m_path, folder));
@@ -158,8 +216,7 @@ private:
             return false;
         }
         QSaveFile file(m_path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(PropertyListSerialization::write(m_values)) < 0
-            || !file.commit()) {
+        if (!file.open(QIODevice::WriteOnly) || file.write(contents) < 0 || !file.commit()) {
             SystemLog::log(QStringLiteral("Failed to write preferences %1: %2").arg(m_path, file.errorString()));
             m_lastWriteSucceeded = false;
             // Forget the unwritten change at the next read only if the file moves on.
@@ -176,6 +233,8 @@ private:
     QVariantMap m_values;
     FileStamp m_stamp;
     bool m_loaded = false;
+    // The file at m_stamp exists but could not be read.
+    bool m_unreadable = false;
     bool m_lastWriteSucceeded = true;
 };
 

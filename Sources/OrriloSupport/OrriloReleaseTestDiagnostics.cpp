@@ -4,12 +4,15 @@
 #include "DispatchQueue.h"
 #include "JSONEncoder.h"
 #include "OrriloReleaseTestEvent.h"
+#include "RegularFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QJsonDocument>
 
 namespace {
+
+// A state is a few hundred bytes.
+constexpr qint64 maximumStateFileSize = 1024 * 1024;
 
 const JSONEncoder& encoder()
 {
@@ -86,11 +89,8 @@ void OrriloReleaseTestDiagnostics::ensureDirectoryExists()
 
 void OrriloReleaseTestDiagnostics::append(const QByteArray& text, const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
-    file.write(text);
-    file.close();
+    // Only to a regular file: a FIFO or device in its place must not hold up the caller.
+    RegularFile::append(path, text);
 }
 
 std::optional<OrriloReleaseTestState> OrriloReleaseTestDiagnostics::loadPersistedState() const
@@ -98,11 +98,11 @@ std::optional<OrriloReleaseTestState> OrriloReleaseTestDiagnostics::loadPersiste
     const auto path = m_configuration.stateFileURL();
     if (!path)
         return std::nullopt;
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly))
+    const RegularFile::ReadResult file = RegularFile::read(*path, maximumStateFileSize);
+    if (!file)
         return std::nullopt;
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(*file.contents, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     return OrriloReleaseTestState::fromJson(document.object());

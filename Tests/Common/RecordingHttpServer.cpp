@@ -71,5 +71,19 @@ void RecordingHttpServer::readFrom(QTcpSocket* socket)
             socket->write("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
         else if (m_answer == Answer::serverError)
             socket->write("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n");
+        else if (m_answer == Answer::okWithEndlessBody)
+            streamEndlessly(socket);
     }
+}
+
+void RecordingHttpServer::streamEndlessly(QTcpSocket* socket)
+{
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n");
+    // Another chunk each time the last one has gone out, until the client hangs up.
+    static const QByteArray chunk(16 * 1024, 'x');
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [socket] {
+        if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < chunk.size())
+            socket->write(chunk);
+    });
+    socket->write(chunk);
 }

@@ -14,7 +14,7 @@ class QTcpSocket;
 class RecordingHttpServer
 {
 public:
-    enum class Answer { ok, serverError, none };
+    enum class Answer { ok, serverError, none, okWithEndlessBody };
 
     struct Request
     {
@@ -27,7 +27,8 @@ public:
         QByteArray header(const QByteArray& name) const { return headers.value(name.toLower()); }
     };
 
-    // ok answers 200, serverError 500, none keeps the connection open without an answer.
+    // ok answers 200, serverError 500, none keeps the connection open without an answer,
+    // okWithEndlessBody answers 200 and then sends a body that never ends.
     explicit RecordingHttpServer(Answer answer = Answer::ok);
     ~RecordingHttpServer();
     RecordingHttpServer(const RecordingHttpServer&) = delete;
@@ -46,6 +47,7 @@ public:
 
 private:
     void readFrom(QTcpSocket* socket);
+    void streamEndlessly(QTcpSocket* socket);
 
     Answer m_answer;
     QList<Request> m_requests;

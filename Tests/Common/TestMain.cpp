@@ -1,3 +1,4 @@
+#include "ImageDecoderPlugins.h"
 #include "LoopbackOnlyNetwork.h"
 #include "TestEnvironment.h"
 
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     TestEnvironment::isolateProcess();
     QApplication application(argc, argv);
     LoopbackOnlyNetwork::install();
+    ImageDecoderPlugins::setFolder(QStringLiteral(ORRILO_DECODER_PLUGIN_DIR));
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new LoopbackOnlyCheck);
     const int result = RUN_ALL_TESTS();

@@ -3,6 +3,7 @@
 #include "JsonStream.h"
 #include "OrriloReleaseTestDiagnostics.h"
 
+#include <QDir>
 #include <QTest>
 
 #include <csignal>
@@ -109,4 +110,26 @@ QByteArray AppProcess::standardError()
 {
     m_standardError += m_process.readAllStandardError();
     return m_standardError;
+}
+
+void AppProcess::requestIngest(const QString& path) const
+{
+    writeFile(m_diagnostics + QStringLiteral("/ingest-screenshot-request.txt"), path.toUtf8() + '\n');
+}
+
+QByteArray AppProcess::mappedLibraries() const
+{
+    return readFile(QStringLiteral("/proc/%1/maps").arg(m_process.processId()));
+}
+
+QList<qint64> AppProcess::childProcesses() const
+{
+    QList<qint64> children;
+    const QByteArray pid = QByteArray::number(m_process.processId());
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(m_process.processId()));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        for (const QByteArray& child : readFile(tasks.filePath(task) + QStringLiteral("/children")).split(' '))
+            if (!child.trimmed().isEmpty())
+                children.append(child.trimmed().toLongLong());
+    return children;
 }

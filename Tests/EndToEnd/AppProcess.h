@@ -34,6 +34,13 @@ public:
     // Sends the signal and waits for the process to end; the exit code, or -1 when it crashed or hung.
     int stop(int signal);
     bool isRunning() const { return m_process.state() == QProcess::Running; }
+    qint64 processId() const { return m_process.processId(); }
+    // Hands a path to the running application through the request file.
+    void requestIngest(const QString& path) const;
+    // The shared libraries the application has mapped, one path per line of its memory map.
+    QByteArray mappedLibraries() const;
+    // Process ids of the application's child processes.
+    QList<qint64> childProcesses() const;
 
     std::optional<OrriloReleaseTestState> state() const;
     QList<QJsonObject> events() const;

@@ -202,6 +202,53 @@ TEST(AnalyticsTracker, AFailedPostLeavesOneLogLine)
     }
 }
 
+TEST(AnalyticsTracker, AnAnswerThatNeverEndsIsCutOffAndLogged)
+{
+    TestEnvironment environment;
+    RecordingHttpServer streaming(RecordingHttpServer::Answer::okWithEndlessBody);
+    environment.set("ORRILO_API_BASE_URL", streaming.baseURL());
+    StandardErrorCapture capture;
+    {
+        AnalyticsTracker tracker([] { return QStringLiteral("id"); });
+        tracker.track(AnalyticsEventName::appLaunched, {{QStringLiteral("appVersion"), QStringLiteral("1")}});
+        // Long before the 12 s time-out: the answer is dropped as it comes and cut off at the bound.
+        EXPECT_TRUE(logContains(capture,
+                                "Failed to send analytics event app_launched: The answer was longer than "
+                                "65536 bytes.\n",
+                                8000))
+            << capture.text().toStdString();
+    }
+    EXPECT_EQ(failureLines(capture.text()), 1) << capture.text().toStdString();
+}
+
+TEST(AnalyticsTracker, ABaseURLInTheEnvironmentThatIsPassedOverIsNamedOnce)
+{
+    for (const QString& value :
+         {QStringLiteral("localhost:9"), QStringLiteral("127.0.0.1:9"), QStringLiteral("file:///x")}) {
+        SCOPED_TRACE(value.toStdString());
+        TestEnvironment environment;
+        environment.set("ORRILO_API_BASE_URL", value);
+        StandardErrorCapture capture;
+        {
+            AnalyticsTracker tracker([] { return QStringLiteral("id"); });
+            tracker.track(AnalyticsEventName::appLaunched, {{QStringLiteral("appVersion"), QStringLiteral("1")}});
+            tracker.track(AnalyticsEventName::updateCheckRequested);
+            // The posts go to the built-in backend, as before (the test process sends them to a
+            // closed loopback port).
+            EXPECT_TRUE(logContains(capture, "Failed to send analytics event update_check_requested: "));
+        }
+        const QByteArray expected = "Ignoring ORRILO_API_BASE_URL \"" + value.toUtf8()
+                                    + "\": not an absolute http or https URL with a host; posting to "
+                                    + builtIn.toUtf8() + "\n";
+        EXPECT_EQ(capture.text().count(expected), 1) << capture.text().toStdString();
+        EXPECT_EQ(LoopbackOnlyNetwork::takeAttempts().size(), 2);
+    }
+    // A blank value is no value at all: nothing to name.
+    TestEnvironment environment;
+    environment.set("ORRILO_API_BASE_URL", QStringLiteral("  "));
+    EXPECT_FALSE(BackendConfiguration::ignoredEnvironmentValue().has_value());
+}
+
 TEST(AnalyticsTracker, GoingAwayDropsAPostThatIsStillWaiting)
 {
     TestEnvironment environment;

@@ -1,3 +1,4 @@
+#include "HostileFiles.h"
 #include "TestEnvironment.h"
 #include "Utilities/AppPaths.h"
 
@@ -49,4 +50,20 @@ TEST(AppPaths, TheFallbackFolderBelongsToTheUserAlone)
     EXPECT_TRUE(info.isDir());
     EXPECT_FALSE(info.isSymLink());
     EXPECT_EQ(info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther), 0);
+}
+
+TEST(AppPaths, AMergeSkipsWhatIsNoRegularFileWithoutBlocking)
+{
+    TestEnvironment environment;
+    const QString former = environment.dataHome() + QStringLiteral("/Velmora");
+    const QString current = environment.dataHome() + QStringLiteral("/Orrilo");
+    writeFile(former + QStringLiteral("/kept.txt"), "kept");
+    const QString fifo = HostileFiles::fifo(former + QStringLiteral("/pinned.json"));
+    QDir().mkpath(current);
+
+    QString result;
+    EXPECT_TRUE(HostileFiles::returnsWithoutBlocking([&] { result = AppPaths::appSupportDirectoryURL(); }, {fifo}));
+    EXPECT_EQ(result, current);
+    EXPECT_EQ(readFile(current + QStringLiteral("/kept.txt")), "kept");
+    EXPECT_FALSE(QFileInfo::exists(current + QStringLiteral("/pinned.json")));
 }

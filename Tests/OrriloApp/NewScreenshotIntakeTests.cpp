@@ -104,3 +104,20 @@ TEST(NewScreenshotIntake, AReportOfAPathStillBeingHandledIsDropped)
     ASSERT_TRUE(fixture.waitForHandled(2));
     EXPECT_EQ(fixture.handled, (QStringList{shot, respelled}));
 }
+
+TEST(NewScreenshotIntake, ABurstIsHandledAFewReportsPerTurnInTheOrderItCame)
+{
+    IntakeFixture fixture;
+    QStringList reported;
+    for (int i = 0; i < 3 * NewScreenshotIntake::maximumReportsPerTurn + 5; ++i) {
+        reported.append(fixture.folder + QStringLiteral("/missing-%1.png").arg(i));
+        fixture.intake.handleNewScreenshot(reported.last(), std::nullopt);
+    }
+    EXPECT_TRUE(fixture.handled.isEmpty());
+    // One turn of the event loop takes at most a few; what was posted meanwhile waits for the next.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    EXPECT_GE(fixture.handled.size(), 1);
+    EXPECT_LE(fixture.handled.size(), NewScreenshotIntake::maximumReportsPerTurn);
+    ASSERT_TRUE(fixture.waitForHandled(reported.size()));
+    EXPECT_EQ(fixture.handled, reported);
+}

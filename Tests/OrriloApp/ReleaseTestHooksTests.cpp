@@ -1,5 +1,6 @@
 #include "App/NewScreenshotIntake.h"
 #include "App/ReleaseTestHooks.h"
+#include "HostileFiles.h"
 #include "JsonStream.h"
 #include "LibraryFixture.h"
 
@@ -43,4 +44,35 @@ TEST(ReleaseTestHooks, TheRequestFileIsConsumedOnceAsAnUpdateCheckOrAFileToInges
               QDir::currentPath() + QLatin1Char('/') + QDir::current().relativeFilePath(shot));
     EXPECT_EQ(fixture.store->items().size(), 1);
     EXPECT_EQ(updateChecks.count(), 1);
+}
+
+TEST(ReleaseTestHooks, ARequestFileThatIsNoRegularFileStaysAndNeverHoldsUpTheGuiThread)
+{
+    LibraryFixture fixture;
+    const QString diagnosticsFolder = fixture.environment.path(QStringLiteral("diagnostics"));
+    QDir().mkpath(diagnosticsFolder);
+    const OrriloReleaseTestConfiguration configuration(
+        {{QStringLiteral("ORRILO_TEST_DIAGNOSTICS_DIR"), diagnosticsFolder}});
+    NewScreenshotIntake intake(fixture.makeStore(), fixture.diagnostics, fixture.tracker, fixture.defaults);
+    ReleaseTestHooks hooks(configuration, fixture.diagnostics, *fixture.store, intake);
+    QSignalSpy updateChecks(&hooks, &ReleaseTestHooks::updateCheckRequested);
+    const QString requestFile = diagnosticsFolder + QStringLiteral("/ingest-screenshot-request.txt");
+    const struct
+    {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"FIFO", [&] { HostileFiles::fifo(requestFile); }},
+        {"link to /dev/zero", [&] { HostileFiles::linkToDevZero(requestFile); }},
+        {"huge", [&] { HostileFiles::sparseFile(requestFile, 120 * 1024 * 1024); }},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        QFile::remove(requestFile);
+        testCase.make();
+        EXPECT_TRUE(
+            HostileFiles::returnsWithoutBlocking([&] { hooks.processPendingReleaseTestRequest(); }, {requestFile}));
+        EXPECT_TRUE(QFileInfo::exists(requestFile) || QFileInfo(requestFile).isSymLink());
+    }
+    EXPECT_EQ(updateChecks.count(), 0);
 }

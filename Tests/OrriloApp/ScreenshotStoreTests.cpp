@@ -1,3 +1,4 @@
+#include "HostileFiles.h"
 #include "LibraryFixture.h"
 #include "Models/PinnedRecord.h"
 
@@ -5,7 +6,10 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSemaphore>
 #include <QTest>
+
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,7 +71,7 @@ TEST(ScreenshotStore, ThumbnailsAreRenderedOffTheGuiThreadAndStoredByID)
     EXPECT_EQ(QColor(thumbnail.pixel(140, 110)).blue(), 255);
     // Once every rendering is done, its result waits in the event queue: deliver them all.
     store.waitForThumbnailRendering();
-    QCoreApplication::sendPostedEvents(&store, QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     EXPECT_FALSE(store.items().first().thumbnail.has_value());
 }
 
@@ -144,6 +148,9 @@ TEST(ScreenshotStore, PinnedListLoadsOnlyCompleteRecordsOfExistingFiles)
     ScreenshotStore& store = fixture.makeStore();
     store.ingestScreenshot(kept, std::nullopt);
     EXPECT_TRUE(store.items().first().isPinned);
+    // An ingest's save comes once its turn of the event loop is over.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    store.waitForPinnedSaves();
     EXPECT_EQ(readFile(pinnedFile), "[{\"path\":\"" + kept.toUtf8().replace("/", "\\/") + "\",\"isPinned\":true}]");
     writeFile(pinnedFile, "[]");
     fixture.makeStore().removeMissingFiles();
@@ -221,6 +228,116 @@ TEST(ScreenshotStore, TheLibrarySummaryReachesTheDiagnostics)
     EXPECT_EQ(store.selectedItemIDs().size(), 2);
     EXPECT_EQ(fixture.diagnostics.loadPersistedState()->selectedScreenshotPath, b);
     EXPECT_TRUE(readFile(fixture.environment.path(QStringLiteral("diagnostics/state.json"))).contains("\\/b.png"));
+}
+
+TEST(ScreenshotStore, OnlyRegularFilesAndLinksToThemBecomeItems)
+{
+    LibraryFixture fixture;
+    ScreenshotStore& store = fixture.makeStore();
+    const QString image = fixture.makeImage(QStringLiteral("real.png"));
+    QFile::link(image, fixture.folder + QStringLiteral("/Screenshot link.png"));
+    QFile::link(fixture.folder + QStringLiteral("/nothing.png"),
+                fixture.folder + QStringLiteral("/Screenshot dangling.png"));
+    QDir().mkpath(fixture.folder + QStringLiteral("/Screenshot folder.png"));
+    const QString fifo = HostileFiles::fifo(fixture.folder + QStringLiteral("/Screenshot fifo.png"));
+    HostileFiles::linkToDevZero(fixture.folder + QStringLiteral("/Screenshot zero.png"));
+    const struct
+    {
+        const char* name;
+        bool added;
+    } cases[] = {
+        {"Screenshot link.png", true},  {"Screenshot dangling.png", false}, {"Screenshot folder.png", false},
+        {"Screenshot fifo.png", false}, {"Screenshot zero.png", false},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        bool added = !testCase.added;
+        EXPECT_TRUE(HostileFiles::returnsWithoutBlocking(
+            [&] { added = store.ingestScreenshot(fixture.folder + QLatin1Char('/') + testCase.name, std::nullopt); },
+            {fifo}));
+        EXPECT_EQ(added, testCase.added);
+    }
+    EXPECT_EQ(fixture.paths(), (QStringList{QStringLiteral("Screenshot link.png")}));
+}
+
+TEST(ScreenshotStore, APinnedListThatIsNoSaneFileReadsAsEmpty)
+{
+    LibraryFixture fixture;
+    const QString pinnedFile = fixture.supportFolder + QStringLiteral("/pinned.json");
+    QDir().mkpath(fixture.supportFolder);
+    const struct
+    {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"FIFO", [&] { HostileFiles::fifo(pinnedFile); }},
+        {"link to /dev/zero", [&] { HostileFiles::linkToDevZero(pinnedFile); }},
+        {"120 MB", [&] { HostileFiles::sparseFile(pinnedFile, 120 * 1024 * 1024); }},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        QFile::remove(pinnedFile);
+        testCase.make();
+        EXPECT_TRUE(HostileFiles::returnsWithoutBlocking([&] { fixture.makeStore(); }, {pinnedFile}));
+        EXPECT_TRUE(fixture.store->pinnedPaths().isEmpty());
+        fixture.store.reset();
+    }
+}
+
+TEST(ScreenshotStore, ABurstOfIngestsSavesThePinnedListOnceAfterItsTurn)
+{
+    LibraryFixture fixture;
+    const QString pinned = fixture.makeImage(QStringLiteral("pinned.png"));
+    const QString pinnedFile = fixture.supportFolder + QStringLiteral("/pinned.json");
+    writeFile(pinnedFile, pinnedJson({pinned}));
+    ScreenshotStore& store = fixture.makeStore();
+    QStringList shots;
+    for (int i = 0; i < 5; ++i)
+        shots.append(fixture.makeImage(QStringLiteral("shot-%1.png").arg(i)));
+    // Stands for the file as it was: replaced only by the save at the end of the turn.
+    writeFile(pinnedFile, "marker");
+    for (const QString& shot : shots)
+        store.ingestScreenshot(shot, std::nullopt);
+    store.ingestScreenshot(pinned, std::nullopt);
+    EXPECT_EQ(readFile(pinnedFile), QByteArray("marker"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    store.waitForPinnedSaves();
+    EXPECT_EQ(readFile(pinnedFile), pinnedJson({pinned}));
+}
+
+TEST(ScreenshotStore, ThumbnailsRenderAFewAtATimeAndOnlyForItemsStillInTheLibrary)
+{
+    LibraryFixture fixture;
+    fixture.settings.setMaxHistory(1);
+    QSemaphore release;
+    std::atomic<int> running = 0;
+    std::atomic<int> mostAtOnce = 0;
+    std::atomic<int> renders = 0;
+    fixture.store =
+        std::make_unique<ScreenshotStore>(fixture.settings, fixture.diagnostics, fixture.tracker, fixture.supportFolder,
+                                          [&](const QString& fileURL, const std::function<bool()>& abandon) {
+                                              ++renders;
+                                              mostAtOnce = std::max(mostAtOnce.load(), ++running);
+                                              // Held until every file is in: the renders queued meanwhile wait their
+                                              // turn.
+                                              release.acquire();
+                                              release.release();
+                                              --running;
+                                              return ScreenshotStore::makeThumbnail(fileURL, abandon);
+                                          });
+    ScreenshotStore& store = *fixture.store;
+    QStringList shots;
+    for (int i = 0; i < 30; ++i)
+        shots.append(fixture.makeImage(QStringLiteral("burst-%1.png").arg(i, 2, 10, QLatin1Char('0'))));
+    for (const QString& shot : shots)
+        store.ingestScreenshot(shot, std::nullopt);
+    ASSERT_EQ(fixture.paths(), QStringList{QStringLiteral("burst-29.png")});
+    release.release();
+    store.waitForThumbnailRendering();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.items().first().thumbnail.has_value(); }));
+    // The renders that had started before their items left, and the one of the item that stayed.
+    EXPECT_LE(renders.load(), ThumbnailRenderQueue::maximumConcurrentRenders() + 1);
+    EXPECT_LE(mostAtOnce.load(), ThumbnailRenderQueue::maximumConcurrentRenders());
 }
 
 TEST(ScreenshotStore, AFileRenamedElsewhereKeepsItsItemAndPin)

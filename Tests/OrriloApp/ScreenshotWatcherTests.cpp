@@ -45,3 +45,25 @@ TEST(ScreenshotWatcher, ReportsEachFileOnceInOneSpellingHoweverTheFolderIsWritte
         EXPECT_EQ(reports, (QStringList{shot, later}));
     }
 }
+
+TEST(ScreenshotWatcher, AFolderDeletedAndCreatedAgainIsWatchedAgain)
+{
+    TestEnvironment environment;
+    UserDefaults defaults = *UserDefaults::suite(QStringLiteral("watcher.tests"));
+    AppSettings settings(defaults, std::nullopt, MainBundle(QStringLiteral("/opt/o"), QStringLiteral("/opt/o/o"), {}));
+    const QString folder = environment.path(QStringLiteral("Screenshots"));
+    QDir().mkpath(folder);
+    ScreenshotWatcher watcher(settings, OrriloReleaseTestConfiguration({}), [folder] { return folder; });
+    QStringList reports;
+    QObject::connect(&watcher, &ScreenshotWatcher::onNewScreenshot,
+                     [&](const QString& path, std::optional<quint32>) { reports.append(path); });
+    // No polling: only the folder's change events can report a file.
+    watcher.restartWatcher(false);
+    ASSERT_EQ(watcher.watchedFolder(), folder);
+
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    QDir().mkpath(folder);
+    // The stream may see the folder back after the file is written: either way it is reported.
+    const QString shot = writeFile(folder + QStringLiteral("/Screenshot 2026-12-14 at 09.30.00.png"), "image");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reports.contains(shot); }, 10000));
+}

@@ -244,6 +244,58 @@ TEST_F(FileEventStreamTest, TheFolderGoingAwayAsksOnceForARescan)
     }
 }
 
+TEST_F(FileEventStreamTest, AFolderCreatedAgainIsWatchedAgainAsSoonAsItExists)
+{
+    const struct
+    {
+        const char* name;
+        QString removed; // what goes away: the folder itself, or the folder that holds it
+    } cases[] = {
+        {"the folder", QString()},
+        {"its parent too", QStringLiteral("parent")},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        folder = testCase.removed.isEmpty() ? m_scratch.filePath(QStringLiteral("again"))
+                                            : m_scratch.filePath(testCase.removed + QStringLiteral("/again"));
+        const QString gone = testCase.removed.isEmpty() ? folder : m_scratch.filePath(testCase.removed);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        Recorder recorder;
+        const auto stream = startStream(recorder.callback());
+        ASSERT_TRUE(stream);
+
+        ASSERT_TRUE(QDir(gone).removeRecursively());
+        ASSERT_TRUE(
+            recorder.waitFor([&](const Event& event) { return event.flags == FileEventStream::mustScanSubDirs; }));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        // Back: a rescan is asked for (files may have arrived in between), and new files are seen.
+        ASSERT_TRUE(recorder.waitFor([&](const Event&) {
+            const QList<Event> events = recorder.events();
+            return std::count_if(events.cbegin(), events.cend(),
+                                 [&](const Event& event) {
+                                     return event.path == folder && event.flags == FileEventStream::mustScanSubDirs;
+                                 })
+                   == 2;
+        }));
+        writeFile(inFolder(QStringLiteral("Screenshot after.png")), "x");
+        EXPECT_TRUE(recorder.waitForCandidate(inFolder(QStringLiteral("Screenshot after.png"))));
+    }
+}
+
+TEST(FileEventStreamTranslation, RecordsOfOtherWatchesAreDropped)
+{
+    const QString folder = QStringLiteral("/shots");
+    QByteArray buffer = record(IN_IGNORED, {}, 1) + record(IN_CREATE, "x", 3) + record(IN_CREATE, "a.png", 2)
+                        + record(IN_Q_OVERFLOW, {}, -1);
+    bool folderGone = false;
+    EXPECT_EQ(FileEventStream::translate(folder, buffer, folderGone, 2),
+              (QList<Event>{
+                  {QStringLiteral("/shots/a.png"), FileEventStream::itemCreated | FileEventStream::itemIsFile},
+                  {folder, FileEventStream::mustScanSubDirs},
+              }));
+    EXPECT_FALSE(folderGone);
+}
+
 TEST(FileEventStreamTranslation, LostEventsAskForARescanAndPartialRecordsWait)
 {
     const QString folder = QStringLiteral("/shots");

@@ -1,7 +1,11 @@
+#include "HostileFiles.h"
+#include "HostilePdf.h"
 #include "ImageLoader.h"
 #include "TestEnvironment.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QPageSize>
 #include <QPainter>
@@ -109,16 +113,20 @@ QString writePdf(const QString& path)
     return path;
 }
 
-std::optional<QString> writeHeic(const TestEnvironment& environment)
+// A HEIC of the image, with an embedded thumbnail of at most `thumbnailSide` pixels when given.
+std::optional<QString> writeHeic(const TestEnvironment& environment, const QImage& image = twoColourImage(),
+                                 const QString& name = QStringLiteral("photo.heic"), int thumbnailSide = 0)
 {
     const QString encoder = QStandardPaths::findExecutable(QStringLiteral("heif-enc"));
     if (encoder.isEmpty())
         return std::nullopt;
-    const QString source =
-        writeFile(environment.path(QStringLiteral("heic-source.png")), encoded(twoColourImage(), "PNG"));
-    const QString target = environment.path(QStringLiteral("photo.heic"));
+    const QString source = writeFile(environment.path(name + QStringLiteral(".png")), encoded(image, "PNG"));
+    const QString target = environment.path(name);
+    QStringList arguments{QStringLiteral("-q"), QStringLiteral("90"), source, QStringLiteral("-o"), target};
+    if (thumbnailSide > 0)
+        arguments << QStringLiteral("-t") << QString::number(thumbnailSide);
     QProcess process;
-    process.start(encoder, {QStringLiteral("-q"), QStringLiteral("90"), source, QStringLiteral("-o"), target});
+    process.start(encoder, arguments);
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         return std::nullopt;
     return target;
@@ -295,4 +303,111 @@ TEST(ImageLoader, LoadsFromSeveralThreadsAtOnce)
         EXPECT_EQ(results.at(i)->image, alone->image);
         EXPECT_EQ(results.at(i)->pointSize, alone->pointSize);
     }
+}
+
+namespace {
+
+// Qt's allocation limit, lowered for one test so that small fixtures stand for huge images.
+class AllocationLimit
+{
+public:
+    explicit AllocationLimit(int megabytes) : m_saved(QImageReader::allocationLimit())
+    {
+        QImageReader::setAllocationLimit(megabytes);
+    }
+    ~AllocationLimit() { QImageReader::setAllocationLimit(m_saved); }
+
+private:
+    int m_saved;
+};
+
+} // namespace
+
+TEST(ImageLoader, ThingsThatAreNoRegularFilesGiveNoneWithoutBlocking)
+{
+    TestEnvironment environment;
+    const QString fifo = HostileFiles::fifo(environment.path(QStringLiteral("Screenshot 2024-05-01 at 10.00.00.png")));
+    const QStringList paths{
+        fifo,
+        HostileFiles::linkToDevZero(environment.path(QStringLiteral("zero.png"))),
+        HostileFiles::linkToDevZero(environment.path(QStringLiteral("zero.pdf"))),
+        environment.path(QStringLiteral("folder.png")),
+    };
+    QDir().mkpath(paths.last());
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        std::optional<LoadedImage> full;
+        std::optional<LoadedImage> fitting;
+        EXPECT_TRUE(HostileFiles::returnsWithoutBlocking(
+            [&] {
+                full = ImageLoader::load(path);
+                fitting = ImageLoader::loadFitting(path, QSize(280, 220));
+            },
+            {fifo}));
+        EXPECT_FALSE(full.has_value());
+        EXPECT_FALSE(fitting.has_value());
+    }
+}
+
+TEST(ImageLoader, ImagesLargerThanTheAllocationLimitGiveNone)
+{
+    TestEnvironment environment;
+    QImage large(1200, 600, QImage::Format_RGB32);
+    large.fill(red);
+    const AllocationLimit limit(1); // 1 MB: 1200 x 600 pixels take 2.9 MB decoded
+    QList<std::pair<QString, QString>> files{
+        {QStringLiteral("PNG"), writeFile(environment.path(QStringLiteral("large.png")), encoded(large, "PNG"))},
+    };
+    if (const auto heic = writeHeic(environment, large, QStringLiteral("large.heic")))
+        files.append({QStringLiteral("HEIC"), *heic});
+    for (const auto& [name, path] : files) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(ImageLoader::load(path).has_value());
+    }
+    // A PDF page is rendered at no more than the limit allows.
+    const auto page = ImageLoader::load(writePdf(environment.path(QStringLiteral("page.pdf"))));
+    ASSERT_TRUE(page.has_value());
+    EXPECT_LE(qint64(page->image.sizeInBytes()), ImageLoader::allocationLimitBytes());
+}
+
+TEST(ImageLoader, AHeicThumbnailIsDecodedFromItsEmbeddedThumbnailWhenOneCoversIt)
+{
+    TestEnvironment environment;
+    QImage image(1200, 600, QImage::Format_RGB32);
+    image.fill(blue);
+    const auto heic = writeHeic(environment, image, QStringLiteral("thumbnailed.heic"), 320);
+    if (!heic)
+        GTEST_SKIP() << "heif-enc is not installed";
+    // The full image is over the limit, its 320 x 160 thumbnail is not.
+    const AllocationLimit limit(1);
+    EXPECT_FALSE(ImageLoader::load(*heic).has_value());
+    const auto fitting = ImageLoader::loadFitting(*heic, QSize(280, 220));
+    ASSERT_TRUE(fitting.has_value());
+    EXPECT_EQ(fitting->image.size(), QSize(280, 140));
+    EXPECT_EQ(fitting->pointSize, QSizeF(1200, 600));
+    EXPECT_TRUE(near(fitting->image.pixelColor(140, 70), blue));
+}
+
+TEST(ImageLoader, APdfPageRenderCanBeAbandoned)
+{
+    TestEnvironment environment;
+    const QString path = writeFile(environment.path(QStringLiteral("Screenshot 2024-05-01.pdf")), nestedFormsPdf());
+    std::atomic<int> polls = 0;
+    std::optional<LoadedImage> loaded;
+    EXPECT_TRUE(HostileFiles::returnsWithoutBlocking([&] {
+        // Abandoned once the render is under way.
+        loaded = ImageLoader::loadFitting(path, QSize(280, 220), [&] { return ++polls > 5; });
+    }));
+    EXPECT_FALSE(loaded.has_value());
+    EXPECT_GT(polls.load(), 5);
+}
+
+TEST(ImageLoader, APdfPageRenderEndsWithinItsBudget)
+{
+    TestEnvironment environment;
+    const QString path = writeFile(environment.path(QStringLiteral("endless.pdf")), nestedFormsPdf());
+    std::optional<LoadedImage> loaded;
+    EXPECT_TRUE(HostileFiles::returnsWithoutBlocking([&] { loaded = ImageLoader::loadFitting(path, QSize(280, 220)); },
+                                                     {}, ImageLoader::renderBudgetMilliseconds + 10000));
+    EXPECT_FALSE(loaded.has_value());
 }

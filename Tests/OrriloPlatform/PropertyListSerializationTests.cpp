@@ -62,3 +62,58 @@ TEST(PropertyListSerialization, RejectsMalformedInput)
         EXPECT_FALSE(error.isEmpty());
     }
 }
+
+namespace {
+
+QByteArray nestedArrays(int depth)
+{
+    return "<plist version=\"1.0\">" + QByteArray("<array>").repeated(depth) + QByteArray("</array>").repeated(depth)
+           + "</plist>";
+}
+
+QVariant nestedValue(int depth)
+{
+    QVariant value = QStringLiteral("leaf");
+    for (int level = 0; level < depth; ++level)
+        value = (level % 2) ? QVariant(QVariantList{value}) : QVariant(QVariantMap{{QStringLiteral("k"), value}});
+    return value;
+}
+
+} // namespace
+
+TEST(PropertyListSerialization, RefusesNestingDeeperThanAnyRealFile)
+{
+    // 40,000 levels used to overflow the stack.
+    QString error;
+    EXPECT_FALSE(PropertyListSerialization::read(nestedArrays(40000), &error).has_value());
+    EXPECT_TRUE(error.contains(QStringLiteral("nested")));
+    EXPECT_FALSE(
+        PropertyListSerialization::read(nestedArrays(PropertyListSerialization::maximumNestingDepth + 1)).has_value());
+    EXPECT_TRUE(
+        PropertyListSerialization::read(nestedArrays(PropertyListSerialization::maximumNestingDepth)).has_value());
+    EXPECT_TRUE(
+        PropertyListSerialization::write(nestedValue(PropertyListSerialization::maximumNestingDepth + 1)).isEmpty());
+}
+
+TEST(PropertyListSerialization, DeepValuesDoNotBalloonWhenWrittenBack)
+{
+    const QVariant deep = nestedValue(PropertyListSerialization::maximumNestingDepth);
+    const QByteArray written = PropertyListSerialization::write(deep);
+    ASSERT_FALSE(written.isEmpty());
+    // A level costs its tags and a bounded indentation, not one more tab on every line below it.
+    EXPECT_LT(written.size(), 64 * PropertyListSerialization::maximumNestingDepth);
+    const auto back = PropertyListSerialization::read(written);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, PropertyListSerialization::normalized(deep));
+    // Shallow files keep the usual layout: one tab per level.
+    EXPECT_TRUE(PropertyListSerialization::write(QVariantMap{{QStringLiteral("a"), QVariantList{true}}})
+                    .contains("\n\t\t\t<true/>"));
+}
+
+TEST(PropertyListSerialization, ReadsUnsignedSixtyFourBitIntegers)
+{
+    const auto value = PropertyListSerialization::read("<plist><integer>18446744073709551615</integer></plist>");
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ(value->toULongLong(), 18446744073709551615ull);
+    EXPECT_FALSE(PropertyListSerialization::read("<plist><integer>100000000000000000000</integer></plist>"));
+}

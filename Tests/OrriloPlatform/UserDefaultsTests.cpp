@@ -1,5 +1,7 @@
+#include "HostileFiles.h"
 #include "PropertyListSerialization.h"
 #include "ScreenCapturePreferences.h"
+#include "StandardErrorCapture.h"
 #include "TestEnvironment.h"
 #include "UserDefaults.h"
 
@@ -119,6 +121,79 @@ TEST(UserDefaults, AFailedWriteIsReportedAndTheValueStaysInMemory)
     EXPECT_FALSE(defaults.set(QStringLiteral("b"), 2));
     EXPECT_FALSE(defaults.synchronize());
     EXPECT_EQ(defaults.integerForKey(QStringLiteral("b")), 2);
+}
+
+namespace {
+
+QStringList asideFiles(const QString& path)
+{
+    const QFileInfo file(path);
+    return file.dir().entryList({file.fileName() + QStringLiteral(".unreadable-*")}, QDir::AllEntries | QDir::System);
+}
+
+} // namespace
+
+TEST(UserDefaults, AnUnreadableFileIsMovedAsideBeforeAFreshOneIsWritten)
+{
+    const QByteArray unparsable = "<plist version=\"1.0\"><dict><key>settings.maxHistory</key>"
+                                  "<integer>100000000000000000000</integer><key>onboarding.done</key><true/>"
+                                  "</dict></plist>";
+    const QByteArray tooDeep = "<plist>" + QByteArray("<array>").repeated(40000) + "</plist>";
+    const struct
+    {
+        const char* name;
+        std::function<void(const QString&)> make;
+        std::optional<QByteArray> keptContents;
+    } cases[] = {
+        {"unparsable", [&](const QString& path) { writeFile(path, unparsable); }, unparsable},
+        {"nested too deeply", [&](const QString& path) { writeFile(path, tooDeep); }, tooDeep},
+        {"FIFO", [](const QString& path) { HostileFiles::fifo(path); }, std::nullopt},
+        {"link to /dev/zero", [](const QString& path) { HostileFiles::linkToDevZero(path); }, std::nullopt},
+        {"huge", [](const QString& path) { HostileFiles::sparseFile(path, 120 * 1024 * 1024); }, std::nullopt},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        TestEnvironment environment;
+        UserDefaults defaults = *UserDefaults::suite(QStringLiteral("damaged"));
+        QDir().mkpath(QFileInfo(defaults.filePath()).absolutePath());
+        testCase.make(defaults.filePath());
+
+        StandardErrorCapture log;
+        bool written = false;
+        EXPECT_TRUE(HostileFiles::returnsWithoutBlocking(
+            [&] {
+                EXPECT_FALSE(defaults.object(QStringLiteral("onboarding.done")).has_value());
+                written = defaults.set(QStringLiteral("settings.islandEnabled"), true);
+            },
+            {defaults.filePath()}));
+        EXPECT_TRUE(written);
+        EXPECT_TRUE(log.text().contains("Failed to read preferences"));
+        EXPECT_TRUE(log.text().contains("Moved unreadable preferences"));
+
+        const QStringList aside = asideFiles(defaults.filePath());
+        ASSERT_EQ(aside.size(), 1);
+        if (testCase.keptContents) {
+            EXPECT_EQ(readFile(QFileInfo(defaults.filePath()).dir().filePath(aside.first())), *testCase.keptContents);
+        }
+        const auto onDisk = PropertyListSerialization::read(readFile(defaults.filePath()));
+        ASSERT_TRUE(onDisk.has_value());
+        EXPECT_EQ(onDisk->toMap(), (QVariantMap{{QStringLiteral("settings.islandEnabled"), true}}));
+    }
+}
+
+TEST(UserDefaults, AReadableFileIsNeverMovedAside)
+{
+    TestEnvironment environment;
+    UserDefaults defaults = *UserDefaults::suite(QStringLiteral("healthy"));
+    defaults.set(QStringLiteral("a"), 1);
+    defaults.set(QStringLiteral("b"), 2);
+    EXPECT_TRUE(asideFiles(defaults.filePath()).isEmpty());
+    // A second unreadable file later gets its own name beside the first.
+    writeFile(defaults.filePath(), "garbage");
+    defaults.set(QStringLiteral("c"), 3);
+    writeFile(defaults.filePath(), "garbage again");
+    defaults.set(QStringLiteral("d"), 4);
+    EXPECT_EQ(asideFiles(defaults.filePath()).size(), 2);
 }
 
 TEST(ScreenCapturePreferences, ReadsFreshOnEveryCall)

@@ -1,8 +1,10 @@
+#include "HostileFiles.h"
 #include "JsonStream.h"
 #include "OrriloReleaseTestDiagnostics.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <gtest/gtest.h>
@@ -115,4 +117,27 @@ TEST(OrriloReleaseTestDiagnostics, LoadsNothingFromAFileOfAnotherForm)
     EXPECT_FALSE(recorder.loadPersistedState().has_value());
     writeFile(folder + QStringLiteral("/state.json"), "[1, 2]");
     EXPECT_FALSE(recorder.loadPersistedState().has_value());
+}
+
+TEST(OrriloReleaseTestDiagnostics, AnEventsFileThatIsNoRegularFileNeverHoldsUpTheCaller)
+{
+    TestEnvironment environment;
+    const QString folder = environment.path(QStringLiteral("diag"));
+    QDir().mkpath(folder);
+    const QString events = folder + QStringLiteral("/events.jsonl");
+    OrriloReleaseTestDiagnostics recorder(configurationWithDiagnostics(folder));
+    for (const auto& make : {std::function<void()>([&] { HostileFiles::fifo(events); }),
+                             std::function<void()>([&] { HostileFiles::linkToDevZero(events); })}) {
+        QFile::remove(events);
+        make();
+        EXPECT_TRUE(
+            HostileFiles::returnsWithoutBlocking([&] { recorder.record(QStringLiteral("app_launched")); }, {events}));
+    }
+    // A state file of another kind is not read either.
+    QFile::remove(folder + QStringLiteral("/state.json"));
+    HostileFiles::fifo(folder + QStringLiteral("/state.json"));
+    std::optional<OrriloReleaseTestState> state;
+    EXPECT_TRUE(HostileFiles::returnsWithoutBlocking([&] { state = recorder.loadPersistedState(); },
+                                                     {folder + QStringLiteral("/state.json")}));
+    EXPECT_FALSE(state.has_value());
 }

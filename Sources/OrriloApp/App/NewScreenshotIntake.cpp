@@ -6,6 +6,8 @@
 #include "Services/ScreenshotStore.h"
 #include "Utilities/FilePaths.h"
 
+#include <QElapsedTimer>
+
 NewScreenshotIntake::NewScreenshotIntake(ScreenshotStore& store, OrriloReleaseTestDiagnostics& releaseTestDiagnostics,
                                          AnalyticsTracker& analyticsTracker, UserDefaults defaults, QObject* parent)
     : QObject(parent), m_store(store), m_releaseTestDiagnostics(releaseTestDiagnostics),
@@ -15,8 +17,36 @@ NewScreenshotIntake::NewScreenshotIntake(ScreenshotStore& store, OrriloReleaseTe
 
 void NewScreenshotIntake::handleNewScreenshot(const QString& path, std::optional<quint32> displayID)
 {
-    QMetaObject::invokeMethod(
-        this, [this, path, displayID] { handleNow(path, displayID); }, Qt::QueuedConnection);
+    m_pending.append(Report{path, displayID});
+    scheduleTurn();
+}
+
+void NewScreenshotIntake::scheduleTurn()
+{
+    if (m_isTurnScheduled)
+        return;
+    m_isTurnScheduled = true;
+    QMetaObject::invokeMethod(this, &NewScreenshotIntake::handleSomePending, Qt::QueuedConnection);
+}
+
+void NewScreenshotIntake::handleSomePending()
+{
+    m_isTurnScheduled = false;
+    QElapsedTimer turn;
+    turn.start();
+    for (int handled = 0; m_nextPending < m_pending.size() && handled < maximumReportsPerTurn
+                          && (handled == 0 || turn.elapsed() < turnBudgetMilliseconds);
+         ++handled) {
+        const Report report = std::move(m_pending[m_nextPending++]);
+        handleNow(report.path, report.displayID);
+    }
+    if (m_nextPending < m_pending.size()) {
+        // The rest in a later turn: input and drawing come first.
+        scheduleTurn();
+        return;
+    }
+    m_pending.clear();
+    m_nextPending = 0;
 }
 
 void NewScreenshotIntake::handleNow(const QString& path, std::optional<quint32> displayID)

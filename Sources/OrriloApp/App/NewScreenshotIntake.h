@@ -2,6 +2,7 @@
 
 #include "UserDefaults.h"
 
+#include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -15,12 +16,18 @@ class ScreenshotStore;
 // driver hands in) comes through handleNewScreenshot() and is handled in a later turn of the
 // event loop: the file is ingested, the island is asked for, the first screenshot ever is
 // reported, and the release-test event is recorded. A path reported again while its first report
-// is still being handled is dropped. GUI thread only.
+// is still being handled is dropped. Reports are handled in the order they came, a few per turn
+// of the event loop, so that a burst of thousands never holds up the GUI thread for more than a
+// frame. GUI thread only.
 class NewScreenshotIntake : public QObject
 {
     Q_OBJECT
 
 public:
+    // At most this many reports, and no more than this time, in one turn of the event loop.
+    static constexpr int maximumReportsPerTurn = 16;
+    static constexpr int turnBudgetMilliseconds = 8;
+
     // `defaults` keeps whether the first screenshot has been reported.
     NewScreenshotIntake(ScreenshotStore& store, OrriloReleaseTestDiagnostics& releaseTestDiagnostics,
                         AnalyticsTracker& analyticsTracker, UserDefaults defaults, QObject* parent = nullptr);
@@ -39,6 +46,14 @@ signals:
     void screenshotHandled(const QString& path);
 
 private:
+    struct Report
+    {
+        QString path;
+        std::optional<quint32> displayID;
+    };
+
+    void scheduleTurn();
+    void handleSomePending();
     void handleNow(const QString& path, std::optional<quint32> displayID);
 
     ScreenshotStore& m_store;
@@ -46,4 +61,7 @@ private:
     AnalyticsTracker& m_analyticsTracker;
     UserDefaults m_defaults;
     QSet<QString> m_inFlightScreenshotPaths;
+    QList<Report> m_pending;
+    qsizetype m_nextPending = 0;
+    bool m_isTurnScheduled = false;
 };

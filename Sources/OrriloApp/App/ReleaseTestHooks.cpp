@@ -8,6 +8,7 @@
 #include "OrriloReleaseTestNotifications.h"
 #include "OrriloReleaseTestRequests.h"
 #include "ProcessArguments.h"
+#include "RegularFile.h"
 #include "Services/ScreenshotStore.h"
 #include "Services/ScreenshotWatcher.h"
 #include "SystemLog.h"
@@ -22,6 +23,9 @@
 #include <algorithm>
 
 namespace {
+
+// A request is one path or one token: anything longer is not a request.
+constexpr qint64 maximumRequestSize = 64 * 1024;
 
 // A path from a test driver as a file path: taken as it is, a relative one against the current folder.
 QString fileURLFromDriverPath(const QString& path)
@@ -154,11 +158,13 @@ void ReleaseTestHooks::processPendingReleaseTestRequest()
         QStringLiteral("release_test_request_check"),
         {{QStringLiteral("path"), *requestFile},
          {QStringLiteral("exists"), file.exists() ? QStringLiteral("true") : QStringLiteral("false")}});
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file of a request's size: a FIFO or device in its place must not hold up the
+    // GUI thread, and it stays where it is.
+    const RegularFile::ReadResult contents = RegularFile::read(*requestFile, maximumRequestSize);
+    if (!contents)
         return;
     QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(file.readAll());
-    file.close();
+    const QString text = decoder.decode(*contents.contents);
     if (decoder.hasError())
         return;
     const QString request = text.trimmed();

@@ -163,13 +163,13 @@ void StatusBarController::togglePopover()
 
 void StatusBarController::showActionPopover()
 {
-    m_actionView->setDarkAppearance(prefersDark());
+    actionView()->setDarkAppearance(prefersDark());
     m_actionPopover->show(m_statusItem->buttonScreenRect(), Popover::Edge::minY, m_statusItem->itemWindow());
 }
 
 void StatusBarController::showSettingsPopover()
 {
-    m_settingsView->setDarkAppearance(prefersDark());
+    settingsView()->setDarkAppearance(prefersDark());
     m_settingsPopover->show(m_statusItem->buttonScreenRect(), Popover::Edge::minY, m_statusItem->itemWindow());
 }
 
@@ -185,7 +185,12 @@ void StatusBarController::setupActionPopover()
     m_actionPopover->setTransient(true);
     m_actionPopover->setContentSize(QSize(StatusMenuPopoverView::width, 270));
     m_actionPopover->setTitle(m_environment.appName);
+}
 
+StatusMenuPopoverView* StatusBarController::actionView()
+{
+    if (m_actionView)
+        return m_actionView;
     QPointer<StatusBarController> self(this);
     StatusMenuPopoverView::Actions actions;
     actions.onScreenshot = [self] {
@@ -225,6 +230,7 @@ void StatusBarController::setupActionPopover()
     m_actionView = new StatusMenuPopoverView(m_environment.appName, std::move(actions));
     m_actionView->setFixedHeight(270);
     m_actionPopover->setContentWidget(m_actionView);
+    return m_actionView;
 }
 
 void StatusBarController::setupSettingsPopover()
@@ -233,10 +239,17 @@ void StatusBarController::setupSettingsPopover()
     m_settingsPopover->setTransient(true);
     m_settingsPopover->setContentSize(QSize(SettingsPopoverView::width, SettingsPopoverView::height));
     m_settingsPopover->setTitle(m_environment.appName + QStringLiteral(" Settings"));
+}
+
+SettingsPopoverView* StatusBarController::settingsView()
+{
+    if (m_settingsView)
+        return m_settingsView;
     SettingsPopoverView::Callbacks callbacks{m_callbacks.onRefreshLocation, m_callbacks.onCheckUpdates,
                                              m_callbacks.onShowOnboarding, m_callbacks.onQuit};
     const bool requested = SettingsTable::disableFloatingThumbnailRequested.isSet(m_environment.appDefaults);
     m_settingsView = new SettingsPopoverView(m_environment.appName, m_settings, std::move(callbacks),
                                              m_environment.resolveFolder, m_environment.appDefaults, requested);
     m_settingsPopover->setContentWidget(m_settingsView);
+    return m_settingsView;
 }

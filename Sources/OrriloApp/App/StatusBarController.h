@@ -67,8 +67,10 @@ public:
     StatusItem* statusItem() const { return m_statusItem; }
     Popover* actionPopover() const { return m_actionPopover; }
     Popover* settingsPopover() const { return m_settingsPopover; }
-    StatusMenuPopoverView* actionView() const { return m_actionView; }
-    SettingsPopoverView* settingsView() const { return m_settingsView; }
+    // The popovers' content, made at its first use: most runs never open them, and their widgets
+    // bring fonts and text shaping into memory.
+    StatusMenuPopoverView* actionView();
+    SettingsPopoverView* settingsView();
     bool isHoverOpenArmed() const { return m_hoverOpenWorkItem.isActive(); }
 
 private:

@@ -38,8 +38,18 @@ std::optional<QUrl> endpoint(const QUrl& apiBaseURL)
     return url;
 }
 
+// Why a post was aborted: its time-out, or an answer longer than the tracker keeps.
+const char* const abortReasonProperty = "orrilo.abortReason";
+
 void report(QNetworkReply* reply, const QString& event)
 {
+    // An aborted post failed, whatever status its answer began with.
+    if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError) {
+        const QString reason = reply->property(abortReasonProperty).toString();
+        log(QStringLiteral("Failed to send analytics event %1: %2")
+                .arg(event, reason.isEmpty() ? QStringLiteral("The request timed out.") : reason));
+        return;
+    }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid()) {
         const int code = status.toInt();
@@ -47,11 +57,7 @@ void report(QNetworkReply* reply, const QString& event)
             log(QStringLiteral("Analytics event rejected by backend: ") + event);
         return;
     }
-    // Posts are only ever cancelled by their time-outs.
-    const QString description = reply->error() == QNetworkReply::OperationCanceledError
-                                    ? QStringLiteral("The request timed out.")
-                                    : reply->errorString();
-    log(QStringLiteral("Failed to send analytics event %1: %2").arg(event, description));
+    log(QStringLiteral("Failed to send analytics event %1: %2").arg(event, reply->errorString()));
 }
 
 } // namespace
@@ -93,7 +99,13 @@ void AnalyticsTracker::track(AnalyticsEventName event, const QMap<QString, QStri
 {
     log(logLine(event, metadata));
 
-    const auto url = endpoint(BackendConfiguration::apiBaseURL());
+    const QUrl base = BackendConfiguration::apiBaseURL();
+    if (!m_hasCheckedEnvironmentBase.exchange(true)) {
+        if (const auto ignored = BackendConfiguration::ignoredEnvironmentValue())
+            log(QStringLiteral("Ignoring ORRILO_API_BASE_URL \"%1\": %2; posting to %3")
+                    .arg(ignored->value, ignored->reason, base.toString()));
+    }
+    const auto url = endpoint(base);
     if (!url) {
         log(QStringLiteral("Unable to resolve analytics endpoint."));
         return;
@@ -120,6 +132,17 @@ void AnalyticsTracker::send(AnalyticsPayload payload, const QUrl& url)
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setTransferTimeout(requestTimeoutMilliseconds);
     QNetworkReply* reply = m_network->post(request, payload.encoded());
+    // Only the status matters: the body is dropped as it arrives, and never kept beyond the bound.
+    reply->setReadBufferSize(maximumResponseBytes);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply] {
+        const qint64 received = reply->property("orrilo.bodyBytes").toLongLong() + reply->skip(reply->bytesAvailable());
+        reply->setProperty("orrilo.bodyBytes", received);
+        if (received > maximumResponseBytes) {
+            reply->setProperty(abortReasonProperty,
+                               QStringLiteral("The answer was longer than %1 bytes.").arg(maximumResponseBytes));
+            reply->abort();
+        }
+    });
     QTimer::singleShot(resourceTimeoutMilliseconds, reply, [reply] { reply->abort(); });
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, event = payload.event] {
         reply->deleteLater();

@@ -15,7 +15,8 @@ class QNetworkAccessManager;
 
 // The one way to report a usage event: one log line, then a JSON post to the analytics backend.
 // track() returns at once and may be called from any thread; the posts run on the tracker's own
-// queue, and their failures only reach the log.
+// queue, and their failures only reach the log. An answer's body is read and dropped as it comes,
+// and a post whose answer runs longer than maximumResponseBytes is aborted.
 class AnalyticsTracker
 {
 public:
@@ -26,6 +27,8 @@ public:
     ~AnalyticsTracker();
     AnalyticsTracker(const AnalyticsTracker&) = delete;
     AnalyticsTracker& operator=(const AnalyticsTracker&) = delete;
+
+    static constexpr qint64 maximumResponseBytes = 64 * 1024;
 
     // Lives until the process ends; stops posting when the application object goes away.
     static AnalyticsTracker& shared();
@@ -44,4 +47,5 @@ private:
     // Lives on m_queue; gone once posting has stopped.
     QNetworkAccessManager* m_network = nullptr;
     std::atomic<bool> m_stopped = false;
+    std::atomic<bool> m_hasCheckedEnvironmentBase = false;
 };

@@ -41,3 +41,17 @@ QUrl resolvedAPIBaseURL(const std::optional<QString>& bundleValue, const std::op
 }
 
 } // namespace BackendConfiguration
+
+namespace BackendConfiguration {
+
+std::optional<IgnoredValue> ignoredEnvironmentValue()
+{
+    if (!qEnvironmentVariableIsSet("ORRILO_API_BASE_URL"))
+        return std::nullopt;
+    const QString value = qEnvironmentVariable("ORRILO_API_BASE_URL");
+    if (value.trimmed().isEmpty() || usableURL(value))
+        return std::nullopt;
+    return IgnoredValue{value, QStringLiteral("not an absolute http or https URL with a host")};
+}
+
+} // namespace BackendConfiguration

@@ -16,4 +16,13 @@ QUrl apiBaseURL();
 // passed over.
 QUrl resolvedAPIBaseURL(const std::optional<QString>& bundleValue, const std::optional<QString>& environmentAPIBase);
 
+// ORRILO_API_BASE_URL when it is set to something that is not blank but is passed over, with the
+// reason; none otherwise.
+struct IgnoredValue
+{
+    QString value;
+    QString reason;
+};
+std::optional<IgnoredValue> ignoredEnvironmentValue();
+
 } // namespace BackendConfiguration

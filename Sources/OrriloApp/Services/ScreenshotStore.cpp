@@ -6,6 +6,7 @@
 #include "Models/PinnedRecord.h"
 #include "Models/SettingsTable.h"
 #include "OrriloReleaseTestDiagnostics.h"
+#include "RegularFile.h"
 #include "Services/AnalyticsTracker.h"
 #include "Services/ScreenshotFileActions.h"
 #include "SystemLog.h"
@@ -16,27 +17,44 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPointer>
-#include <QSaveFile>
-#include <QThreadPool>
 
 #include <algorithm>
 
+namespace {
+
+// A pinned list of this size holds tens of thousands of paths; a larger file is not read.
+constexpr qint64 maximumPinnedFileSize = 4 * 1024 * 1024;
+
+} // namespace
+
 ScreenshotStore::ScreenshotStore(AppSettings& settings, OrriloReleaseTestDiagnostics& releaseTestDiagnostics,
                                  AnalyticsTracker& analyticsTracker, const QString& appSupportURL, QObject* parent)
+    : ScreenshotStore(
+        settings, releaseTestDiagnostics, analyticsTracker, appSupportURL,
+        [](const QString& fileURL, const std::function<bool()>& abandon) { return makeThumbnail(fileURL, abandon); },
+        parent)
+{
+}
+
+ScreenshotStore::ScreenshotStore(AppSettings& settings, OrriloReleaseTestDiagnostics& releaseTestDiagnostics,
+                                 AnalyticsTracker& analyticsTracker, const QString& appSupportURL,
+                                 ThumbnailRenderQueue::Renderer renderThumbnail, QObject* parent)
     : QObject(parent), m_settings(settings), m_releaseTestDiagnostics(releaseTestDiagnostics),
       m_analyticsTracker(analyticsTracker), m_appSupportURL(appSupportURL),
-      m_pinnedFileURL(appSupportURL + QStringLiteral("/pinned.json")), m_thumbnailPool(new QThreadPool(this))
+      m_pinnedFileURL(appSupportURL + QStringLiteral("/pinned.json")),
+      m_thumbnails(new ThumbnailRenderQueue(std::move(renderThumbnail), this)),
+      m_pinnedWriter(std::make_unique<PinnedListWriter>(m_pinnedFileURL))
 {
     connect(&m_selection, &ScreenshotSelection::selectedItemIDChanged, this, &ScreenshotStore::selectedItemIDChanged);
     connect(&m_selection, &ScreenshotSelection::selectedItemIDsChanged, this, &ScreenshotStore::selectedItemIDsChanged);
-    m_thumbnailPool->setObjectName(QStringLiteral("Orrilo.Thumbnails"));
+    connect(m_thumbnails, &ThumbnailRenderQueue::rendered, this, &ScreenshotStore::storeThumbnail);
     createStorageIfNeeded();
     loadPinned();
     bindSettings();
     syncReleaseTestDiagnostics();
 }
 
-ScreenshotStore::~ScreenshotStore() { m_thumbnailPool->waitForDone(); }
+ScreenshotStore::~ScreenshotStore() = default;
 
 void ScreenshotStore::setItems(QList<ScreenshotItem> items)
 {
@@ -45,6 +63,8 @@ void ScreenshotStore::setItems(QList<ScreenshotItem> items)
     ids.reserve(m_items.size());
     for (const ScreenshotItem& item : std::as_const(m_items))
         ids.append(item.id);
+    // Thumbnails of items that have left the library are not rendered.
+    m_thumbnails->keepOnly(QSet<QUuid>(ids.cbegin(), ids.cend()));
     m_selection.setItemIDs(std::move(ids));
     emit itemsChanged(m_items);
 }
@@ -92,7 +112,8 @@ void ScreenshotStore::bindSettings()
 bool ScreenshotStore::ingestScreenshot(const QString& path, std::optional<quint32> sourceDisplayID)
 {
     const auto attributes = FileAttributes::read(path);
-    if (!attributes)
+    // A folder, FIFO or device named like a screenshot is no screenshot.
+    if (!attributes || !attributes->isRegularFile)
         return false;
     if (!ImageFileTypes::isImagePath(path))
         return false;
@@ -107,8 +128,9 @@ bool ScreenshotStore::ingestScreenshot(const QString& path, std::optional<quint3
 
     insertNewest(item);
     pruneIfNeeded();
-    persistPinned();
-    renderThumbnail(path, item.id);
+    // An ingest leaves the pinned set as it is: a burst of them saves it once.
+    schedulePinnedSave();
+    m_thumbnails->render(path, item.id);
     syncReleaseTestDiagnostics();
     return true;
 }
@@ -164,7 +186,7 @@ void ScreenshotStore::refreshEditedScreenshot(const QString& fileURL)
     item.createdAt = attributes->creationDate.value_or(item.createdAt);
     const QUuid id = item.id;
     setItems(std::move(items));
-    renderThumbnail(fileURL, id);
+    m_thumbnails->render(fileURL, id);
     syncReleaseTestDiagnostics();
 }
 
@@ -187,34 +209,21 @@ void ScreenshotStore::followRenamedScreenshot(const QString& oldFileURL, const Q
     syncReleaseTestDiagnostics();
 }
 
-void ScreenshotStore::renderThumbnail(const QString& fileURL, const QUuid& id)
+void ScreenshotStore::storeThumbnail(const QUuid& id, const std::optional<QImage>& thumbnail)
 {
-    QPointer<ScreenshotStore> weakSelf(this);
-    m_thumbnailPool->start([weakSelf, fileURL, id] {
-        if (!weakSelf)
-            return;
-        std::optional<QImage> thumbnail = makeThumbnail(fileURL);
-        QMetaObject::invokeMethod(
-            weakSelf.data(),
-            [weakSelf, id, thumbnail = std::move(thumbnail)] {
-                if (!weakSelf)
-                    return;
-                const int index = weakSelf->indexOfItem(id);
-                if (index < 0)
-                    return;
-                QList<ScreenshotItem> items = weakSelf->m_items;
-                items[index].thumbnail = thumbnail;
-                weakSelf->setItems(std::move(items));
-            },
-            Qt::QueuedConnection);
-    });
+    const int index = indexOfItem(id);
+    if (index < 0)
+        return;
+    QList<ScreenshotItem> items = m_items;
+    items[index].thumbnail = thumbnail;
+    setItems(std::move(items));
 }
 
-void ScreenshotStore::waitForThumbnailRendering() { m_thumbnailPool->waitForDone(); }
+void ScreenshotStore::waitForThumbnailRendering() { m_thumbnails->waitForDone(); }
 
-std::optional<QImage> ScreenshotStore::makeThumbnail(const QString& fileURL)
+std::optional<QImage> ScreenshotStore::makeThumbnail(const QString& fileURL, const std::function<bool()>& abandon)
 {
-    const auto loaded = ImageLoader::loadFitting(fileURL, QSize(thumbnailWidth, thumbnailHeight));
+    const auto loaded = ImageLoader::loadFitting(fileURL, QSize(thumbnailWidth, thumbnailHeight), abandon);
     if (!loaded || loaded->image.isNull())
         return std::nullopt;
     const double width = loaded->pointSize.width();
@@ -236,10 +245,11 @@ std::optional<QImage> ScreenshotStore::makeThumbnail(const QString& fileURL)
 
 void ScreenshotStore::loadPinned()
 {
-    QFile file(m_pinnedFileURL);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file of a sane size; anything else counts as no file.
+    const RegularFile::ReadResult file = RegularFile::read(m_pinnedFileURL, maximumPinnedFileSize);
+    if (!file)
         return;
-    const auto records = PinnedRecord::decodeList(file.readAll());
+    const auto records = PinnedRecord::decodeList(*file.contents);
     if (!records)
         return;
     QSet<QString> pinned;
@@ -249,15 +259,30 @@ void ScreenshotStore::loadPinned()
     m_pinnedPaths = pinned;
 }
 
-void ScreenshotStore::persistPinned()
+void ScreenshotStore::schedulePinnedSave()
+{
+    if (m_isPinnedSaveScheduled)
+        return;
+    m_isPinnedSaveScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_isPinnedSaveScheduled = false;
+            m_pinnedWriter->writeLater(encodedPinned());
+        },
+        Qt::QueuedConnection);
+}
+
+void ScreenshotStore::persistPinned() { m_pinnedWriter->write(encodedPinned()); }
+
+void ScreenshotStore::waitForPinnedSaves() { m_pinnedWriter->waitForWrites(); }
+
+QByteArray ScreenshotStore::encodedPinned() const
 {
     QList<PinnedRecord> records;
     for (const QString& path : std::as_const(m_pinnedPaths))
         records.append(PinnedRecord{path, true});
-    const QByteArray data = PinnedRecord::encodeList(records);
-    QSaveFile file(m_pinnedFileURL);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        SystemLog::log(QStringLiteral("Failed to persist pinned items: ") + file.errorString());
+    return PinnedRecord::encodeList(records);
 }
 
 void ScreenshotStore::syncReleaseTestDiagnostics()

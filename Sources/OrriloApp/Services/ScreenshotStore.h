@@ -2,7 +2,9 @@
 
 #include "Models/DeletedScreenshotRecord.h"
 #include "Models/ScreenshotItem.h"
+#include "Services/PinnedListWriter.h"
 #include "Services/ScreenshotSelection.h"
+#include "Services/ThumbnailRenderQueue.h"
 
 #include <QList>
 #include <QObject>
@@ -10,12 +12,12 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
+#include <memory>
 #include <optional>
 
 class AnalyticsTracker;
 class AppSettings;
 class OrriloReleaseTestDiagnostics;
-class QThreadPool;
 
 // The screenshot library of this run: items newest first, the stored pinned set and the undo list
 // of deletions, with the selection over the items and the file actions on them. GUI thread only,
@@ -33,6 +35,10 @@ public:
     // events of the file actions to the tracker.
     ScreenshotStore(AppSettings& settings, OrriloReleaseTestDiagnostics& releaseTestDiagnostics,
                     AnalyticsTracker& analyticsTracker, const QString& appSupportURL, QObject* parent = nullptr);
+    // With another way to render a thumbnail than makeThumbnail().
+    ScreenshotStore(AppSettings& settings, OrriloReleaseTestDiagnostics& releaseTestDiagnostics,
+                    AnalyticsTracker& analyticsTracker, const QString& appSupportURL,
+                    ThumbnailRenderQueue::Renderer renderThumbnail, QObject* parent = nullptr);
     ~ScreenshotStore() override;
 
     const QList<ScreenshotItem>& items() const { return m_items; }
@@ -45,17 +51,21 @@ public:
     const QList<DeletedScreenshotRecord>& recentlyDeleted() const { return m_recentlyDeleted; }
 
     // Adds the file as the newest entry and selects it. Returns whether it was added: a file that
-    // is gone or is not one of the image types changes nothing.
+    // is gone, is no regular file (a link to one counts) or is not one of the image types changes
+    // nothing. The pinned list is saved once after the last ingest of this turn of the event loop.
     bool ingestScreenshot(const QString& path, std::optional<quint32> sourceDisplayID);
     void removeMissingFiles();
     void refreshEditedScreenshot(const QString& fileURL);
     // Another part of the application renamed a file of the library: its item takes the new name,
     // keeping its identity, pin and selection.
     void followRenamedScreenshot(const QString& oldFileURL, const QString& newFileURL);
-    static std::optional<QImage> makeThumbnail(const QString& fileURL);
+    // The thumbnail of a file; the check, asked during a long decode, abandons it.
+    static std::optional<QImage> makeThumbnail(const QString& fileURL, const std::function<bool()>& abandon = {});
     // Waits until every thumbnail started so far has been rendered (the results still arrive
     // through the event loop).
     void waitForThumbnailRendering();
+    // Waits until every save of the pinned list asked for so far is on disk.
+    void waitForPinnedSaves();
 
     // Selection (see ScreenshotSelection).
     std::optional<ScreenshotItem> selectedItem() const;
@@ -92,7 +102,10 @@ private:
     void syncReleaseTestDiagnostics();
     void loadPinned();
     void persistPinned();
-    void renderThumbnail(const QString& fileURL, const QUuid& id);
+    // Saves the pinned list once the current turn of the event loop is over, off the GUI thread.
+    void schedulePinnedSave();
+    QByteArray encodedPinned() const;
+    void storeThumbnail(const QUuid& id, const std::optional<QImage>& thumbnail);
     void presentSharePicker(const QStringList& fileURLs);
     void pushDeletedRecord(const DeletedScreenshotRecord& record);
 
@@ -105,5 +118,7 @@ private:
     QString m_pinnedFileURL;
     QSet<QString> m_pinnedPaths;
     QList<DeletedScreenshotRecord> m_recentlyDeleted;
-    QThreadPool* m_thumbnailPool = nullptr;
+    ThumbnailRenderQueue* m_thumbnails = nullptr;
+    std::unique_ptr<PinnedListWriter> m_pinnedWriter;
+    bool m_isPinnedSaveScheduled = false;
 };

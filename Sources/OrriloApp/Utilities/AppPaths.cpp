@@ -1,6 +1,7 @@
 #include "Utilities/AppPaths.h"
 
 #include "OrriloReleaseTestConfiguration.h"
+#include "RegularFile.h"
 #include "Utilities/LegacyIdentifiers.h"
 
 #include <QDir>
@@ -108,7 +109,9 @@ void mergeLegacyDirectory(const QString& source, const QString& target)
             continue;
         }
         QDir().mkpath(QFileInfo(destination).absolutePath());
-        QFile::copy(path, destination);
+        // Regular files only, opened without blocking: a FIFO or device left in the former folder
+        // is skipped like any entry that fails to copy.
+        RegularFile::copy(path, destination);
     }
 }
 

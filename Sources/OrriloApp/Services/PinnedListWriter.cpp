@@ -1,0 +1,57 @@
+#include "Services/PinnedListWriter.h"
+
+#include "DispatchQueue.h"
+#include "SystemLog.h"
+
+#include <QMutexLocker>
+#include <QSaveFile>
+
+PinnedListWriter::PinnedListWriter(QString path) : m_path(std::move(path)) {}
+
+PinnedListWriter::~PinnedListWriter() { waitForWrites(); }
+
+DispatchQueue& PinnedListWriter::queue()
+{
+    if (!m_queue)
+        m_queue = std::make_unique<DispatchQueue>(QStringLiteral("Orrilo.PinnedList"));
+    return *m_queue;
+}
+
+void PinnedListWriter::writeLater(const QByteArray& contents)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        const bool queued = m_pending.has_value();
+        m_pending = contents;
+        if (queued)
+            return;
+    }
+    queue().async([this] {
+        std::optional<QByteArray> contents;
+        {
+            QMutexLocker lock(&m_mutex);
+            contents.swap(m_pending);
+        }
+        if (contents)
+            writeNow(*contents);
+    });
+}
+
+void PinnedListWriter::write(const QByteArray& contents)
+{
+    // Behind any write still waiting, whose contents are older.
+    queue().sync([&] { writeNow(contents); });
+}
+
+void PinnedListWriter::waitForWrites()
+{
+    if (m_queue)
+        m_queue->sync([] {});
+}
+
+void PinnedListWriter::writeNow(const QByteArray& contents)
+{
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit())
+        SystemLog::log(QStringLiteral("Failed to persist pinned items: ") + file.errorString());
+}
