@@ -36,10 +36,18 @@ QString checkedLaunchPost(const RecordingHttpServer::Request& request)
     return match.captured(1);
 }
 
+// A user who has been through the onboarding: the launch post is the only one (a first launch also
+// reports the onboarding it shows).
+void asReturningUser(const AppProcess& app)
+{
+    UserDefaults::suite(app.defaultsSuite())->set(QStringLiteral("onboarding.quick.v3.completed"), true);
+}
+
 // Starts the application, waits for its launch post and stops it; the posted identifier.
 QString launchAndCollectIdentifier(AppProcess& app, RecordingHttpServer& server)
 {
     const qsizetype before = server.requests().size();
+    asReturningUser(app);
     app.start();
     EXPECT_TRUE(app.waitUntilLaunched()) << app.standardError().toStdString();
     EXPECT_TRUE(server.waitForRequests(before + 1)) << app.standardError().toStdString();
@@ -179,6 +187,7 @@ TEST(Analytics, ABackendThatFailsCostsTheApplicationOneLogLine)
         TestEnvironment environment;
         AppProcess app(environment);
         app.environment.insert(QStringLiteral("ORRILO_API_BASE_URL"), testCase.base);
+        asReturningUser(app);
         app.start();
         ASSERT_TRUE(app.waitUntilLaunched()) << app.standardError().toStdString();
         EXPECT_TRUE(app.waitFor([&] { return app.standardError().contains(testCase.line); }, 30000))
@@ -195,6 +204,7 @@ TEST(Analytics, QuittingWhileAPostWaitsForAnAnswerEndsCleanly)
     RecordingHttpServer silent(RecordingHttpServer::Answer::none);
     AppProcess app(environment);
     app.environment.insert(QStringLiteral("ORRILO_API_BASE_URL"), silent.baseURL());
+    asReturningUser(app);
     app.start();
     ASSERT_TRUE(app.waitUntilLaunched()) << app.standardError().toStdString();
     ASSERT_TRUE(silent.waitForRequests(1));

@@ -181,6 +181,8 @@ TEST_F(TestDriverTool, MisuseAndFailuresExitNonZeroWithAMessage)
 
     const ProgramRun help = runDriver({QStringLiteral("--help")}, driverEnvironment);
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* command : {"post-ingest <path>", "request <text>", "check-for-updates", "--diagnostics-dir <dir>"})
+    for (const char* command :
+         {"post-ingest <path>", "request <text>", "check-for-updates", "reset", "seed-onboarding <step>",
+          "installation-id set <id>", "load-state", "--diagnostics-dir <dir>"})
         EXPECT_TRUE(help.standardOutput.contains(command)) << command;
 }

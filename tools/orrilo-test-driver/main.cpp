@@ -1,33 +1,27 @@
 // orrilo-test-driver: asks a running Orrilo, started with the release-test environment, to ingest
-// a file or to check for updates.
+// a file or to check for updates, and prepares the storage such a run uses (reset, a seeded
+// onboarding, the installation identifier, the recorded state).
 
-#include "DistributedNotificationCenter.h"
-#include "OrriloReleaseTestConfiguration.h"
+#include "DriverExit.h"
 #include "OrriloReleaseTestNotifications.h"
 #include "OrriloReleaseTestRequests.h"
+#include "RequestCommands.h"
+#include "StorageCommands.h"
 
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusError>
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 #include <QTextStream>
 #include <optional>
 
 namespace {
 
-enum ExitCode { success = 0, failure = 1, misuse = 2 };
-
-const QString programName = QStringLiteral("orrilo-test-driver");
-
 QString usage()
 {
     return QStringLiteral(
-               "Usage: %1 [--diagnostics-dir <dir>] <command> [<argument>]\n"
+               "Usage: %1 [--diagnostics-dir <dir>] <command> [<argument>...]\n"
                "\n"
-               "Steers a running Orrilo that was started with the release-test environment.\n"
+               "Steers a running Orrilo that was started with the release-test environment, and prepares\n"
+               "the storage such a run uses, named by the same ORRILO_TEST_* variables.\n"
                "\n"
                "Commands:\n"
                "  post-ingest <path>   Post the ingest notification \"%2\"\n"
@@ -35,6 +29,18 @@ QString usage()
                "  request <text>       Write <text> as the request file \"ingest-screenshot-request.txt\" in\n"
                "                       the diagnostics folder (atomically): the path of a file to ingest.\n"
                "  check-for-updates    Write the request \"%3\" the same way.\n"
+               "  reset                Remove the defaults suite (ORRILO_TEST_DEFAULTS_SUITE), empty the\n"
+               "                       folders ORRILO_TEST_APP_SUPPORT_DIR, ORRILO_TEST_DIAGNOSTICS_DIR and\n"
+               "                       ORRILO_TEST_SCREENSHOT_DIR, and delete the installation identifier of\n"
+               "                       ORRILO_TEST_KEYCHAIN_SERVICE. The user's own folders and settings\n"
+               "                       (home, Desktop, Pictures, ..., Orrilo's own data) are refused.\n"
+               "  seed-onboarding <step>\n"
+               "                       Make the next launch resume a pending onboarding at <step>\n"
+               "                       (welcome, permissions, demo, firstScreenshot; stored unchecked).\n"
+               "  installation-id      Print the installation identifier of the test keychain service.\n"
+               "  installation-id set <id>\n"
+               "                       Store <id> (without surrounding white space) as that identifier.\n"
+               "  load-state           Print the state Orrilo last recorded in state.json.\n"
                "\n"
                "Options:\n"
                "  --diagnostics-dir <dir>  The diagnostics folder (default: $ORRILO_TEST_DIAGNOSTICS_DIR).\n"
@@ -42,18 +48,9 @@ QString usage()
                "  --                       End of options; the rest are arguments.\n"
                "\n"
                "Paths are passed on as written; Orrilo resolves a relative path against its own working\n"
-               "folder. Exit status: 0 done, 1 the action failed, 2 wrong usage.\n")
+               "folder. Exit status: 0 done, 1 the action failed or was refused, 2 wrong usage.\n")
         .arg(programName, OrriloReleaseTestNotifications::ingestScreenshot(),
              OrriloReleaseTestRequests::checkForUpdates);
-}
-
-int fail(ExitCode code, const QString& message)
-{
-    QTextStream error(stderr);
-    error << programName << ": " << message << '\n';
-    if (code == misuse)
-        error << "Try '" << programName << " --help'.\n";
-    return code;
 }
 
 struct Invocation
@@ -97,49 +94,6 @@ std::optional<Invocation> parse(const QStringList& arguments, QString& error)
     return invocation;
 }
 
-int postIngest(const QString& path)
-{
-    if (path.isEmpty())
-        return fail(misuse, QStringLiteral("post-ingest needs a non-empty path"));
-    if (!QDBusConnection::sessionBus().isConnected())
-        return fail(failure,
-                    QStringLiteral("no D-Bus session bus: ") + QDBusConnection::sessionBus().lastError().message());
-    const QString name = OrriloReleaseTestNotifications::ingestScreenshot();
-    if (!DistributedNotificationCenter::post(name, {{QStringLiteral("path"), path}}))
-        return fail(failure, QStringLiteral("could not post %1 on the session bus").arg(name));
-    QTextStream(stdout) << "Posted " << name << " with path " << path << '\n';
-    return success;
-}
-
-int writeRequest(const QString& text, const std::optional<QString>& diagnosticsDirectory)
-{
-    if (text.trimmed().isEmpty())
-        return fail(misuse, QStringLiteral("the request is empty (Orrilo leaves a blank request file alone)"));
-    // The same naming as the application: the configuration built from the environment, with the
-    // folder from the command line when one is given.
-    OrriloReleaseTestConfiguration::Environment environment = OrriloReleaseTestConfiguration::processEnvironment();
-    if (diagnosticsDirectory)
-        environment.insert(QStringLiteral("ORRILO_TEST_DIAGNOSTICS_DIR"), *diagnosticsDirectory);
-    const std::optional<QString> requestFile =
-        OrriloReleaseTestConfiguration(environment).screenshotIngestRequestFileURL();
-    if (!requestFile)
-        return fail(misuse,
-                    QStringLiteral("no diagnostics folder: give --diagnostics-dir or set ORRILO_TEST_DIAGNOSTICS_DIR"));
-
-    const QString folder = QFileInfo(*requestFile).absolutePath();
-    if (!QDir().mkpath(folder))
-        return fail(failure, QStringLiteral("cannot create the diagnostics folder %1").arg(folder));
-    // Written beside the request file and renamed into place: the application never reads half a request.
-    QSaveFile file(*requestFile);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(failure, QStringLiteral("cannot write %1: %2").arg(*requestFile, file.errorString()));
-    const QByteArray contents = text.toUtf8();
-    if (file.write(contents) != contents.size() || !file.commit())
-        return fail(failure, QStringLiteral("cannot write %1: %2").arg(*requestFile, file.errorString()));
-    QTextStream(stdout) << "Wrote " << *requestFile << '\n';
-    return success;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -170,17 +124,43 @@ int main(int argc, char** argv)
     if (command == QLatin1String("post-ingest")) {
         if (const auto code = expectArguments(1, QStringLiteral("one path")))
             return *code;
-        return postIngest(arguments.first());
+        return RequestCommands::postIngest(arguments.first());
     }
     if (command == QLatin1String("request")) {
         if (const auto code = expectArguments(1, QStringLiteral("one text")))
             return *code;
-        return writeRequest(arguments.first(), invocation->diagnosticsDirectory);
+        return RequestCommands::writeRequest(arguments.first(), invocation->diagnosticsDirectory);
     }
     if (command == QLatin1String("check-for-updates")) {
         if (const auto code = expectArguments(0, QStringLiteral("no argument")))
             return *code;
-        return writeRequest(OrriloReleaseTestRequests::checkForUpdates, invocation->diagnosticsDirectory);
+        return RequestCommands::writeRequest(OrriloReleaseTestRequests::checkForUpdates,
+                                             invocation->diagnosticsDirectory);
+    }
+    if (command == QLatin1String("reset")) {
+        if (const auto code = expectArguments(0, QStringLiteral("no argument")))
+            return *code;
+        return StorageCommands::reset(invocation->diagnosticsDirectory);
+    }
+    if (command == QLatin1String("seed-onboarding")) {
+        if (const auto code = expectArguments(1, QStringLiteral("one step")))
+            return *code;
+        return StorageCommands::seedOnboarding(arguments.first());
+    }
+    if (command == QLatin1String("installation-id")) {
+        if (arguments.isEmpty())
+            return StorageCommands::printInstallationID();
+        if (arguments.first() != QLatin1String("set"))
+            return fail(misuse, QStringLiteral("installation-id takes no argument or 'set <id>', not '%1'")
+                                    .arg(arguments.join(QLatin1Char(' '))));
+        if (arguments.size() != 2)
+            return fail(misuse, QStringLiteral("installation-id set needs one identifier"));
+        return StorageCommands::setInstallationID(arguments.at(1));
+    }
+    if (command == QLatin1String("load-state")) {
+        if (const auto code = expectArguments(0, QStringLiteral("no argument")))
+            return *code;
+        return StorageCommands::loadState(invocation->diagnosticsDirectory);
     }
     return fail(misuse, QStringLiteral("unknown command '%1'").arg(command));
 }

@@ -4,6 +4,7 @@
 #include "App/InteractiveScreenshotLauncher.h"
 #include "App/IslandHotKey.h"
 #include "App/NewScreenshotIntake.h"
+#include "App/OnboardingCoordinator.h"
 #include "App/ReleaseTestHooks.h"
 #include "App/StatusBarController.h"
 #include "Appearance.h"
@@ -16,9 +17,9 @@
 #include "OpenPanel.h"
 #include "OrriloReleaseTestDiagnostics.h"
 #include "ProcessArguments.h"
-#include "ScreenCapturePermission.h"
 #include "Services/AnalyticsTracker.h"
 #include "Services/FirstRunExperience.h"
+#include "Services/OnboardingPermissionService.h"
 #include "Services/ScreenshotLocationResolver.h"
 #include "Services/ScreenshotStore.h"
 #include "Services/ScreenshotThumbnailPreference.h"
@@ -41,24 +42,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-
-#include <dirent.h>
-
-namespace {
-
-bool isListableFolder(const QString& path)
-{
-    DIR* directory = ::opendir(QFile::encodeName(path).constData());
-    if (!directory)
-        return false;
-    ::closedir(directory);
-    return true;
-}
-
-} // namespace
 
 QPointer<AppDelegate> AppDelegate::retainedInstance;
 
@@ -75,6 +60,22 @@ AppDelegate::AppDelegate(OrriloReleaseTestConfiguration configuration,
     m_interactiveCapture = new InteractiveCapture({}, QDBusConnection::sessionBus(), this);
     m_interactiveScreenshotLauncher = std::make_unique<InteractiveScreenshotLauncher>(*m_interactiveCapture);
     retainedInstance = this;
+    // The coordinator is a child of the delegate: its callbacks cannot outlive it.
+    OnboardingCoordinator::Dependencies onboarding{
+        m_defaults,
+        [this]() -> AppSettings& { return settings(); },
+        m_releaseTestDiagnostics,
+        [this](AnalyticsEventName event, const QMap<QString, QString>& metadata) {
+            m_analyticsTracker.track(event, metadata);
+        },
+        [this] {
+            if (m_watcher)
+                m_watcher->restartWatcher(true);
+        },
+        [this] { return ScreenshotLocationResolver::resolveFolder(settings(), m_configuration); },
+        [this](const std::optional<OnboardingPermissionState>& permissions) { syncReleaseTestState(permissions); },
+    };
+    m_onboarding = new OnboardingCoordinator(std::move(onboarding), OnboardingProgressState::pending, this);
 }
 
 AppDelegate::~AppDelegate() = default;
@@ -124,6 +125,8 @@ NewScreenshotIntake& AppDelegate::screenshotIntake()
             new NewScreenshotIntake(store(), m_releaseTestDiagnostics, m_analyticsTracker, m_defaults, this);
         connect(m_screenshotIntake, &NewScreenshotIntake::islandRequested, this,
                 [this](std::optional<quint32> displayID) { overlayController().show(displayID); });
+        connect(m_screenshotIntake, &NewScreenshotIntake::screenshotAdded, m_onboarding,
+                &OnboardingCoordinator::handleCapture);
         connect(m_screenshotIntake, &NewScreenshotIntake::screenshotHandled, this,
                 [this] { syncReleaseTestState(std::nullopt); });
     }
@@ -188,7 +191,7 @@ void AppDelegate::applicationDidFinishLaunching()
                                     {{QStringLiteral("arguments"), ProcessArguments::all().join(QLatin1Char(' '))}});
     m_analyticsTracker.track(AnalyticsEventName::appLaunched, {{QStringLiteral("appVersion"), version}});
 
-    m_onboardingState = FirstRunExperience::resolveProgressState(m_defaults);
+    m_onboarding->setOnboardingState(FirstRunExperience::resolveProgressState(m_defaults));
     syncFirstRunDiagnostics();
     bootstrapStatusBarIfNeeded();
     if (!handleApplicationsInstallPromptIfNeeded())
@@ -220,6 +223,7 @@ void AppDelegate::finishInitialLaunch()
     registerIslandOpenHotKey();
     hooks.registerReleaseTestNotificationsIfNeeded();
     hooks.startReleaseTestRequestPollingIfNeeded();
+    showOnboarding(false);
     syncReleaseTestState(std::nullopt);
     hooks.processPendingReleaseTestRequest();
 }
@@ -264,6 +268,7 @@ void AppDelegate::bootstrapStatusBarIfNeeded()
             self.m_watcher->restartWatcher(true);
     });
     callbacks.onCheckUpdates = weakly([](AppDelegate& self) { self.requestUpdateCheck(); });
+    callbacks.onShowOnboarding = weakly([](AppDelegate& self) { self.showOnboarding(true); });
     callbacks.onStatusItemVisibilityChanged =
         weakly([](AppDelegate& self, bool visible) { self.onStatusItemVisibilityChanged(visible); });
     callbacks.onQuit = [] { QCoreApplication::quit(); };
@@ -296,6 +301,7 @@ void AppDelegate::applicationWillTerminate()
         m_watcher->stop();
     if (m_maintenanceTimer)
         m_maintenanceTimer->stop();
+    clearOnboardingLiveState();
     m_islandHotKey->unregisterIslandOpenHotKey();
     if (m_releaseTestHooks) {
         m_releaseTestHooks->unregisterReleaseTestNotifications();
@@ -310,9 +316,21 @@ void AppDelegate::onRequestFolderAccess()
     const QFileInfo info(folder);
     if (info.exists() && info.isDir() && info.isReadable())
         QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    m_onboardingPermissionService.openFilesAndFoldersSettings();
+    m_onboarding->permissionService().openFilesAndFoldersSettings();
     if (m_watcher)
         m_watcher->restartWatcher(true);
+    publishCurrentOnboardingPermissionState(true);
+}
+
+OnboardingProgressState AppDelegate::onboardingState() const { return m_onboarding->onboardingState(); }
+
+void AppDelegate::showOnboarding(bool force) { m_onboarding->showOnboarding(force); }
+
+void AppDelegate::clearOnboardingLiveState() { m_onboarding->clearOnboardingLiveState(); }
+
+void AppDelegate::publishCurrentOnboardingPermissionState(bool force)
+{
+    m_onboarding->publishCurrentOnboardingPermissionState(force);
 }
 
 void AppDelegate::handleNewScreenshot(const QString& path, std::optional<quint32> displayID)
@@ -408,9 +426,10 @@ std::optional<QString> AppDelegate::promptForEditorImage()
 
 AppDelegate::FirstRunFields AppDelegate::firstRunFields() const
 {
+    const std::optional<OrriloOnboardingStep> step = m_onboarding->onboardingCurrentStep();
     return FirstRunFields{
-        toRawValue(m_onboardingState),
-        m_onboardingCurrentStep ? std::optional<QString>(toRawValue(*m_onboardingCurrentStep)) : std::nullopt,
+        toRawValue(m_onboarding->onboardingState()),
+        step ? std::optional<QString>(toRawValue(*step)) : std::nullopt,
         m_isInstallPromptVisible,
         SettingsTable::disableFloatingThumbnailRequested.isSet(m_defaults),
     };
@@ -430,20 +449,10 @@ void AppDelegate::syncFirstRunDiagnostics()
     m_releaseTestDiagnostics.update([&](OrriloReleaseTestState& state) { fields.writeInto(state); });
 }
 
-OnboardingPermissionState AppDelegate::measurePermissionState() const
-{
-    OnboardingPermissionState permissions;
-    permissions.screenRecordingGranted = ScreenCapturePermission::preflight();
-    permissions.desktopFolderURL = QDir::homePath() + QStringLiteral("/Desktop");
-    const QFileInfo desktop(permissions.desktopFolderURL);
-    permissions.desktopFolderReadable =
-        desktop.exists() && desktop.isDir() && desktop.isReadable() && isListableFolder(permissions.desktopFolderURL);
-    return permissions;
-}
-
 void AppDelegate::syncReleaseTestState(const std::optional<OnboardingPermissionState>& permissionState)
 {
-    const OnboardingPermissionState permissions = permissionState.value_or(measurePermissionState());
+    const OnboardingPermissionState permissions =
+        permissionState ? *permissionState : OnboardingPermissionService::currentState();
     const ScreenshotStore& library = store();
     const qint64 count = library.items().size();
     const std::optional<QString> latest =
@@ -451,7 +460,7 @@ void AppDelegate::syncReleaseTestState(const std::optional<OnboardingPermissionS
     const auto selected = library.selectedItem();
     const std::optional<QString> selectedPath = selected ? std::optional<QString>(selected->fileURL) : std::nullopt;
     const QString version = AppVersion::current();
-    const bool onboardingVisible = !m_onboardingController.isNull();
+    const bool onboardingVisible = m_onboarding->onboardingController() != nullptr;
     const FirstRunFields fields = firstRunFields();
     const bool statusItemVisible = m_isStatusItemVisible;
     const std::optional<QString> trigger = m_lastInteractiveScreenshotTrigger

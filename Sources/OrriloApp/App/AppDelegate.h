@@ -6,7 +6,6 @@
 #include "Models/OnboardingProgressState.h"
 #include "Models/OrriloOnboardingStep.h"
 #include "OrriloReleaseTestConfiguration.h"
-#include "Services/OnboardingPermissionService.h"
 #include "Services/ScreenshotWatcher.h"
 #include "UserDefaults.h"
 
@@ -25,6 +24,7 @@ class InteractiveScreenshotLauncher;
 class IslandHotKey;
 class IslandOverlayController;
 class NewScreenshotIntake;
+class OnboardingCoordinator;
 class OrriloReleaseTestDiagnostics;
 class QuickLookPreviewController;
 class ReleaseTestHooks;
@@ -82,12 +82,18 @@ public:
     void openIslandToolFromShortcut();
     void triggerInteractiveScreenshot();
 
+    // The onboarding (its coordination is OnboardingCoordinator's).
+    OnboardingCoordinator& onboarding() { return *m_onboarding; }
+    void showOnboarding(bool force);
+    void clearOnboardingLiveState();
+    void publishCurrentOnboardingPermissionState(bool force);
+
     // The delegate's part of the release-test state.
     void syncFirstRunDiagnostics();
     void syncReleaseTestState(const std::optional<OnboardingPermissionState>& permissionState);
 
     // State read by tests.
-    OnboardingProgressState onboardingState() const { return m_onboardingState; }
+    OnboardingProgressState onboardingState() const;
     bool hasCompletedInitialLaunch() const { return m_hasCompletedInitialLaunch; }
     StatusBarController* statusBarController() const { return m_statusBarController; }
     ScreenshotWatcher* watcher() const { return m_watcher; }
@@ -114,12 +120,10 @@ private:
     void startMaintenanceTimer();
     void onStatusItemVisibilityChanged(bool visible);
     void onRequestFolderAccess();
-    OnboardingPermissionState measurePermissionState() const;
 
     const OrriloReleaseTestConfiguration m_configuration;
     UserDefaults m_defaults;
     AppSettings* m_settings = nullptr;
-    OnboardingPermissionService m_onboardingPermissionService;
     OrriloReleaseTestDiagnostics& m_releaseTestDiagnostics;
     AnalyticsTracker& m_analyticsTracker;
     ScreenshotEditorManager& m_editorManager;
@@ -136,11 +140,8 @@ private:
     QPointer<StatusBarController> m_statusBarController;
     QPointer<ScreenshotWatcher> m_watcher;
     QPointer<QTimer> m_maintenanceTimer;
-    // What the release-test state reports of the onboarding, the install prompt and the capture
-    // command.
-    QPointer<QObject> m_onboardingController;
-    OnboardingProgressState m_onboardingState = OnboardingProgressState::pending;
-    std::optional<OrriloOnboardingStep> m_onboardingCurrentStep;
+    OnboardingCoordinator* m_onboarding;
+    // What the release-test state reports of the install prompt and the capture command.
     bool m_isInstallPromptVisible = false;
     bool m_hasCompletedInitialLaunch = false;
     bool m_isStatusItemVisible = false;

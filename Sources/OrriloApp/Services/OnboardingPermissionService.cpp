@@ -1,13 +1,59 @@
 #include "Services/OnboardingPermissionService.h"
 
+#include "ScreenCapturePermission.h"
 #include "SystemSettings.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QUrl>
 
-void OnboardingPermissionService::openFilesAndFoldersSettings() const
+#include <dirent.h>
+
+namespace {
+
+void openPane(const QString& address)
 {
-    const QUrl url(QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_FilesAndFolders"));
+    const QUrl url(address);
     if (!url.isValid())
         return;
     SystemSettings::open(url);
+}
+
+} // namespace
+
+void OnboardingPermissionService::openScreenRecordingSettings() const
+{
+    openPane(QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture"));
+}
+
+void OnboardingPermissionService::openFilesAndFoldersSettings() const
+{
+    openPane(QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_FilesAndFolders"));
+}
+
+QString OnboardingPermissionService::desktopFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+}
+
+bool OnboardingPermissionService::isReadableFolder(const QString& path)
+{
+    const QFileInfo folder(path);
+    if (path.isEmpty() || !folder.exists() || !folder.isDir() || !folder.isReadable())
+        return false;
+    DIR* directory = ::opendir(QFile::encodeName(path).constData());
+    if (!directory)
+        return false;
+    ::closedir(directory);
+    return true;
+}
+
+OnboardingPermissionState OnboardingPermissionService::currentState()
+{
+    OnboardingPermissionState state;
+    state.screenRecordingGranted = ScreenCapturePermission::preflight();
+    state.desktopFolderURL = desktopFolder();
+    state.desktopFolderReadable = isReadableFolder(state.desktopFolderURL);
+    return state;
 }

@@ -1,8 +1,11 @@
 #include "UI/Common/SymbolImage.h"
 
+#include "UI/Common/ContinuousRoundedRect.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QtMath>
 
 #include <algorithm>
@@ -228,6 +231,87 @@ void drawXmark(QPainter& painter, qreal stroke)
     Q_UNUSED(stroke);
 }
 
+void drawRecordCircle(QPainter& painter, qreal stroke)
+{
+    painter.drawEllipse(QPointF(12, 12), 9.5, 9.5);
+    painter.setBrush(painter.pen().color());
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QPointF(12, 12), 4.6, 4.6);
+    Q_UNUSED(stroke);
+}
+
+void drawDesktopComputer(QPainter& painter, qreal stroke)
+{
+    // The screen with its chin, the neck and the foot.
+    painter.drawPath(ContinuousRoundedRect::path(QRectF(2.8, 3.8, 18.4, 13.2), 2.4));
+    painter.drawLine(QPointF(3.2, 13.8), QPointF(20.8, 13.8));
+    QPainterPath neck;
+    neck.moveTo(10.2, 17.2);
+    neck.lineTo(9.6, 20.2);
+    neck.moveTo(13.8, 17.2);
+    neck.lineTo(14.4, 20.2);
+    painter.drawPath(neck);
+    painter.drawLine(QPointF(7.6, 20.4), QPointF(16.4, 20.4));
+    Q_UNUSED(stroke);
+}
+
+// A filled disc with a line drawing cut out of it, so the background shows through the drawing.
+void drawDiscWithCutOut(QPainter& painter, const QPainterPath& cut, qreal cutWidth)
+{
+    QPainterPath disc;
+    disc.addEllipse(QPointF(12, 12), 10.2, 10.2);
+    QPainterPathStroker stroker;
+    stroker.setWidth(cutWidth);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    const QColor color = painter.pen().color();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawPath(disc.subtracted(stroker.createStroke(cut)));
+}
+
+void drawCheckmarkCircleFill(QPainter& painter, qreal stroke)
+{
+    QPainterPath check;
+    check.moveTo(7.4, 12.4);
+    check.lineTo(10.6, 15.5);
+    check.lineTo(16.6, 8.9);
+    drawDiscWithCutOut(painter, check, stroke + 0.4);
+}
+
+void drawXmarkCircleFill(QPainter& painter, qreal stroke)
+{
+    QPainterPath cross;
+    cross.moveTo(8.6, 8.6);
+    cross.lineTo(15.4, 15.4);
+    cross.moveTo(15.4, 8.6);
+    cross.lineTo(8.6, 15.4);
+    drawDiscWithCutOut(painter, cross, stroke + 0.4);
+}
+
+// A four-pointed star with concave sides.
+QPainterPath sparkle(QPointF centre, qreal radius)
+{
+    const qreal pinch = radius * 0.14;
+    QPainterPath star;
+    star.moveTo(centre.x(), centre.y() - radius);
+    star.quadTo(centre.x() + pinch, centre.y() - pinch, centre.x() + radius, centre.y());
+    star.quadTo(centre.x() + pinch, centre.y() + pinch, centre.x(), centre.y() + radius);
+    star.quadTo(centre.x() - pinch, centre.y() + pinch, centre.x() - radius, centre.y());
+    star.quadTo(centre.x() - pinch, centre.y() - pinch, centre.x(), centre.y() - radius);
+    star.closeSubpath();
+    return star;
+}
+
+void drawSparkles(QPainter& painter, qreal stroke)
+{
+    painter.setBrush(painter.pen().color());
+    painter.setPen(QPen(painter.pen().color(), stroke * 0.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(sparkle(QPointF(9.6, 13.6), 7.6));
+    painter.drawPath(sparkle(QPointF(18.2, 5.6), 3.6));
+    painter.drawPath(sparkle(QPointF(18.4, 17.6), 2.6));
+}
+
 const QHash<QString, Drawing>& catalogue()
 {
     static const QHash<QString, Drawing> symbols{
@@ -240,6 +324,11 @@ const QHash<QString, Drawing>& catalogue()
         {QStringLiteral("folder"), drawFolder},
         {QStringLiteral("trash"), drawTrash},
         {QStringLiteral("xmark"), drawXmark},
+        {QStringLiteral("record.circle"), drawRecordCircle},
+        {QStringLiteral("desktopcomputer"), drawDesktopComputer},
+        {QStringLiteral("checkmark.circle.fill"), drawCheckmarkCircleFill},
+        {QStringLiteral("xmark.circle.fill"), drawXmarkCircleFill},
+        {QStringLiteral("sparkles"), drawSparkles},
     };
     return symbols;
 }

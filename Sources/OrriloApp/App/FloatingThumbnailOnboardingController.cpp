@@ -1,0 +1,119 @@
+#include "App/FloatingThumbnailOnboardingController.h"
+
+#include "App/OnboardingWindow.h"
+#include "Screens.h"
+#include "UI/Onboarding/FloatingThumbnailOnboardingView.h"
+#include "Utilities/AppDisplayName.h"
+#include "Utilities/ScreenUtilities.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+#include <cmath>
+
+FloatingThumbnailOnboardingController::FloatingThumbnailOnboardingController(
+    OrriloOnboardingStep initialStep, AppSettings& settings, OnboardingViewState::Callbacks contentCallbacks,
+    std::function<void(OnboardingCompletionAction)> onFinish, QObject* parent)
+    : QObject(parent), m_onFinish(std::move(onFinish))
+{
+    contentCallbacks.onComplete = [self = QPointer(this)](OnboardingCompletionAction action) {
+        if (self)
+            self->finish(action);
+    };
+    m_rootView = new FloatingThumbnailOnboardingView(AppDisplayName::current(), settings, initialStep,
+                                                     std::move(contentCallbacks));
+    m_window = new OnboardingWindow(m_rootView);
+    m_window->onMove = [self = QPointer(this)](QPoint origin) {
+        if (self)
+            self->windowDidMove(origin);
+    };
+}
+
+FloatingThumbnailOnboardingController::~FloatingThumbnailOnboardingController()
+{
+    cancelPendingRecenteringPasses();
+    delete m_window;
+}
+
+void FloatingThumbnailOnboardingController::finish(OnboardingCompletionAction action)
+{
+    // The application may drop this controller in `onFinish`; it goes at the next turn of the loop,
+    // so the window still closes.
+    if (m_onFinish)
+        m_onFinish(action);
+    cancelPendingRecenteringPasses();
+    m_window->closeFromController();
+}
+
+QPoint FloatingThumbnailOnboardingController::centeredOrigin(const QRectF& screenFrame, QSize size)
+{
+    return {int(std::round(screenFrame.center().x() - 0.5 * size.width())),
+            int(std::round(screenFrame.center().y() - 0.5 * size.height()))};
+}
+
+void FloatingThumbnailOnboardingController::centerWindowOnActiveScreen()
+{
+    QScreen* screen = ScreenUtilities::activeScreen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen && !Screens::all().isEmpty())
+        screen = Screens::all().first();
+    // Without any screen the desktop places the window itself.
+    if (!screen)
+        return;
+    const QPoint origin = centeredOrigin(QRectF(screen->geometry()), m_window->frameGeometry().size());
+    if (!m_programmaticOrigins.contains(origin))
+        m_programmaticOrigins.append(origin);
+    m_window->move(origin);
+}
+
+void FloatingThumbnailOnboardingController::schedule(int delayMilliseconds, const std::function<void()>& work)
+{
+    auto* timer = new QTimer(this);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, [timer, work] {
+        timer->deleteLater();
+        work();
+    });
+    m_pendingRecenteringWorkItems.append(timer);
+    timer->start(delayMilliseconds);
+}
+
+void FloatingThumbnailOnboardingController::scheduleRecenteringPasses()
+{
+    cancelPendingRecenteringPasses();
+    for (const int delay : recenteringDelaysMilliseconds)
+        schedule(delay, [this] {
+            if (shouldMaintainInitialCentering)
+                centerWindowOnActiveScreen();
+        });
+    schedule(initialCenteringMilliseconds, [this] { shouldMaintainInitialCentering = false; });
+}
+
+void FloatingThumbnailOnboardingController::cancelPendingRecenteringPasses()
+{
+    for (const QPointer<QTimer>& timer : std::as_const(m_pendingRecenteringWorkItems))
+        if (timer) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    m_pendingRecenteringWorkItems.clear();
+}
+
+qsizetype FloatingThumbnailOnboardingController::pendingRecenteringPassCount() const
+{
+    qsizetype count = 0;
+    for (const QPointer<QTimer>& timer : m_pendingRecenteringWorkItems)
+        if (timer && timer->isActive())
+            ++count;
+    return count;
+}
+
+void FloatingThumbnailOnboardingController::windowDidMove(QPoint origin)
+{
+    if (m_programmaticOrigins.contains(origin))
+        return;
+    shouldMaintainInitialCentering = false;
+    cancelPendingRecenteringPasses();
+}

@@ -1,0 +1,282 @@
+#include "App/OnboardingCoordinator.h"
+
+#include "App/FloatingThumbnailOnboardingController.h"
+#include "App/OnboardingWindow.h"
+#include "Models/AppSettings.h"
+#include "Models/SettingsTable.h"
+#include "OrriloReleaseTestDiagnostics.h"
+#include "ScreenCapturePermission.h"
+#include "Services/FirstRunExperience.h"
+#include "Services/ScreenshotThumbnailPreference.h"
+
+#include <QTimer>
+
+OnboardingCoordinator::OnboardingCoordinator(Dependencies dependencies, OnboardingProgressState onboardingState,
+                                             QObject* parent)
+    : QObject(parent), m_dependencies(std::move(dependencies)), m_onboardingState(onboardingState)
+{
+}
+
+OnboardingCoordinator::~OnboardingCoordinator()
+{
+    clearOnboardingLiveState();
+    delete m_onboardingController;
+}
+
+FloatingThumbnailOnboardingController* OnboardingCoordinator::onboardingController() const
+{
+    return m_onboardingController;
+}
+
+bool OnboardingCoordinator::isPermissionMonitorRunning() const
+{
+    return m_onboardingPermissionMonitorTimer && m_onboardingPermissionMonitorTimer->isActive();
+}
+
+void OnboardingCoordinator::showOnboarding(bool force)
+{
+    if (!force && m_onboardingState != OnboardingProgressState::pending)
+        return;
+    const OrriloOnboardingStep step =
+        FirstRunExperience::initialOnboardingStep(force, m_onboardingState, m_dependencies.defaults);
+    clearOnboardingLiveState();
+    if (m_onboardingController) {
+        m_onboardingController->cancelPendingRecenteringPasses();
+        m_onboardingController->window()->closeFromController();
+    }
+    m_onboardingCurrentStep = step;
+    m_isAutoOnboardingSession = !force && m_onboardingState == OnboardingProgressState::pending;
+    m_shouldSeedOnboardingThumbnailDefault = m_isAutoOnboardingSession;
+
+    const QPointer<OnboardingCoordinator> self(this);
+    OnboardingViewState::Callbacks callbacks;
+    callbacks.onRequestScreenRecordingAccess = [self] {
+        if (self)
+            self->requestOnboardingScreenRecordingAccess();
+    };
+    callbacks.onRequestDesktopFolderAccess = [self] {
+        if (self)
+            self->requestOnboardingDesktopFolderAccess();
+    };
+    callbacks.onBeginScreenshotCapture = [self] {
+        if (self)
+            self->beginOnboardingCaptureDetection();
+    };
+    callbacks.onSubscribeLiveEvents = [self](OnboardingViewState::LiveEventHandler handler) {
+        if (!self)
+            return;
+        self->m_onboardingLiveEventSubscriber = std::move(handler);
+        self->publishCurrentOnboardingPermissionState(true);
+    };
+    callbacks.onStepChanged = [self](OrriloOnboardingStep changed) {
+        if (self)
+            self->onStepChanged(changed);
+    };
+    auto* controller = new FloatingThumbnailOnboardingController(step, m_dependencies.settings(), std::move(callbacks),
+                                                                 [self](OnboardingCompletionAction action) {
+                                                                     if (self)
+                                                                         self->completeOnboarding(action);
+                                                                 });
+    if (m_onboardingController)
+        m_onboardingController->deleteLater();
+    m_onboardingController = controller;
+
+    startOnboardingPermissionMonitoring();
+    controller->shouldMaintainInitialCentering = true;
+    controller->centerWindowOnActiveScreen();
+    bringWindowFront();
+    controller->scheduleRecenteringPasses();
+
+    const QMap<QString, QString> metadata{
+        {QStringLiteral("mode"), force ? QStringLiteral("manual") : QStringLiteral("auto")}};
+    m_dependencies.diagnostics.record(QStringLiteral("onboarding_shown"), metadata);
+    if (m_dependencies.track)
+        m_dependencies.track(AnalyticsEventName::onboardingShown, metadata);
+    m_dependencies.syncReleaseTestState(std::nullopt);
+}
+
+void OnboardingCoordinator::onStepChanged(OrriloOnboardingStep step)
+{
+    m_onboardingCurrentStep = step;
+    if (m_isAutoOnboardingSession && m_onboardingState == OnboardingProgressState::pending)
+        FirstRunExperience::persistOnboardingResumeStep(step, m_dependencies.defaults);
+    m_dependencies.syncReleaseTestState(std::nullopt);
+}
+
+void OnboardingCoordinator::bringWindowFront()
+{
+    if (!m_onboardingController)
+        return;
+    OnboardingWindow* window = m_onboardingController->window();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void OnboardingCoordinator::cancelCaptureWait()
+{
+    if (m_onboardingCaptureTimeoutTask) {
+        m_onboardingCaptureTimeoutTask->stop();
+        m_onboardingCaptureTimeoutTask->deleteLater();
+    }
+    m_onboardingCaptureTimeoutTask = nullptr;
+}
+
+void OnboardingCoordinator::clearOnboardingLiveState()
+{
+    if (m_onboardingPermissionMonitorTimer) {
+        m_onboardingPermissionMonitorTimer->stop();
+        m_onboardingPermissionMonitorTimer->deleteLater();
+    }
+    m_onboardingPermissionMonitorTimer = nullptr;
+    cancelCaptureWait();
+    m_onboardingLiveEventSubscriber = nullptr;
+    m_onboardingAwaitingLiveCapture = false;
+    m_onboardingCurrentStep.reset();
+    m_isAutoOnboardingSession = false;
+    m_shouldSeedOnboardingThumbnailDefault = false;
+    m_lastOnboardingScreenRecordingState.reset();
+    m_lastOnboardingDesktopFolderState.reset();
+}
+
+void OnboardingCoordinator::startOnboardingPermissionMonitoring()
+{
+    if (m_onboardingPermissionMonitorTimer) {
+        m_onboardingPermissionMonitorTimer->stop();
+        m_onboardingPermissionMonitorTimer->deleteLater();
+    }
+    auto* timer = new QTimer(this);
+    // A fifth of a second either way is fine.
+    timer->setTimerType(Qt::CoarseTimer);
+    timer->setInterval(m_dependencies.permissionPollMilliseconds);
+    connect(timer, &QTimer::timeout, this, [this] { publishCurrentOnboardingPermissionState(false); });
+    timer->start();
+    m_onboardingPermissionMonitorTimer = timer;
+    publishCurrentOnboardingPermissionState(true);
+}
+
+void OnboardingCoordinator::send(const OnboardingLiveEvent& event)
+{
+    if (!m_onboardingLiveEventSubscriber)
+        return;
+    m_onboardingLiveEventSubscriber(event);
+    emit liveEventSent(event);
+}
+
+void OnboardingCoordinator::publishCurrentOnboardingPermissionState(bool force)
+{
+    const OnboardingPermissionState state = OnboardingPermissionService::currentState();
+    // A value counts as sent even with nobody listening yet: the subscription forces a new publish.
+    if (force || m_lastOnboardingScreenRecordingState != state.screenRecordingGranted) {
+        m_lastOnboardingScreenRecordingState = state.screenRecordingGranted;
+        send(OnboardingLiveEvent::screenRecordingChanged(state.screenRecordingGranted));
+    }
+    if (force || m_lastOnboardingDesktopFolderState != state.desktopFolderReadable) {
+        m_lastOnboardingDesktopFolderState = state.desktopFolderReadable;
+        send(OnboardingLiveEvent::desktopFolderAccessChanged(state.desktopFolderReadable));
+    }
+    m_dependencies.syncReleaseTestState(state);
+}
+
+void OnboardingCoordinator::requestOnboardingScreenRecordingAccess()
+{
+    if (m_onboardingController)
+        m_onboardingController->window()->lower();
+    if (!ScreenCapturePermission::preflight()) {
+        ScreenCapturePermission::request();
+        if (!ScreenCapturePermission::preflight())
+            m_onboardingPermissionService.openScreenRecordingSettings();
+        if (!ScreenCapturePermission::preflight()) {
+            publishCurrentOnboardingPermissionState(true);
+            return;
+        }
+    }
+    bringWindowFront();
+    publishCurrentOnboardingPermissionState(true);
+}
+
+void OnboardingCoordinator::requestOnboardingDesktopFolderAccess()
+{
+    if (m_onboardingController)
+        m_onboardingController->window()->lower();
+    const bool desktopReadable =
+        OnboardingPermissionService::isReadableFolder(OnboardingPermissionService::desktopFolder());
+    // The screenshot folder is probed too; its outcome decides nothing.
+    if (m_dependencies.screenshotFolder)
+        OnboardingPermissionService::isReadableFolder(m_dependencies.screenshotFolder());
+    if (desktopReadable)
+        bringWindowFront();
+    else
+        m_onboardingPermissionService.openFilesAndFoldersSettings();
+    if (m_dependencies.restartWatcher)
+        m_dependencies.restartWatcher();
+    publishCurrentOnboardingPermissionState(true);
+}
+
+void OnboardingCoordinator::beginOnboardingCaptureDetection()
+{
+    if (m_onboardingAwaitingLiveCapture)
+        return;
+    if (m_shouldSeedOnboardingThumbnailDefault) {
+        // Only the first capture wait of an automatic onboarding switches the desktop's floating
+        // thumbnail off on the user's behalf.
+        ScreenshotThumbnailPreference::seedFreshInstallDefaultIfNeeded(m_dependencies.defaults);
+        m_shouldSeedOnboardingThumbnailDefault = false;
+        m_dependencies.syncReleaseTestState(std::nullopt);
+    }
+    cancelCaptureWait();
+    m_onboardingAwaitingLiveCapture = true;
+    auto* timer = new QTimer(this);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, [this, timer] {
+        timer->deleteLater();
+        if (!m_onboardingAwaitingLiveCapture)
+            return;
+        m_onboardingAwaitingLiveCapture = false;
+        send(OnboardingLiveEvent::captureTimeout());
+    });
+    timer->start(m_dependencies.captureWaitMilliseconds);
+    m_onboardingCaptureTimeoutTask = timer;
+}
+
+void OnboardingCoordinator::handleCapture(const QString& path)
+{
+    if (!m_onboardingController)
+        return;
+    if (m_onboardingAwaitingLiveCapture) {
+        m_onboardingAwaitingLiveCapture = false;
+        cancelCaptureWait();
+    }
+    // Sent whether or not a capture is awaited.
+    send(OnboardingLiveEvent::captureDetected(path));
+}
+
+void OnboardingCoordinator::completeOnboarding(OnboardingCompletionAction action)
+{
+    AppSettings& settings = m_dependencies.settings();
+    settings.setIslandEnabled(true);
+    settings.store();
+    markOnboardingCompleted();
+    const QMap<QString, QString> metadata{{QStringLiteral("action"), toRawValue(action)}};
+    m_dependencies.diagnostics.record(QStringLiteral("onboarding_completed"), metadata);
+    if (m_dependencies.track)
+        m_dependencies.track(AnalyticsEventName::onboardingCompleted, metadata);
+}
+
+void OnboardingCoordinator::markOnboardingCompleted()
+{
+    QVariantMap completion;
+    for (const QString& key : FirstRunExperience::legacyCompletedKeys() + FirstRunExperience::legacyInstallMarkerKeys())
+        completion.insert(key, true);
+    m_dependencies.defaults.setValues(completion, {SettingsTable::onboardingAutoResumeStep.key()});
+    m_onboardingState = OnboardingProgressState::completed;
+    m_onboardingCurrentStep.reset();
+    m_isAutoOnboardingSession = false;
+    SettingsTable::onboardingProgressState.write(m_dependencies.defaults, m_onboardingState);
+    clearOnboardingLiveState();
+    // The controller goes at the next turn of the loop: its window closes after this returns.
+    if (m_onboardingController)
+        m_onboardingController->deleteLater();
+    m_onboardingController = nullptr;
+    m_dependencies.syncReleaseTestState(std::nullopt);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QWidget>
+
+class DemoLoopCard;
+
+// The third step: the looping demo of the island above "Never lose a screenshot again".
+class DemoStepView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DemoStepView(const QString& appName, QWidget* parent = nullptr);
+
+    DemoLoopCard* demoCard() const { return m_demoCard; }
+
+private:
+    DemoLoopCard* m_demoCard;
+};

@@ -1,0 +1,189 @@
+#include "UI/Onboarding/FloatingThumbnailOnboardingView.h"
+
+#include "Models/AppSettings.h"
+#include "UI/Onboarding/DemoStepView.h"
+#include "UI/Onboarding/FirstScreenshotStepView.h"
+#include "UI/Onboarding/FooterButton.h"
+#include "UI/Onboarding/OnboardingKeyboardMonitor.h"
+#include "UI/Onboarding/OnboardingPainting.h"
+#include "UI/Onboarding/OnboardingTheme.h"
+#include "UI/Onboarding/PermissionsStepView.h"
+#include "UI/Onboarding/StepIndicator.h"
+#include "UI/Onboarding/StepTransition.h"
+#include "UI/Onboarding/WelcomeStepView.h"
+
+#include <QKeyEvent>
+#include <QLayout>
+#include <QPainter>
+
+namespace {
+
+constexpr int stepTopPadding = 32;
+constexpr int stepSidePadding = 44;
+constexpr int footerHeight = 54;
+constexpr int footerSidePadding = 28;
+constexpr int footerTopPadding = 12;
+constexpr int footerBottomPadding = 20;
+
+} // namespace
+
+FloatingThumbnailOnboardingView::FloatingThumbnailOnboardingView(const QString& appName, AppSettings& settings,
+                                                                 OrriloOnboardingStep initialStep,
+                                                                 OnboardingViewState::Callbacks callbacks,
+                                                                 QWidget* parent)
+    : QWidget(parent), m_appName(appName), m_settings(settings),
+      m_state(new OnboardingViewState(initialStep, std::move(callbacks), this)), m_stepArea(new QWidget(this)),
+      m_transition(new StepTransition(this)), m_stepIndicator(new StepIndicator(initialStep, this)),
+      m_primaryButton(new FooterButton(m_state->primaryAction(), this))
+{
+    setFixedSize(cardSize);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::StrongFocus);
+    m_stepArea->setGeometry(stepAreaRect());
+    m_transition->setGeometry(stepAreaRect());
+    const QRect footer = footerRect();
+    m_stepIndicator->setGeometry(
+        QRect(QPoint(0, 0), m_stepIndicator->sizeHint())
+            .translated(footer.center() - QRect(QPoint(0, 0), m_stepIndicator->sizeHint()).center()));
+    refreshFooter();
+    showStep(initialStep);
+
+    connect(m_state, &OnboardingViewState::changed, this, &FloatingThumbnailOnboardingView::refreshFooter);
+    connect(m_state, &OnboardingViewState::stepChanged, this, &FloatingThumbnailOnboardingView::showStep);
+}
+
+FloatingThumbnailOnboardingView::~FloatingThumbnailOnboardingView() { removeKeyboardMonitors(); }
+
+QRect FloatingThumbnailOnboardingView::stepAreaRect()
+{
+    const int footerTop = cardSize.height() - footerBottomPadding - footerHeight - footerTopPadding;
+    return {stepSidePadding, stepTopPadding, cardSize.width() - 2 * stepSidePadding, footerTop - stepTopPadding};
+}
+
+QRect FloatingThumbnailOnboardingView::footerRect()
+{
+    return {footerSidePadding, cardSize.height() - footerBottomPadding - footerHeight,
+            cardSize.width() - 2 * footerSidePadding, footerHeight};
+}
+
+bool FloatingThumbnailOnboardingView::isTransitionRunning() const { return m_transition->isRunning(); }
+
+QWidget* FloatingThumbnailOnboardingView::makeStepView(OrriloOnboardingStep step)
+{
+    switch (step) {
+    case OrriloOnboardingStep::welcome:
+        return new WelcomeStepView(m_appName, m_stepArea);
+    case OrriloOnboardingStep::permissions: {
+        LaunchSetupCard::Binding launchAtLogin{[settings = &m_settings] { return settings->launchAtLogin(); },
+                                               [settings = &m_settings](bool on) { settings->setLaunchAtLogin(on); }};
+        auto* view = new PermissionsStepView(m_appName, *m_state, std::move(launchAtLogin), m_stepArea);
+        connect(&m_settings, &AppSettings::launchAtLoginChanged, view->launchSetupCard(),
+                [card = view->launchSetupCard()] {
+                    // The setting holds the new value only after announcing it.
+                    QMetaObject::invokeMethod(card, &LaunchSetupCard::refresh, Qt::QueuedConnection);
+                });
+        return view;
+    }
+    case OrriloOnboardingStep::demo:
+        return new DemoStepView(m_appName, m_stepArea);
+    case OrriloOnboardingStep::firstScreenshot:
+        return new FirstScreenshotStepView(m_appName, *m_state, m_stepArea);
+    }
+    return nullptr;
+}
+
+void FloatingThumbnailOnboardingView::showStep(OrriloOnboardingStep step)
+{
+    QWidget* arriving = makeStepView(step);
+    arriving->setGeometry(QRect(QPoint(0, 0), m_stepArea->size()));
+    if (arriving->layout())
+        arriving->layout()->activate();
+    QPointer<QWidget> leaving = m_activeStepView;
+    m_activeStepView = arriving;
+    m_stepIndicator->setCurrent(step);
+    refreshFooter();
+
+    if (!leaving || !isVisible()) {
+        if (leaving)
+            leaving->deleteLater();
+        arriving->show();
+        return;
+    }
+    // The arriving step replaces the leaving one with a short cross-fade of their pictures.
+    const QPixmap leavingPicture = leaving->grab();
+    const QPixmap arrivingPicture = arriving->grab();
+    leaving->hide();
+    leaving->deleteLater();
+    arriving->hide();
+    m_transition->disconnect(this);
+    connect(m_transition, &StepTransition::finished, this, [this, arriving = QPointer(arriving)] {
+        if (arriving && arriving == m_activeStepView)
+            arriving->show();
+    });
+    m_transition->run(leavingPicture, arrivingPicture);
+}
+
+void FloatingThumbnailOnboardingView::refreshFooter()
+{
+    m_primaryButton->setAction(m_state->primaryAction());
+    const QSize size = m_primaryButton->sizeHint();
+    const QRect footer = footerRect();
+    m_primaryButton->setGeometry(footer.right() + 1 - size.width(), footer.center().y() + 1 - size.height() / 2,
+                                 size.width(), size.height());
+}
+
+void FloatingThumbnailOnboardingView::installKeyboardMonitorsIfNeeded()
+{
+    if (m_keyboardMonitor)
+        return;
+    m_keyboardMonitor = new OnboardingKeyboardMonitor(this);
+    connect(m_keyboardMonitor, &OnboardingKeyboardMonitor::keyDown, m_state, &OnboardingViewState::handleKeyDown);
+    connect(m_keyboardMonitor, &OnboardingKeyboardMonitor::flagsChanged, m_state,
+            &OnboardingViewState::handleFlagsChanged);
+}
+
+void FloatingThumbnailOnboardingView::removeKeyboardMonitors()
+{
+    delete m_keyboardMonitor;
+    m_keyboardMonitor = nullptr;
+}
+
+void FloatingThumbnailOnboardingView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    installKeyboardMonitorsIfNeeded();
+    setFocus(Qt::ActiveWindowFocusReason);
+    m_state->appear();
+}
+
+void FloatingThumbnailOnboardingView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        removeKeyboardMonitors();
+}
+
+void FloatingThumbnailOnboardingView::keyPressEvent(QKeyEvent* event)
+{
+    // Return or Enter presses the footer's button, as the default button of a window.
+    // (Enter on the keypad carries the keypad modifier.)
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier);
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+        if (m_primaryButton->isEnabled())
+            m_primaryButton->click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void FloatingThumbnailOnboardingView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor border = OnboardingTheme::border();
+    border.setAlphaF(0.7);
+    OnboardingPainting::fillAndStroke(painter, QRectF(rect()), cornerRadius, OnboardingTheme::surface(), border);
+}

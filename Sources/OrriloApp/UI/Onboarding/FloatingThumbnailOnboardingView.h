@@ -1,0 +1,63 @@
+#pragma once
+
+#include "UI/Onboarding/OnboardingViewState.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class AppSettings;
+class FooterButton;
+class OnboardingKeyboardMonitor;
+class StepIndicator;
+class StepTransition;
+
+// The onboarding window's content: one white card of 760 by 560 with the current step above a
+// footer that holds the step dots and the primary button. Steps only go forward, by that button
+// (or Return). It learns permissions and captures through live events and answers through the
+// callbacks of its state.
+class FloatingThumbnailOnboardingView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr QSize cardSize{760, 560};
+    static constexpr qreal cornerRadius = 16;
+
+    FloatingThumbnailOnboardingView(const QString& appName, AppSettings& settings, OrriloOnboardingStep initialStep,
+                                    OnboardingViewState::Callbacks callbacks, QWidget* parent = nullptr);
+    ~FloatingThumbnailOnboardingView() override;
+
+    OnboardingViewState& state() { return *m_state; }
+    QWidget* activeStepView() const { return m_activeStepView; }
+    FooterButton* primaryButton() const { return m_primaryButton; }
+    StepIndicator* stepIndicator() const { return m_stepIndicator; }
+    bool isTransitionRunning() const;
+    bool hasKeyboardMonitors() const { return m_keyboardMonitor != nullptr; }
+
+    // Where the step area and the footer sit in the card.
+    static QRect stepAreaRect();
+    static QRect footerRect();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QWidget* makeStepView(OrriloOnboardingStep step);
+    void showStep(OrriloOnboardingStep step);
+    void refreshFooter();
+    void installKeyboardMonitorsIfNeeded();
+    void removeKeyboardMonitors();
+
+    QString m_appName;
+    AppSettings& m_settings;
+    OnboardingViewState* m_state;
+    QWidget* m_stepArea;
+    QPointer<QWidget> m_activeStepView;
+    StepTransition* m_transition;
+    StepIndicator* m_stepIndicator;
+    FooterButton* m_primaryButton;
+    OnboardingKeyboardMonitor* m_keyboardMonitor = nullptr;
+};

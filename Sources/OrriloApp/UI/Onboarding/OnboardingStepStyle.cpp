@@ -1,0 +1,18 @@
+#include "UI/Onboarding/OnboardingStepStyle.h"
+
+#include "UI/Onboarding/OnboardingFont.h"
+#include "UI/Onboarding/OnboardingTheme.h"
+
+namespace OnboardingStepStyle {
+
+OnboardingTextBlock::Style title(bool centered)
+{
+    return {OnboardingFont::system(26, QFont::DemiBold), OnboardingTheme::textPrimary(), 0, centered, 0, 0};
+}
+
+OnboardingTextBlock::Style body(bool centered, int maximumWidth)
+{
+    return {OnboardingFont::system(15), OnboardingTheme::textBody(), 7, centered, maximumWidth, 0};
+}
+
+} // namespace OnboardingStepStyle

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QFont>
+#include <QList>
+#include <QString>
+
+// Breaks text into lines at word boundaries for a width. Line breaks in the text start new lines
+// (an empty paragraph is an empty line); with a line limit the last kept line takes the rest of
+// the text, cut with an ellipsis.
+namespace OnboardingTextLayout {
+
+struct Line
+{
+    QString text;
+    qreal width = 0;
+};
+
+QList<Line> wrap(const QString& text, const QFont& font, qreal width, int maximumLines = 0);
+// The widest paragraph on a single line.
+qreal naturalWidth(const QString& text, const QFont& font);
+
+} // namespace OnboardingTextLayout

@@ -1,0 +1,91 @@
+#include "UI/Onboarding/OnboardingTexts.h"
+
+// Texts are joined piece by piece: a display name holding "%1" stays as it is.
+namespace OnboardingTexts {
+
+QString welcomeTitle(const QString& appName) { return QStringLiteral("Welcome to ") + appName; }
+
+QString welcomeBody(const QString& appName)
+{
+    return QStringLiteral("Screenshots should be simple.\n\n") + appName
+           + QStringLiteral(" keeps every screenshot right where you need it, makes editing instant, and removes the "
+                            "annoying parts of the screenshot workflow.");
+}
+
+QString permissionsTitle(const QString& appName) { return appName + QStringLiteral(" needs a couple permissions"); }
+
+QString permissionsBody(const QString& appName)
+{
+    return appName + QStringLiteral(" only asks for the minimum permissions required to take screenshots.\n\n")
+           + QStringLiteral("We do not track, record, or upload anything from your screen. Everything stays local on "
+                            "your Mac.");
+}
+
+QString screenRecordingTitle() { return QStringLiteral("Screen Recording"); }
+
+QString screenRecordingDescription(const QString& appName)
+{
+    return QStringLiteral("Allows ") + appName + QStringLiteral(" to capture screenshots from your screen.");
+}
+
+QString desktopFolderTitle() { return QStringLiteral("Desktop Folder Access"); }
+
+QString desktopFolderDescription(const QString& appName)
+{
+    return QStringLiteral("Allows ") + appName + QStringLiteral(" to save screenshots to your desktop.");
+}
+
+QString permissionActionTitle(bool isGranted)
+{
+    return isGranted ? QStringLiteral("Turn Off") : QStringLiteral("Turn On");
+}
+
+QString permissionStatus(bool isGranted)
+{
+    return isGranted ? QStringLiteral("Enabled") : QStringLiteral("Not enabled");
+}
+
+QString permissionsHelper()
+{
+    return QStringLiteral("macOS requires Screen Recording permission for screenshot capture.");
+}
+
+QString launchSetupHeading() { return QStringLiteral("Launch setup"); }
+
+QString launchAtLoginTitle() { return QStringLiteral("Launch at login"); }
+
+QString launchAtLoginDescription(const QString& appName)
+{
+    return QStringLiteral("Keep ") + appName + QStringLiteral(" ready whenever you log in.");
+}
+
+QString demoTitle() { return QStringLiteral("Never lose a screenshot again"); }
+
+QString demoBody(const QString& appName)
+{
+    return appName
+           + QStringLiteral(" keeps your screenshots visible so you can copy, rename, share, or delete them instantly.")
+           + QStringLiteral("\n\nNo digging through folders.\nNo disappearing previews.");
+}
+
+QString firstScreenshotTitle() { return QStringLiteral("Try it now"); }
+
+QString firstScreenshotBody(const QString& appName)
+{
+    return QStringLiteral("Take your first screenshot using the same shortcuts you already use.\n\n") + appName
+           + QStringLiteral(" will automatically capture it.");
+}
+
+QString waitingForScreenshot() { return QStringLiteral("Waiting for your first screenshot..."); }
+
+QString screenshotDetected() { return QStringLiteral("Nice screenshot."); }
+
+QString stillWaiting(const QString& appName)
+{
+    return QStringLiteral("Still waiting. Use Command-Shift-3 or Command-Shift-4, then ") + appName
+           + QStringLiteral(" will pick it up.");
+}
+
+QString shortcutCaption(OnboardingShortcutCombo combo) { return details(combo).caption; }
+
+} // namespace OnboardingTexts

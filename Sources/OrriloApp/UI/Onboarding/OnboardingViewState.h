@@ -1,0 +1,94 @@
+#pragma once
+
+#include "Models/OnboardingCompletionAction.h"
+#include "Models/OnboardingLiveEvent.h"
+#include "Models/OnboardingShortcutKey.h"
+#include "Models/OrriloOnboardingStep.h"
+#include "UI/Onboarding/FirstScreenshotState.h"
+#include "UI/Onboarding/FooterAction.h"
+
+#include <QObject>
+#include <QSet>
+#include <functional>
+#include <optional>
+
+// The onboarding window's presentation state and what the user and the application do to it: the
+// current step (forward only), the permission values the application reported and the user's own
+// choices on the permission rows, the first-screenshot progress and the capture keys held down.
+// It answers through the callbacks it is given; the window draws it. GUI thread only.
+class OnboardingViewState : public QObject
+{
+    Q_OBJECT
+
+public:
+    using LiveEventHandler = std::function<void(const OnboardingLiveEvent&)>;
+
+    struct Callbacks
+    {
+        std::function<void()> onRequestScreenRecordingAccess;
+        std::function<void()> onRequestDesktopFolderAccess;
+        std::function<void()> onBeginScreenshotCapture;
+        // Receives the handler through which the application reports live events.
+        std::function<void(LiveEventHandler)> onSubscribeLiveEvents;
+        std::function<void(OrriloOnboardingStep)> onStepChanged;
+        std::function<void(OnboardingCompletionAction)> onComplete;
+    };
+
+    static constexpr int digitFlashMilliseconds = 100;
+
+    OnboardingViewState(OrriloOnboardingStep initialStep, Callbacks callbacks, QObject* parent = nullptr);
+
+    OrriloOnboardingStep step() const { return m_step; }
+    bool screenRecordingGranted() const { return m_screenRecordingGranted; }
+    bool desktopFolderGranted() const { return m_desktopFolderGranted; }
+    std::optional<bool> screenRecordingPreviewOverride() const { return m_screenRecordingPreviewOverride; }
+    std::optional<bool> desktopFolderPreviewOverride() const { return m_desktopFolderPreviewOverride; }
+    // The user's choice on the row once made, else what the application reported.
+    bool effectiveScreenRecording() const
+    {
+        return m_screenRecordingPreviewOverride.value_or(m_screenRecordingGranted);
+    }
+    bool effectiveDesktopFolder() const { return m_desktopFolderPreviewOverride.value_or(m_desktopFolderGranted); }
+    FirstScreenshotState firstScreenshotState() const { return m_firstScreenshotState; }
+    bool didSubscribeLiveEvents() const { return m_didSubscribeLiveEvents; }
+    QSet<OnboardingShortcutKey> pressedKeys() const { return m_pressedKeys; }
+
+    // The footer's button for the current step.
+    FooterAction primaryAction();
+
+    // The window appeared: subscribes once, may start the capture wait, reports the step.
+    void appear();
+    void subscribeToLiveEventsIfNeeded();
+    void beginFirstScreenshotListeningIfNeeded();
+    void toggleScreenRecordingPreview();
+    void toggleDesktopFolderPreview();
+    // Keyboard feedback, on the first-screenshot step only. Command is the Control key here.
+    void handleKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void handleFlagsChanged(Qt::KeyboardModifiers modifiers);
+    void updatePressedModifierKeys(Qt::KeyboardModifiers modifiers);
+    void flashPressedDigit(OnboardingShortcutKey key);
+    // Applies a live event at once (the handler given to the application defers to this).
+    void apply(const OnboardingLiveEvent& event);
+
+signals:
+    // Any value above changed.
+    void changed();
+    void stepChanged(OrriloOnboardingStep step);
+    void firstScreenshotStateChanged(FirstScreenshotState state);
+
+private:
+    void setStep(OrriloOnboardingStep step);
+    void setFirstScreenshotState(FirstScreenshotState state);
+    void setPressed(OnboardingShortcutKey key, bool pressed);
+    void performPrimaryAction();
+
+    Callbacks m_callbacks;
+    OrriloOnboardingStep m_step;
+    bool m_screenRecordingGranted = false;
+    bool m_desktopFolderGranted = false;
+    std::optional<bool> m_screenRecordingPreviewOverride;
+    std::optional<bool> m_desktopFolderPreviewOverride;
+    FirstScreenshotState m_firstScreenshotState = FirstScreenshotState::idle;
+    bool m_didSubscribeLiveEvents = false;
+    QSet<OnboardingShortcutKey> m_pressedKeys;
+};

@@ -1,0 +1,108 @@
+#include "UI/Onboarding/ShortcutDisplayCard.h"
+
+#include "UI/Onboarding/OnboardingFont.h"
+#include "UI/Onboarding/OnboardingPainting.h"
+#include "UI/Onboarding/OnboardingTexts.h"
+#include "UI/Onboarding/OnboardingTheme.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QVariantAnimation>
+#include <QtMath>
+
+namespace {
+
+constexpr qreal rowSpacing = 6;
+constexpr qreal captionSpacing = 14;
+
+QFont plusFont() { return OnboardingFont::system(15, QFont::DemiBold); }
+QFont captionFont() { return OnboardingFont::system(13, QFont::Medium); }
+
+} // namespace
+
+QList<ShortcutKeyBadge> ShortcutDisplayCard::caps(OnboardingShortcutCombo shortcut,
+                                                  const QSet<OnboardingShortcutKey>& pressedKeys)
+{
+    const OnboardingShortcutComboDetails combo = details(shortcut);
+    return {
+        {QStringLiteral("\u2318"), pressedKeys.contains(OnboardingShortcutKey::command),
+         ShortcutKeyBadge::modifierWidth},
+        {QStringLiteral("\u21E7"), pressedKeys.contains(OnboardingShortcutKey::shift), ShortcutKeyBadge::modifierWidth},
+        {combo.digitCap, pressedKeys.contains(combo.digitKey), ShortcutKeyBadge::digitWidth},
+    };
+}
+
+ShortcutDisplayCard::ShortcutDisplayCard(OnboardingShortcutCombo shortcut, QSet<OnboardingShortcutKey> pressedKeys,
+                                         QWidget* parent)
+    : QWidget(parent), m_shortcut(shortcut), m_pressedKeys(std::move(pressedKeys))
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    for (const ShortcutKeyBadge& cap : caps(m_shortcut, m_pressedKeys)) {
+        const int index = int(m_progress.size());
+        m_progress.append(cap.isPressed ? 1 : 0);
+        auto* animation = new QVariantAnimation(this);
+        animation->setDuration(ShortcutKeyBadge::animationMilliseconds);
+        animation->setEasingCurve(QEasingCurve::OutCubic);
+        connect(animation, &QVariantAnimation::valueChanged, this, [this, index](const QVariant& value) {
+            m_progress[index] = value.toReal();
+            update();
+        });
+        m_animations.append(animation);
+    }
+}
+
+void ShortcutDisplayCard::setPressedKeys(const QSet<OnboardingShortcutKey>& pressedKeys)
+{
+    if (pressedKeys == m_pressedKeys)
+        return;
+    const QList<ShortcutKeyBadge> before = caps(m_shortcut, m_pressedKeys);
+    m_pressedKeys = pressedKeys;
+    const QList<ShortcutKeyBadge> after = caps(m_shortcut, m_pressedKeys);
+    for (qsizetype index = 0; index < after.size(); ++index) {
+        if (after[index].isPressed == before[index].isPressed)
+            continue;
+        QVariantAnimation* animation = m_animations[index];
+        animation->stop();
+        animation->setStartValue(m_progress[index]);
+        animation->setEndValue(after[index].isPressed ? 1.0 : 0.0);
+        animation->start();
+    }
+}
+
+QSize ShortcutDisplayCard::sizeHint() const
+{
+    const qreal height = ShortcutKeyBadge::height + captionSpacing + QFontMetricsF(captionFont()).height();
+    return {qCeil(contentWidth + 2 * padding), qCeil(height + 2 * padding)};
+}
+
+void ShortcutDisplayCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    OnboardingPainting::fillAndStroke(painter, QRectF(rect()), 16, OnboardingTheme::surfaceRaised(),
+                                      OnboardingTheme::border());
+
+    const QList<ShortcutKeyBadge> keyCaps = caps(m_shortcut, m_pressedKeys);
+    const QFontMetricsF plusMetrics(plusFont());
+    const qreal plusWidth = plusMetrics.horizontalAdvance(QStringLiteral("+"));
+    qreal x = padding;
+    const qreal top = padding;
+    for (qsizetype index = 0; index < keyCaps.size(); ++index) {
+        if (index > 0) {
+            painter.setFont(plusFont());
+            painter.setPen(OnboardingTheme::textHelper());
+            painter.drawText(QRectF(x, top, plusWidth, ShortcutKeyBadge::height), Qt::AlignCenter, QStringLiteral("+"));
+            x += plusWidth + rowSpacing;
+        }
+        keyCaps[index].paint(painter, QPointF(x, top), m_progress[index]);
+        x += keyCaps[index].width + rowSpacing;
+    }
+
+    const QFontMetricsF captionMetrics(captionFont());
+    painter.setFont(captionFont());
+    painter.setPen(OnboardingTheme::textHelper());
+    painter.drawText(QPointF(padding, top + ShortcutKeyBadge::height + captionSpacing + captionMetrics.ascent()),
+                     OnboardingTexts::shortcutCaption(m_shortcut));
+}

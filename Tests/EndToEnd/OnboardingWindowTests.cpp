@@ -1,0 +1,201 @@
+#include "AppProcess.h"
+#include "DBusDaemon.h"
+#include "Models/AppSettings.h"
+#include "PrivateDisplay.h"
+#include "UI/Onboarding/FloatingThumbnailOnboardingView.h"
+#include "UI/Onboarding/FooterButton.h"
+#include "UI/Onboarding/PermissionRow.h"
+#include "UI/Onboarding/PermissionsStepView.h"
+#include "UserDefaults.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+const QString windowTitle = QStringLiteral("Welcome to Orrilo");
+
+QByteArray pngBytes()
+{
+    QImage image(160, 100, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Where a widget of the onboarding's permissions step sits in its window: the same layout, made in
+// this process with the same fonts.
+QPoint permissionRowButton(bool desktopRow)
+{
+    AppSettings settings(*UserDefaults::suite(QStringLiteral("onboarding.e2e.layout")), std::nullopt,
+                         MainBundle(QStringLiteral("/opt/orrilo"), QStringLiteral("/opt/orrilo/orrilo"), {}));
+    FloatingThumbnailOnboardingView view(QStringLiteral("Orrilo"), settings, OrriloOnboardingStep::permissions, {});
+    view.show();
+    auto* step = qobject_cast<PermissionsStepView*>(view.activeStepView());
+    PermissionRow* row = desktopRow ? step->desktopFolderRow() : step->screenRecordingRow();
+    return row->button()->mapTo(&view, row->button()->rect().center());
+}
+
+// The footer's button, whatever its title: it ends 28 points from the right edge, in the middle of
+// the footer.
+QPoint primaryButton() { return {760 - 28 - 20, 560 - 20 - 27}; }
+
+// The real bundle on an X server and a session bus of this test alone, on its first launch.
+struct OnboardingRun
+{
+    TestEnvironment environment;
+    PrivateDisplay display;
+    DBusDaemon bus;
+    QString folder = environment.path(QStringLiteral("Screenshots"));
+    AppProcess app{environment};
+    UserDefaults suite = *UserDefaults::suite(QStringLiteral("orrilo.e2e"));
+
+    OnboardingRun() { QDir().mkpath(folder); }
+
+    bool start()
+    {
+        if (display.name().isEmpty() || bus.address().isEmpty())
+            return false;
+        app.environment = display.environment(app.environment);
+        app.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        app.environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        app.environment.insert(QStringLiteral("ORRILO_TEST_SCREENSHOT_DIR"), folder);
+        app.start();
+        return app.waitUntilReady();
+    }
+
+    std::optional<QRect> window() const { return display.visibleFrame(windowTitle); }
+    bool waitForStep(const char* step)
+    {
+        return app.waitFor([&] {
+            const auto state = app.state();
+            return state && state->onboardingCurrentStep == QString::fromLatin1(step);
+        });
+    }
+    bool xdotool(const QStringList& arguments) const
+    {
+        int exitCode = -1;
+        display.run(QStringLiteral("xdotool"), arguments, &exitCode);
+        return exitCode == 0;
+    }
+    bool click(QPoint point) const
+    {
+        return xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
+                        QStringLiteral("click"), QStringLiteral("1")});
+    }
+    bool key(const QString& keys) const { return xdotool({QStringLiteral("key"), keys}); }
+    // A picture of the whole screen, kept in the build folder for people to look at.
+    void photograph(const QString& name) const
+    {
+        const QImage screen = QImage::fromData(
+            display.runRaw(QStringLiteral("import"),
+                           {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")}),
+            "PNG");
+        const QString folder = QStringLiteral(ORRILO_RENDER_DIR);
+        QDir().mkpath(folder);
+        screen.save(folder + QStringLiteral("/") + name + QStringLiteral(".png"));
+    }
+};
+
+} // namespace
+
+TEST(OnboardingEndToEnd, TheUserGoesThroughEveryStepWithMouseAndKeysAndAScreenshotCompletesIt)
+{
+    OnboardingRun run;
+    ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
+    ASSERT_TRUE(run.app.waitFor([&] { return run.window().has_value(); })) << run.app.standardError().toStdString();
+    const QRect frame = *run.window();
+    // Frameless, 760 by 560, in the middle of the 1280 by 800 screen.
+    EXPECT_EQ(frame, QRect(260, 120, 760, 560));
+    EXPECT_TRUE(run.app.state()->onboardingVisible);
+    run.photograph(QStringLiteral("e2e-onboarding-welcome"));
+
+    // Welcome: the mouse.
+    ASSERT_TRUE(run.click(frame.topLeft() + primaryButton()));
+    ASSERT_TRUE(run.waitForStep("permissions"));
+    // Permissions: the Desktop row is turned on with the mouse (screen capture needs no grant
+    // here), then Return continues.
+    // The step's controls take clicks once its short entrance has played; a click that came too
+    // early is repeated (one that landed asks for the Desktop folder at once).
+    const auto askedForDesktop = [&] { return run.app.standardError().contains("Privacy_FilesAndFolders"); };
+    for (int attempt = 0; attempt < 5 && !askedForDesktop(); ++attempt) {
+        ASSERT_TRUE(run.click(frame.topLeft() + permissionRowButton(true)));
+        run.app.waitFor(askedForDesktop, 2000);
+    }
+    ASSERT_TRUE(askedForDesktop()) << run.app.standardError().toStdString();
+    run.photograph(QStringLiteral("e2e-onboarding-permissions"));
+    ASSERT_TRUE(run.key(QStringLiteral("Return")));
+    ASSERT_TRUE(run.waitForStep("demo"));
+    run.photograph(QStringLiteral("e2e-onboarding-demo"));
+    ASSERT_TRUE(run.key(QStringLiteral("KP_Enter")));
+    ASSERT_TRUE(run.waitForStep("firstScreenshot"));
+    EXPECT_EQ(run.suite.stringForKey(QStringLiteral("onboarding.autoResumeStep")), QStringLiteral("firstScreenshot"));
+
+    // Without a screenshot the footer waits; Return does nothing.
+    ASSERT_TRUE(run.key(QStringLiteral("Return")));
+    ASSERT_TRUE(run.xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl+shift")}));
+    run.photograph(QStringLiteral("e2e-onboarding-first-screenshot-keys"));
+    ASSERT_TRUE(run.xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl+shift")}));
+
+    // A screenshot saved into the watched folder completes the step; the mouse starts using Orrilo.
+    const QString shot = writeFile(run.folder + QStringLiteral("/Screenshot 2026-12-14 at 12.00.00.png"), pngBytes());
+    ASSERT_TRUE(
+        run.app.waitFor([&] { return run.app.eventPaths(QStringLiteral("screenshot_detected")).contains(shot); }));
+    EXPECT_TRUE(run.app.events(QStringLiteral("onboarding_completed")).isEmpty());
+    // The island came up over the window's corner; the footer's button is clear of it.
+    run.photograph(QStringLiteral("e2e-onboarding-first-screenshot-success"));
+    ASSERT_TRUE(run.app.waitFor([&] {
+        run.click(frame.topLeft() + primaryButton());
+        return !run.app.events(QStringLiteral("onboarding_completed")).isEmpty();
+    }));
+    const auto completed = run.app.events(QStringLiteral("onboarding_completed"));
+    ASSERT_EQ(completed.size(), 1);
+    EXPECT_EQ(completed[0].value(QStringLiteral("metadata")).toObject().value(QStringLiteral("action")).toString(),
+              QStringLiteral("startUsingOrrilo"));
+    EXPECT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(windowTitle).isEmpty(); }));
+    const auto state = run.app.state();
+    ASSERT_TRUE(state);
+    EXPECT_FALSE(state->onboardingVisible);
+    EXPECT_EQ(state->onboardingState, QStringLiteral("completed"));
+    EXPECT_FALSE(state->onboardingCurrentStep.has_value());
+    run.suite.synchronize();
+    for (const char* key :
+         {"onboarding.floatingThumbnail.v1.completed", "onboarding.quick.v2.completed", "onboarding.quick.v3.completed",
+          "onboarding.quick.v2.installMarker", "onboarding.quick.v3.installMarker"})
+        EXPECT_TRUE(run.suite.boolForKey(QString::fromLatin1(key))) << key;
+    EXPECT_FALSE(run.suite.object(QStringLiteral("onboarding.autoResumeStep")));
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}
+
+TEST(OnboardingEndToEnd, TheWindowIsDraggedByItsBackground)
+{
+    OnboardingRun run;
+    ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
+    ASSERT_TRUE(run.app.waitFor([&] { return run.window().has_value(); }));
+    const QRect frame = *run.window();
+    const QPoint grip = frame.topLeft() + QPoint(380, 12);
+    ASSERT_TRUE(run.xdotool({QStringLiteral("mousemove"), QString::number(grip.x()),
+                             QString::number(grip.y()),   QStringLiteral("mousedown"),
+                             QStringLiteral("1"),         QStringLiteral("sleep"),
+                             QStringLiteral("0.1"),       QStringLiteral("mousemove_relative"),
+                             QStringLiteral("--"),        QStringLiteral("-60"),
+                             QStringLiteral("40"),        QStringLiteral("sleep"),
+                             QStringLiteral("0.1"),       QStringLiteral("mousemove_relative"),
+                             QStringLiteral("--"),        QStringLiteral("-60"),
+                             QStringLiteral("40"),        QStringLiteral("sleep"),
+                             QStringLiteral("0.1"),       QStringLiteral("mouseup"),
+                             QStringLiteral("1")}));
+    EXPECT_TRUE(run.app.waitFor([&] { return run.window() == frame.translated(-120, 80); }))
+        << (run.window() ? run.window()->x() : -1);
+    // Still on its first step: a drag is no click.
+    EXPECT_EQ(run.app.state()->onboardingCurrentStep, QStringLiteral("welcome"));
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}

@@ -1,0 +1,89 @@
+#include "Models/AppSettings.h"
+#include "RenderFolder.h"
+#include "TestEnvironment.h"
+#include "UI/Onboarding/CaptureStatusView.h"
+#include "UI/Onboarding/DemoLoopCard.h"
+#include "UI/Onboarding/FirstScreenshotStepView.h"
+#include "UI/Onboarding/FloatingThumbnailOnboardingView.h"
+#include "UI/Onboarding/ShortcutDisplayCard.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every step of the onboarding window, and the states a user meets on them, light and dark.
+struct Scene
+{
+    const char* name;
+    OrriloOnboardingStep step;
+    std::function<void(FloatingThumbnailOnboardingView&)> prepare;
+};
+
+void apply(FloatingThumbnailOnboardingView& view, const OnboardingLiveEvent& event) { view.state().apply(event); }
+
+} // namespace
+
+TEST(OnboardingRenders, EveryStepLightAndDark)
+{
+    TestEnvironment environment;
+    AppSettings settings(*UserDefaults::suite(QStringLiteral("onboarding.renders")), std::nullopt,
+                         MainBundle(QStringLiteral("/opt/orrilo"), QStringLiteral("/opt/orrilo/orrilo"), {}));
+    const Scene scenes[] = {
+        {"welcome", OrriloOnboardingStep::welcome, nullptr},
+        {"permissions", OrriloOnboardingStep::permissions, nullptr},
+        {"permissions-granted", OrriloOnboardingStep::permissions,
+         [](FloatingThumbnailOnboardingView& view) {
+             apply(view, OnboardingLiveEvent::screenRecordingChanged(true));
+             apply(view, OnboardingLiveEvent::desktopFolderAccessChanged(true));
+         }},
+        {"demo-flash", OrriloOnboardingStep::demo,
+         [](FloatingThumbnailOnboardingView& view) { view.findChild<DemoLoopCard*>()->setFrozenPhase(0.05); }},
+        {"demo-island", OrriloOnboardingStep::demo,
+         [](FloatingThumbnailOnboardingView& view) { view.findChild<DemoLoopCard*>()->setFrozenPhase(3.0); }},
+        {"first-screenshot-waiting", OrriloOnboardingStep::firstScreenshot, nullptr},
+        {"first-screenshot-keys", OrriloOnboardingStep::firstScreenshot,
+         [](FloatingThumbnailOnboardingView& view) {
+             view.state().updatePressedModifierKeys(Qt::ControlModifier | Qt::ShiftModifier);
+         }},
+        {"first-screenshot-timeout", OrriloOnboardingStep::firstScreenshot,
+         [](FloatingThumbnailOnboardingView& view) { apply(view, OnboardingLiveEvent::captureTimeout()); }},
+        {"first-screenshot-success", OrriloOnboardingStep::firstScreenshot,
+         [](FloatingThumbnailOnboardingView& view) {
+             apply(view, OnboardingLiveEvent::captureDetected(QStringLiteral("/tmp/shot.png")));
+         }},
+    };
+    for (const bool dark : {false, true}) {
+        RenderFolder::ColorScheme scheme(dark);
+        for (const Scene& scene : scenes) {
+            SCOPED_TRACE(scene.name);
+            FloatingThumbnailOnboardingView view(QStringLiteral("Orrilo"), settings, scene.step, {});
+            view.show();
+            if (scene.prepare)
+                scene.prepare(view);
+            // Key caps and the success box finish their animations first.
+            const auto* last = view.findChild<FirstScreenshotStepView*>();
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    if (!last)
+                        return true;
+                    const bool capsSettled = last->fullScreenCard()->pressedProgress(0)
+                                             == (view.state().pressedKeys().isEmpty() ? 0.0 : 1.0);
+                    return capsSettled && last->captureStatusView()->entrance() == 1.0;
+                },
+                2000));
+            // Layouts asked for by the state change settle first.
+            QCoreApplication::processEvents();
+            const QImage image = RenderFolder::onDesktop(view, dark);
+            const QString path =
+                RenderFolder::save(image, QStringLiteral("onboarding-%1-%2")
+                                              .arg(QString::fromLatin1(scene.name),
+                                                   dark ? QStringLiteral("dark") : QStringLiteral("light")));
+            EXPECT_FALSE(path.isEmpty());
+            // The card is white in both schemes: the window draws its own colours.
+            const QImage card = view.grab().toImage();
+            EXPECT_EQ(QColor(card.pixel(card.width() / 2, 8)), QColor(Qt::white));
+        }
+    }
+}

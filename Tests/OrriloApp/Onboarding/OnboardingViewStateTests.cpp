@@ -1,0 +1,206 @@
+#include "UI/Onboarding/OnboardingViewState.h"
+
+#include <QTest>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The view state with callbacks that record what it asked of the application.
+struct Recorder
+{
+    int screenRecordingRequests = 0;
+    int desktopFolderRequests = 0;
+    int captureWaits = 0;
+    int subscriptions = 0;
+    QList<OrriloOnboardingStep> steps;
+    QList<OnboardingCompletionAction> completions;
+    OnboardingViewState::LiveEventHandler handler;
+
+    OnboardingViewState::Callbacks callbacks()
+    {
+        return {[this] { ++screenRecordingRequests; },
+                [this] { ++desktopFolderRequests; },
+                [this] { ++captureWaits; },
+                [this](OnboardingViewState::LiveEventHandler received) {
+                    ++subscriptions;
+                    handler = std::move(received);
+                },
+                [this](OrriloOnboardingStep step) { steps.append(step); },
+                [this](OnboardingCompletionAction action) { completions.append(action); }};
+    }
+};
+
+// Runs the deferred work the live-event handler queued.
+void settle() { QCoreApplication::processEvents(); }
+
+} // namespace
+
+TEST(OnboardingViewState, ThePrimaryButtonOfEachStep)
+{
+    const struct
+    {
+        OrriloOnboardingStep step;
+        std::function<void(OnboardingViewState&)> prepare;
+        const char* title;
+        bool enabled;
+    } cases[] = {
+        {OrriloOnboardingStep::welcome, nullptr, "Continue", true},
+        {OrriloOnboardingStep::permissions, nullptr, "Continue", false},
+        {OrriloOnboardingStep::permissions,
+         [](OnboardingViewState& state) { state.apply(OnboardingLiveEvent::screenRecordingChanged(true)); }, "Continue",
+         false},
+        {OrriloOnboardingStep::permissions,
+         [](OnboardingViewState& state) {
+             state.apply(OnboardingLiveEvent::screenRecordingChanged(true));
+             state.apply(OnboardingLiveEvent::desktopFolderAccessChanged(true));
+         },
+         "Continue", true},
+        {OrriloOnboardingStep::demo, nullptr, "Next", true},
+        {OrriloOnboardingStep::firstScreenshot, nullptr, "Waiting for screenshot...", false},
+        {OrriloOnboardingStep::firstScreenshot,
+         [](OnboardingViewState& state) { state.apply(OnboardingLiveEvent::captureTimeout()); },
+         "Waiting for screenshot...", false},
+        {OrriloOnboardingStep::firstScreenshot,
+         [](OnboardingViewState& state) {
+             state.apply(OnboardingLiveEvent::captureDetected(QStringLiteral("/s.png")));
+         },
+         "Start Using Orrilo", true},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.title);
+        OnboardingViewState state(testCase.step, {});
+        if (testCase.prepare)
+            testCase.prepare(state);
+        const FooterAction action = state.primaryAction();
+        EXPECT_EQ(action.title, QString::fromUtf8(testCase.title));
+        EXPECT_EQ(action.isEnabled, testCase.enabled);
+        EXPECT_EQ(action.kind, OrriloOnboardingButtonKind::primary);
+    }
+}
+
+TEST(OnboardingViewState, GoesForwardStepByStepReportingEachAndCompletesOnce)
+{
+    Recorder recorder;
+    OnboardingViewState state(OrriloOnboardingStep::welcome, recorder.callbacks());
+    state.appear();
+    state.primaryAction().action();
+    EXPECT_EQ(state.step(), OrriloOnboardingStep::permissions);
+    // A disabled button does nothing, even when run.
+    state.primaryAction().action();
+    EXPECT_EQ(state.step(), OrriloOnboardingStep::permissions);
+    state.toggleScreenRecordingPreview();
+    state.toggleDesktopFolderPreview();
+    state.primaryAction().action();
+    state.primaryAction().action();
+    EXPECT_EQ(state.step(), OrriloOnboardingStep::firstScreenshot);
+    EXPECT_EQ(state.firstScreenshotState(), FirstScreenshotState::waiting);
+    EXPECT_EQ(recorder.captureWaits, 1);
+    state.primaryAction().action();
+    EXPECT_TRUE(recorder.completions.isEmpty());
+
+    state.apply(OnboardingLiveEvent::captureDetected(QStringLiteral("/s.png")));
+    state.primaryAction().action();
+    EXPECT_EQ(recorder.steps,
+              (QList<OrriloOnboardingStep>{OrriloOnboardingStep::welcome, OrriloOnboardingStep::permissions,
+                                           OrriloOnboardingStep::demo, OrriloOnboardingStep::firstScreenshot}));
+    EXPECT_EQ(recorder.completions, QList<OnboardingCompletionAction>{OnboardingCompletionAction::startUsingOrrilo});
+}
+
+TEST(OnboardingViewState, RowsFollowTheUsersChoiceOverLiveValues)
+{
+    Recorder recorder;
+    OnboardingViewState state(OrriloOnboardingStep::permissions, recorder.callbacks());
+
+    // Turning a row on asks for the permission and counts at once.
+    state.toggleScreenRecordingPreview();
+    EXPECT_TRUE(state.effectiveScreenRecording());
+    EXPECT_EQ(recorder.screenRecordingRequests, 1);
+    // A later live value does not turn the row off again.
+    state.apply(OnboardingLiveEvent::screenRecordingChanged(false));
+    EXPECT_TRUE(state.effectiveScreenRecording());
+    EXPECT_FALSE(state.screenRecordingGranted());
+    // Turning it off asks for nothing and revokes nothing.
+    state.toggleScreenRecordingPreview();
+    EXPECT_FALSE(state.effectiveScreenRecording());
+    EXPECT_EQ(recorder.screenRecordingRequests, 1);
+
+    // Without a choice of the user's, the row shows the live value.
+    state.apply(OnboardingLiveEvent::desktopFolderAccessChanged(true));
+    EXPECT_TRUE(state.effectiveDesktopFolder());
+    // Turning a granted row off and on asks again.
+    state.toggleDesktopFolderPreview();
+    state.toggleDesktopFolderPreview();
+    EXPECT_EQ(recorder.desktopFolderRequests, 1);
+    EXPECT_TRUE(state.effectiveDesktopFolder());
+}
+
+TEST(OnboardingViewState, LiveEventsArriveThroughOneSubscriptionInOrderOnThisThread)
+{
+    Recorder recorder;
+    OnboardingViewState state(OrriloOnboardingStep::welcome, recorder.callbacks());
+    state.appear();
+    state.appear();
+    ASSERT_EQ(recorder.subscriptions, 1);
+
+    // Reported from another thread: nothing changes until this thread's loop runs them, in order.
+    QThread* reporter = QThread::create([&recorder] {
+        recorder.handler(OnboardingLiveEvent::screenRecordingChanged(true));
+        recorder.handler(OnboardingLiveEvent::screenRecordingChanged(false));
+        recorder.handler(OnboardingLiveEvent::desktopFolderAccessChanged(true));
+    });
+    reporter->start();
+    reporter->wait();
+    delete reporter;
+    EXPECT_FALSE(state.desktopFolderGranted());
+    settle();
+    EXPECT_FALSE(state.screenRecordingGranted());
+    EXPECT_TRUE(state.desktopFolderGranted());
+
+    // A capture on an earlier step already counts: the last step opens ready and waits for nothing.
+    recorder.handler(OnboardingLiveEvent::captureDetected(QStringLiteral("/a.png")));
+    settle();
+    EXPECT_EQ(state.firstScreenshotState(), FirstScreenshotState::success);
+    recorder.handler(OnboardingLiveEvent::captureTimeout());
+    settle();
+    EXPECT_EQ(state.firstScreenshotState(), FirstScreenshotState::success);
+}
+
+TEST(OnboardingViewState, ATimeoutThenACaptureOnTheLastStep)
+{
+    Recorder recorder;
+    OnboardingViewState state(OrriloOnboardingStep::firstScreenshot, recorder.callbacks());
+    state.appear();
+    EXPECT_EQ(recorder.steps, QList<OrriloOnboardingStep>{OrriloOnboardingStep::firstScreenshot});
+    EXPECT_EQ(recorder.captureWaits, 1);
+    state.apply(OnboardingLiveEvent::captureTimeout());
+    EXPECT_EQ(state.firstScreenshotState(), FirstScreenshotState::timeout);
+    EXPECT_FALSE(state.primaryAction().isEnabled);
+    state.apply(OnboardingLiveEvent::captureDetected(QStringLiteral("/late.png")));
+    EXPECT_EQ(state.firstScreenshotState(), FirstScreenshotState::success);
+    EXPECT_TRUE(state.primaryAction().isEnabled);
+}
+
+TEST(OnboardingViewState, HeldKeysShowOnlyOnTheLastStep)
+{
+    OnboardingViewState earlier(OrriloOnboardingStep::demo, {});
+    earlier.handleFlagsChanged(Qt::ControlModifier | Qt::ShiftModifier);
+    earlier.handleKeyDown(Qt::Key_4, Qt::NoModifier);
+    EXPECT_TRUE(earlier.pressedKeys().isEmpty());
+
+    OnboardingViewState state(OrriloOnboardingStep::firstScreenshot, {});
+    state.handleFlagsChanged(Qt::ControlModifier);
+    EXPECT_EQ(state.pressedKeys(), QSet<OnboardingShortcutKey>{OnboardingShortcutKey::command});
+    state.handleFlagsChanged(Qt::ControlModifier | Qt::ShiftModifier);
+    // Shift-3 types "#", which is no digit cap.
+    state.handleKeyDown(Qt::Key_NumberSign, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(state.pressedKeys(),
+              (QSet<OnboardingShortcutKey>{OnboardingShortcutKey::command, OnboardingShortcutKey::shift}));
+    state.handleFlagsChanged(Qt::NoModifier);
+    EXPECT_TRUE(state.pressedKeys().isEmpty());
+
+    // A digit flashes for a tenth of a second.
+    state.handleKeyDown(Qt::Key_4, Qt::NoModifier);
+    EXPECT_EQ(state.pressedKeys(), QSet<OnboardingShortcutKey>{OnboardingShortcutKey::four});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state.pressedKeys().isEmpty(); }, 2000));
+}

@@ -1,0 +1,175 @@
+#include "Models/AppSettings.h"
+#include "TestEnvironment.h"
+#include "UI/Onboarding/CaptureStatusView.h"
+#include "UI/Onboarding/FirstScreenshotStepView.h"
+#include "UI/Onboarding/FloatingThumbnailOnboardingView.h"
+#include "UI/Onboarding/FooterButton.h"
+#include "UI/Onboarding/PermissionRow.h"
+#include "UI/Onboarding/PermissionsStepView.h"
+#include "UI/Onboarding/ShortcutDisplayCard.h"
+#include "UI/Onboarding/StepIndicator.h"
+
+#include <QTest>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+namespace {
+
+class OnboardingView : public ::testing::Test
+{
+protected:
+    std::unique_ptr<FloatingThumbnailOnboardingView> open(OrriloOnboardingStep step)
+    {
+        OnboardingViewState::Callbacks callbacks;
+        callbacks.onRequestScreenRecordingAccess = [this] { ++screenRecordingRequests; };
+        callbacks.onRequestDesktopFolderAccess = [this] { ++desktopFolderRequests; };
+        callbacks.onSubscribeLiveEvents = [this](OnboardingViewState::LiveEventHandler received) {
+            handler = std::move(received);
+        };
+        callbacks.onStepChanged = [this](OrriloOnboardingStep reported) { steps.append(reported); };
+        callbacks.onComplete = [this](OnboardingCompletionAction action) { completions.append(action); };
+        auto view = std::make_unique<FloatingThumbnailOnboardingView>(QStringLiteral("Orrilo"), settings, step,
+                                                                      std::move(callbacks));
+        view->show();
+        view->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        return view;
+    }
+
+    // Waits until the step's view is in place after its transition.
+    static bool settled(FloatingThumbnailOnboardingView& view, OrriloOnboardingStep step)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                return view.state().step() == step && !view.isTransitionRunning() && view.activeStepView()
+                       && view.activeStepView()->isVisible();
+            },
+            3000);
+    }
+
+    TestEnvironment environment;
+    AppSettings settings{*UserDefaults::suite(QStringLiteral("onboarding.view")), std::nullopt,
+                         MainBundle(QStringLiteral("/opt/orrilo"), QStringLiteral("/opt/orrilo/orrilo"), {})};
+    int screenRecordingRequests = 0;
+    int desktopFolderRequests = 0;
+    OnboardingViewState::LiveEventHandler handler;
+    QList<OrriloOnboardingStep> steps;
+    QList<OnboardingCompletionAction> completions;
+};
+
+} // namespace
+
+TEST_F(OnboardingView, TheMouseTakesTheUserThroughEveryStep)
+{
+    auto view = open(OrriloOnboardingStep::welcome);
+    ASSERT_TRUE(handler);
+    EXPECT_EQ(view->size(), QSize(760, 560));
+    EXPECT_EQ(view->primaryButton()->text(), QStringLiteral("Continue"));
+    QTest::mouseClick(view->primaryButton(), Qt::LeftButton);
+    ASSERT_TRUE(settled(*view, OrriloOnboardingStep::permissions));
+    EXPECT_EQ(view->stepIndicator()->current(), OrriloOnboardingStep::permissions);
+
+    // Continue waits for both rows; turning them on by hand is enough.
+    EXPECT_FALSE(view->primaryButton()->isEnabled());
+    auto* permissions = qobject_cast<PermissionsStepView*>(view->activeStepView());
+    ASSERT_TRUE(permissions);
+    QTest::mouseClick(permissions->screenRecordingRow()->button(), Qt::LeftButton);
+    EXPECT_FALSE(view->primaryButton()->isEnabled());
+    QTest::mouseClick(permissions->desktopFolderRow()->button(), Qt::LeftButton);
+    EXPECT_EQ(permissions->desktopFolderRow()->inputs().actionTitle, QStringLiteral("Turn Off"));
+    EXPECT_TRUE(permissions->desktopFolderRow()->inputs().isGranted);
+    EXPECT_EQ(screenRecordingRequests, 1);
+    EXPECT_EQ(desktopFolderRequests, 1);
+    ASSERT_TRUE(view->primaryButton()->isEnabled());
+    QTest::mouseClick(view->primaryButton(), Qt::LeftButton);
+    ASSERT_TRUE(settled(*view, OrriloOnboardingStep::demo));
+    EXPECT_EQ(view->primaryButton()->text(), QStringLiteral("Next"));
+    QTest::mouseClick(view->primaryButton(), Qt::LeftButton);
+    ASSERT_TRUE(settled(*view, OrriloOnboardingStep::firstScreenshot));
+    EXPECT_EQ(view->primaryButton()->text(), QStringLiteral("Waiting for screenshot..."));
+    QTest::mouseClick(view->primaryButton(), Qt::LeftButton);
+    EXPECT_TRUE(completions.isEmpty());
+
+    handler(OnboardingLiveEvent::captureDetected(QStringLiteral("/shots/one.png")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->primaryButton()->isEnabled(); }, 2000));
+    auto* last = qobject_cast<FirstScreenshotStepView*>(view->activeStepView());
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->captureStatusView()->text(), QStringLiteral("Nice screenshot."));
+    EXPECT_EQ(view->primaryButton()->text(), QStringLiteral("Start Using Orrilo"));
+    QTest::mouseClick(view->primaryButton(), Qt::LeftButton);
+    EXPECT_EQ(completions, QList<OnboardingCompletionAction>{OnboardingCompletionAction::startUsingOrrilo});
+    EXPECT_EQ(steps, (QList<OrriloOnboardingStep>{OrriloOnboardingStep::welcome, OrriloOnboardingStep::permissions,
+                                                  OrriloOnboardingStep::demo, OrriloOnboardingStep::firstScreenshot}));
+}
+
+TEST_F(OnboardingView, TheKeyboardTakesTheUserThroughEveryStep)
+{
+    auto view = open(OrriloOnboardingStep::welcome);
+    QWindow* window = view->windowHandle();
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(settled(*view, OrriloOnboardingStep::permissions));
+    // Return does nothing while Continue is disabled; Tab reaches the rows' buttons, Space presses them.
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(view->state().step(), OrriloOnboardingStep::permissions);
+    auto* permissions = qobject_cast<PermissionsStepView*>(view->activeStepView());
+    ASSERT_TRUE(permissions);
+    for (PermissionRow* row : {permissions->screenRecordingRow(), permissions->desktopFolderRow()}) {
+        for (int tabs = 0; tabs < 10 && QApplication::focusWidget() != row->button(); ++tabs)
+            QTest::keyClick(window, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), row->button());
+        QTest::keyClick(window, Qt::Key_Space);
+    }
+    EXPECT_TRUE(view->state().effectiveScreenRecording());
+    EXPECT_TRUE(view->state().effectiveDesktopFolder());
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(settled(*view, OrriloOnboardingStep::demo));
+    QTest::keyClick(window, Qt::Key_Enter);
+    ASSERT_TRUE(settled(*view, OrriloOnboardingStep::firstScreenshot));
+
+    // Holding Control and Shift presses the Command and Shift caps of both cards; "4" flashes.
+    auto* last = qobject_cast<FirstScreenshotStepView*>(view->activeStepView());
+    ASSERT_TRUE(last);
+    QTest::keyPress(window, Qt::Key_Control);
+    QTest::keyPress(window, Qt::Key_Shift, Qt::ControlModifier);
+    EXPECT_EQ(view->state().pressedKeys(),
+              (QSet<OnboardingShortcutKey>{OnboardingShortcutKey::command, OnboardingShortcutKey::shift}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return last->selectionCard()->pressedProgress(1) == 1.0; }, 2000));
+    QTest::keyRelease(window, Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyRelease(window, Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_TRUE(view->state().pressedKeys().isEmpty());
+    QTest::keyClick(window, Qt::Key_4);
+    EXPECT_TRUE(view->state().pressedKeys().contains(OnboardingShortcutKey::four));
+
+    handler(OnboardingLiveEvent::captureDetected(QStringLiteral("/shots/one.png")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->primaryButton()->isEnabled(); }, 2000));
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(completions.size(), 1);
+
+    // Closing the window removes the key monitors.
+    view->hide();
+    EXPECT_FALSE(view->hasKeyboardMonitors());
+}
+
+TEST_F(OnboardingView, ResumesAtTheStoredStepWithItsDotAndReportsIt)
+{
+    auto view = open(OrriloOnboardingStep::demo);
+    EXPECT_EQ(view->stepIndicator()->current(), OrriloOnboardingStep::demo);
+    EXPECT_EQ(steps, QList<OrriloOnboardingStep>{OrriloOnboardingStep::demo});
+    EXPECT_EQ(view->primaryButton()->text(), QStringLiteral("Next"));
+}
+
+TEST_F(OnboardingView, ThePermissionsStepKeepsAllItsPartsInsideTheStepArea)
+{
+    auto view = open(OrriloOnboardingStep::permissions);
+    auto* permissions = qobject_cast<PermissionsStepView*>(view->activeStepView());
+    ASSERT_TRUE(permissions);
+    const QRect area(QPoint(0, 0), FloatingThumbnailOnboardingView::stepAreaRect().size());
+    QRect previous;
+    for (QWidget* child : permissions->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        SCOPED_TRACE(child->metaObject()->className());
+        EXPECT_TRUE(area.contains(child->geometry())) << child->geometry().bottom();
+        EXPECT_GE(child->height(), child->hasHeightForWidth() ? child->heightForWidth(child->width()) : 0);
+    }
+    EXPECT_LT(permissions->screenRecordingRow()->geometry().bottom(),
+              permissions->desktopFolderRow()->geometry().top());
+}
