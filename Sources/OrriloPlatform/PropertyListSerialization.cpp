@@ -16,6 +16,38 @@ constexpr int maximumIndentedDepth = 16;
 
 std::optional<QVariant> readValue(QXmlStreamReader& xml, int depth);
 
+// Whether XML can carry the text as it is: no lone surrogate halves and no characters outside
+// XML's character range. A document in another encoding than UTF-8 can decode to such text, which
+// would not survive being written back.
+bool isXmlText(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text.at(i).unicode();
+        if (QChar::isHighSurrogate(unit)) {
+            if (i + 1 >= text.size() || !QChar::isLowSurrogate(text.at(i + 1).unicode()))
+                return false;
+            ++i;
+            continue;
+        }
+        if (QChar::isLowSurrogate(unit))
+            return false;
+        if (unit < 0x20 && unit != u'\t' && unit != u'\n' && unit != u'\r')
+            return false;
+        if (unit == 0xFFFE || unit == 0xFFFF)
+            return false;
+    }
+    return true;
+}
+
+// The text of the element the reader is on; text XML cannot carry makes the document unreadable.
+QString readText(QXmlStreamReader& xml)
+{
+    const QString text = xml.readElementText();
+    if (!xml.hasError() && !isXmlText(text))
+        xml.raiseError(QStringLiteral("text that is not valid Unicode"));
+    return text;
+}
+
 bool enterContainer(QXmlStreamReader& xml, int depth)
 {
     if (depth < maximumNestingDepth)
@@ -34,7 +66,9 @@ std::optional<QVariant> readDict(QXmlStreamReader& xml, int depth)
             xml.raiseError(QStringLiteral("expected <key> in <dict>"));
             return std::nullopt;
         }
-        const QString key = xml.readElementText();
+        const QString key = readText(xml);
+        if (xml.hasError())
+            return std::nullopt;
         if (!xml.readNextStartElement()) {
             xml.raiseError(QStringLiteral("missing value for key %1").arg(key));
             return std::nullopt;
@@ -75,8 +109,12 @@ std::optional<QVariant> readValue(QXmlStreamReader& xml, int depth)
         xml.skipCurrentElement();
         return QVariant(value);
     }
-    if (name == QLatin1String("string"))
-        return QVariant(xml.readElementText());
+    if (name == QLatin1String("string")) {
+        const QString text = readText(xml);
+        if (xml.hasError())
+            return std::nullopt;
+        return QVariant(text);
+    }
     if (name == QLatin1String("integer")) {
         // The format holds signed and unsigned 64-bit integers.
         const QString text = xml.readElementText().trimmed();
@@ -264,6 +302,9 @@ QByteArray write(const QVariant& value)
     xml.setAutoFormattingIndent(-1);
     xml.writeEndElement();
     xml.writeEndDocument();
+    // Text that XML cannot carry (a lone surrogate half) stops the writer midway.
+    if (xml.hasError())
+        return {};
     return out;
 }
 

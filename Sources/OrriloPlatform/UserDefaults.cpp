@@ -205,7 +205,9 @@ private:
         }
         const QByteArray contents = PropertyListSerialization::write(m_values);
         if (contents.isEmpty()) {
-            SystemLog::log(QStringLiteral("Failed to write preferences %1: a value is nested too deeply").arg(m_path));
+            SystemLog::log(
+                QStringLiteral("Failed to write preferences %1: a value is nested too deeply or is not valid text")
+                    .arg(m_path));
             m_lastWriteSucceeded = false;
             return false;
         }

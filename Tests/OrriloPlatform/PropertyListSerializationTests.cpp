@@ -117,3 +117,21 @@ TEST(PropertyListSerialization, ReadsUnsignedSixtyFourBitIntegers)
     EXPECT_EQ(value->toULongLong(), 18446744073709551615ull);
     EXPECT_FALSE(PropertyListSerialization::read("<plist><integer>100000000000000000000</integer></plist>"));
 }
+
+TEST(PropertyListSerialization, TextThatXmlCannotCarryIsNeitherReadNorWritten)
+{
+    // UTF-7 turns these characters into a lone surrogate half, which a UTF-8 file cannot hold.
+    const QByteArray utf7 = "<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n<plist version=\"1.0\"><dict>"
+                            "<key>k</key><string>+++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++"
+                            "+++++++extraSmall &amp; more</string></dict></plist>";
+    EXPECT_FALSE(PropertyListSerialization::read(utf7).has_value());
+    const QByteArray utf7Key = "<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n<plist version=\"1.0\"><dict>"
+                               "<key>++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++"
+                               "extraSmall &amp; more</key><true/></dict></plist>";
+    EXPECT_FALSE(PropertyListSerialization::read(utf7Key).has_value());
+
+    const QString loneHalf = QStringLiteral("a") + QChar(0xDADA) + QStringLiteral("b");
+    EXPECT_TRUE(PropertyListSerialization::write(QVariantMap{{QStringLiteral("k"), loneHalf}}).isEmpty());
+    EXPECT_FALSE(
+        PropertyListSerialization::write(QVariantMap{{QStringLiteral("k"), QStringLiteral("fine \u00e9")}}).isEmpty());
+}
