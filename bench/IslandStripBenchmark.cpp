@@ -108,7 +108,11 @@ int main(int argc, char** argv)
     store.select(items[std::min(count - 1, count / 2 + 3)], Qt::ShiftModifier);
     const long libraryKilobytes = residentKilobytes();
     out << "library: " << items.size() << " screenshots with stored thumbnails; island size " << int(size) << "\n";
-    out << "memory with the library, before the strip: " << libraryKilobytes / 1024.0 << " MiB\n";
+    qint64 thumbnailBytes = 0;
+    for (const ScreenshotItem& item : items)
+        thumbnailBytes += item.thumbnail ? item.thumbnail->sizeInBytes() : 0;
+    out << "memory with the library, before the strip: " << libraryKilobytes / 1024.0 << " MiB, of which "
+        << thumbnailBytes / 1048576.0 << " MiB are the stored thumbnails' pixels\n";
 
     QWidget window;
     const IslandLayoutMetrics metrics = IslandLayoutMetrics::forSize(size);
