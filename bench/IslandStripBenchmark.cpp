@@ -9,7 +9,7 @@
 #include "OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
 #include "Services/ScreenshotStore.h"
-#include "UI/Island/ThumbnailStrip.h"
+#include "UI/Island/Strip/ThumbnailStrip.h"
 
 #include <QApplication>
 #include <QDir>

@@ -138,7 +138,8 @@ bool beginDraggingSession(const QList<ScreenshotItem>& items, std::function<void
         drag->setHotSpot(hotSpot);
         // Copy only, whatever modifier keys are held.
         drag->exec(Qt::CopyAction, Qt::CopyAction);
-        drag->deleteLater();
+        // Qt deletes the drag itself, once the receiving program has read the dropped files (on
+        // X11 that comes after exec returns): deleting it here would hand the receiver nothing.
         if (onSessionEnded)
             QTimer::singleShot(0, qApp, onSessionEnded);
     });

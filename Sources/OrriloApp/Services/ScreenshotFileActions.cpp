@@ -70,10 +70,15 @@ std::optional<QString> rename(const QString& path, const QString& newName)
     QString name = newName.trimmed();
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
     name.replace(QLatin1Char(':'), QLatin1Char('-'));
-    // A control character (a NUL would cut the name short in the file system) makes the name unusable.
-    if (name.isEmpty() || hasControlCharacter(name))
+    if (name.isEmpty())
         return std::nullopt;
     const FileNameParts parts(path);
+    // The name the file already has (also one an outside program gave it) leaves the file alone.
+    if (parts.siblingWithBase(name) == path)
+        return path;
+    // A control character (a NUL would cut the name short in the file system) makes the name unusable.
+    if (hasControlCharacter(name))
+        return std::nullopt;
     const QString target = uniqueRenameURL(path, parts.siblingWithBase(name));
     if (target == path)
         return path;

@@ -221,24 +221,32 @@ void ScreenshotStore::storeThumbnail(const QUuid& id, const std::optional<QImage
 
 void ScreenshotStore::waitForThumbnailRendering() { m_thumbnails->waitForDone(); }
 
-std::optional<QImage> ScreenshotStore::makeThumbnail(const QString& fileURL, const std::function<bool()>& abandon)
+std::optional<QImage> ScreenshotStore::makeThumbnail(const QString& fileURL, const std::function<bool()>& abandon,
+                                                     QSize size)
 {
-    const auto loaded = ImageLoader::loadFitting(fileURL, QSize(thumbnailWidth, thumbnailHeight), abandon);
+    if (size.isEmpty())
+        return std::nullopt;
+    const auto loaded = ImageLoader::loadFitting(fileURL, size, abandon);
     if (!loaded || loaded->image.isNull())
         return std::nullopt;
     const double width = loaded->pointSize.width();
     const double height = loaded->pointSize.height();
     if (width <= 0 || height <= 0)
         return std::nullopt;
-    QImage canvas(thumbnailWidth, thumbnailHeight, QImage::Format_ARGB32_Premultiplied);
+    QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
     // Scaled to fit, small images enlarged too, centred with transparent margins.
-    const double scale = std::min(thumbnailWidth / width, thumbnailHeight / height);
-    const QRectF target((thumbnailWidth - width * scale) / 2, (thumbnailHeight - height * scale) / 2, width * scale,
-                        height * scale);
+    const double scale = std::min(size.width() / width, size.height() / height);
+    // On whole pixels: a picture already read at this size is copied, not resampled (which blurs).
+    const QRect target =
+        QRectF((size.width() - width * scale) / 2, (size.height() - height * scale) / 2, width * scale, height * scale)
+            .toRect();
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, loaded->image);
+    if (loaded->image.size() == target.size())
+        painter.drawImage(target.topLeft(), loaded->image);
+    else
+        painter.drawImage(QRectF(target), loaded->image);
     painter.end();
     return canvas;
 }

@@ -59,8 +59,11 @@ public:
     // Another part of the application renamed a file of the library: its item takes the new name,
     // keeping its identity, pin and selection.
     void followRenamedScreenshot(const QString& oldFileURL, const QString& newFileURL);
-    // The thumbnail of a file; the check, asked during a long decode, abandons it.
-    static std::optional<QImage> makeThumbnail(const QString& fileURL, const std::function<bool()>& abandon = {});
+    // The picture of the file scaled to fit `size` (280 x 220 for the library's thumbnails), centred
+    // on a transparent canvas of that size; none when the file does not read as an image. The check,
+    // asked during a long decode, abandons it.
+    static std::optional<QImage> makeThumbnail(const QString& fileURL, const std::function<bool()>& abandon = {},
+                                               QSize size = QSize(thumbnailWidth, thumbnailHeight));
     // Waits until every thumbnail started so far has been rendered (the results still arrive
     // through the event loop).
     void waitForThumbnailRendering();

@@ -40,6 +40,11 @@ EditorServices EditorTestContext::services()
         shares.append({files, view, anchor, edge});
     };
     services.revealInFileManager = [this](const QString& file) { revealedFiles.append(file); };
+    services.systemInput.modifierFlags = [this] { return input.modifiers; };
+    services.systemInput.mouseLocation = [this] { return input.mouseLocation; };
+    services.systemInput.isLeftMouseButtonPressed = [this] { return input.leftButtonPressed; };
+    services.systemInput.now = [this] { return input.now; };
+    services.systemInput.keyWindowNumber = [this] { return input.keyWindowNumber; };
     return services;
 }
 
@@ -67,9 +72,30 @@ std::unique_ptr<EditorState> EditorTestContext::makeState(const QString& fileURL
         services());
 }
 
-namespace {
+EditorAnnotation makeAnnotation(EditorTool tool, const QPointF& start, const QPointF& end, double lineWidth)
+{
+    EditorAnnotation annotation;
+    annotation.tool = tool;
+    annotation.start = start;
+    annotation.end = end;
+    annotation.lineWidth = lineWidth;
+    return annotation;
+}
 
-} // namespace
+EditorAnnotation makeText(const QPointF& start, double width, const QString& text)
+{
+    EditorAnnotation annotation = makeAnnotation(EditorTool::text, start, start + QPointF(width, 0), 28);
+    annotation.text = text;
+    annotation.textStyle = EditorTextStyle();
+    return annotation;
+}
+
+EditorAnnotation makePen(const QList<QPointF>& points)
+{
+    EditorAnnotation annotation = makeAnnotation(EditorTool::pen, points.first(), points.last());
+    annotation.points = points;
+    return annotation;
+}
 
 QString saveImage(QImage image, const QString& path, int dotsPerInch, const char* format)
 {

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 // A private home, an interaction log in it, a tracker and recorders in place of the desktop's
 // share picker and file manager: what an editor needs, for one test.
@@ -25,6 +26,17 @@ public:
         QWidget* view = nullptr;
         QRect anchor;
         Qt::Edge edge = Qt::TopEdge;
+    };
+
+    // The live readings the editor consults, as plain values: what the services hand out.
+    struct SystemInputValues
+    {
+        Qt::KeyboardModifiers modifiers;
+        QPointF mouseLocation;
+        bool leftButtonPressed = false;
+        // Seconds since the reference date.
+        double now = 700000000;
+        std::optional<qint64> keyWindowNumber;
     };
 
     EditorTestContext();
@@ -43,6 +55,7 @@ public:
     // A state for the file; onSave and onFileRenamed calls are recorded below.
     std::unique_ptr<EditorState> makeState(const QString& fileURL);
 
+    SystemInputValues input;
     QStringList savedFiles;
     QList<QPair<QString, QString>> renamedFiles;
     QList<SharedFiles> shares;
@@ -53,6 +66,11 @@ private:
     std::unique_ptr<EditorInteractionLogger> m_logger;
     std::unique_ptr<AnalyticsTracker> m_analytics;
 };
+
+// Annotations to put into a state.
+EditorAnnotation makeAnnotation(EditorTool tool, const QPointF& start, const QPointF& end, double lineWidth = 5);
+EditorAnnotation makeText(const QPointF& start, double width, const QString& text);
+EditorAnnotation makePen(const QList<QPointF>& points);
 
 // Caps the size of the files this process may write while it exists, root included (a file-system
 // permission does not stop root): writing more fails with "File too large".

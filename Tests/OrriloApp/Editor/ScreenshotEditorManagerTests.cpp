@@ -169,9 +169,9 @@ TEST_F(EditorWindows, TheWindowShowsTheEditedImage)
     const QImage light = window->grab().toImage();
     saveRender(light, QStringLiteral("editor-window-light"));
     EXPECT_EQ(light.size(), QSize(1080, 760));
-    // The image is fitted into the window and drawn from the state: the arrow's red is in it.
-    const QRectF shown = EditorPreviewView::imageRect(state.renderedImage()->deviceIndependentSize(), window->rect());
-    EXPECT_GT(shown.width(), 900);
+    // The image is laid out on the canvas and drawn from the state: the arrow's red is in it.
+    const QRectF shown = state.latestCanvasImageRect();
+    EXPECT_GT(shown.width(), 800);
     bool red = false;
     for (int x = int(shown.left()); x < int(shown.right()) && !red; x += 2)
         for (int y = int(shown.top()); y < int(shown.bottom()) && !red; y += 2)

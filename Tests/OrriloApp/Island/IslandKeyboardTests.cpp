@@ -111,8 +111,14 @@ TEST(IslandKeyboard, ArrowsMoveTheSelectionAndReturnAsksForARename)
 
     fixture.press(Qt::Key_Return);
     EXPECT_EQ(fixture.controller->presentationState().renameRequestToken(), 1);
+    // The rename field has the keyboard now; Escape gives it back to the island.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<QLineEdit*>(fixture.panel().focusWidget()); }));
+    fixture.press(Qt::Key_Escape);
+    ASSERT_FALSE(qobject_cast<QLineEdit*>(fixture.panel().focusWidget()));
     fixture.press(Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(fixture.controller->presentationState().renameRequestToken(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<QLineEdit*>(fixture.panel().focusWidget()); }));
+    fixture.press(Qt::Key_Escape);
 
     fixture.press(Qt::Key_Right, Qt::ShiftModifier);
     fixture.press(Qt::Key_Right, Qt::ShiftModifier);

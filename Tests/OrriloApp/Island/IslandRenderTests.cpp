@@ -1,126 +1,232 @@
-#include "IslandFixture.h"
-#include "UI/Island/IslandLayoutMetrics.h"
+#include "IslandContentFixture.h"
+#include "UI/Common/ElidedLabel.h"
+#include "UI/Island/IslandRootLayout.h"
+#include "UI/Island/MetaRow/MetaRow.h"
+#include "UI/Island/Preview/EmptyStateDetails.h"
+#include "UI/Island/Preview/FolderAccessRecoveryView.h"
+#include "UI/Island/Preview/MainPreviewLook.h"
+#include "UI/Island/Strip/ThumbnailStrip.h"
+#include "UI/Island/Toolbar/IslandToolbarIconButton.h"
+#include "UI/Island/Toolbar/ToolbarRow.h"
 
-#include <QDir>
-#include <QPainter>
-#include <QSignalSpy>
-#include <QTest>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainterPath>
 #include <gtest/gtest.h>
 
 namespace {
 
-const QString renderFolder = QStringLiteral(ORRILO_RENDER_DIR);
+using Look = IslandContentFixture::Look;
 
-// Something that looks like a screenshot of a desktop window.
-QImage sampleScreenshot()
+const Look allLooks[] = {IslandContentFixture::light, IslandContentFixture::dark, IslandContentFixture::lightContrast,
+                         IslandContentFixture::darkContrast};
+
+QString renderName(const QString& what, IslandSize size, const Look& look)
 {
-    QImage image(1440, 900, QImage::Format_RGB32);
-    image.fill(QColor(58, 110, 165));
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRect window(160, 110, 1120, 680);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(250, 250, 252));
-    painter.drawRoundedRect(window, 14, 14);
-    painter.setBrush(QColor(232, 232, 236));
-    painter.drawRoundedRect(QRect(window.left(), window.top(), window.width(), 56), 14, 14);
-    const QColor lights[] = {QColor(255, 95, 87), QColor(254, 188, 46), QColor(40, 200, 64)};
-    for (int i = 0; i < 3; ++i) {
-        painter.setBrush(lights[i]);
-        painter.drawEllipse(QPoint(window.left() + 30 + i * 26, window.top() + 28), 8, 8);
-    }
-    painter.setBrush(QColor(236, 240, 246));
-    painter.drawRect(QRect(window.left(), window.top() + 56, 260, window.height() - 56));
-    const QColor bars[] = {QColor(90, 140, 220), QColor(240, 150, 70), QColor(110, 190, 120), QColor(200, 100, 160)};
-    for (int i = 0; i < 4; ++i) {
-        painter.setBrush(bars[i]);
-        painter.drawRoundedRect(
-            QRect(window.left() + 330 + i * 170, window.bottom() - 80 - (i + 2) * 60, 110, (i + 2) * 60), 8, 8);
-    }
-    painter.setBrush(QColor(200, 204, 212));
-    for (int i = 0; i < 8; ++i)
-        painter.drawRoundedRect(QRect(window.left() + 24, window.top() + 90 + i * 44, 200 - (i % 3) * 40, 14), 7, 7);
-    return image;
+    return QStringLiteral("island-%1-%2-%3").arg(what, toRawValue(size), QLatin1String(look.name));
 }
 
-struct Look
+// Nothing is drawn outside the island's rounded square: every pixel outside the outline (by more
+// than the edge's antialiasing) is clear.
+int pixelsOutsideTheShape(const QImage& image, double cornerRadius)
 {
-    const char* name;
-    uint colorScheme;
-    uint contrast;
-};
+    QPainterPath inside;
+    inside.addRoundedRect(QRectF(image.rect()).adjusted(-1, -1, 1, 1), cornerRadius + 1, cornerRadius + 1);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (!inside.contains(QPointF(x + 0.5, y + 0.5)) && image.pixelColor(x, y).alpha() != 0)
+                ++count;
+    return count;
+}
 
-const Look looks[] = {{"light", 2, 0}, {"dark", 1, 0}, {"light-contrast", 2, 1}, {"dark-contrast", 1, 1}};
-
-QImage render(IslandFixture& fixture, const Look& appearance, IslandSize size)
+// Flat places of the sample (the window's title bar and page, the desktop below the window) show
+// on the preview card where its geometry puts them.
+bool showsSample(const QImage& island, IslandSize size, const QImage& sample)
 {
-    fixture.portal->setAppearanceSetting(QStringLiteral("color-scheme"), appearance.colorScheme);
-    fixture.portal->setAppearanceSetting(QStringLiteral("contrast"), appearance.contrast);
-    const IslandOverlayPresentationState& state = fixture.controller->presentationState();
-    const IslandAppearanceStyle style =
-        appearance.colorScheme == 1 ? IslandAppearanceStyle::dark : IslandAppearanceStyle::light;
-    QTest::qWaitFor(
-        [&] { return state.appearanceStyle() == style && state.increaseContrast() == (appearance.contrast == 1); });
-    auto* content = static_cast<IslandOverlayRootView*>(fixture.panel().contentView());
-    QSignalSpy sharp(content, &IslandOverlayRootView::previewImageLoaded);
-    fixture.library.settings.setIslandSize(size);
-    fixture.controller->show(std::nullopt);
-    QImage image = fixture.panel().grab().toImage();
-    // A new size reads the picture again at the card's size.
-    if (!fixture.store().items().isEmpty() && sharp.wait(5000))
-        image = fixture.panel().grab().toImage();
-    return image;
+    const IslandLayoutMetrics metrics = IslandLayoutMetrics::forSize(size);
+    const QRectF card = IslandRootLayout::compute(metrics, panelSide(size), true).preview;
+    // The picture is framed like the library's thumbnails: fitted into a 280 x 220 frame.
+    const QRectF frame = MainPreviewLook::imageRect(card, QSizeF(280, 220), metrics);
+    const QSizeF fitted = QSizeF(sample.size()).scaled(frame.size(), Qt::KeepAspectRatio);
+    const QRectF picture(frame.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
+    for (const QPoint inSample : {QPoint(720, 138), QPoint(1150, 300), QPoint(720, 850)}) {
+        const QPointF point(picture.left() + inSample.x() * picture.width() / sample.width(),
+                            picture.top() + inSample.y() * picture.height() / sample.height());
+        const QColor expected = sample.pixelColor(inSample);
+        const QColor shown = island.pixelColor(point.toPoint());
+        if (std::abs(expected.red() - shown.red()) > 16 || std::abs(expected.green() - shown.green()) > 16
+            || std::abs(expected.blue() - shown.blue()) > 16)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
 
-TEST(IslandRender, EverySizeInEveryAppearance)
+TEST(IslandRender, AScreenshotAtEverySizeInEveryAppearance)
 {
-    IslandFixture fixture;
-    fixture.library.settings.setIslandDurationMode(IslandDurationMode::neverHide);
-    fixture.makeController();
-    const QString shot = fixture.library.folder + QStringLiteral("/Screenshot 2026-12-14 at 10.42.17.png");
-    ASSERT_TRUE(sampleScreenshot().save(shot));
-    ASSERT_TRUE(fixture.store().ingestScreenshot(shot, std::nullopt));
-    fixture.store().waitForThumbnailRendering();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.store().items().first().thumbnail.has_value(); }));
-    QDir().mkpath(renderFolder);
-
-    QHash<QString, QColor> surfaces;
-    for (const Look& appearance : looks) {
+    IslandContentFixture fixture;
+    fixture.addSampleScreenshot(QStringLiteral("Screenshot 2026-12-14 at 10.42.17.png"));
+    for (const Look& look : allLooks) {
+        fixture.setLook(look);
         for (const IslandSize size : allCases<IslandSize>()) {
-            const QString name =
-                QStringLiteral("island-%1-%2.png").arg(toRawValue(size), QLatin1String(appearance.name));
+            const QString name = renderName(QStringLiteral("screenshot"), size, look);
             SCOPED_TRACE(name.toStdString());
-            const QImage image = render(fixture, appearance, size);
-            ASSERT_TRUE(image.save(renderFolder + QLatin1Char('/') + name));
+            fixture.library.settings.setIslandSize(size);
+            fixture.controller->show(std::nullopt);
+            const QImage image = fixture.grab();
+            ASSERT_TRUE(image.save(IslandContentFixture::renderPath(name)));
+            const QImage sample = IslandContentFixture::sampleScreenshot();
             const int side = int(panelSide(size));
-            EXPECT_EQ(image.size(), QSize(side, side));
-            // Rounded corners: nothing drawn at the very corner, the surface just inside it.
-            EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
-            EXPECT_EQ(image.pixelColor(side / 2, side - 4).alpha(), 255);
-            // The screenshot sits in the middle of the preview card.
-            const IslandLayoutMetrics metrics = IslandLayoutMetrics::forSize(size);
-            const QPoint previewCentre(side / 2, int(metrics.topPadding + metrics.toolbarHeight
-                                                     + metrics.toolbarToPreviewSpacing + metrics.previewHeight / 2));
-            const QColor centre = image.pixelColor(previewCentre);
-            EXPECT_GT(centre.blue(), centre.red()) << "the sample's blue desktop, not the card";
-            surfaces.insert(QLatin1String(appearance.name), image.pixelColor(side / 2, side - 4));
+            ASSERT_EQ(image.size(), QSize(side, side));
+            EXPECT_EQ(pixelsOutsideTheShape(image, IslandLayoutMetrics::forSize(size).cornerRadius), 0);
+            // The body is opaque where the desktop does not composite windows.
+            EXPECT_EQ(image.pixelColor(side / 2, side - 3).alpha(), 255);
+            // The preview card shows the screenshot where the card's geometry puts it.
+            EXPECT_TRUE(showsSample(image, size, sample)) << name.toStdString();
+            // The file name below it.
+            EXPECT_EQ(fixture.root().metaRow()->nameLabel()->text(),
+                      QStringLiteral("Screenshot 2026-12-14 at 10.42.17.png"));
         }
     }
-    EXPECT_LT(surfaces.value(QStringLiteral("dark")).lightness(), 80);
-    EXPECT_GT(surfaces.value(QStringLiteral("light")).lightness(), 200);
 }
 
-TEST(IslandRender, TheEmptyLibrary)
+TEST(IslandRender, TheGlassWhereTheDesktopComposites)
 {
-    IslandFixture fixture;
-    fixture.makeController();
-    QDir().mkpath(renderFolder);
-    for (const Look& appearance : {looks[0], looks[1]}) {
-        const QImage image = render(fixture, appearance, IslandSize::small);
-        ASSERT_TRUE(image.save(renderFolder + QStringLiteral("/island-empty-") + QLatin1String(appearance.name)
-                               + QStringLiteral(".png")));
-        EXPECT_EQ(image.size(), QSize(266, 266));
+    IslandContentFixture fixture;
+    fixture.addSampleScreenshot(QStringLiteral("Screenshot 2026-12-14 at 10.42.17.png"));
+    for (const Look& look : {IslandContentFixture::light, IslandContentFixture::dark}) {
+        fixture.setLook(look);
+        for (const IslandSize size : {IslandSize::small, IslandSize::large}) {
+            fixture.library.settings.setIslandSize(size);
+            fixture.controller->show(std::nullopt);
+            const QImage image = fixture.grabOverDesktop(look.colorScheme == 1);
+            ASSERT_TRUE(image.save(IslandContentFixture::renderPath(renderName(QStringLiteral("glass"), size, look))));
+        }
+    }
+    // Translucent: the body lets the desktop through, and stays inside its shape.
+    fixture.library.settings.setIslandSize(IslandSize::medium);
+    fixture.root().setTranslucent(true);
+    const QImage island = fixture.grab();
+    const int alpha = island.pixelColor(island.width() / 2, island.height() - 4).alpha();
+    EXPECT_GT(alpha, 150);
+    EXPECT_LT(alpha, 255);
+    EXPECT_EQ(pixelsOutsideTheShape(island, IslandLayoutMetrics::forSize(IslandSize::medium).cornerRadius), 0);
+}
+
+TEST(IslandRender, SeveralSelected)
+{
+    IslandContentFixture fixture;
+    fixture.addSampleScreenshot(QStringLiteral("Screenshot 2026-12-14 at 10.40.00.png"), QColor(160, 90, 60));
+    fixture.addSampleScreenshot(QStringLiteral("Screenshot 2026-12-14 at 10.41.00.png"), QColor(70, 140, 90));
+    fixture.addSampleScreenshot(QStringLiteral("Screenshot 2026-12-14 at 10.42.00.png"));
+    fixture.store().moveSelection(1, true);
+    fixture.store().moveSelection(1, true);
+    ASSERT_EQ(fixture.store().selectedItems().size(), 3);
+    for (const Look& look : {IslandContentFixture::light, IslandContentFixture::dark}) {
+        fixture.setLook(look);
+        for (const IslandSize size : allCases<IslandSize>()) {
+            fixture.library.settings.setIslandSize(size);
+            fixture.controller->show(std::nullopt);
+            const QImage image = fixture.grab();
+            ASSERT_TRUE(
+                image.save(IslandContentFixture::renderPath(renderName(QStringLiteral("several"), size, look))));
+            EXPECT_EQ(pixelsOutsideTheShape(image, IslandLayoutMetrics::forSize(size).cornerRadius), 0);
+            EXPECT_EQ(fixture.root().metaRow()->nameLabel()->text(), QStringLiteral("3 selected"));
+        }
+    }
+}
+
+TEST(IslandRender, TheControlsInUseAtEverySize)
+{
+    IslandContentFixture fixture;
+    const QColor desktops[] = {QColor(160, 90, 60),  QColor(70, 140, 90),  QColor(120, 80, 160),
+                               QColor(58, 110, 165), QColor(190, 150, 60), QColor(60, 130, 140)};
+    for (int i = 0; i < 6; ++i)
+        fixture.addSampleScreenshot(QStringLiteral("Screenshot 2026-12-14 at 11.0%1.00.png").arg(i), desktops[i]);
+    fixture.store().moveSelection(1, false);
+    fixture.store().moveSelection(1, true);
+    IslandOverlayPresentationState& state = fixture.controller->presentationState();
+    for (const Look& look : {IslandContentFixture::light, IslandContentFixture::dark}) {
+        fixture.setLook(look);
+        for (const IslandSize size : allCases<IslandSize>()) {
+            const QString name = renderName(QStringLiteral("controls-in-use"), size, look);
+            SCOPED_TRACE(name.toStdString());
+            fixture.library.settings.setIslandSize(size);
+            fixture.controller->show(std::nullopt);
+            // The countdown two fifths run.
+            state.setShowDismissProgress(true);
+            state.setDismissProgress(0.62);
+            // Delete is held down (the pill stays on it) while the pointer has moved on to share.
+            ToolbarRow* toolbar = fixture.root().toolbarRow();
+            IslandToolbarIconButton* trash = toolbar->iconButton(ToolbarControlID::trash);
+            IslandToolbarIconButton* share = toolbar->iconButton(ToolbarControlID::share);
+            QTest::mousePress(trash, Qt::LeftButton, {}, trash->rect().center());
+            QEnterEvent enter(QPointF(share->rect().center()), QPointF(share->rect().center()),
+                              share->mapToGlobal(QPointF(share->rect().center())));
+            QApplication::sendEvent(share, &enter);
+            ThumbnailStrip* strip = fixture.root().thumbnailStrip();
+            const QPointF over = strip->cellRect(strip->visibleRange().second).center();
+            QMouseEvent move(QEvent::MouseMove, over, strip->mapToGlobal(over), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(strip, &move);
+            QTest::qWait(ThumbnailCell::animationMilliseconds + 120);
+            const QImage image = fixture.grab();
+            ASSERT_TRUE(image.save(IslandContentFixture::renderPath(name)));
+            EXPECT_EQ(toolbar->activeControl(), ToolbarControlID::trash);
+            EXPECT_TRUE(strip->hoveredItemID().has_value());
+            EXPECT_TRUE(share->isHovering());
+            // Let go outside the control: nothing is deleted.
+            QTest::mouseRelease(trash, Qt::LeftButton, {}, QPoint(-4, -4));
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(share, &leave);
+            EXPECT_EQ(fixture.store().items().size(), 6);
+        }
+    }
+}
+
+TEST(IslandRender, TheEmptyLibraryAtEverySize)
+{
+    IslandContentFixture fixture;
+    for (const Look& look : allLooks) {
+        fixture.setLook(look);
+        for (const IslandSize size : allCases<IslandSize>()) {
+            fixture.library.settings.setIslandSize(size);
+            fixture.controller->show(std::nullopt);
+            const QImage image = fixture.grab();
+            ASSERT_TRUE(image.save(IslandContentFixture::renderPath(renderName(QStringLiteral("empty"), size, look))));
+            EXPECT_EQ(pixelsOutsideTheShape(image, IslandLayoutMetrics::forSize(size).cornerRadius), 0);
+            EXPECT_EQ(fixture.preview().content(), MainPreview::Content::placeholder);
+            EXPECT_FALSE(fixture.root().metaRow()->isVisible());
+            EXPECT_TRUE(fixture.root().emptyStateDetails()->isVisible());
+        }
+    }
+}
+
+TEST(IslandRender, FolderAccessAtEverySize)
+{
+    IslandContentFixture fixture;
+    // The screenshot folder is gone, and the home has no Desktop to fall back on.
+    QDir(fixture.library.folder).removeRecursively();
+    for (const Look& look : allLooks) {
+        fixture.setLook(look);
+        for (const IslandSize size : allCases<IslandSize>()) {
+            SCOPED_TRACE(toRawValue(size).toStdString());
+            fixture.library.settings.setIslandSize(size);
+            fixture.controller->show(std::nullopt);
+            const QImage image = fixture.grab();
+            ASSERT_TRUE(
+                image.save(IslandContentFixture::renderPath(renderName(QStringLiteral("folder-access"), size, look))));
+            ASSERT_EQ(fixture.preview().content(), MainPreview::Content::folderAccess);
+            FolderAccessRecoveryView* card = fixture.preview().folderAccessView();
+            ASSERT_TRUE(card->isVisible());
+            // The whole card, its title and its button fit in the preview.
+            const FolderAccessRecoveryView::Layout layout =
+                FolderAccessRecoveryView::layoutFor(QSizeF(card->size()), card->folderPath());
+            EXPECT_GE(layout.card.top(), 0);
+            EXPECT_LE(layout.card.bottom(), card->height());
+            EXPECT_TRUE(QRectF(card->rect()).contains(layout.button));
+        }
     }
 }

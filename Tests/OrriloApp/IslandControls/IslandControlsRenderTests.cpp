@@ -1,10 +1,10 @@
 #include "PointerDriver.h"
 #include "UI/Common/ContinuousRoundedRect.h"
-#include "UI/Island/CloseToolbarButton.h"
-#include "UI/Island/IslandToolbarIconButton.h"
-#include "UI/Island/ThumbnailStrip.h"
-#include "UI/Island/ToolbarGlyphButton.h"
-#include "UI/Island/ToolbarRow.h"
+#include "UI/Island/Toolbar/CloseToolbarButton.h"
+#include "UI/Island/Toolbar/IslandToolbarIconButton.h"
+#include "UI/Island/Strip/ThumbnailStrip.h"
+#include "UI/Island/Controls/ToolbarGlyphButton.h"
+#include "UI/Island/Toolbar/ToolbarRow.h"
 
 #include <QAbstractAnimation>
 #include <QDir>
@@ -268,8 +268,8 @@ TEST(IslandControlsRender, GlyphButtonsAtRestHoveredAndPressed)
         window.resize(3 * 30, 30);
         QList<ToolbarGlyphButton*> buttons;
         for (int i = 0; i < 3; ++i) {
-            auto* button =
-                new ToolbarGlyphButton(QStringLiteral("xmark"), QStringLiteral("Cancel"), tokens, {}, &window);
+            auto* button = new ToolbarGlyphButton(QStringLiteral("xmark"), QStringLiteral("Cancel"), {}, &window);
+            button->setTokens(tokens);
             button->move(6 + i * 30, 6);
             buttons.append(button);
         }

@@ -1,9 +1,9 @@
 #include "PointerDriver.h"
-#include "UI/Island/CloseToolbarButton.h"
-#include "UI/Island/IslandToolbarIconButton.h"
-#include "UI/Island/PointerCursorModifier.h"
-#include "UI/Island/ThumbnailStrip.h"
-#include "UI/Island/ToolbarRow.h"
+#include "UI/Island/Toolbar/CloseToolbarButton.h"
+#include "UI/Island/Toolbar/IslandToolbarIconButton.h"
+#include "UI/Island/Controls/PointerCursorModifier.h"
+#include "UI/Island/Strip/ThumbnailStrip.h"
+#include "UI/Island/Toolbar/ToolbarRow.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "LibraryFixture.h"
 #include "PointerDriver.h"
-#include "UI/Island/ThumbnailStrip.h"
+#include "UI/Island/Strip/ThumbnailStrip.h"
 
 #include <QUuid>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "PointerDriver.h"
-#include "UI/Island/CloseToolbarButton.h"
+#include "UI/Island/Toolbar/CloseToolbarButton.h"
 #include "UI/Island/IslandThemeTokens.h"
-#include "UI/Island/IslandToolbarIconButton.h"
-#include "UI/Island/ToolbarHoverPill.h"
+#include "UI/Island/Toolbar/IslandToolbarIconButton.h"
+#include "UI/Island/Toolbar/ToolbarHoverPill.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,9 +1,9 @@
 #include "PointerDriver.h"
 #include "UI/Common/AppTooltip.h"
-#include "UI/Island/CloseToolbarButton.h"
-#include "UI/Island/IslandToolbarIconButton.h"
-#include "UI/Island/ToolbarHoverPill.h"
-#include "UI/Island/ToolbarRow.h"
+#include "UI/Island/Toolbar/CloseToolbarButton.h"
+#include "UI/Island/Toolbar/IslandToolbarIconButton.h"
+#include "UI/Island/Toolbar/ToolbarHoverPill.h"
+#include "UI/Island/Toolbar/ToolbarRow.h"
 
 #include <QUuid>
 #include <gtest/gtest.h>

@@ -77,15 +77,17 @@ void AppTooltipHost::publish(const AppTooltip* source, const std::optional<Toolt
 {
     if (entry) {
         m_published.insert(source, *entry);
-        m_sourceWidgets.insert(source, source->source());
-        connect(
-            source, &QObject::destroyed, this,
-            [this, source] {
+        // Once per source: a lambda cannot be a unique connection.
+        if (!m_watchedSources.contains(source)) {
+            m_watchedSources.insert(source);
+            connect(source, &QObject::destroyed, this, [this, source] {
+                m_watchedSources.remove(source);
                 m_published.remove(source);
                 m_sourceWidgets.remove(source);
                 chooseActiveEntry();
-            },
-            Qt::UniqueConnection);
+            });
+        }
+        m_sourceWidgets.insert(source, source->source());
     } else {
         m_published.remove(source);
         m_sourceWidgets.remove(source);

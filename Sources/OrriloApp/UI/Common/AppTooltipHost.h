@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QSizeF>
 #include <QWidget>
 #include <optional>
@@ -49,6 +50,7 @@ private:
 
     QHash<const AppTooltip*, TooltipEntry> m_published;
     QHash<const AppTooltip*, QPointer<QWidget>> m_sourceWidgets;
+    QSet<const AppTooltip*> m_watchedSources;
     std::optional<TooltipEntry> m_activeEntry;
     QSizeF m_bubbleSize{0, 0};
     TooltipBubbleView* m_bubble = nullptr;

@@ -31,6 +31,42 @@ QRectF badgeRect(const QRectF& imageRect, qreal pointSize)
     return QRectF(imageRect.right() - diameter, imageRect.top(), diameter, diameter);
 }
 
+namespace {
+
+// The Command-key sign on its centre line: a square whose sides run on into a three-quarter loop at
+// each corner. `extent` is the centre line's full width and height.
+QPainterPath commandSymbolPath(const QPointF& centre, qreal extent)
+{
+    // Loops slightly larger than half the square, as in the usual typefaces.
+    const qreal half = extent / 2 / 3.12;
+    const qreal loop = 1.06 * half;
+    const qreal reach = half + loop;
+    QPainterPath path;
+    path.moveTo(-reach, -half);
+    path.lineTo(reach, -half);
+    path.moveTo(-reach, half);
+    path.lineTo(reach, half);
+    path.moveTo(-half, -reach);
+    path.lineTo(-half, reach);
+    path.moveTo(half, -reach);
+    path.lineTo(half, reach);
+    // Each loop leaves one side where it meets the loop's circle and comes back into the other side.
+    struct Corner
+    {
+        qreal x, y, startAngle, sweep;
+    };
+    for (const Corner& corner :
+         {Corner{-1, -1, 270, -270}, Corner{1, -1, 270, 270}, Corner{-1, 1, 90, 270}, Corner{1, 1, 90, -270}}) {
+        const QPointF loopCentre(corner.x * reach, corner.y * reach);
+        const QRectF circle(loopCentre.x() - loop, loopCentre.y() - loop, 2 * loop, 2 * loop);
+        path.arcMoveTo(circle, corner.startAngle);
+        path.arcTo(circle, corner.startAngle, corner.sweep);
+    }
+    return path.translated(centre);
+}
+
+} // namespace
+
 void drawMenuBarMark(QPainter& painter, const QRectF& rect, const QColor& foregroundColor, qreal lineWidth)
 {
     const qreal s = std::min(rect.width(), rect.height());
@@ -63,17 +99,13 @@ void drawMenuBarMark(QPainter& painter, const QRectF& rect, const QColor& foregr
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(corners);
 
-    QFont font = painter.font();
-    font.setPixelSize(std::max(1, qRound(0.62 * s)));
-    font.setWeight(QFont::Medium);
-    const QFontMetricsF metrics(font);
-    const qreal width = metrics.horizontalAdvance(commandGlyph());
-    const qreal height = metrics.height();
-    // Centred, nudged 0.35 points right and 0.4 % of the side up.
-    const QRectF glyphRect(centre.x() - width / 2 + 0.35, centre.y() - height / 2 - 0.004 * s, width, height);
-    painter.setFont(font);
-    painter.setPen(foregroundColor);
-    painter.drawText(glyphRect, Qt::AlignLeft | Qt::AlignTop, commandGlyph());
+    // The glyph is drawn as a path rather than as text: the status item is all Orrilo shows at rest,
+    // and text would load the font engine (some 2 MB) only for it. Proportions are those of the
+    // medium-weight glyph at 0.62 of the side, centred, nudged 0.35 points right and 0.4 % up.
+    const qreal extent = 0.47 * s;
+    const qreal stroke = 0.05 * s;
+    painter.setPen(QPen(foregroundColor, stroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(commandSymbolPath(QPointF(centre.x() + 0.35, centre.y() - 0.004 * s), extent - stroke));
     painter.restore();
 }
 

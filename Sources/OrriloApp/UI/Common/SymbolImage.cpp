@@ -224,10 +224,102 @@ void drawTrash(QPainter& painter, qreal stroke)
     Q_UNUSED(stroke);
 }
 
+void drawPhoto(QPainter& painter, qreal stroke)
+{
+    const QRectF frame(2.5, 4.5, 19, 15);
+    QPainterPath outline;
+    outline.addRoundedRect(frame, 3, 3);
+    painter.drawPath(outline);
+    // Hills and the sun, inside the frame.
+    painter.save();
+    painter.setClipPath(outline);
+    QPainterPath hills;
+    hills.moveTo(2.5, 18.2);
+    hills.lineTo(8.4, 12.1);
+    hills.lineTo(12.6, 16.3);
+    hills.lineTo(15.4, 13.5);
+    hills.lineTo(21.5, 19.4);
+    painter.drawPath(hills);
+    painter.restore();
+    painter.drawEllipse(QPointF(16.3, 9.3), 1.7, 1.7);
+    Q_UNUSED(stroke);
+}
+
+void drawLockShield(QPainter& painter, qreal stroke)
+{
+    QPainterPath shield;
+    shield.moveTo(12, 2.4);
+    shield.cubicTo(14.6, 3.9, 17.2, 4.7, 19.6, 4.9);
+    shield.lineTo(19.6, 11.2);
+    shield.cubicTo(19.6, 16.2, 16.4, 19.6, 12, 21.6);
+    shield.cubicTo(7.6, 19.6, 4.4, 16.2, 4.4, 11.2);
+    shield.lineTo(4.4, 4.9);
+    shield.cubicTo(6.8, 4.7, 9.4, 3.9, 12, 2.4);
+    shield.closeSubpath();
+    painter.drawPath(shield);
+
+    QPainterPath shackle;
+    shackle.moveTo(9.9, 11.4);
+    shackle.lineTo(9.9, 9.7);
+    shackle.cubicTo(9.9, 7.1, 14.1, 7.1, 14.1, 9.7);
+    shackle.lineTo(14.1, 11.4);
+    painter.drawPath(shackle);
+    QPainterPath body;
+    body.addRoundedRect(QRectF(8.6, 11.4, 6.8, 5.4), 1.2, 1.2);
+    painter.drawPath(body);
+    Q_UNUSED(stroke);
+}
+
+void drawArrowUpRightSquare(QPainter& painter, qreal stroke)
+{
+    QPainterPath square;
+    square.addRoundedRect(QRectF(3.5, 3.5, 17, 17), 4, 4);
+    painter.drawPath(square);
+    QPainterPath arrow;
+    arrow.moveTo(8.9, 15.1);
+    arrow.lineTo(15.1, 8.9);
+    arrow.moveTo(10.4, 8.9);
+    arrow.lineTo(15.1, 8.9);
+    arrow.lineTo(15.1, 13.6);
+    painter.drawPath(arrow);
+    Q_UNUSED(stroke);
+}
+
+void drawCheckmark(QPainter& painter, qreal stroke)
+{
+    QPainterPath check;
+    check.moveTo(4.6, 12.8);
+    check.lineTo(9.6, 17.8);
+    check.lineTo(19.4, 6.2);
+    painter.drawPath(check);
+    Q_UNUSED(stroke);
+}
+
 void drawXmark(QPainter& painter, qreal stroke)
 {
     painter.drawLine(QPointF(5.5, 5.5), QPointF(18.5, 18.5));
     painter.drawLine(QPointF(18.5, 5.5), QPointF(5.5, 18.5));
+    Q_UNUSED(stroke);
+}
+
+void drawPencil(QPainter& painter, qreal stroke)
+{
+    // A pencil along the diagonal, its tip at the bottom left.
+    painter.save();
+    painter.translate(12.6, 11.4);
+    painter.rotate(-45);
+    QPainterPath pencil;
+    const qreal half = 2.5;
+    pencil.moveTo(-6.2, -half);
+    pencil.lineTo(7.0, -half);
+    pencil.quadTo(9.4, -half, 9.4, 0);
+    pencil.quadTo(9.4, half, 7.0, half);
+    pencil.lineTo(-6.2, half);
+    pencil.lineTo(-10.2, 0);
+    pencil.closeSubpath();
+    painter.drawPath(pencil);
+    painter.drawLine(QPointF(4.6, -half), QPointF(4.6, half));
+    painter.restore();
     Q_UNUSED(stroke);
 }
 
@@ -323,7 +415,12 @@ const QHash<QString, Drawing>& catalogue()
         {QStringLiteral("square.and.arrow.up"), drawSquareAndArrowUp},
         {QStringLiteral("folder"), drawFolder},
         {QStringLiteral("trash"), drawTrash},
+        {QStringLiteral("photo"), drawPhoto},
+        {QStringLiteral("lock.shield"), drawLockShield},
+        {QStringLiteral("arrow.up.right.square"), drawArrowUpRightSquare},
+        {QStringLiteral("checkmark"), drawCheckmark},
         {QStringLiteral("xmark"), drawXmark},
+        {QStringLiteral("pencil"), drawPencil},
         {QStringLiteral("record.circle"), drawRecordCircle},
         {QStringLiteral("desktopcomputer"), drawDesktopComputer},
         {QStringLiteral("checkmark.circle.fill"), drawCheckmarkCircleFill},

@@ -293,8 +293,15 @@ void IslandOverlayController::stopPanelAnimation()
 
 void IslandOverlayController::makePanelKey()
 {
+    // A field of the island that has the keyboard (the inline rename) keeps it.
+    const QPointer<QWidget> focused = m_panel->focusWidget();
     m_panel->makeKey();
-    if (QWidget* content = m_panel->contentView())
+    QWidget* content = m_panel->contentView();
+    if (!content)
+        return;
+    if (focused && content->isAncestorOf(focused) && focused->isVisible())
+        focused->setFocus(Qt::ActiveWindowFocusReason);
+    else
         content->setFocus(Qt::ActiveWindowFocusReason);
 }
 

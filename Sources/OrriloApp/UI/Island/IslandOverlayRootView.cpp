@@ -1,40 +1,31 @@
 #include "UI/Island/IslandOverlayRootView.h"
 
+#include "FloatingPanel.h"
 #include "ImageLoader.h"
 #include "Models/AppSettings.h"
+#include "Services/DragDropProvider.h"
 #include "Services/ScreenshotStore.h"
+#include "UI/Common/AppTooltipHost.h"
+#include "UI/Island/Glass/GlassEdgeOverlay.h"
+#include "UI/Island/Glass/GlassSurfaceModifier.h"
+#include "UI/Island/IslandContainerEffect.h"
+#include "UI/Island/IslandItemDrag.h"
 #include "UI/Island/IslandOverlayPresentationState.h"
+#include "UI/Island/MetaRow/MetaRow.h"
+#include "UI/Island/Preview/EmptyStateDetails.h"
+#include "UI/Island/Preview/MainPreview.h"
+#include "UI/Island/Strip/ThumbnailStrip.h"
+#include "UI/Island/Toolbar/ToolbarRow.h"
 
-#include <QApplication>
-#include <QFileInfo>
-#include <QFutureWatcher>
-#include <QLinearGradient>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
-#include <QtConcurrent>
-#include <cmath>
 
 namespace {
 
-// Stands in for the blurred desktop behind the glass, which this platform does not provide.
-QColor materialColor(IslandAppearanceStyle style)
-{
-    return style == IslandAppearanceStyle::dark ? QColor(38, 38, 42) : QColor(242, 242, 245);
-}
+constexpr double dragOutSeconds = 0.12;
+constexpr double entranceSeconds = 0.12;
+constexpr double themeSeconds = 0.16;
 
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
-}
-
-QPainterPath roundedRect(const QRectF& rect, double radius)
-{
-    QPainterPath path;
-    path.addRoundedRect(rect, radius, radius);
-    return path;
-}
+double darknessOf(IslandAppearanceStyle style) { return style == IslandAppearanceStyle::dark ? 1.0 : 0.0; }
 
 } // namespace
 
@@ -42,206 +33,263 @@ IslandOverlayRootView::IslandOverlayRootView(ScreenshotStore& store, AppSettings
                                              IslandOverlayPresentationState& presentationState, Callbacks callbacks,
                                              QWidget* parent)
     : QWidget(parent), m_store(store), m_settings(settings), m_presentationState(presentationState),
-      m_callbacks(std::move(callbacks))
+      m_callbacks(std::move(callbacks)), m_islandSize(settings.islandSize())
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    setMouseTracking(true);
-    applySize(m_settings.islandSize());
+    m_themeTo =
+        IslandThemeTokens::forAppearance(presentationState.appearanceStyle(), presentationState.increaseContrast());
+    m_themeFrom = m_themeTo;
+    m_darkness.setValue(darknessOf(presentationState.appearanceStyle()));
 
-    auto redraw = [this] { update(); };
-    connect(&m_store, &ScreenshotStore::itemsChanged, this, redraw);
-    connect(&m_store, &ScreenshotStore::selectedItemIDChanged, this, redraw);
-    connect(&m_store, &ScreenshotStore::selectedItemIDsChanged, this, redraw);
-    connect(&m_presentationState, &IslandOverlayPresentationState::appearanceStyleChanged, this, redraw);
-    connect(&m_presentationState, &IslandOverlayPresentationState::increaseContrastChanged, this, redraw);
-    connect(&m_settings, &AppSettings::islandSizeChanged, this, [this](IslandSize size) { applySize(size); });
-
-    m_singleClickTimer.setSingleShot(true);
-    m_singleClickTimer.setInterval(QApplication::doubleClickInterval());
-    connect(&m_singleClickTimer, &QTimer::timeout, this, [this] {
-        if (m_clickedItem && m_callbacks.onOpenQuickLook)
-            m_callbacks.onOpenQuickLook(*m_clickedItem);
-        m_clickedItem.reset();
+    m_itemDrag = new IslandItemDrag(
+        store,
+        [this](bool dragging) {
+            if (m_callbacks.onItemDragStateChanged)
+                m_callbacks.onItemDragStateChanged(dragging);
+        },
+        [](const QList<ScreenshotItem>& items, std::function<void()> onEnded) {
+            return DragDropProvider::beginDraggingSession(items, std::move(onEnded));
+        },
+        {}, this);
+    connect(m_itemDrag, &IslandItemDrag::isExportDraggingChanged, this, [this] {
+        animateContainer(AnimationTiming::easeInOut(dragOutSeconds));
+        refresh();
     });
+
+    // The preview first: its card's growth and shadow lie under the rows around it.
+    MainPreview::Callbacks previewCallbacks;
+    previewCallbacks.onOpenQuickLook = [this](const ScreenshotItem& item) {
+        if (m_callbacks.onOpenQuickLook)
+            m_callbacks.onOpenQuickLook(item);
+    };
+    previewCallbacks.onOpenEditor = [this](const ScreenshotItem& item) {
+        if (m_callbacks.onOpenEditor)
+            m_callbacks.onOpenEditor(item);
+    };
+    previewCallbacks.onStartItemDrag = [this](const ScreenshotItem& item) { return beginItemDrag(item); };
+    previewCallbacks.onHoldStateChanged = [this](bool holding) {
+        if (holding == m_isPreviewHolding)
+            return;
+        m_isPreviewHolding = holding;
+        applyContainerLook();
+    };
+    previewCallbacks.onRequestFolderAccess = [this] {
+        if (m_callbacks.onRequestFolderAccess)
+            m_callbacks.onRequestFolderAccess();
+    };
+    m_preview = new MainPreview(std::move(previewCallbacks), this);
+    connect(m_preview, &MainPreview::pictureLoaded, this, &IslandOverlayRootView::previewImageLoaded);
+
+    ToolbarRow::Actions toolbarActions;
+    toolbarActions.onCopy = [this] { m_store.copySelection(); };
+    toolbarActions.onShare = [this] { m_store.shareSelection(); };
+    toolbarActions.onViewInFolder = [this] { m_store.revealSelectionInFinder(); };
+    toolbarActions.onEdit = [this] {
+        if (const auto selected = m_store.selectedItem(); selected && m_callbacks.onOpenEditor)
+            m_callbacks.onOpenEditor(*selected);
+    };
+    toolbarActions.onTrash = [this] { m_store.moveSelectedToTrash(); };
+    toolbarActions.onClose = [this] {
+        if (m_callbacks.onClose)
+            m_callbacks.onClose();
+    };
+    toolbarActions.onWindowDrag = [this](QSizeF translation, bool ended) {
+        if (m_callbacks.onWindowDrag)
+            m_callbacks.onWindowDrag(translation, ended);
+    };
+    m_toolbarRow = new ToolbarRow(std::move(toolbarActions), this);
+    m_metaRow = new MetaRow(
+        [this](const ScreenshotItem& item, const QString& name) { return m_store.rename(item, name); }, this);
+    ThumbnailStrip::Callbacks stripCallbacks;
+    stripCallbacks.onSelect = [this](const ScreenshotItem& item, Qt::KeyboardModifiers modifiers) {
+        m_store.select(item, modifiers);
+    };
+    stripCallbacks.onStartItemDrag = [this](const ScreenshotItem& item) { return beginItemDrag(item); };
+    // The stored thumbnail; until it is ready, the file read now.
+    stripCallbacks.thumbnail = [](const ScreenshotItem& item) -> std::optional<QImage> {
+        if (item.thumbnail)
+            return item.thumbnail;
+        const auto loaded = ImageLoader::load(item.fileURL);
+        return loaded ? std::optional<QImage>(loaded->image) : std::nullopt;
+    };
+    m_thumbnailStrip = new ThumbnailStrip(std::move(stripCallbacks), this);
+    m_emptyStateDetails = new EmptyStateDetails(this);
+    m_edge = new GlassEdgeOverlay(this);
+    // Outermost, so every tooltip of the island is drawn inside it, above everything else.
+    m_tooltipHost = AppTooltipHost::install(this);
+
+    m_containerEffect = new IslandContainerEffect(this);
+    m_containerEffect->setEnabled(false);
+    setGraphicsEffect(m_containerEffect);
+    for (AnimatedValue* value : {&m_containerOpacity, &m_containerScale})
+        connect(value, &AnimatedValue::valueChanged, this,
+                [this] { m_containerEffect->setLook(m_containerOpacity.value(), m_containerScale.value()); });
+    for (AnimatedValue* value : {&m_themeProgress, &m_darkness})
+        connect(value, &AnimatedValue::valueChanged, this, [this] { refresh(); });
+
+    auto refreshNow = [this] { refresh(); };
+    connect(&m_store, &ScreenshotStore::itemsChanged, this, refreshNow);
+    connect(&m_store, &ScreenshotStore::selectedItemIDChanged, this, refreshNow);
+    connect(&m_store, &ScreenshotStore::selectedItemIDsChanged, this, refreshNow);
+    connect(&m_presentationState, &IslandOverlayPresentationState::appearanceStyleChanged, this,
+            [this] { themeChanged(); });
+    connect(&m_presentationState, &IslandOverlayPresentationState::increaseContrastChanged, this,
+            [this] { themeChanged(); });
+    connect(&m_presentationState, &IslandOverlayPresentationState::renameRequestTokenChanged, this, refreshNow);
+    // The countdown ticks many times a second: only the close control follows it.
+    auto countdown = [this] {
+        m_toolbarRow->setDismissProgress(m_presentationState.dismissProgress(),
+                                         m_presentationState.showDismissProgress());
+    };
+    connect(&m_presentationState, &IslandOverlayPresentationState::dismissProgressChanged, this, countdown);
+    connect(&m_presentationState, &IslandOverlayPresentationState::showDismissProgressChanged, this, countdown);
+    connect(&m_presentationState, &IslandOverlayPresentationState::screenshotFolderReadableChanged, this, refreshNow);
+    connect(&m_presentationState, &IslandOverlayPresentationState::screenshotFolderPathChanged, this, refreshNow);
+    // The settings announce a new size before they hold it.
+    connect(&m_settings, &AppSettings::islandSizeChanged, this, [this](IslandSize size) {
+        m_islandSize = size;
+        refresh();
+    });
+    refresh();
+    applyContainerLook();
 }
 
-IslandLayoutMetrics IslandOverlayRootView::metrics() const
-{
-    return IslandLayoutMetrics::forSize(m_settings.islandSize());
-}
+IslandOverlayRootView::~IslandOverlayRootView() = default;
+
+IslandLayoutMetrics IslandOverlayRootView::metrics() const { return IslandLayoutMetrics::forSize(m_islandSize); }
 
 IslandThemeTokens IslandOverlayRootView::tokens() const
 {
-    return IslandThemeTokens::forAppearance(m_presentationState.appearanceStyle(),
-                                            m_presentationState.increaseContrast());
+    return IslandThemeTokens::blended(m_themeFrom, m_themeTo, m_themeProgress.value());
 }
 
-void IslandOverlayRootView::applySize(IslandSize size)
+IslandRootLayout IslandOverlayRootView::rootLayout() const
 {
+    return IslandRootLayout::compute(metrics(), panelSide(m_islandSize), m_store.selectedItem().has_value());
+}
+
+bool IslandOverlayRootView::requiresFolderAccess() const
+{
+    return m_store.items().isEmpty() && !m_presentationState.screenshotFolderReadable();
+}
+
+bool IslandOverlayRootView::isExportDragging() const { return m_itemDrag->isExportDragging(); }
+
+double IslandOverlayRootView::containerOpacity() const
+{
+    const auto selected = m_store.selectedItem();
+    return IslandContainerLook::opacity(selected && selected->isPinned, isExportDragging(), m_isPreviewHolding);
+}
+
+double IslandOverlayRootView::containerScale() const
+{
+    return IslandContainerLook::scale(isExportDragging(), m_hasAppeared);
+}
+
+bool IslandOverlayRootView::beginItemDrag(const ScreenshotItem& item) { return m_itemDrag->beginItemDrag(item); }
+
+void IslandOverlayRootView::setTranslucent(bool translucent)
+{
+    if (translucent == m_isTranslucent)
+        return;
+    m_isTranslucent = translucent;
+    m_containerEffect->setEnabled(translucent);
+    refresh();
+}
+
+void IslandOverlayRootView::themeChanged()
+{
+    // The new palette fades in from the one on screen.
+    m_themeFrom = tokens();
+    m_themeTo =
+        IslandThemeTokens::forAppearance(m_presentationState.appearanceStyle(), m_presentationState.increaseContrast());
+    m_themeProgress.setValue(0);
+    m_themeProgress.animateTo(1, AnimationTiming::easeOut(themeSeconds));
+    m_darkness.animateTo(darknessOf(m_presentationState.appearanceStyle()), AnimationTiming::easeOut(themeSeconds));
+}
+
+void IslandOverlayRootView::applyContainerLook() { animateContainer(AnimationTiming::immediate()); }
+
+void IslandOverlayRootView::animateContainer(const AnimationTiming& timing)
+{
+    m_containerOpacity.animateTo(containerOpacity() * (m_hasAppeared ? 1 : 0), timing);
+    m_containerScale.animateTo(containerScale(), timing);
+}
+
+void IslandOverlayRootView::refresh()
+{
+    const IslandSize size = m_islandSize;
     const int side = int(panelSide(size));
-    setFixedSize(side, side);
-    update();
-}
+    if (this->size() != QSize(side, side))
+        setFixedSize(side, side);
+    const IslandLayoutMetrics metrics = IslandLayoutMetrics::forSize(size);
+    const IslandThemeTokens tokens = this->tokens();
+    const std::optional<ScreenshotItem> selected = m_store.selectedItem();
+    const IslandRootLayout layout = IslandRootLayout::compute(metrics, side, selected.has_value());
+    const bool dragging = isExportDragging();
 
-QRectF IslandOverlayRootView::contentColumn() const
-{
-    const IslandLayoutMetrics m = metrics();
-    return QRectF(rect()).adjusted(m.horizontalPadding, m.topPadding, -m.horizontalPadding, -m.bottomPadding);
-}
+    m_toolbarRow->setGeometry(layout.toolbarRow.toAlignedRect());
+    m_toolbarRow->setMetrics(metrics);
+    m_toolbarRow->setTokens(tokens);
+    m_toolbarRow->setSelectedItem(selected);
+    m_toolbarRow->setDismissProgress(m_presentationState.dismissProgress(), m_presentationState.showDismissProgress());
 
-QRectF IslandOverlayRootView::dragStripRect() const
-{
-    const QRectF column = contentColumn();
-    return QRectF(column.left(), column.top(), column.width(), metrics().toolbarHeight);
-}
+    MainPreview::Inputs preview;
+    preview.selectedItem = selected;
+    preview.isDraggingOut = dragging;
+    preview.requiresFolderAccess = requiresFolderAccess();
+    preview.folderPath = m_presentationState.screenshotFolderPath();
+    preview.tokens = tokens;
+    preview.metrics = metrics;
+    preview.darkness = m_darkness.value();
+    const qreal overhang = MainPreview::overhang;
+    m_preview->setGeometry(layout.preview.adjusted(-overhang, -overhang, overhang, overhang).toAlignedRect());
+    m_preview->setInputs(preview);
 
-QRectF IslandOverlayRootView::closeControlRect() const
-{
-    const QRectF strip = dragStripRect();
-    const double side = metrics().toolbarControlSize;
-    return QRectF(strip.right() - side, strip.center().y() - side / 2, side, side);
-}
-
-QRectF IslandOverlayRootView::previewRect() const
-{
-    const IslandLayoutMetrics m = metrics();
-    const QRectF strip = dragStripRect();
-    return QRectF(strip.left() + m.previewHorizontalInset, strip.bottom() + m.toolbarToPreviewSpacing,
-                  strip.width() - 2 * m.previewHorizontalInset, m.previewHeight);
-}
-
-QImage IslandOverlayRootView::previewImage(const ScreenshotItem& item) const
-{
-    // The thumbnail shows at once; the picture at the card's own size follows from a background
-    // read, so large islands stay sharp.
-    const QSize pixels = (previewRect().size() * devicePixelRatioF()).toSize();
-    if (m_sharpImagePath != item.fileURL || m_sharpImagePixels != pixels) {
-        m_sharpImagePath = item.fileURL;
-        m_sharpImagePixels = pixels;
-        m_sharpImage = QImage();
-        QPointer<const IslandOverlayRootView> weakSelf(this);
-        const QString path = item.fileURL;
-        auto* watcher = new QFutureWatcher<QImage>(const_cast<IslandOverlayRootView*>(this));
-        connect(watcher, &QFutureWatcher<QImage>::finished, watcher, [weakSelf, watcher, path, pixels] {
-            watcher->deleteLater();
-            if (!weakSelf || weakSelf->m_sharpImagePath != path || weakSelf->m_sharpImagePixels != pixels)
-                return;
-            auto* view = const_cast<IslandOverlayRootView*>(weakSelf.data());
-            view->m_sharpImage = watcher->result();
-            view->update();
-            emit view->previewImageLoaded();
-        });
-        watcher->setFuture(QtConcurrent::run([path, pixels] {
-            const auto loaded = ImageLoader::loadFitting(path, pixels);
-            return loaded ? loaded->image : QImage();
-        }));
+    const bool hasItem = selected.has_value();
+    m_metaRow->setVisible(hasItem);
+    m_thumbnailStrip->setVisible(hasItem);
+    m_emptyStateDetails->setVisible(!hasItem);
+    if (hasItem) {
+        m_metaRow->setGeometry(layout.metaRow.toAlignedRect());
+        m_thumbnailStrip->setGeometry(layout.thumbnailStrip.toAlignedRect());
+    } else {
+        // A hint longer than its space may run on into the spare height below it, as text is not cut.
+        QRectF details = layout.emptyStateDetails;
+        details.setBottom(std::max(details.bottom(), qreal(side - 2)));
+        m_emptyStateDetails->setGeometry(details.toAlignedRect());
     }
-    if (!m_sharpImage.isNull())
-        return m_sharpImage;
-    if (item.thumbnail && !item.thumbnail->isNull())
-        return *item.thumbnail;
-    return QImage();
+    m_metaRow->setInputs(
+        {selected, int(m_store.selectedItems().size()), m_presentationState.renameRequestToken(), tokens, metrics});
+    m_emptyStateDetails->setLook(tokens, metrics);
+    m_thumbnailStrip->setMetrics(metrics);
+    m_thumbnailStrip->setTokens(tokens);
+    m_thumbnailStrip->setItems(m_store.items());
+    m_thumbnailStrip->setSelectedItemIDs(m_store.selectedItemIDs());
+    m_thumbnailStrip->setSelectedItemID(m_store.selectedItemID());
+    m_thumbnailStrip->setDraggingOut(dragging);
+
+    m_edge->setGeometry(rect());
+    m_edge->setSurface(GlassSurfaceModifier(metrics.cornerRadius, tokens), m_isTranslucent);
+    applyContainerLook();
+    update();
 }
 
 void IslandOverlayRootView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const IslandThemeTokens theme = tokens();
-    const std::optional<ScreenshotItem> item = m_store.selectedItem();
-    paintSurface(painter, theme);
-    paintCloseControl(painter, theme);
-    paintPreview(painter, theme, item);
-    paintFileName(painter, theme, item);
+    GlassSurfaceModifier(metrics().cornerRadius, tokens())
+        .paintBackground(painter, QRectF(rect()), m_darkness.value(), m_isTranslucent);
 }
 
-void IslandOverlayRootView::paintSurface(QPainter& painter, const IslandThemeTokens& theme) const
+void IslandOverlayRootView::showEvent(QShowEvent* event)
 {
-    const double radius = metrics().cornerRadius;
-    const QRectF outer = QRectF(rect());
-    const QPainterPath shape = roundedRect(outer, radius);
-    painter.fillPath(shape, materialColor(m_presentationState.appearanceStyle()));
-    painter.fillPath(shape, theme.containerTint);
-    painter.fillPath(shape, theme.surfaceBackground);
-    QLinearGradient highlight(outer.topLeft(), QPointF(outer.left(), outer.top() + 2 * radius));
-    highlight.setColorAt(0, theme.containerTopHighlight);
-    highlight.setColorAt(1, withOpacity(theme.containerTopHighlight, 0));
-    painter.fillPath(shape, highlight);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(theme.edgeStrokeColor, 1));
-    painter.drawPath(roundedRect(outer.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5));
-    painter.setPen(QPen(theme.innerStrokeColor, 1));
-    painter.drawPath(roundedRect(outer.adjusted(1.5, 1.5, -1.5, -1.5), radius - 1.5));
-}
-
-void IslandOverlayRootView::paintCloseControl(QPainter& painter, const IslandThemeTokens& theme) const
-{
-    const QRectF control = closeControlRect();
-    const double glyph = std::max(metrics().toolbarIconSize * 0.72, 11.0);
-    const QRectF cross(control.center() - QPointF(glyph / 2, glyph / 2), QSizeF(glyph, glyph));
-    const QRectF inner = cross.adjusted(glyph * 0.18, glyph * 0.18, -glyph * 0.18, -glyph * 0.18);
-    painter.setPen(QPen(withOpacity(theme.iconPrimary, 0.92), 1.6, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(inner.topLeft(), inner.bottomRight());
-    painter.drawLine(inner.topRight(), inner.bottomLeft());
-}
-
-void IslandOverlayRootView::paintPreview(QPainter& painter, const IslandThemeTokens& theme,
-                                         const std::optional<ScreenshotItem>& item) const
-{
-    const IslandLayoutMetrics m = metrics();
-    const QRectF well = previewRect();
-    const QPainterPath wellShape = roundedRect(well, m.previewCornerRadius);
-    painter.fillPath(wellShape, theme.previewWellFill);
-
-    const QImage image = item ? previewImage(*item) : QImage();
-    if (!image.isNull()) {
-        const QRectF area =
-            well.adjusted(m.previewContentInset, m.previewContentInset, -m.previewContentInset, -m.previewContentInset);
-        const QSizeF fitted = QSizeF(image.size()).scaled(area.size(), Qt::KeepAspectRatio);
-        const QRectF target(area.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
-        painter.save();
-        painter.setClipPath(roundedRect(target, std::max(m.previewCornerRadius - m.previewContentInset, 4.0)));
-        painter.drawImage(target, image);
-        painter.restore();
-    } else {
-        // No picture: a simple photo glyph in the middle of the well.
-        const double side = std::min(well.height() * 0.28, 44.0);
-        const QRectF frame(well.center() - QPointF(side * 0.6, side / 2), QSizeF(side * 1.2, side));
-        painter.setPen(QPen(withOpacity(theme.iconSecondary, 0.8), 1.5));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(frame, side * 0.14, side * 0.14);
-        QPainterPath hills;
-        hills.moveTo(frame.left() + side * 0.12, frame.bottom() - side * 0.16);
-        hills.lineTo(frame.left() + side * 0.48, frame.top() + side * 0.45);
-        hills.lineTo(frame.left() + side * 0.74, frame.bottom() - side * 0.36);
-        hills.lineTo(frame.left() + side * 0.88, frame.top() + side * 0.58);
-        hills.lineTo(frame.right() - side * 0.12, frame.bottom() - side * 0.16);
-        painter.drawPath(hills);
-        painter.drawEllipse(QPointF(frame.right() - side * 0.32, frame.top() + side * 0.28), side * 0.08, side * 0.08);
+    setTranslucent(FloatingPanel::isCompositing());
+    QWidget::showEvent(event);
+    if (!m_hasAppeared) {
+        m_hasAppeared = true;
+        animateContainer(AnimationTiming::curve(0.22, 1, 0.36, 1, entranceSeconds));
     }
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(theme.previewWellStroke, 1));
-    painter.drawPath(roundedRect(well.adjusted(0.5, 0.5, -0.5, -0.5), m.previewCornerRadius - 0.5));
-    painter.setPen(QPen(theme.previewWellHighlightStroke, 1));
-    painter.drawPath(roundedRect(well.adjusted(1.5, 1.5, -1.5, -1.5), m.previewCornerRadius - 1.5));
-}
-
-void IslandOverlayRootView::paintFileName(QPainter& painter, const IslandThemeTokens& theme,
-                                          const std::optional<ScreenshotItem>& item) const
-{
-    const IslandLayoutMetrics m = metrics();
-    const QRectF preview = previewRect();
-    const QRectF row(preview.left() + 4, preview.bottom() + m.previewToMetaSpacing, preview.width() - 8,
-                     m.metadataHeight);
-    QFont font = painter.font();
-    font.setPixelSize(int(std::lround(m.metadataHeight * 0.54)));
-    font.setWeight(QFont::DemiBold);
-    painter.setFont(font);
-    const QString text = item ? QFileInfo(item->fileURL).fileName() : QStringLiteral("No screenshot yet");
-    painter.setPen(withOpacity(theme.textPrimary, item ? theme.filenameOpacity : 0.96));
-    painter.drawText(row, Qt::AlignLeft | Qt::AlignVCenter,
-                     painter.fontMetrics().elidedText(text, Qt::ElideMiddle, int(row.width())));
 }
 
 void IslandOverlayRootView::enterEvent(QEnterEvent*)
@@ -254,69 +302,4 @@ void IslandOverlayRootView::leaveEvent(QEvent*)
 {
     if (m_callbacks.onHoverChanged)
         m_callbacks.onHoverChanged(false);
-}
-
-void IslandOverlayRootView::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    const QPointF position = event->position();
-    if (closeControlRect().contains(position))
-        return;
-    if (dragStripRect().contains(position))
-        m_dragPressGlobal = event->globalPosition();
-}
-
-void IslandOverlayRootView::mouseMoveEvent(QMouseEvent* event)
-{
-    if (!m_dragPressGlobal || !(event->buttons() & Qt::LeftButton))
-        return;
-    const QPointF translation = event->globalPosition() - *m_dragPressGlobal;
-    // A drag starts once the pointer has moved by a point.
-    if (!m_isDraggingWindow && std::hypot(translation.x(), translation.y()) < 1)
-        return;
-    m_isDraggingWindow = true;
-    if (m_callbacks.onWindowDrag)
-        m_callbacks.onWindowDrag(QSizeF(translation.x(), translation.y()), false);
-}
-
-void IslandOverlayRootView::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    const QPointF position = event->position();
-    if (m_releaseEndsDoubleClick) {
-        m_releaseEndsDoubleClick = false;
-        return;
-    }
-    if (m_isDraggingWindow) {
-        const QPointF translation = event->globalPosition() - *m_dragPressGlobal;
-        m_isDraggingWindow = false;
-        m_dragPressGlobal.reset();
-        if (m_callbacks.onWindowDrag)
-            m_callbacks.onWindowDrag(QSizeF(translation.x(), translation.y()), true);
-        return;
-    }
-    m_dragPressGlobal.reset();
-    if (closeControlRect().contains(position)) {
-        if (m_callbacks.onClose)
-            m_callbacks.onClose();
-        return;
-    }
-    if (previewRect().contains(position) && !m_singleClickTimer.isActive()) {
-        m_clickedItem = m_store.selectedItem();
-        if (m_clickedItem)
-            m_singleClickTimer.start();
-    }
-}
-
-void IslandOverlayRootView::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton || !previewRect().contains(event->position()))
-        return;
-    m_singleClickTimer.stop();
-    m_clickedItem.reset();
-    m_releaseEndsDoubleClick = true;
-    if (const auto item = m_store.selectedItem(); item && m_callbacks.onOpenEditor)
-        m_callbacks.onOpenEditor(*item);
 }

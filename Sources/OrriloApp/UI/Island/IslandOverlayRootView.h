@@ -1,26 +1,37 @@
 #pragma once
 
+#include "Models/IslandSize.h"
 #include "Models/ScreenshotItem.h"
+#include "UI/Common/AnimatedValue.h"
 #include "UI/Island/IslandLayoutMetrics.h"
+#include "UI/Island/IslandRootLayout.h"
 #include "UI/Island/IslandThemeTokens.h"
 
-#include <QImage>
-#include <QPointF>
-#include <QPointer>
 #include <QSizeF>
-#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
 class AppSettings;
+class AppTooltipHost;
+class EmptyStateDetails;
+class GlassEdgeOverlay;
+class IslandContainerEffect;
+class IslandItemDrag;
 class IslandOverlayPresentationState;
+class MainPreview;
+class MetaRow;
 class ScreenshotStore;
+class ThumbnailStrip;
+class ToolbarRow;
 
-// The island's content, filling its panel: a card on the island's glass with the selected
-// screenshot large, its file name below, and along the top a strip that moves the island and a
-// close control. It observes the library, the settings and the presentation state, and reports
-// what the user does through the callbacks the island controller gives it.
+// The island's whole content, filling its panel: on a glass body, the toolbar row along the top,
+// the selected screenshot large in the preview card, and below it the file-name row and the
+// thumbnail strip, or, while the library is empty, a short note on what the island is for. It
+// observes the library, the settings and the presentation state, hands its rows plain values,
+// and reports what the user does to the library directly or through the island controller's
+// callbacks. It keeps only the state of a drag-out, of a press on the preview, and of its first
+// appearance.
 class IslandOverlayRootView : public QWidget
 {
     Q_OBJECT
@@ -40,52 +51,75 @@ public:
     IslandOverlayRootView(ScreenshotStore& store, AppSettings& settings,
                           IslandOverlayPresentationState& presentationState, Callbacks callbacks,
                           QWidget* parent = nullptr);
+    ~IslandOverlayRootView() override;
 
-    // The parts of the card, in the view's coordinates.
-    QRectF dragStripRect() const;
-    QRectF closeControlRect() const;
-    QRectF previewRect() const;
+    // The rows.
+    ToolbarRow* toolbarRow() const { return m_toolbarRow; }
+    MainPreview* preview() const { return m_preview; }
+    MetaRow* metaRow() const { return m_metaRow; }
+    ThumbnailStrip* thumbnailStrip() const { return m_thumbnailStrip; }
+    EmptyStateDetails* emptyStateDetails() const { return m_emptyStateDetails; }
+    AppTooltipHost* tooltipHost() const { return m_tooltipHost; }
+
+    IslandLayoutMetrics metrics() const;
+    // The palette in force (between two palettes while the appearance changes).
+    IslandThemeTokens tokens() const;
+    IslandRootLayout rootLayout() const;
+    bool requiresFolderAccess() const;
+    double containerOpacity() const;
+    double containerScale() const;
+    bool isExportDragging() const;
+    bool isPreviewHolding() const { return m_isPreviewHolding; }
+    bool hasAppeared() const { return m_hasAppeared; }
+
+    // Starts a drag-out of the item (with the selection it leads); true when one started.
+    bool beginItemDrag(const ScreenshotItem& item);
+
+    // Whether the glass is translucent: where the desktop composites windows. Decided again every
+    // time the island shows.
+    bool isTranslucent() const { return m_isTranslucent; }
+    void setTranslucent(bool translucent);
 
 signals:
-    // The selected screenshot has been read at the card's size and is drawn from now on.
+    // A sharper (or the first) picture of the selected screenshot is on the preview card.
     void previewImageLoaded();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    IslandLayoutMetrics metrics() const;
-    IslandThemeTokens tokens() const;
-    QRectF contentColumn() const;
-    QImage previewImage(const ScreenshotItem& item) const;
-    void applySize(IslandSize size);
-    void paintSurface(QPainter& painter, const IslandThemeTokens& tokens) const;
-    void paintCloseControl(QPainter& painter, const IslandThemeTokens& tokens) const;
-    void paintPreview(QPainter& painter, const IslandThemeTokens& tokens,
-                      const std::optional<ScreenshotItem>& item) const;
-    void paintFileName(QPainter& painter, const IslandThemeTokens& tokens,
-                       const std::optional<ScreenshotItem>& item) const;
+    void refresh();
+    void applyContainerLook();
+    void animateContainer(const AnimationTiming& timing);
+    void themeChanged();
 
     ScreenshotStore& m_store;
     AppSettings& m_settings;
     IslandOverlayPresentationState& m_presentationState;
     Callbacks m_callbacks;
+    IslandSize m_islandSize;
+    IslandItemDrag* m_itemDrag;
 
-    // A press on the strip that may become a drag of the island.
-    std::optional<QPointF> m_dragPressGlobal;
-    bool m_isDraggingWindow = false;
-    // A single click on the preview opens Quick Look unless a second click makes it a double click.
-    QTimer m_singleClickTimer;
-    std::optional<ScreenshotItem> m_clickedItem;
-    bool m_releaseEndsDoubleClick = false;
-    // The selected picture read at the card's size.
-    mutable QString m_sharpImagePath;
-    mutable QSize m_sharpImagePixels;
-    mutable QImage m_sharpImage;
+    MainPreview* m_preview;
+    ToolbarRow* m_toolbarRow;
+    MetaRow* m_metaRow;
+    ThumbnailStrip* m_thumbnailStrip;
+    EmptyStateDetails* m_emptyStateDetails;
+    GlassEdgeOverlay* m_edge;
+    AppTooltipHost* m_tooltipHost;
+    IslandContainerEffect* m_containerEffect;
+
+    bool m_isPreviewHolding = false;
+    bool m_hasAppeared = false;
+    bool m_isTranslucent = false;
+    AnimatedValue m_containerOpacity{0};
+    AnimatedValue m_containerScale{0.985};
+    // The palette change: from the palette shown when it began to the new one.
+    IslandThemeTokens m_themeFrom;
+    IslandThemeTokens m_themeTo;
+    AnimatedValue m_themeProgress{1};
+    AnimatedValue m_darkness{0};
 };

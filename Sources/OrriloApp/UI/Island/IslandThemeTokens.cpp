@@ -1,5 +1,7 @@
 #include "UI/Island/IslandThemeTokens.h"
 
+#include <algorithm>
+
 namespace {
 
 QColor white(double opacity = 1.0)
@@ -16,7 +18,68 @@ QColor black(double opacity = 1.0)
     return color;
 }
 
+QColor blend(const QColor& from, const QColor& to, double t)
+{
+    // Premultiplied, so a fade between white and black at different opacities stays grey.
+    const double fromAlpha = from.alphaF(), toAlpha = to.alphaF();
+    const double alpha = fromAlpha + (toAlpha - fromAlpha) * t;
+    if (alpha <= 0)
+        return QColor::fromRgbF(0, 0, 0, 0);
+    auto channel = [&](double a, double b) {
+        return float((a * fromAlpha + (b * toAlpha - a * fromAlpha) * t) / alpha);
+    };
+    return QColor::fromRgbF(channel(from.redF(), to.redF()), channel(from.greenF(), to.greenF()),
+                            channel(from.blueF(), to.blueF()), float(alpha));
+}
+
+double blend(double from, double to, double t) { return from + (to - from) * t; }
+
 } // namespace
+
+IslandThemeTokens IslandThemeTokens::blended(const IslandThemeTokens& from, const IslandThemeTokens& to,
+                                             double progress)
+{
+    const double t = std::clamp(progress, 0.0, 1.0);
+    if (t <= 0)
+        return from;
+    if (t >= 1)
+        return to;
+    IslandThemeTokens tokens;
+#define ORRILO_BLEND(field) tokens.field = blend(from.field, to.field, t)
+    ORRILO_BLEND(iconPrimary);
+    ORRILO_BLEND(iconSecondary);
+    ORRILO_BLEND(textPrimary);
+    ORRILO_BLEND(textSecondary);
+    ORRILO_BLEND(iconIdleOpacityFloor);
+    ORRILO_BLEND(filenameOpacity);
+    ORRILO_BLEND(timestampOpacity);
+    ORRILO_BLEND(toolbarInteractionTint);
+    ORRILO_BLEND(surfaceBackground);
+    ORRILO_BLEND(innerStrokeColor);
+    ORRILO_BLEND(shadowOpacity);
+    ORRILO_BLEND(previewMaterialOpacity);
+    ORRILO_BLEND(previewWellFill);
+    ORRILO_BLEND(previewReadabilityWash);
+    ORRILO_BLEND(previewWellStroke);
+    ORRILO_BLEND(previewWellHighlightStroke);
+    ORRILO_BLEND(edgeStrokeColor);
+    ORRILO_BLEND(containerTint);
+    ORRILO_BLEND(containerTopHighlight);
+    ORRILO_BLEND(containerAmbientShadowOpacity);
+    ORRILO_BLEND(containerAmbientShadowRadius);
+    ORRILO_BLEND(containerAmbientShadowY);
+    ORRILO_BLEND(containerMainShadowOpacity);
+    ORRILO_BLEND(containerMainShadowRadius);
+    ORRILO_BLEND(containerMainShadowY);
+    ORRILO_BLEND(thumbnailDefaultStroke);
+    ORRILO_BLEND(thumbnailSelectedStroke);
+    ORRILO_BLEND(thumbnailSelectedShadowOpacity);
+    ORRILO_BLEND(thumbnailPlateFill);
+    ORRILO_BLEND(thumbnailPlateSelectedFill);
+    ORRILO_BLEND(unselectedThumbnailOpacity);
+#undef ORRILO_BLEND
+    return tokens;
+}
 
 IslandThemeTokens IslandThemeTokens::forAppearance(IslandAppearanceStyle style, bool increaseContrast)
 {

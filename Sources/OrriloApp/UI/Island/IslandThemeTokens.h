@@ -44,4 +44,7 @@ struct IslandThemeTokens
     bool operator==(const IslandThemeTokens&) const = default;
 
     static IslandThemeTokens forAppearance(IslandAppearanceStyle style, bool increaseContrast);
+    // The palette on the way from one to another: every colour and number `progress` (0 to 1) of
+    // the way.
+    static IslandThemeTokens blended(const IslandThemeTokens& from, const IslandThemeTokens& to, double progress);
 };

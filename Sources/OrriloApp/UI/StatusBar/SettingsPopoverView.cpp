@@ -73,13 +73,13 @@ SettingsPopoverView::SettingsPopoverView(QString appName, AppSettings& settings,
     outer->addWidget(m_scroll);
 
     auto* page = new QWidget;
-    page->setAutoFillBackground(false);
     auto* stack = new QVBoxLayout(page);
     stack->setContentsMargins(14, 14, 14, 14);
     stack->setSpacing(14);
     m_scroll->setWidget(page);
+    // The scroll area turns the page's background filling on; the popover's rounded panel must show.
+    page->setAutoFillBackground(false);
     m_scroll->viewport()->setAutoFillBackground(false);
-    page->setObjectName(QStringLiteral("settingsPage"));
 
     // General
     SettingsSection* general = section(QStringLiteral("General"));
@@ -258,11 +258,12 @@ void SettingsPopoverView::setDarkAppearance(bool dark)
 void SettingsPopoverView::applyPalette()
 {
     setPalette(m_palette.widgetPalette());
-    // A slim scroll indicator over a transparent page, so the popover's rounded panel shows.
+    // A slim scroll indicator over a transparent page, so the popover's rounded panel shows. The style
+    // sheet sits on the scroll bar alone: widgets under a style sheet stop inheriting their parent's
+    // palette, and the controls must follow the light or dark one set here.
     const QColor handle = m_palette.primaryAt(0.28);
-    m_scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget#settingsPage { background: transparent; }"
-                       "QScrollBar:vertical { width: 10px; background: transparent; margin: 8px 2px 8px 0; }"
+    m_scroll->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { width: 10px; background: transparent; margin: 8px 2px 8px 0; }"
                        "QScrollBar::handle:vertical { background: %1; border-radius: 4px; min-height: 36px; }"
                        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
                        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")

@@ -1,5 +1,6 @@
 #include "UI/Editor/Geometry/AnnotationGeometry.h"
 
+#include "UI/Editor/Geometry/AnnotationBounds.h"
 #include "UI/Editor/Geometry/CanvasLayout.h"
 #include "UI/Editor/Geometry/RectGeometry.h"
 
@@ -14,7 +15,6 @@ namespace {
 
 constexpr double strokeHitGrowth = 10;
 constexpr double areaHitGrowth = 4;
-constexpr double interactionOverhang = 2;
 constexpr double handleSize = 20;
 
 double tolerance(const EditorAnnotation& annotation) { return std::max(annotation.lineWidth + 2, 6.0); }
@@ -58,23 +58,9 @@ bool strokeHits(const QPointF& point, const EditorAnnotation& annotation, const 
 QRectF interactionRect(EditorTool tool, const QRectF& imageRect, bool backgroundEnabled, double canvasPadding,
                        const std::optional<QSizeF>& imageSize)
 {
-    double lowX = 0, highX = 1, lowY = 0, highY = 1;
-    const bool reachesIntoMargin = tool == EditorTool::line || tool == EditorTool::arrow || tool == EditorTool::text;
-    if (reachesIntoMargin && backgroundEnabled && imageSize) {
-        const double overhang = CanvasLayout::backgroundMargin(canvasPadding) + interactionOverhang;
-        if (imageSize->width() > 0) {
-            const double e = overhang / imageSize->width();
-            lowX = -e;
-            highX = 1 + e;
-        }
-        if (imageSize->height() > 0) {
-            const double f = overhang / imageSize->height();
-            lowY = -f;
-            highY = 1 + f;
-        }
-    }
-    const QPointF topLeft = CanvasLayout::canvasPoint(QPointF(lowX, lowY), imageRect);
-    const QPointF bottomRight = CanvasLayout::canvasPoint(QPointF(highX, highY), imageRect);
+    const AnnotationBounds bounds = AnnotationBounds::forTool(tool, backgroundEnabled, canvasPadding, imageSize);
+    const QPointF topLeft = CanvasLayout::canvasPoint(QPointF(bounds.minX, bounds.minY), imageRect);
+    const QPointF bottomRight = CanvasLayout::canvasPoint(QPointF(bounds.maxX, bounds.maxY), imageRect);
     return QRectF(topLeft, bottomRight);
 }
 

@@ -35,4 +35,6 @@ struct EditorAnnotation
 
     // The name interaction-log lines give it: tool, "#", the first six characters of its id.
     QString label() const;
+    // The first six characters of an id's upper-case text form.
+    static QString shortID(const QUuid& id);
 };

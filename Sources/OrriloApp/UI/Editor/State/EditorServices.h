@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UI/Editor/Input/EditorSystemInput.h"
+
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -11,7 +13,7 @@ class QWidget;
 
 // What every editor window uses from outside the editor. The logger and the tracker live as long
 // as the application; the two functions reach the desktop and default to the platform's share
-// picker and file manager.
+// picker and file manager; the system input reads the live modifier keys, pointer and time.
 struct EditorServices
 {
     EditorInteractionLogger& logger;
@@ -21,6 +23,7 @@ struct EditorServices
         presentSharePicker = defaultSharePicker;
     // Shows the file selected in the file manager.
     std::function<void(const QString& filePath)> revealInFileManager = defaultReveal;
+    EditorSystemInput systemInput{};
 
     static void defaultSharePicker(const QStringList& filePaths, QWidget* view, const QRect& anchor,
                                    Qt::Edge preferredEdge);

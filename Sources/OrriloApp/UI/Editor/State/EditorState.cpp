@@ -1,5 +1,15 @@
 #include "UI/Editor/State/EditorState.h"
 
+#include "UI/Editor/Commands/AnnotationClipboard.h"
+#include "UI/Editor/Commands/CropCommand.h"
+#include "UI/Editor/Commands/EditorKeyboardShortcuts.h"
+#include "UI/Editor/Input/EditorEventMonitors.h"
+#include "UI/Editor/Interaction/AnnotationMoveResize.h"
+#include "UI/Editor/Interaction/CanvasZoom.h"
+#include "UI/Editor/Interaction/DrawingGesture.h"
+#include "UI/Editor/Interaction/EditorSelection.h"
+#include "UI/Editor/Interaction/InlineTextEditing.h"
+#include "UI/Editor/Interaction/TextMoveSessionHandler.h"
 #include "UI/Editor/Logging/EditorInteractionLogger.h"
 #include "UI/Editor/Model/EditorColors.h"
 
@@ -10,7 +20,14 @@
 EditorState::EditorState(const QString& fileURL, SaveHandler onSave, RenameHandler onFileRenamed,
                          EditorServices services, QObject* parent)
     : QObject(parent), m_services(std::move(services)), m_onSave(std::move(onSave)),
-      m_onFileRenamed(std::move(onFileRenamed)), m_fileURL(fileURL)
+      m_onFileRenamed(std::move(onFileRenamed)), m_drawingGesture(std::make_unique<DrawingGesture>(*this)),
+      m_moveResize(std::make_unique<AnnotationMoveResize>(*this)),
+      m_textMove(std::make_unique<TextMoveSessionHandler>(*this)),
+      m_selection(std::make_unique<EditorSelection>(*this)), m_inlineText(std::make_unique<InlineTextEditing>(*this)),
+      m_zoom(std::make_unique<CanvasZoom>(*this)), m_clipboard(std::make_unique<AnnotationClipboard>(*this)),
+      m_crop(std::make_unique<CropCommand>(*this)),
+      m_keyboardShortcuts(std::make_unique<EditorKeyboardShortcuts>(*this)),
+      m_eventMonitors(std::make_unique<EditorEventMonitors>(*this)), m_fileURL(fileURL)
 {
     m_saveMessageTask.setSingleShot(true);
     m_saveMessageTask.setTimerType(Qt::PreciseTimer);
@@ -18,7 +35,13 @@ EditorState::EditorState(const QString& fileURL, SaveHandler onSave, RenameHandl
     connect(&m_saveMessageTask, &QTimer::timeout, this, [this] { assign(m_saveMessage, std::optional<QString>()); });
 }
 
-EditorState::~EditorState() = default;
+EditorState::~EditorState()
+{
+    // A monitor outliving its editor would act on a state that is gone.
+    for (MonitorToken* token : {&m_keyboardMonitor, &m_trackpadPanMonitor, &m_localMouseDraggedMonitor,
+                                &m_globalMouseDraggedMonitor, &m_localMouseUpMonitor, &m_globalMouseUpMonitor})
+        delete token->data();
+}
 
 const QList<QColor>& EditorState::palette() { return EditorColors::palette(); }
 
@@ -66,7 +89,7 @@ void EditorState::setMonitor(MonitorToken& field, QObject* token)
 std::optional<qsizetype> EditorState::indexOfAnnotation(const QUuid& id) const
 {
     for (qsizetype index = 0; index < m_annotations.size(); ++index)
-        if (m_annotations[index].id == id)
+        if (m_annotations.at(index).id == id)
             return index;
     return std::nullopt;
 }
@@ -116,6 +139,12 @@ void EditorState::setSelectedAnnotationIDs(const QSet<QUuid>& ids)
         syncToolbarContextPopovers();
 }
 
+void EditorState::setCanvasDragGestureActive(bool active)
+{
+    if (assign(m_isCanvasDragGestureActive, active) && !active && !m_textMoveSession)
+        m_moveResize->forceEndStaleAnnotationInteractionIfNeeded(QStringLiteral("gesture cancellation"));
+}
+
 void EditorState::setBackgroundEnabled(bool enabled)
 {
     if (assign(m_backgroundEnabled, enabled))
@@ -154,7 +183,7 @@ void EditorState::lineWidthDidChange()
     const std::optional<qsizetype> index = indexOfAnnotation(*m_selectedAnnotationID);
     if (!index)
         return;
-    const EditorAnnotation& selected = m_annotations[*index];
+    const EditorAnnotation& selected = m_annotations.at(*index);
     if (!EditorTools::isStrokeTool(selected.tool) || !(std::abs(selected.lineWidth - width) > 0.001))
         return;
     // One snapshot for a whole slider drag.
@@ -164,7 +193,7 @@ void EditorState::lineWidthDidChange()
         pushUndoSnapshot();
         setCapturedLineWidthUndoForCurrentDrag(true);
     }
-    EditorAnnotation updated = m_annotations[*index];
+    EditorAnnotation updated = m_annotations.at(*index);
     updated.lineWidth = width;
     replaceAnnotation(*index, updated);
     log(QStringLiteral("line width set ") + QString::asprintf("%.2f", width) + QStringLiteral(" for ")
@@ -177,10 +206,11 @@ void EditorState::shapeFillEnabledDidChange()
     if (!m_selectedAnnotationID)
         return;
     const std::optional<qsizetype> index = indexOfAnnotation(*m_selectedAnnotationID);
-    if (!index || !EditorTools::isShapeTool(m_annotations[*index].tool) || m_annotations[*index].fillEnabled == enabled)
+    if (!index || !EditorTools::isShapeTool(m_annotations.at(*index).tool)
+        || m_annotations.at(*index).fillEnabled == enabled)
         return;
     pushUndoSnapshot();
-    EditorAnnotation updated = m_annotations[*index];
+    EditorAnnotation updated = m_annotations.at(*index);
     updated.fillEnabled = enabled;
     if (enabled)
         updated.fillOpacity = m_shapeFillOpacity;
@@ -197,12 +227,12 @@ void EditorState::shapeFillOpacityDidChange()
     const std::optional<qsizetype> index = indexOfAnnotation(*m_selectedAnnotationID);
     if (!index)
         return;
-    const EditorAnnotation& selected = m_annotations[*index];
+    const EditorAnnotation& selected = m_annotations.at(*index);
     if (!EditorTools::isShapeTool(selected.tool) || !selected.fillEnabled
         || !(std::abs(selected.fillOpacity - opacity) > 0.001))
         return;
     pushUndoSnapshot();
-    EditorAnnotation updated = m_annotations[*index];
+    EditorAnnotation updated = m_annotations.at(*index);
     updated.fillOpacity = opacity;
     replaceAnnotation(*index, updated);
     log(QStringLiteral("fill opacity set ") + QString::asprintf("%.2f", opacity) + QStringLiteral(" for ")
@@ -230,7 +260,7 @@ std::optional<EditorAnnotation> EditorState::selectedAnnotation() const
     if (!m_selectedAnnotationID)
         return std::nullopt;
     if (const auto index = indexOfAnnotation(*m_selectedAnnotationID))
-        return m_annotations[*index];
+        return m_annotations.at(*index);
     return std::nullopt;
 }
 
@@ -318,6 +348,9 @@ void EditorState::handleAppear()
         + m_services.logger.logFilePath() + QStringLiteral(" | fallback=") + m_services.logger.fallbackLogFilePath());
     if (m_backgroundEnabled)
         applyAutomaticBackgroundStyleIfNeeded();
+    m_eventMonitors->installKeyboardMonitorIfNeeded();
+    m_eventMonitors->installTrackpadPanMonitorIfNeeded();
+    m_eventMonitors->installMouseUpMonitorsIfNeeded();
 }
 
 void EditorState::handleDisappear()
@@ -333,36 +366,21 @@ void EditorState::handleDisappear()
     emit cursorRequested(Qt::ArrowCursor);
 }
 
+void EditorState::toggleBackgroundInspector()
+{
+    const bool opening = !m_showBackgroundInspector;
+    setShowBackgroundInspector(opening);
+    if (!opening)
+        return;
+    if (!m_backgroundEnabled)
+        setBackgroundEnabled(true);
+    applyAutomaticBackgroundStyleIfNeeded();
+}
+
 // Interactions the handlers end
 
-bool EditorState::endTextMoveSession(const QString& reason)
-{
-    if (!m_textMoveSession)
-        return false;
-    const TextMoveSession session = *m_textMoveSession;
-    log(QStringLiteral("text move session end reason=") + reason + QStringLiteral(" changed=")
-        + (session.hasPushedUndo ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(" ids=")
-        + QString::number(session.annotationIDs.size()) + QStringLiteral(" fromSelectionRect=")
-        + (session.startedFromSelectionRect ? QStringLiteral("true") : QStringLiteral("false")));
-    setTextMoveSession(std::nullopt);
-    return session.hasPushedUndo;
-}
+bool EditorState::endTextMoveSession(const QString& reason) { return m_textMove->endTextMoveSession(reason); }
 
-void EditorState::cancelInlineText()
-{
-    if (m_inlineTextAnchor || !m_inlineTextValue.isEmpty())
-        log(QStringLiteral("inline text canceled"));
-    setEditingTextAnnotationID(std::nullopt);
-    setInlineTextWidthNormalized(std::nullopt);
-    setInlineTextAnchor(std::nullopt);
-    setInlineTextValue(QString());
-    setInlineTextFocused(false);
-}
+void EditorState::cancelInlineText() { m_inlineText->cancelInlineText(); }
 
-void EditorState::commitInlineTextIfNeeded(bool finalizeTool)
-{
-    Q_UNUSED(finalizeTool);
-    if (!m_inlineTextAnchor)
-        return;
-    // TODO: write the open session's text into the annotations once the text tool opens sessions.
-}
+void EditorState::commitInlineTextIfNeeded(bool finalizeTool) { m_inlineText->commitInlineTextIfNeeded(finalizeTool); }

@@ -30,7 +30,19 @@
 #include <QUuid>
 #include <concepts>
 #include <functional>
+#include <memory>
 #include <optional>
+
+class AnnotationClipboard;
+class AnnotationMoveResize;
+class CanvasZoom;
+class CropCommand;
+class DrawingGesture;
+class EditorEventMonitors;
+class EditorKeyboardShortcuts;
+class EditorSelection;
+class InlineTextEditing;
+class TextMoveSessionHandler;
 
 // The whole state of one editor window and the operations on it: the document (the screenshot file
 // and the annotations over it), tools and styles, selection, interactions in progress, inline text,
@@ -39,7 +51,12 @@
 //
 // Every setter stores only a different value; each stored change is announced once per event-loop
 // turn through changed(). The values the views react to (tool, selection, stroke width, fill,
-// background switches) run their handlers whenever they really change, whoever writes them.
+// background switches, the canvas gesture's end) run their handlers whenever they really change,
+// whoever writes them.
+//
+// The operations on the state come in families, each an object of its own that acts on this state:
+// the drawing gesture, moving and resizing, the text move, selection and tools, inline text, zoom
+// and pan, the clipboard, crop, the keyboard shortcuts and the event monitors.
 class EditorState : public QObject
 {
     Q_OBJECT
@@ -60,6 +77,20 @@ public:
     EditorState(const QString& fileURL, SaveHandler onSave, RenameHandler onFileRenamed, EditorServices services,
                 QObject* parent = nullptr);
     ~EditorState() override;
+
+    // Operation families.
+    DrawingGesture& drawingGesture() { return *m_drawingGesture; }
+    AnnotationMoveResize& moveResize() { return *m_moveResize; }
+    TextMoveSessionHandler& textMove() { return *m_textMove; }
+    EditorSelection& selection() { return *m_selection; }
+    InlineTextEditing& inlineText() { return *m_inlineText; }
+    CanvasZoom& zoom() { return *m_zoom; }
+    AnnotationClipboard& clipboard() { return *m_clipboard; }
+    CropCommand& crop() { return *m_crop; }
+    EditorKeyboardShortcuts& keyboardShortcuts() { return *m_keyboardShortcuts; }
+    EditorEventMonitors& eventMonitors() { return *m_eventMonitors; }
+    // The live modifier keys, pointer, time and active window.
+    const EditorSystemInput& systemInput() const { return m_services.systemInput; }
 
     // Constants.
     static const QList<QColor>& palette();
@@ -236,7 +267,9 @@ public:
 
     // Gesture and focus.
     bool isCanvasDragGestureActive() const { return m_isCanvasDragGestureActive; }
-    void setCanvasDragGestureActive(bool active) { assign(m_isCanvasDragGestureActive, active); }
+    // Ending the gesture (by a release or a cancellation) finishes a move or resize it left open,
+    // unless a text move is running.
+    void setCanvasDragGestureActive(bool active);
     bool isInlineTextFocused() const { return m_isInlineTextFocused; }
     void setInlineTextFocused(bool focused) { assign(m_isInlineTextFocused, focused); }
     bool isFilenameFocused() const { return m_isFilenameFocused; }
@@ -268,6 +301,8 @@ public:
     void handleAppear();
     // The window's content went away: ends a text move, removes the event monitors.
     void handleDisappear();
+    // Shows or hides the background inspector; opening it switches the background on.
+    void toggleBackgroundInspector();
 
     // Interactions the handlers end.
     bool endTextMoveSession(const QString& reason);
@@ -277,11 +312,19 @@ public:
     // Undo history.
     std::optional<EditorSnapshot> captureSnapshot();
     void pushUndoSnapshot();
+    // Records a snapshot captured earlier, once the change it precedes has happened.
+    void recordUndoSnapshot(const EditorSnapshot& snapshot);
     void performUndo();
     void performRedo();
 
     // Canvas geometry and hit testing; `imageRect` is the image on the canvas after zoom and pan.
     std::optional<QSizeF> imagePointSize();
+    // Grows each time the screenshot is decoded anew (its file changed).
+    int screenshotRevision()
+    {
+        imagePointSize();
+        return m_imageCache.decodeCount();
+    }
     PreviewLayoutRects previewLayoutRects(const QSizeF& imageSize, const QRectF& canvas) const;
     static QRectF mappedRect(const QRectF& rect, const QRectF& from, const QRectF& to);
     QRectF annotationInteractionRect(EditorTool tool, const QRectF& imageRect);
@@ -308,6 +351,8 @@ public:
 
     // Rendering.
     std::optional<QImage> renderedImage();
+    // The same without the annotations: what the canvas draws them over.
+    std::optional<QImage> renderedBackdrop();
     double effectiveContentShadowOpacity() const;
     double effectiveContentShadowRadius() const;
     double effectiveContentShadowYOffset() const;
@@ -324,8 +369,18 @@ public:
     void commitFileRename();
     void cancelFileRename();
 
+    // Writes new bytes over the screenshot (atomically); the owner is told by notifySaved().
+    bool rewriteScreenshot(const QByteArray& data, QString* errorDescription);
+    // Tells the file's owner that the editor rewrote it.
+    void notifySaved();
+
     // The editor's interaction log.
     void log(const QString& message) const;
+
+    // Shared by the operations.
+    std::optional<qsizetype> indexOfAnnotation(const QUuid& id) const;
+    void replaceAnnotation(qsizetype index, const EditorAnnotation& annotation);
+    void requestCursor(Qt::CursorShape shape) { emit cursorRequested(shape); }
 
 signals:
     // Some stored value changed; emitted once per event-loop turn.
@@ -351,8 +406,7 @@ private:
     void setMonitor(MonitorToken& field, QObject* token);
     void setFileURL(const QString& fileURL) { assign(m_fileURL, fileURL); }
     bool restore(const EditorSnapshot& snapshot);
-    void replaceAnnotation(qsizetype index, const EditorAnnotation& annotation);
-    std::optional<qsizetype> indexOfAnnotation(const QUuid& id) const;
+    std::optional<QImage> render(bool withAnnotations);
     QSizeF textBoxSizeFor(const EditorAnnotation& annotation, const QRectF& imageRect);
 
     // Change handlers.
@@ -369,6 +423,17 @@ private:
     ScreenshotImageCache m_imageCache;
     ScreenshotFileBytes m_fileBytes;
     bool m_changePending = false;
+
+    std::unique_ptr<DrawingGesture> m_drawingGesture;
+    std::unique_ptr<AnnotationMoveResize> m_moveResize;
+    std::unique_ptr<TextMoveSessionHandler> m_textMove;
+    std::unique_ptr<EditorSelection> m_selection;
+    std::unique_ptr<InlineTextEditing> m_inlineText;
+    std::unique_ptr<CanvasZoom> m_zoom;
+    std::unique_ptr<AnnotationClipboard> m_clipboard;
+    std::unique_ptr<CropCommand> m_crop;
+    std::unique_ptr<EditorKeyboardShortcuts> m_keyboardShortcuts;
+    std::unique_ptr<EditorEventMonitors> m_eventMonitors;
 
     // Document.
     QString m_fileURL;

@@ -1,6 +1,7 @@
 // Canvas geometry and hit testing against the current state.
 #include "UI/Editor/State/EditorState.h"
 
+#include "UI/Editor/Geometry/AnnotationBounds.h"
 #include "UI/Editor/Geometry/AnnotationGeometry.h"
 
 std::optional<QSizeF> EditorState::imagePointSize() { return m_imageCache.pointSize(m_fileURL); }
@@ -17,8 +18,7 @@ QRectF EditorState::mappedRect(const QRectF& rect, const QRectF& from, const QRe
 
 QRectF EditorState::annotationInteractionRect(EditorTool tool, const QRectF& imageRect)
 {
-    const bool widens =
-        m_backgroundEnabled && (tool == EditorTool::line || tool == EditorTool::arrow || tool == EditorTool::text);
+    const bool widens = AnnotationBounds::dependsOnImageSize(tool, m_backgroundEnabled);
     // The file is decoded only when the answer depends on the image's size.
     return AnnotationGeometry::interactionRect(tool, imageRect, m_backgroundEnabled, m_canvasPadding,
                                                widens ? imagePointSize() : std::nullopt);
@@ -56,8 +56,8 @@ EditorState::resizeHandleTarget(const QPointF& point, const EditorAnnotation& an
 std::optional<EditorAnnotation> EditorState::topmostAnnotation(const QPointF& point, const QRectF& imageRect)
 {
     for (qsizetype index = m_annotations.size() - 1; index >= 0; --index) {
-        if (pointHitsAnnotation(point, m_annotations[index], imageRect))
-            return m_annotations[index];
+        if (pointHitsAnnotation(point, m_annotations.at(index), imageRect))
+            return m_annotations.at(index);
     }
     return std::nullopt;
 }

@@ -26,14 +26,31 @@ std::optional<EditorSnapshot> EditorState::captureSnapshot()
 
 void EditorState::pushUndoSnapshot()
 {
-    const std::optional<EditorSnapshot> snapshot = captureSnapshot();
-    if (!snapshot)
-        return;
-    m_undoStack.append(*snapshot);
+    if (const std::optional<EditorSnapshot> snapshot = captureSnapshot())
+        recordUndoSnapshot(*snapshot);
+}
+
+void EditorState::recordUndoSnapshot(const EditorSnapshot& snapshot)
+{
+    m_undoStack.append(snapshot);
     if (m_undoStack.size() > undoLimit)
         m_undoStack.remove(0, m_undoStack.size() - undoLimit);
     m_redoStack.clear();
     markChanged();
+}
+
+bool EditorState::rewriteScreenshot(const QByteArray& data, QString* errorDescription)
+{
+    if (!writeImageData(data, m_fileURL, errorDescription))
+        return false;
+    m_fileBytes.remember(data);
+    return true;
+}
+
+void EditorState::notifySaved()
+{
+    if (m_onSave)
+        m_onSave(m_fileURL);
 }
 
 void EditorState::performUndo()
@@ -76,13 +93,11 @@ bool EditorState::restore(const EditorSnapshot& snapshot)
     const bool rewritten = !onDisk || *onDisk != snapshot.imageData;
     if (rewritten) {
         QString error;
-        if (!writeImageData(snapshot.imageData, m_fileURL, &error)) {
+        if (!rewriteScreenshot(snapshot.imageData, &error)) {
             SystemLog::log(QStringLiteral("Failed to restore editor snapshot: ") + error);
             return false;
         }
-        m_fileBytes.remember(snapshot.imageData);
-        if (m_onSave)
-            m_onSave(m_fileURL);
+        notifySaved();
     }
     cancelInlineText();
     setDraftAnnotation(std::nullopt);

@@ -29,14 +29,19 @@ void EditorState::applyAutomaticBackgroundStyleIfNeeded()
     setContentShadowAmount(style.shadowAmount);
 }
 
-std::optional<QImage> EditorState::renderedImage()
+std::optional<QImage> EditorState::renderedImage() { return render(true); }
+
+std::optional<QImage> EditorState::renderedBackdrop() { return render(false); }
+
+std::optional<QImage> EditorState::render(bool withAnnotations)
 {
     const std::optional<LoadedImage> source = m_imageCache.image(m_fileURL);
     if (!source)
         return std::nullopt;
     EditorRenderInput input;
     input.source = *source;
-    input.annotations = m_annotations;
+    if (withAnnotations)
+        input.annotations = m_annotations;
     input.backgroundEnabled = m_backgroundEnabled;
     input.canvasPadding = m_canvasPadding;
     input.backgroundPreset = selectedBackgroundPreset();

@@ -23,15 +23,15 @@ std::optional<qsizetype> EditorState::selectedTextAnnotationIndex() const
     if (m_selectedAnnotationIDs.size() > 1 || !m_selectedAnnotationID)
         return std::nullopt;
     const std::optional<qsizetype> index = indexOfAnnotation(*m_selectedAnnotationID);
-    if (!index || m_annotations[*index].tool != EditorTool::text)
+    if (!index || m_annotations.at(*index).tool != EditorTool::text)
         return std::nullopt;
     return index;
 }
 
 double EditorState::effectiveTextSize() const
 {
-    if (const auto index = selectedTextAnnotationIndex(); index && m_annotations[*index].textStyle)
-        return m_annotations[*index].textStyle->fontSize;
+    if (const auto index = selectedTextAnnotationIndex(); index && m_annotations.at(*index).textStyle)
+        return m_annotations.at(*index).textStyle->fontSize;
     return m_inlineTextDraftStyle.fontSize;
 }
 
@@ -43,13 +43,13 @@ void EditorState::updateSelectedTextStyle(const QString& logMessage,
     const std::optional<qsizetype> index = selectedTextAnnotationIndex();
     if (!index)
         return;
-    const EditorTextStyle oldStyle = m_annotations[*index].textStyle.value_or(m_inlineTextDraftStyle);
+    const EditorTextStyle oldStyle = m_annotations.at(*index).textStyle.value_or(m_inlineTextDraftStyle);
     EditorTextStyle newStyle = oldStyle;
     change(newStyle);
     if (newStyle == oldStyle)
         return;
     pushUndoSnapshot();
-    EditorAnnotation updated = m_annotations[*index];
+    EditorAnnotation updated = m_annotations.at(*index);
     updated.textStyle = newStyle;
     updated.lineWidth = newStyle.fontSize;
     replaceAnnotation(*index, updated);
@@ -107,12 +107,12 @@ void EditorState::applyTextSize(double size)
     const std::optional<qsizetype> index = selectedTextAnnotationIndex();
     if (!index)
         return;
-    const EditorAnnotation& selected = m_annotations[*index];
+    const EditorAnnotation& selected = m_annotations.at(*index);
     const double current = selected.textStyle ? selected.textStyle->fontSize : 0;
     if (std::abs(current - clamped) < 0.001)
         return;
     pushUndoSnapshot();
-    EditorAnnotation updated = m_annotations[*index];
+    EditorAnnotation updated = m_annotations.at(*index);
     updated.lineWidth = clamped;
     EditorTextStyle style = updated.textStyle.value_or(m_inlineTextDraftStyle);
     style.fontSize = clamped;

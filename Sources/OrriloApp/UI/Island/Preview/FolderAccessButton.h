@@ -1,0 +1,51 @@
+#pragma once
+
+#include "UI/Common/AnimatedValue.h"
+#include "UI/Island/IslandThemeTokens.h"
+
+#include <QSizeF>
+#include <QWidget>
+#include <functional>
+
+// The folder-access card's "Allow Access" button: its title with a glyph, a soft accent wash
+// while hovered or pressed, the pointing hand and a tooltip.
+class FolderAccessButton : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static QString title();
+    static QString tooltip();
+    // The button's visible body; the widget adds a margin around it for its hover growth.
+    static QSizeF bodySize();
+    static constexpr qreal margin = 2;
+
+    explicit FolderAccessButton(std::function<void()> action, QWidget* parent = nullptr);
+
+    void setTokens(const IslandThemeTokens& tokens);
+    bool isHovering() const { return m_isHovering; }
+    bool isPressed() const { return m_isPressed; }
+    // 0.98 while pressed, else 1.02 while hovered, else 1.
+    static double scale(bool hovering, bool pressed);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void animateLook();
+
+    std::function<void()> m_action;
+    IslandThemeTokens m_tokens;
+    bool m_isHovering = false;
+    bool m_isPressed = false;
+    AnimatedValue m_scale{1.0};
+    AnimatedValue m_washFill{0};
+    AnimatedValue m_washStroke{0};
+};
