@@ -1,9 +1,9 @@
 #include "PointerDriver.h"
 #include "UI/Common/ContinuousRoundedRect.h"
+#include "UI/Island/Controls/ToolbarGlyphButton.h"
+#include "UI/Island/Strip/ThumbnailStrip.h"
 #include "UI/Island/Toolbar/CloseToolbarButton.h"
 #include "UI/Island/Toolbar/IslandToolbarIconButton.h"
-#include "UI/Island/Strip/ThumbnailStrip.h"
-#include "UI/Island/Controls/ToolbarGlyphButton.h"
 #include "UI/Island/Toolbar/ToolbarRow.h"
 
 #include <QAbstractAnimation>

@@ -1,8 +1,8 @@
 #include "PointerDriver.h"
-#include "UI/Island/Toolbar/CloseToolbarButton.h"
-#include "UI/Island/Toolbar/IslandToolbarIconButton.h"
 #include "UI/Island/Controls/PointerCursorModifier.h"
 #include "UI/Island/Strip/ThumbnailStrip.h"
+#include "UI/Island/Toolbar/CloseToolbarButton.h"
+#include "UI/Island/Toolbar/IslandToolbarIconButton.h"
 #include "UI/Island/Toolbar/ToolbarRow.h"
 
 #include <QCursor>

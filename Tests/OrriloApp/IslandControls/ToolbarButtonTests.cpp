@@ -1,6 +1,6 @@
 #include "PointerDriver.h"
-#include "UI/Island/Toolbar/CloseToolbarButton.h"
 #include "UI/Island/IslandThemeTokens.h"
+#include "UI/Island/Toolbar/CloseToolbarButton.h"
 #include "UI/Island/Toolbar/IslandToolbarIconButton.h"
 #include "UI/Island/Toolbar/ToolbarHoverPill.h"
 
