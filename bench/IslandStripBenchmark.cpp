@@ -4,7 +4,6 @@
 //
 //   build/bench/island_strip_benchmark [count] [island size 0-4]
 
-#include "ImageLoader.h"
 #include "Models/AppSettings.h"
 #include "OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
@@ -120,13 +119,8 @@ int main(int argc, char** argv)
     callbacks.onSelect = [&](const ScreenshotItem& item, Qt::KeyboardModifiers modifiers) {
         store.select(item, modifiers);
     };
-    // As the island gives it: the stored thumbnail, else the file read now.
-    callbacks.thumbnail = [](const ScreenshotItem& item) -> std::optional<QImage> {
-        if (item.thumbnail)
-            return item.thumbnail;
-        const auto loaded = ImageLoader::load(item.fileURL);
-        return loaded ? std::optional<QImage>(loaded->image) : std::nullopt;
-    };
+    // As the island gives it: the stored thumbnail.
+    callbacks.thumbnail = [](const ScreenshotItem& item) { return item.thumbnail; };
     auto* strip = new ThumbnailStrip(callbacks, &window);
     strip->setMetrics(metrics);
     strip->setGeometry(0, 0, int(panelSide(size) - 2 * metrics.horizontalPadding), int(metrics.trayHeight));

@@ -1,7 +1,6 @@
 #include "UI/Island/IslandOverlayRootView.h"
 
 #include "FloatingPanel.h"
-#include "ImageLoader.h"
 #include "Models/AppSettings.h"
 #include "Services/DragDropProvider.h"
 #include "Services/ScreenshotStore.h"
@@ -105,13 +104,9 @@ IslandOverlayRootView::IslandOverlayRootView(ScreenshotStore& store, AppSettings
         m_store.select(item, modifiers);
     };
     stripCallbacks.onStartItemDrag = [this](const ScreenshotItem& item) { return beginItemDrag(item); };
-    // The stored thumbnail; until it is ready, the file read now.
-    stripCallbacks.thumbnail = [](const ScreenshotItem& item) -> std::optional<QImage> {
-        if (item.thumbnail)
-            return item.thumbnail;
-        const auto loaded = ImageLoader::load(item.fileURL);
-        return loaded ? std::optional<QImage>(loaded->image) : std::nullopt;
-    };
+    // The stored thumbnail. The file is never decoded here: a large picture or a document page
+    // could hold the whole interface up; the well stays empty until the library's thumbnail is in.
+    stripCallbacks.thumbnail = [](const ScreenshotItem& item) { return item.thumbnail; };
     m_thumbnailStrip = new ThumbnailStrip(std::move(stripCallbacks), this);
     m_emptyStateDetails = new EmptyStateDetails(this);
     m_edge = new GlassEdgeOverlay(this);
