@@ -1,8 +1,8 @@
 // Drags over a real editor window showing a 3840 x 2160 screenshot with 50 annotations: 200 pointer
-// movements drawing a rectangle, then 200 moving a group of all 50 annotations. Measures the GUI
-// thread's time per movement: the event's delivery through the editor's monitors and gesture, and
-// then the redraw of the window that follows.
-// Prints its figures; run it on an idle machine: build/bench/editor_gesture_benchmark
+// movements drawing a rectangle, 200 moving one arrow alone, then 200 moving a group of all 50 annotations. Measures
+// the GUI thread's time per movement: the event's delivery through the editor's monitors and gesture, and then the
+// redraw of the window that follows. Prints its figures; run it on an idle machine:
+// build/bench/editor_gesture_benchmark
 #include "Services/AnalyticsTracker.h"
 #include "UI/Editor/Interaction/EditorSelection.h"
 #include "UI/Editor/Logging/EditorInteractionLogger.h"
@@ -11,7 +11,7 @@
 #include "UI/Editor/ScreenshotEditorWindow.h"
 #include "UI/Editor/ScreenshotEditorWindowController.h"
 #include "UI/Editor/State/EditorState.h"
-#include "UI/Editor/Views/EditorPreviewView.h"
+#include "UI/Editor/Views/Canvas/EditorCanvasView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -201,7 +201,7 @@ int main(int argc, char** argv)
     EditorState& state = window->state();
     state.setAnnotations(fiftyAnnotations());
     QCoreApplication::processEvents();
-    auto* canvas = window->findChild<EditorPreviewView*>();
+    auto* canvas = window->findChild<EditorCanvasView*>();
     const QRectF image = state.latestCanvasImageRect();
     const auto at = [&](double x, double y) {
         return QPointF(image.left() + x * image.width(), image.top() + y * image.height()).toPoint();
@@ -213,6 +213,16 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
     print("Drawing a rectangle", drag(canvas, at(0.1, 0.6), at(0.9, 0.95)));
 
+    // One arrow alone over the screenshot, selected and dragged by its shaft.
+    EditorAnnotation arrow = fiftyAnnotations()[3];
+    arrow.start = QPointF(0.2, 0.3);
+    arrow.end = QPointF(0.4, 0.5);
+    state.setAnnotations({arrow});
+    state.setTool(std::nullopt);
+    state.selection().selectAnnotation(arrow);
+    QCoreApplication::processEvents();
+    print("Moving one annotation", drag(canvas, at(0.3, 0.4), at(0.7, 0.6)));
+
     // The rectangle just drawn goes; all 50 annotations are selected and dragged by the first.
     state.setAnnotations(fiftyAnnotations());
     const QList<EditorAnnotation> group = state.annotations();
@@ -222,7 +232,10 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
     const qsizetype undoSteps = state.undoStack().size();
     const QPointF grab = group.first().start + (group.first().end - group.first().start) / 2;
+    const int drawnBefore = canvas->annotationSprites().drawCount();
     print("Moving a group of 50 annotations", drag(canvas, at(grab.x(), grab.y()), at(grab.x() + 0.3, grab.y() + 0.2)));
+    std::printf("  (annotations drawn anew rather than copied while moving: %d)\n",
+                canvas->annotationSprites().drawCount() - drawnBefore);
     const QPointF moved = state.annotations().first().start - group.first().start;
     std::printf("  (the grabbed annotation moved by %.3f x %.3f of the image, in %lld undo step)\n", moved.x(),
                 moved.y(), qint64(state.undoStack().size() - undoSteps));

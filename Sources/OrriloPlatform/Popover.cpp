@@ -59,6 +59,12 @@ void Popover::setTitle(const QString& title)
     m_window->setWindowTitle(title);
 }
 
+void Popover::setPanelColors(const QColor& fill, const QColor& border)
+{
+    ensureWindow();
+    m_window->setPanelColors(fill, border);
+}
+
 bool Popover::isShown() const { return m_window && m_window->isVisible(); }
 
 QRect Popover::frameFor(const QRect& anchor, QSize windowSize, Edge preferredEdge, const QRect& available,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -33,6 +34,8 @@ public:
     QWidget* contentWidget() const { return m_content; }
     // The window's name for assistive tools and window lists.
     void setTitle(const QString& title);
+    // A panel of these colours instead of the appearance's own (for content drawn on a dark panel).
+    void setPanelColors(const QColor& fill, const QColor& border);
 
     bool isShown() const;
     // `anchorWindow`, when given, is the anchor's own window: clicks on it are not outside clicks.

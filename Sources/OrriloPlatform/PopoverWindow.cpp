@@ -60,6 +60,13 @@ QPainterPath PopoverWindow::outline() const
     return path.united(arrow);
 }
 
+void PopoverWindow::setPanelColors(const QColor& fill, const QColor& border)
+{
+    m_fill = fill;
+    m_border = border;
+    update();
+}
+
 void PopoverWindow::updateShape()
 {
     if (m_translucent)
@@ -78,8 +85,8 @@ void PopoverWindow::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool dark = darkPalette();
-    painter.setPen(QPen(dark ? QColor(255, 255, 255, 46) : QColor(0, 0, 0, 40), 1));
-    painter.setBrush(dark ? QColor(44, 44, 46, 250) : QColor(246, 246, 246, 252));
+    painter.setPen(QPen(m_border.value_or(dark ? QColor(255, 255, 255, 46) : QColor(0, 0, 0, 40)), 1));
+    painter.setBrush(m_fill.value_or(dark ? QColor(44, 44, 46, 250) : QColor(246, 246, 246, 252)));
     painter.drawPath(outline());
 }
 

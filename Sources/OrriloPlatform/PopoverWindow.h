@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
+#include <optional>
 
 // The window of a popover: a rounded panel with an arrow on the edge that faces its anchor.
 class PopoverWindow : public QWidget
@@ -15,6 +17,8 @@ public:
     // Space around the content: the arrow's edge is taller by the arrow's height.
     QMargins contentMargins() const;
     bool arrowOnTopEdge() const { return m_arrowOnTop; }
+    // Fixed panel colours instead of the appearance's.
+    void setPanelColors(const QColor& fill, const QColor& border);
 
 signals:
     void escapePressed();
@@ -31,4 +35,6 @@ private:
     int m_arrowX = 0;
     bool m_arrowOnTop = true;
     bool m_translucent = false;
+    std::optional<QColor> m_fill;
+    std::optional<QColor> m_border;
 };

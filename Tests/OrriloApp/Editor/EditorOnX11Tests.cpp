@@ -2,7 +2,7 @@
 #include "UI/Editor/ScreenshotEditorManager.h"
 #include "UI/Editor/ScreenshotEditorWindow.h"
 #include "UI/Editor/ScreenshotEditorWindowController.h"
-#include "UI/Editor/Views/EditorPreviewView.h"
+#include "UI/Editor/Views/Canvas/EditorCanvasView.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -33,7 +33,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        canvas = window->findChild<EditorPreviewView*>();
+        canvas = window->findChild<EditorCanvasView*>();
         ASSERT_TRUE(canvas);
         QCoreApplication::processEvents();
     }
@@ -71,7 +71,7 @@ protected:
     std::unique_ptr<ScreenshotEditorManager> manager;
     QString screenshot;
     ScreenshotEditorWindow* window = nullptr;
-    EditorPreviewView* canvas = nullptr;
+    EditorCanvasView* canvas = nullptr;
 };
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "UI/Editor/ScreenshotEditorManager.h"
 #include "UI/Editor/ScreenshotEditorWindow.h"
 #include "UI/Editor/ScreenshotEditorWindowController.h"
-#include "UI/Editor/Views/EditorPreviewView.h"
+#include "UI/Editor/Views/Canvas/EditorCanvasView.h"
 #include "UI/Editor/Views/InlineTextBox.h"
 
 #include <QApplication>
@@ -36,11 +36,8 @@ protected:
     }
 
     EditorState& state() const { return window->state(); }
-    EditorPreviewView* canvasOf(ScreenshotEditorWindow* editor) const
-    {
-        return editor->findChild<EditorPreviewView*>();
-    }
-    EditorPreviewView* canvas() const { return canvasOf(window); }
+    EditorCanvasView* canvasOf(ScreenshotEditorWindow* editor) const { return editor->findChild<EditorCanvasView*>(); }
+    EditorCanvasView* canvas() const { return canvasOf(window); }
 
     // The canvas point of a point of the image, as the canvas lays it out now.
     QPoint at(double x, double y) const
@@ -175,7 +172,8 @@ TEST_F(EditorWindowInput, TheCanvasShowsEachAnnotationWhereItIsNow)
     state().setAnnotations({mark});
     settle();
     const auto magentaAt = [&](double x, double y) {
-        return colorNear(window->grab().toImage().pixelColor(at(x, y)), QColor(255, 0, 255), 8);
+        return colorNear(window->grab().toImage().pixelColor(canvas()->mapTo(window, at(x, y))), QColor(255, 0, 255),
+                         8);
     };
     EXPECT_TRUE(magentaAt(0.15, 0.65));
     // Moved by a drag, and again by undo: drawn at each new place only.

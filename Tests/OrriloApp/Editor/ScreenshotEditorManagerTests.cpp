@@ -2,7 +2,8 @@
 #include "UI/Editor/ScreenshotEditorManager.h"
 #include "UI/Editor/ScreenshotEditorWindow.h"
 #include "UI/Editor/ScreenshotEditorWindowController.h"
-#include "UI/Editor/Views/EditorPreviewView.h"
+#include "UI/Editor/Views/Canvas/EditorCanvasView.h"
+#include "UI/Editor/Views/EditorRootView.h"
 
 #include <QApplication>
 #include <QFile>
@@ -169,9 +170,10 @@ TEST_F(EditorWindows, TheWindowShowsTheEditedImage)
     const QImage light = window->grab().toImage();
     saveRender(light, QStringLiteral("editor-window-light"));
     EXPECT_EQ(light.size(), QSize(1080, 760));
-    // The image is laid out on the canvas and drawn from the state: the arrow's red is in it.
-    const QRectF shown = state.latestCanvasImageRect();
-    EXPECT_GT(shown.width(), 800);
+    // The image is fitted into the window and drawn from the state: the arrow's red is in it.
+    const EditorCanvasView* canvas = window->rootView()->canvas();
+    const QRectF shown = canvas->canvasGeometry().imageRect.translated(canvas->mapTo(window, QPoint(0, 0)));
+    EXPECT_GT(shown.width(), 700);
     bool red = false;
     for (int x = int(shown.left()); x < int(shown.right()) && !red; x += 2)
         for (int y = int(shown.top()); y < int(shown.bottom()) && !red; y += 2)

@@ -1,6 +1,7 @@
 #include "UI/Common/SymbolImage.h"
 
 #include "UI/Common/ContinuousRoundedRect.h"
+#include "UI/Common/SymbolDrawing.h"
 
 #include <QHash>
 #include <QPainter>
@@ -14,7 +15,7 @@
 namespace {
 
 // Every symbol is designed in a 24 by 24 box; `stroke` is the line width in that box.
-using Drawing = std::function<void(QPainter& painter, qreal stroke)>;
+using Drawing = SymbolDrawing;
 
 QPen linePen(const QColor& color, qreal width)
 {
@@ -404,9 +405,9 @@ void drawSparkles(QPainter& painter, qreal stroke)
     painter.drawPath(sparkle(QPointF(18.4, 17.6), 2.6));
 }
 
-const QHash<QString, Drawing>& catalogue()
+QHash<QString, Drawing> shellSymbols()
 {
-    static const QHash<QString, Drawing> symbols{
+    return {
         {QStringLiteral("gearshape"), drawGearshape},
         {QStringLiteral("square.and.pencil"), drawSquareAndPencil},
         {QStringLiteral("camera.viewfinder"), drawCameraViewfinder},
@@ -427,6 +428,15 @@ const QHash<QString, Drawing>& catalogue()
         {QStringLiteral("xmark.circle.fill"), drawXmarkCircleFill},
         {QStringLiteral("sparkles"), drawSparkles},
     };
+}
+
+const QHash<QString, Drawing>& catalogue()
+{
+    static const QHash<QString, Drawing> symbols = [] {
+        QHash<QString, Drawing> all = shellSymbols();
+        all.insert(EditorSymbolDrawings::all());
+        return all;
+    }();
     return symbols;
 }
 

@@ -1,31 +1,21 @@
 #include "UI/Editor/ScreenshotEditorWindow.h"
 
 #include "UI/Editor/State/EditorState.h"
-#include "UI/Editor/Views/EditorPreviewView.h"
+#include "UI/Editor/Views/EditorRootView.h"
+#include "UI/Editor/Views/EditorWindowAccessor.h"
 
 #include <QCloseEvent>
 #include <QVBoxLayout>
 
-#include <atomic>
-
-namespace {
-
-qint64 nextWindowNumber()
-{
-    static std::atomic<qint64> counter = 0;
-    return ++counter;
-}
-
-} // namespace
-
 ScreenshotEditorWindow::ScreenshotEditorWindow(std::unique_ptr<EditorState> state)
-    : QWidget(nullptr, Qt::Window), m_state(std::move(state)), m_windowNumber(nextWindowNumber())
+    : QWidget(nullptr, Qt::Window), m_state(std::move(state)), m_windowNumber(EditorWindowAccessor::windowNumber(this))
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setObjectName(QStringLiteral("ScreenshotEditorWindow"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new EditorPreviewView(*m_state, this));
+    m_rootView = new EditorRootView(*m_state, this);
+    layout->addWidget(m_rootView);
     connect(m_state.get(), &EditorState::windowTitleRequested, this, &QWidget::setWindowTitle);
     connect(m_state.get(), &EditorState::cursorRequested, this, [this](Qt::CursorShape shape) { setCursor(shape); });
 }

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <memory>
 
+class EditorRootView;
 class EditorState;
 
 // The top-level window of one editor: it holds the editor's state and its views, takes the title
@@ -20,6 +21,7 @@ public:
     ~ScreenshotEditorWindow() override;
 
     EditorState& state() const { return *m_state; }
+    EditorRootView* rootView() const { return m_rootView; }
     // The window's own number, unique in the process.
     qint64 windowNumber() const { return m_windowNumber; }
 
@@ -32,6 +34,7 @@ protected:
 
 private:
     std::unique_ptr<EditorState> m_state;
+    EditorRootView* m_rootView = nullptr;
     qint64 m_windowNumber;
     bool m_appeared = false;
 };

@@ -59,6 +59,10 @@ void EditorEventMonitors::installMouseUpMonitorsIfNeeded()
                 const auto* mouse = static_cast<QMouseEvent*>(event);
                 if (mouse->button() != Qt::LeftButton)
                     return false;
+                // This filter sees the release before the canvas does: while the canvas's drag is
+                // still running, its own end finishes the move or resize (and keeps the selection).
+                if (state->isCanvasDragGestureActive())
+                    return false;
                 if (state->moveResize().isEventForHostEditorWindow(EditorInputEvents::eventWindow(receiver))) {
                     state->textMove().endTextMoveSession(QStringLiteral("mouseUpLocal"));
                     state->moveResize().forceEndStaleAnnotationInteractionIfNeeded(QStringLiteral("local mouse up"));

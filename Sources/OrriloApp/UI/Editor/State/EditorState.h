@@ -319,6 +319,8 @@ public:
 
     // Canvas geometry and hit testing; `imageRect` is the image on the canvas after zoom and pan.
     std::optional<QSizeF> imagePointSize();
+    // The decoded screenshot, decoded again only when its file changed; none when unreadable.
+    std::optional<LoadedImage> screenshotImage() { return m_imageCache.image(m_fileURL); }
     // Grows each time the screenshot is decoded anew (its file changed).
     int screenshotRevision()
     {

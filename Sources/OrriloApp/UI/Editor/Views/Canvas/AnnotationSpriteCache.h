@@ -1,11 +1,12 @@
 #pragma once
 
 #include "UI/Editor/Model/EditorAnnotation.h"
+#include "UI/Editor/Views/Canvas/CanvasPaintContext.h"
 
 #include <QHash>
 #include <QImage>
 #include <QList>
-#include <QPointF>
+#include <QPainterPath>
 #include <QRectF>
 #include <QSizeF>
 #include <QUuid>
@@ -19,24 +20,23 @@ class QPainter;
 class AnnotationSpriteCache
 {
 public:
-    // Draws the annotations (but `hidden`) over `canvas` (logical points), the image lying at
-    // `imageRect` and measuring `imageSize` points.
+    // Draws the annotations (but `hidden`) clipped to `canvas` (its shape, in logical points), the
+    // image lying at `imageRect`, as the canvas draws them.
     void paint(QPainter& painter, const QList<EditorAnnotation>& annotations, const std::optional<QUuid>& hidden,
-               const QRectF& canvas, const QRectF& imageRect, const QSizeF& imageSize,
-               const EditorTextStyle& draftStyle, double pixelRatio);
+               const QPainterPath& canvas, const QRectF& imageRect, const CanvasPaintContext& context,
+               double pixelRatio);
 
-    // Draws one annotation directly.
-    static void draw(QPainter& painter, const EditorAnnotation& annotation, const QRectF& imageRect,
-                     const QSizeF& imageSize, const EditorTextStyle& draftStyle);
+    // How many annotations were drawn (into a copy or directly) rather than copied (for tests).
+    int drawCount() const { return m_drawCount; }
 
 private:
     // What an annotation looks like, wherever it lies.
     struct Shape
     {
         EditorAnnotation annotation;
-        QSizeF scale;
+        QSizeF imageRectSize;
         double pixelRatio = 1;
-        EditorTextStyle draftStyle;
+        CanvasPaintContext context;
         bool looksLike(const Shape& other) const;
     };
     struct Sprite
@@ -47,8 +47,9 @@ private:
         QPointF offset;
     };
 
-    static QRectF drawnBounds(const EditorAnnotation& annotation, const QRectF& imageRect, const QSizeF& imageSize,
-                              const EditorTextStyle& draftStyle);
+    static QRectF drawnBounds(const EditorAnnotation& annotation, const QRectF& imageRect,
+                              const CanvasPaintContext& context);
 
     QHash<QUuid, Sprite> m_sprites;
+    int m_drawCount = 0;
 };

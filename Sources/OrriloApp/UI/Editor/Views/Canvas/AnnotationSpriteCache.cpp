@@ -1,0 +1,145 @@
+#include "UI/Editor/Views/Canvas/AnnotationSpriteCache.h"
+
+#include "UI/Editor/Geometry/CanvasLayout.h"
+#include "UI/Editor/Views/Canvas/CanvasAnnotationPainter.h"
+#include "UI/Editor/Views/Canvas/CanvasTextBox.h"
+
+#include <QPainter>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Coordinates that agree this closely are the same (a moved copy differs by rounding only).
+constexpr double sameness = 1e-9;
+// Room around the drawn shape for antialiasing, caps and miters.
+constexpr double slack = 3;
+constexpr double maximumSpriteSide = 2048;
+// How far the canvas's rounded corners reach in from its edges.
+constexpr double cornerReach = 12;
+
+bool near(const QPointF& a, const QPointF& b)
+{
+    return std::abs(a.x() - b.x()) < sameness && std::abs(a.y() - b.y()) < sameness;
+}
+
+bool sameOffsets(const EditorAnnotation& a, const EditorAnnotation& b)
+{
+    if (!near(a.end - a.start, b.end - b.start))
+        return false;
+    if (a.points.has_value() != b.points.has_value())
+        return false;
+    if (!a.points)
+        return true;
+    if (a.points->size() != b.points->size())
+        return false;
+    for (qsizetype index = 0; index < a.points->size(); ++index) {
+        if (!near(a.points->at(index) - a.start, b.points->at(index) - b.start))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool AnnotationSpriteCache::Shape::looksLike(const Shape& other) const
+{
+    const EditorAnnotation& a = annotation;
+    const EditorAnnotation& b = other.annotation;
+    const bool sameText = a.tool != EditorTool::text
+                          || (a.text == b.text && a.textStyle == b.textStyle
+                              && (a.textStyle || context.draftTextStyle == other.context.draftTextStyle)
+                              && context.imageSize == other.context.imageSize);
+    return a.tool == b.tool && a.color == b.color && a.lineWidth == b.lineWidth && a.fillEnabled == b.fillEnabled
+           && a.fillOpacity == b.fillOpacity && sameText
+           && std::abs(imageRectSize.width() - other.imageRectSize.width()) < sameness
+           && std::abs(imageRectSize.height() - other.imageRectSize.height()) < sameness
+           && pixelRatio == other.pixelRatio && (a.tool != EditorTool::crop || context.accent == other.context.accent)
+           && sameOffsets(a, b);
+}
+
+QRectF AnnotationSpriteCache::drawnBounds(const EditorAnnotation& annotation, const QRectF& imageRect,
+                                          const CanvasPaintContext& context)
+{
+    if (annotation.tool == EditorTool::text) {
+        // Glyphs may lean out of their box a little (italics, overhangs).
+        const CanvasTextBox box(annotation, imageRect, context);
+        const double lean = box.scaledStyle().fontSize / 4;
+        return box.box().adjusted(-slack - lean, -slack, slack + lean, slack + lean);
+    }
+    QRectF bounds = QRectF(CanvasLayout::canvasPoint(annotation.start, imageRect),
+                           CanvasLayout::canvasPoint(annotation.end, imageRect))
+                        .normalized();
+    if (annotation.points) {
+        for (const QPointF& point : *annotation.points)
+            bounds |= QRectF(CanvasLayout::canvasPoint(point, imageRect), QSizeF(0, 0));
+    }
+    // Strokes are in canvas points; a right-angled miter reaches under a width out, an arrow's head
+    // its length.
+    const double head = annotation.tool == EditorTool::arrow ? std::max(3.2 * annotation.lineWidth, 10.0) : 0;
+    const double reach = std::max(annotation.lineWidth, 2.0) + head + slack;
+    return bounds.adjusted(-reach, -reach, reach, reach);
+}
+
+void AnnotationSpriteCache::paint(QPainter& painter, const QList<EditorAnnotation>& annotations,
+                                  const std::optional<QUuid>& hidden, const QPainterPath& canvas,
+                                  const QRectF& imageRect, const CanvasPaintContext& context, double pixelRatio)
+{
+    const QRectF bounds = canvas.boundingRect();
+    // Clear of the corner squares, an area lies in the canvas's shape: a copy there needs only the
+    // bounding rectangle as a clip.
+    const QRectF wide = bounds.adjusted(cornerReach, 0, -cornerReach, 0);
+    const QRectF tall = bounds.adjusted(0, cornerReach, 0, -cornerReach);
+    const auto clearOfCorners = [&](const QRectF& area) { return wide.contains(area) || tall.contains(area); };
+    const auto clipFor = [&](const QRectF& area) {
+        if (clearOfCorners(area))
+            painter.setClipRect(bounds);
+        else
+            painter.setClipPath(canvas);
+    };
+    painter.save();
+    QSet<QUuid> present;
+    for (const EditorAnnotation& annotation : annotations) {
+        if (annotation.id == hidden)
+            continue;
+        present.insert(annotation.id);
+        const QPointF anchor = CanvasLayout::canvasPoint(annotation.start, imageRect) * pixelRatio;
+        const Shape shape{annotation, imageRect.size(), pixelRatio, context};
+        auto sprite = m_sprites.find(annotation.id);
+        if (sprite == m_sprites.end() || !sprite->shape.looksLike(shape)) {
+            ++m_drawCount;
+            const QRectF drawn = drawnBounds(annotation, imageRect, context);
+            const QRect pixels = QRectF(drawn.topLeft() * pixelRatio, drawn.size() * pixelRatio).toAlignedRect();
+            // Shapes reaching out of the canvas or larger than a copy is worth are drawn directly.
+            if (!bounds.contains(drawn) || pixels.width() > maximumSpriteSide || pixels.height() > maximumSpriteSide) {
+                m_sprites.remove(annotation.id);
+                painter.setClipPath(canvas);
+                CanvasAnnotationPainter::draw(painter, annotation, imageRect, context);
+                continue;
+            }
+            QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter spritePainter(&image);
+            spritePainter.translate(-QPointF(pixels.topLeft()));
+            spritePainter.scale(pixelRatio, pixelRatio);
+            CanvasAnnotationPainter::draw(spritePainter, annotation, imageRect, context);
+            spritePainter.end();
+            image.setDevicePixelRatio(pixelRatio);
+            sprite = m_sprites.insert(annotation.id, Sprite{shape, image, QPointF(pixels.topLeft()) - anchor});
+        }
+        // On whole device pixels, so the copy is not resampled.
+        const QPoint at = (anchor + sprite->offset).toPoint();
+        const QRectF placed(QPointF(at) / pixelRatio, QSizeF(sprite->image.size()) / pixelRatio);
+        clipFor(placed);
+        painter.drawImage(placed.topLeft(), sprite->image);
+    }
+    painter.restore();
+    for (auto sprite = m_sprites.begin(); sprite != m_sprites.end();) {
+        if (present.contains(sprite.key()))
+            ++sprite;
+        else
+            sprite = m_sprites.erase(sprite);
+    }
+}

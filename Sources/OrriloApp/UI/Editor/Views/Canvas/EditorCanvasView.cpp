@@ -1,0 +1,243 @@
+#include "UI/Editor/Views/Canvas/EditorCanvasView.h"
+
+#include "UI/Common/ContinuousRoundedRect.h"
+#include "UI/Editor/Interaction/InlineTextEditing.h"
+#include "UI/Editor/State/EditorState.h"
+#include "UI/Editor/Views/Canvas/CanvasAnnotationPainter.h"
+#include "UI/Editor/Views/Canvas/PlacementHintPainter.h"
+#include "UI/Editor/Views/Canvas/SelectionOverlayPainter.h"
+#include "UI/Editor/Views/EditorViewColors.h"
+#include "UI/Editor/Views/InlineTextBox.h"
+
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPainter>
+
+QString EditorCanvasView::footerText()
+{
+    return QStringLiteral("Draw on image \u2022 Download saves to Downloads \u2022 Share exports edited result");
+}
+
+EditorCanvasView::EditorCanvasView(EditorState& state, QWidget* parent)
+    : QWidget(parent), m_state(state), m_input(state), m_textBox(new InlineTextBox(state, this))
+{
+    setObjectName(QStringLiteral("EditorCanvasView"));
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setAttribute(Qt::WA_AcceptTouchEvents, false);
+    connect(&m_state, &EditorState::changed, this, &EditorCanvasView::refresh);
+    refresh();
+}
+
+EditorCanvasView::~EditorCanvasView() = default;
+
+void EditorCanvasView::refresh()
+{
+    // Decodes only when the file changed since the editor last read it.
+    m_screenshot = m_state.screenshotImage();
+    layoutCanvas();
+    placeTextBox();
+    update();
+}
+
+void EditorCanvasView::layoutCanvas()
+{
+    // Also keeps the two values that the editor's panning and its monitors' drags read.
+    m_geometry = m_input.layout(QSizeF(size()));
+}
+
+void EditorCanvasView::placeTextBox()
+{
+    const std::optional<QPointF> anchor = m_state.inlineTextAnchor();
+    if (!anchor) {
+        m_textBox->hide();
+        return;
+    }
+    const QRectF frame = m_state.inlineText().inlineTextEditorFrame(*anchor, m_geometry.imageRect, size());
+    QFont font =
+        EditorState::font(m_state.previewScaledTextStyle(m_state.inlineTextDraftStyle(), m_geometry.imageRect));
+    // Text sizes are points of 1/72 inch drawn as one logical pixel each.
+    font.setPointSizeF(font.pointSizeF() * 72.0 / logicalDpiY());
+    m_textBox->present(frame, font, m_state.selectedColor());
+}
+
+void EditorCanvasView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutCanvas();
+    placeTextBox();
+}
+
+void EditorCanvasView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    layoutCanvas();
+}
+
+void EditorCanvasView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        update();
+}
+
+CanvasPaintContext EditorCanvasView::paintContext() const
+{
+    CanvasPaintContext context;
+    if (m_screenshot)
+        context.imageSize = m_screenshot->pointSize;
+    context.draftTextStyle = m_state.inlineTextDraftStyle();
+    context.accent = EditorViewColors::accent(palette());
+    return context;
+}
+
+CanvasStage EditorCanvasView::stageFor(double devicePixelRatio) const
+{
+    CanvasStage stage;
+    stage.canvasSize = QSizeF(size());
+    stage.devicePixelRatio = devicePixelRatio;
+    stage.stageRect = m_geometry.zoomedBaseRect;
+    stage.imageRect = m_geometry.imageRect;
+    stage.backgroundEnabled = m_state.backgroundEnabled();
+    stage.backgroundPresetID = m_state.selectedBackgroundPreset().id;
+    stage.washEnabled = m_state.implicitBackgroundEnabled();
+    stage.washAmount = m_state.implicitBackgroundAmount();
+    stage.cornerRadius = m_state.backgroundEnabled() ? m_state.contentCornerRadius() : 0;
+    stage.shadow.opacity = m_state.effectiveContentShadowOpacity();
+    stage.shadow.radius = m_state.effectiveContentShadowRadius();
+    stage.shadow.yOffset = m_state.effectiveContentShadowYOffset();
+    if (m_screenshot)
+        stage.image = m_screenshot->image;
+    return stage;
+}
+
+void EditorCanvasView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const double dpr = painter.device()->devicePixelRatioF();
+    painter.drawImage(QPointF(0, 0), m_stageRenderer.image(stageFor(dpr)));
+    paintLayers(painter);
+    paintFooter(painter);
+}
+
+void EditorCanvasView::paintLayers(QPainter& painter)
+{
+    const QRectF imageRect = m_geometry.imageRect;
+    const CanvasPaintContext context = paintContext();
+    const std::optional<EditorTool> tool = m_state.tool();
+
+    // Annotations, back to front; the text open in the inline editor is the editor's to show.
+    const std::optional<QUuid> editing = m_state.inlineTextAnchor() ? m_state.editingTextAnnotationID() : std::nullopt;
+    // Everything stays inside the canvas's rounded corners; the sprites clip to them only where
+    // they reach into one, as a clip path is costly for every pixel it covers.
+    const QPainterPath roundedCanvas =
+        ContinuousRoundedRect::path(QRectF(rect()), CanvasStageRenderer::canvasCornerRadius);
+    m_sprites.paint(painter, m_state.annotations(), editing, roundedCanvas, imageRect, context,
+                    painter.device()->devicePixelRatioF());
+    painter.setClipPath(roundedCanvas);
+
+    // Selection marks, in selection mode only; handles only for a single primary selection.
+    if (!tool) {
+        const QSet<QUuid>& selected = m_state.selectedAnnotationIDs();
+        for (const EditorAnnotation& annotation : m_state.annotations()) {
+            if (!selected.contains(annotation.id))
+                continue;
+            const bool handles = selected.size() == 1 && m_state.selectedAnnotationID() == annotation.id;
+            SelectionOverlayPainter::draw(painter, annotation, imageRect, handles, context);
+        }
+    }
+
+    if (const std::optional<EditorAnnotation>& draft = m_state.draftAnnotation()) {
+        painter.save();
+        painter.setOpacity(draftOpacity);
+        CanvasAnnotationPainter::draw(painter, *draft, imageRect, context);
+        painter.restore();
+    }
+
+    const std::optional<QPointF> hoverPoint = m_state.hoverPointInCanvas();
+    if (!hoverPoint)
+        return;
+    const QSizeF canvasSize = QSizeF(size());
+    if (tool == EditorTool::text && !m_state.inlineTextAnchor())
+        PlacementHintPainter::drawTextHint(painter, *hoverPoint, canvasSize, EditorViewColors::primary(palette()));
+    if ((tool == EditorTool::rectangle || tool == EditorTool::ellipse) && !m_state.draftAnnotation())
+        PlacementHintPainter::drawShapeBadge(painter, *tool, *hoverPoint, canvasSize, context.accent);
+}
+
+void EditorCanvasView::paintFooter(QPainter& painter)
+{
+    QFont font = this->font();
+    font.setPixelSize(11);
+    font.setWeight(QFont::Normal);
+    painter.setFont(font);
+    painter.setPen(EditorViewColors::secondary(palette()));
+    const QRectF area = QRectF(rect()).adjusted(footerPadding, footerPadding, -footerPadding, -footerPadding);
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignBottom, footerText());
+}
+
+void EditorCanvasView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    layoutCanvas();
+    m_input.press(event->position());
+    event->accept();
+}
+
+void EditorCanvasView::mouseMoveEvent(QMouseEvent* event)
+{
+    m_input.move(event->position());
+    event->accept();
+}
+
+void EditorCanvasView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    m_input.release(event->position());
+    event->accept();
+}
+
+void EditorCanvasView::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    // A drag keeps its hover point until it ends, wherever the pointer goes.
+    if (!m_input.isDragging())
+        m_input.hover(std::nullopt);
+}
+
+void EditorCanvasView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_input.cancel();
+}
+
+bool EditorCanvasView::event(QEvent* event)
+{
+    // A window that loses the focus mid-drag may never see the release.
+    if (event->type() == QEvent::WindowDeactivate)
+        m_input.cancel();
+    if (event->type() != QEvent::NativeGesture)
+        return QWidget::event(event);
+    const auto* gesture = static_cast<QNativeGestureEvent*>(event);
+    switch (gesture->gestureType()) {
+    case Qt::BeginNativeGesture:
+        m_input.pinchBegan();
+        break;
+    case Qt::ZoomNativeGesture:
+        m_input.pinchChanged(gesture->value());
+        break;
+    case Qt::EndNativeGesture:
+        m_input.pinchEnded();
+        break;
+    default:
+        return QWidget::event(event);
+    }
+    event->accept();
+    return true;
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "UI/Editor/Input/CanvasPointerInput.h"
+#include "UI/Editor/Views/Canvas/AnnotationSpriteCache.h"
+#include "UI/Editor/Views/Canvas/CanvasPaintContext.h"
+#include "UI/Editor/Views/Canvas/CanvasStage.h"
+#include "UI/Editor/Views/Canvas/CanvasStageRenderer.h"
+
+#include "LoadedImage.h"
+
+#include <QRectF>
+#include <QWidget>
+#include <optional>
+
+class EditorState;
+class InlineTextBox;
+
+// The editing surface: the screenshot fitted into the space the window gives it, on the background
+// stage while the background is on, zoomed and panned, with the annotations, the selection marks,
+// the annotation being drawn and the pointer hints above it, and a footer line. It holds no editing
+// state: it draws the editor's state, keeps the hover point and the two layout values the editor's
+// event monitors read, and hands the pointer, the hover and the touchpad pinch to the editor's
+// canvas input. Widgets laid over the drawn layers (the box for typing text) are its children.
+//
+// The screenshot is decoded when the editor's state changes (and only when its file changed);
+// painting draws cached images only.
+class EditorCanvasView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr double draftOpacity = 0.82;
+    static constexpr int footerPadding = 8;
+    static QString footerText();
+
+    // Where the layers lie at the canvas's current size.
+    using Geometry = CanvasGeometry;
+
+    explicit EditorCanvasView(EditorState& state, QWidget* parent = nullptr);
+    ~EditorCanvasView() override;
+
+    const Geometry& canvasGeometry() const { return m_geometry; }
+    const CanvasStageRenderer& stageRenderer() const { return m_stageRenderer; }
+    const AnnotationSpriteCache& annotationSprites() const { return m_sprites; }
+    CanvasPaintContext paintContext() const;
+    CanvasPointerInput& input() { return m_input; }
+    // The box in which inline text is typed, shown over the canvas while a text session is open.
+    InlineTextBox* textBox() const { return m_textBox; }
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void refresh();
+    void layoutCanvas();
+    void placeTextBox();
+    CanvasStage stageFor(double devicePixelRatio) const;
+    void paintLayers(QPainter& painter);
+    void paintFooter(QPainter& painter);
+
+    EditorState& m_state;
+    CanvasPointerInput m_input;
+    InlineTextBox* m_textBox = nullptr;
+    std::optional<LoadedImage> m_screenshot;
+    Geometry m_geometry;
+    CanvasStageRenderer m_stageRenderer;
+    AnnotationSpriteCache m_sprites;
+};

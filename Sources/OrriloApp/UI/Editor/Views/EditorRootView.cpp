@@ -1,0 +1,109 @@
+#include "UI/Editor/Views/EditorRootView.h"
+
+#include "UI/Common/AppTooltipHost.h"
+#include "UI/Editor/State/EditorState.h"
+#include "UI/Editor/Views/Canvas/EditorCanvasView.h"
+#include "UI/Editor/Views/EditorViewColors.h"
+#include "UI/Editor/Views/EditorWindowAccessor.h"
+#include "UI/Editor/Views/Toolbar/EditorToolbar.h"
+
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <cmath>
+
+EditorRootView::EditorRootView(EditorState& state, QWidget* parent) : QWidget(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("EditorRootView"));
+    setMinimumSize(minimumContentSize);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(padding, padding, padding, padding);
+    column->setSpacing(columnSpacing);
+    m_toolbar = new EditorToolbar(state, this);
+    column->addWidget(m_toolbar, 0, Qt::AlignHCenter);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    row->setAlignment(Qt::AlignTop);
+    m_canvas = new EditorCanvasView(state, this);
+    row->addWidget(m_canvas, 1);
+    // The inspector's slot holds the row spacing and the panel, and grows in with the panel.
+    m_inspectorSlot = new QWidget(this);
+    m_inspectorSlot->setObjectName(QStringLiteral("InspectorSlot"));
+    m_inspectorLayout = new QHBoxLayout(m_inspectorSlot);
+    m_inspectorLayout->setContentsMargins(rowSpacing, 0, 0, 0);
+    m_inspectorLayout->setSpacing(0);
+    m_inspectorLayout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_inspectorSlot->setFixedWidth(0);
+    m_inspectorSlot->hide();
+    row->addWidget(m_inspectorSlot);
+    column->addLayout(row, 1);
+
+    m_inspectorAnimation = new QVariantAnimation(this);
+    m_inspectorAnimation->setDuration(inspectorAnimationMilliseconds);
+    m_inspectorAnimation->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(m_inspectorAnimation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { applyInspectorProgress(value.toDouble()); });
+
+    m_windowAccessor = new EditorWindowAccessor(this, state);
+    // Outermost: tooltips are drawn over the whole content.
+    m_tooltipHost = AppTooltipHost::install(this);
+
+    connect(&m_state, &EditorState::changed, this, &EditorRootView::refresh);
+    refresh();
+}
+
+void EditorRootView::setInspectorPanel(QWidget* panel)
+{
+    if (m_inspectorPanel)
+        m_inspectorPanel->deleteLater();
+    m_inspectorPanel = panel;
+    if (panel) {
+        panel->setParent(m_inspectorSlot);
+        panel->setFixedWidth(inspectorWidth);
+        panel->setGraphicsEffect(new QGraphicsOpacityEffect(panel));
+        m_inspectorLayout->addWidget(panel);
+    }
+    m_inspectorShown = false;
+    applyInspectorProgress(0);
+    refresh();
+}
+
+void EditorRootView::applyInspectorProgress(double progress)
+{
+    m_inspectorProgress = progress;
+    m_inspectorSlot->setFixedWidth(int(std::lround(progress * (rowSpacing + inspectorWidth))));
+    m_inspectorSlot->setVisible(progress > 0);
+    if (m_inspectorPanel)
+        if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(m_inspectorPanel->graphicsEffect()))
+            fade->setOpacity(progress);
+}
+
+void EditorRootView::refresh()
+{
+    const bool shown = m_state.showBackgroundInspector() && m_inspectorPanel;
+    if (shown == m_inspectorShown)
+        return;
+    m_inspectorShown = shown;
+    m_inspectorAnimation->stop();
+    if (!isVisible()) {
+        applyInspectorProgress(shown ? 1 : 0);
+        return;
+    }
+    m_inspectorAnimation->setStartValue(m_inspectorProgress);
+    m_inspectorAnimation->setEndValue(shown ? 1.0 : 0.0);
+    m_inspectorAnimation->start();
+}
+
+void EditorRootView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        update();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QPointer>
+#include <QSize>
+#include <QWidget>
+
+class AppTooltipHost;
+class EditorCanvasView;
+class EditorState;
+class EditorToolbar;
+class EditorWindowAccessor;
+class QHBoxLayout;
+class QVariantAnimation;
+
+// The content of one editor window: the toolbar centred above a row of the canvas and, while the
+// editor asks for it, the background inspector at the trailing edge, on the window's background.
+// Tooltips of every control inside are drawn above all of it.
+class EditorRootView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int padding = 12;
+    static constexpr int columnSpacing = 10;
+    static constexpr int rowSpacing = 12;
+    static constexpr int inspectorWidth = 290;
+    static constexpr int inspectorAnimationMilliseconds = 180;
+    static constexpr QSize minimumContentSize{900, 620};
+
+    explicit EditorRootView(EditorState& state, QWidget* parent = nullptr);
+
+    EditorToolbar* toolbar() const { return m_toolbar; }
+    EditorCanvasView* canvas() const { return m_canvas; }
+    AppTooltipHost* tooltipHost() const { return m_tooltipHost; }
+    EditorWindowAccessor* windowAccessor() const { return m_windowAccessor; }
+
+    // The background inspector's panel, shown beside the canvas while the editor's flag is on.
+    void setInspectorPanel(QWidget* panel);
+    QWidget* inspectorPanel() const { return m_inspectorPanel; }
+    // How far the inspector has come in: 0 hidden, 1 shown.
+    double inspectorProgress() const { return m_inspectorProgress; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void refresh();
+    void applyInspectorProgress(double progress);
+
+    EditorState& m_state;
+    EditorToolbar* m_toolbar = nullptr;
+    EditorCanvasView* m_canvas = nullptr;
+    QWidget* m_inspectorSlot = nullptr;
+    QHBoxLayout* m_inspectorLayout = nullptr;
+    QPointer<QWidget> m_inspectorPanel;
+    QVariantAnimation* m_inspectorAnimation = nullptr;
+    double m_inspectorProgress = 0;
+    bool m_inspectorShown = false;
+    AppTooltipHost* m_tooltipHost = nullptr;
+    EditorWindowAccessor* m_windowAccessor = nullptr;
+};

@@ -1,0 +1,76 @@
+#include "UI/Editor/Views/Toolbar/SharedColorPanel.h"
+
+#include "UI/Editor/Views/Toolbar/EditorColorWell.h"
+
+#include <QColorDialog>
+#include <QSignalBlocker>
+
+SharedColorPanel& SharedColorPanel::shared()
+{
+    // Never destroyed: its dialog is a top-level window that may outlive every editor window.
+    static SharedColorPanel* panel = new SharedColorPanel;
+    return *panel;
+}
+
+void SharedColorPanel::setShowsAlpha(bool shows)
+{
+    m_showsAlpha = shows;
+    if (m_dialog)
+        m_dialog->setOption(QColorDialog::ShowAlphaChannel, shows);
+}
+
+void SharedColorPanel::ensureDialog()
+{
+    if (m_dialog)
+        return;
+    m_dialog = new QColorDialog;
+    m_dialog->setObjectName(QStringLiteral("SharedColorPanel"));
+    m_dialog->setWindowTitle(QStringLiteral("Colors"));
+    m_dialog->setOption(QColorDialog::DontUseNativeDialog, true);
+    m_dialog->setOption(QColorDialog::NoButtons, true);
+    m_dialog->setOption(QColorDialog::ShowAlphaChannel, m_showsAlpha);
+    m_dialog->setModal(false);
+    connect(m_dialog, &QColorDialog::currentColorChanged, this, [this](const QColor& color) {
+        if (m_activeWell)
+            m_activeWell->colorDidChange(color);
+    });
+    connect(m_dialog, &QDialog::finished, this, [this] {
+        if (EditorColorWell* well = m_activeWell) {
+            m_activeWell = nullptr;
+            well->update();
+        }
+    });
+}
+
+void SharedColorPanel::activate(EditorColorWell* well)
+{
+    ensureDialog();
+    EditorColorWell* previous = m_activeWell;
+    m_activeWell = well;
+    if (previous && previous != well)
+        previous->update();
+    {
+        const QSignalBlocker blocker(m_dialog);
+        m_dialog->setCurrentColor(well->color());
+    }
+    well->update();
+    m_dialog->show();
+    m_dialog->raise();
+    m_dialog->activateWindow();
+}
+
+void SharedColorPanel::deactivate(EditorColorWell* well)
+{
+    if (m_activeWell != well)
+        return;
+    m_activeWell = nullptr;
+    well->update();
+}
+
+void SharedColorPanel::wellColorDidChange(EditorColorWell* well)
+{
+    if (!m_dialog || m_activeWell != well || m_dialog->currentColor() == well->color())
+        return;
+    const QSignalBlocker blocker(m_dialog);
+    m_dialog->setCurrentColor(well->color());
+}

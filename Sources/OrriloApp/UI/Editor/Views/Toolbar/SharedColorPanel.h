@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QColor>
+#include <QColorDialog>
+#include <QObject>
+#include <QPointer>
+
+class EditorColorWell;
+
+// The application's one colour panel (a non-modal colour dialog), shared by every colour well:
+// clicking a well opens the panel on that well's colour, and each colour the user then picks goes
+// to that well until another well takes the panel or the panel is closed.
+class SharedColorPanel : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Created at first use; lives until the process ends.
+    static SharedColorPanel& shared();
+
+    bool showsAlpha() const { return m_showsAlpha; }
+    void setShowsAlpha(bool shows);
+
+    EditorColorWell* activeWell() const { return m_activeWell; }
+    // Opens the panel for the well, showing its colour.
+    void activate(EditorColorWell* well);
+    // The well gives the panel up (the panel stays open, attached to no well).
+    void deactivate(EditorColorWell* well);
+    // The active well's colour was set from outside: the panel shows it.
+    void wellColorDidChange(EditorColorWell* well);
+
+    // The panel's dialog, once it has been opened.
+    QColorDialog* dialog() const { return m_dialog; }
+
+private:
+    SharedColorPanel() = default;
+    void ensureDialog();
+
+    QPointer<QColorDialog> m_dialog;
+    QPointer<EditorColorWell> m_activeWell;
+    bool m_showsAlpha = true;
+};

@@ -1,0 +1,207 @@
+#include "AppProcess.h"
+#include "DBusDaemon.h"
+#include "PrivateDisplay.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+const QColor ground(40, 160, 150);
+const QSize shotSize(1200, 800);
+
+QByteArray pngBytes()
+{
+    QImage image(shotSize, QImage::Format_RGB32);
+    image.fill(ground);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+           && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// The real bundle on an X server and a session bus of this test alone, with one screenshot open
+// in its editor.
+struct EditorRun
+{
+    TestEnvironment environment;
+    PrivateDisplay display;
+    DBusDaemon bus;
+    QString folder = environment.path(QStringLiteral("Screenshots"));
+    QString name = QStringLiteral("Screenshot 2026-12-14 at 11.00.00.png");
+    QString path = folder + QLatin1Char('/') + name;
+    QByteArray original = pngBytes();
+    AppProcess app{environment};
+    QString editor;
+
+    EditorRun() { QDir().mkpath(folder); }
+    ~EditorRun()
+    {
+        if (app.isRunning())
+            app.stop(SIGTERM);
+    }
+
+    bool start()
+    {
+        if (display.name().isEmpty() || bus.address().isEmpty())
+            return false;
+        app.environment = display.environment(app.environment);
+        app.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        app.environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        app.environment.insert(QStringLiteral("ORRILO_TEST_SCREENSHOT_DIR"), folder);
+        app.start();
+        return app.waitUntilReady();
+    }
+
+    bool xdotool(const QStringList& arguments) const
+    {
+        int exitCode = -1;
+        display.run(QStringLiteral("xdotool"), arguments, &exitCode);
+        return exitCode == 0;
+    }
+    bool key(const QString& keys) const { return xdotool({QStringLiteral("key"), keys}); }
+
+    // The screenshot arrives, the island shows it, and Ctrl+E with the pointer on the island opens
+    // the editor.
+    bool openEditor()
+    {
+        writeFile(path, original);
+        if (!app.waitFor([&] { return display.visibleWindows(QStringLiteral("Island")).size() == 1; }))
+            return false;
+        const std::optional<QRect> island = display.visibleFrame(QStringLiteral("Island"));
+        if (!island)
+            return false;
+        const QPoint centre = island->center();
+        xdotool({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y())});
+        if (!key(QStringLiteral("ctrl+e")))
+            return false;
+        const QString title = QStringLiteral("Edit ") + name;
+        if (!app.waitFor([&] { return display.visibleWindows(title).size() == 1; }))
+            return false;
+        editor = display.visibleWindows(title).first();
+        return true;
+    }
+
+    QRect frame() const { return display.frame(editor).value_or(QRect()); }
+
+    // Where a point of the screenshot shows on the screen: the canvas fills the window below the
+    // toolbar within 12 points of padding, and the screenshot is fitted into it, centred.
+    QPoint screenAt(double x, double y) const
+    {
+        const QRect window = frame();
+        const QRectF canvas(12, 12 + 34 + 10, window.width() - 24, window.height() - 12 - 34 - 10 - 12);
+        const double scale = std::min(canvas.width() / shotSize.width(), canvas.height() / shotSize.height());
+        const QSizeF shown = QSizeF(shotSize) * scale;
+        const QPointF origin = canvas.center() - QPointF(shown.width() / 2, shown.height() / 2);
+        return window.topLeft() + QPointF(origin.x() + x * shown.width(), origin.y() + y * shown.height()).toPoint();
+    }
+
+    bool drag(const QPoint& from, const QPoint& to) const
+    {
+        const QPoint middle = (from + to) / 2;
+        return xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                        QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
+                        QString::number(middle.x()), QString::number(middle.y()), QStringLiteral("mousemove"),
+                        QString::number(to.x()), QString::number(to.y()), QStringLiteral("mouseup"),
+                        QStringLiteral("1")});
+    }
+
+    // The screen's colour at a point, read with ImageMagick.
+    QColor screenColor(const QPoint& point) const
+    {
+        const QImage shot = QImage::fromData(
+            display.runRaw(QStringLiteral("import"),
+                           {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                            QStringLiteral("1x1+%1+%2").arg(point.x()).arg(point.y()), QStringLiteral("png:-")}));
+        return shot.isNull() ? QColor() : shot.pixelColor(0, 0);
+    }
+
+    bool waitForColor(const QPoint& point, const std::function<bool(const QColor&)>& matches) const
+    {
+        return QTest::qWaitFor([&] { return matches(screenColor(point)); }, 10000);
+    }
+};
+
+} // namespace
+
+TEST(EditorEndToEnd, AUserDrawsSelectsMovesResizesDeletesUndoesExportsAndCrops)
+{
+    EditorRun run;
+    ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
+    ASSERT_TRUE(run.openEditor()) << run.app.standardError().toStdString();
+    EXPECT_EQ(run.frame().size(), QSize(1080, 760));
+    // The screenshot fitted in the canvas.
+    ASSERT_TRUE(run.waitForColor(run.screenAt(0.5, 0.5), [](const QColor& c) { return near(c, ground, 6); }));
+
+    const auto isGround = [](const QColor& c) { return near(c, ground, 24); };
+    const auto isInk = [](const QColor& c) { return c.value() < 60; };
+
+    // R with the pointer on the canvas picks the rectangle; a drag draws it in black.
+    const QPoint inside = run.screenAt(0.7, 0.8);
+    run.xdotool({QStringLiteral("mousemove"), QString::number(inside.x()), QString::number(inside.y())});
+    ASSERT_TRUE(run.key(QStringLiteral("r")));
+    ASSERT_TRUE(run.drag(run.screenAt(0.2, 0.2), run.screenAt(0.5, 0.5)));
+    const QPoint topEdge = run.screenAt(0.35, 0.2);
+    ASSERT_TRUE(run.waitForColor(topEdge, isInk));
+
+    // It is selected: its handle stands 4 points beyond its bottom-right corner, in the accent
+    // colour, which is neither the ground nor the ink.
+    const QPoint handle = run.screenAt(0.5, 0.5) + QPoint(4, 4);
+    ASSERT_TRUE(run.waitForColor(handle, [&](const QColor& c) { return !isGround(c) && !isInk(c); }));
+
+    // Dragging its edge moves it.
+    ASSERT_TRUE(run.drag(topEdge, run.screenAt(0.45, 0.3)));
+    ASSERT_TRUE(run.waitForColor(run.screenAt(0.45, 0.3), isInk));
+    ASSERT_TRUE(run.waitForColor(topEdge, isGround));
+
+    // Dragging the handle resizes it: the bottom-right corner follows the pointer.
+    ASSERT_TRUE(run.drag(run.screenAt(0.6, 0.6) + QPoint(4, 4), run.screenAt(0.8, 0.8)));
+    const QPoint newRightEdge = run.screenAt(0.8, 0.55);
+    ASSERT_TRUE(run.waitForColor(newRightEdge, isInk));
+
+    // Delete removes it; Ctrl+Z brings it back, Ctrl+Shift+Z removes it again, Ctrl+Z once more.
+    ASSERT_TRUE(run.key(QStringLiteral("Delete")));
+    ASSERT_TRUE(run.waitForColor(newRightEdge, isGround));
+    ASSERT_TRUE(run.key(QStringLiteral("ctrl+z")));
+    ASSERT_TRUE(run.waitForColor(newRightEdge, isInk));
+    ASSERT_TRUE(run.key(QStringLiteral("ctrl+shift+z")));
+    ASSERT_TRUE(run.waitForColor(newRightEdge, isGround));
+    ASSERT_TRUE(run.key(QStringLiteral("ctrl+z")));
+    ASSERT_TRUE(run.waitForColor(newRightEdge, isInk));
+
+    // Ctrl+D writes the edited screenshot into Downloads, the rectangle in its pixels.
+    const QString downloads = run.environment.home() + QStringLiteral("/Downloads/")
+                              + QFileInfo(run.name).completeBaseName() + QStringLiteral("-edited.png");
+    ASSERT_TRUE(run.key(QStringLiteral("ctrl+d")));
+    ASSERT_TRUE(run.app.waitFor([&] { return QFileInfo(downloads).size() > 0; }));
+    QImage exported;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exported.load(downloads) && exported.size() == shotSize; }));
+    EXPECT_TRUE(isInk(exported.pixelColor(int(0.8 * shotSize.width()), int(0.55 * shotSize.height()))));
+    EXPECT_TRUE(isGround(exported.pixelColor(int(0.65 * shotSize.width()), int(0.55 * shotSize.height()))));
+    EXPECT_EQ(readFile(run.path), run.original);
+
+    // C and a drag crop the screenshot file; Ctrl+Z brings back its exact bytes.
+    ASSERT_TRUE(run.key(QStringLiteral("c")));
+    ASSERT_TRUE(run.drag(run.screenAt(0.1, 0.1), run.screenAt(0.6, 0.5)));
+    QImage cropped;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cropped.load(run.path) && cropped.size() != shotSize; }, 10000));
+    EXPECT_NEAR(cropped.width(), 0.5 * shotSize.width(), 8);
+    EXPECT_NEAR(cropped.height(), 0.4 * shotSize.height(), 8);
+    ASSERT_TRUE(run.key(QStringLiteral("ctrl+z")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readFile(run.path) == run.original; }, 10000));
+
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}

@@ -1,0 +1,83 @@
+#include "EditorViewFixture.h"
+#include "UI/Common/AppTooltipHost.h"
+#include "UI/Editor/Views/Canvas/EditorCanvasView.h"
+#include "UI/Editor/Views/EditorRootView.h"
+#include "UI/Editor/Views/EditorWindowAccessor.h"
+#include "UI/Editor/Views/Toolbar/EditorToolbar.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+TEST(EditorWindowLayout, ToolbarAboveTheCanvasWithinTheMinimumSize)
+{
+    EditorViewFixture fixture;
+    EditorRootView* root = fixture.root();
+    EXPECT_EQ(fixture.window->size(), QSize(1080, 760));
+    EXPECT_EQ(root->geometry(), fixture.window->rect());
+    // The canvas takes what the row leaves: all of it while the inspector is away.
+    EXPECT_EQ(fixture.canvas()->geometry(), QRect(12, 56, 1056, 692));
+    // The window cannot be made smaller than 900 x 620.
+    EXPECT_EQ(fixture.window->minimumSizeHint().expandedTo(fixture.window->minimumSize()), QSize(900, 620));
+    fixture.window->resize(400, 300);
+    fixture.settle();
+    EXPECT_EQ(fixture.window->size(), QSize(900, 620));
+    EXPECT_EQ(fixture.canvas()->size(), QSize(876, 552));
+    EXPECT_GT(fixture.canvas()->canvasGeometry().imageRect.width(), 800);
+    saveRender(fixture.grab(2), QStringLiteral("editor-window-minimum-light"));
+    // Tooltips are drawn over the whole content.
+    EXPECT_EQ(AppTooltipHost::hostFor(fixture.toolbar()), root->tooltipHost());
+}
+
+TEST(EditorWindowLayout, TheInspectorSlidesInBesideTheCanvas)
+{
+    EditorViewFixture fixture;
+    EditorRootView* root = fixture.root();
+    // Without a panel the flag shows nothing.
+    fixture.state().setShowBackgroundInspector(true);
+    fixture.settle();
+    EXPECT_EQ(fixture.canvas()->width(), 1056);
+
+    auto* panel = new QWidget;
+    root->setInspectorPanel(panel);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return root->inspectorProgress() == 1.0; }, 2000));
+    fixture.settle();
+    EXPECT_EQ(fixture.canvas()->width(), 1056 - 290 - 12);
+    EXPECT_EQ(panel->width(), 290);
+    EXPECT_EQ(panel->mapTo(root, QPoint(0, 0)).x(), 12 + 1056 - 290);
+
+    fixture.state().setShowBackgroundInspector(false);
+    // It slides out over 0.18 s.
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return root->inspectorProgress() > 0.0 && root->inspectorProgress() < 1.0; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return root->inspectorProgress() == 0.0; }, 2000));
+    fixture.settle();
+    EXPECT_EQ(fixture.canvas()->width(), 1056);
+}
+
+TEST(EditorWindowLayout, TheHostWindowNumberFollowsTheViewsWindow)
+{
+    EditorViewFixture fixture;
+    EditorState& state = fixture.state();
+    EXPECT_EQ(state.hostWindowNumber(), fixture.window->windowNumber());
+
+    // The view moves into another window: the number follows on the next turn.
+    QWidget other;
+    auto* layout = new QVBoxLayout(&other);
+    EditorRootView* root = fixture.root();
+    layout->addWidget(root);
+    other.show();
+    QApplication::processEvents();
+    EXPECT_EQ(state.hostWindowNumber(), EditorWindowAccessor::windowNumber(&other));
+    EXPECT_NE(state.hostWindowNumber(), fixture.window->windowNumber());
+
+    // Out of every window: absent.
+    root->setParent(nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(state.hostWindowNumber(), std::nullopt);
+    root->setParent(fixture.window.get());
+    fixture.window->layout()->addWidget(root);
+    QApplication::processEvents();
+    EXPECT_EQ(state.hostWindowNumber(), fixture.window->windowNumber());
+}
