@@ -228,6 +228,13 @@ TEST(InlineTextBridge, ChangesFromElsewhereReplaceTheTextAndStyleChangesApplyAtO
     host.update();
     EXPECT_EQ(host.textView()->toPlainText(), "undone");
     EXPECT_EQ(host.textView()->palette().color(QPalette::Text), QColor(20, 90, 220));
+    // The caret is drawn in the text colour.
+    QTextCursor end = host.textView()->textCursor();
+    end.movePosition(QTextCursor::End);
+    host.textView()->setTextCursor(end);
+    const QRect caretRect = host.textView()->cursorRect();
+    const QImage shown = host.textView()->viewport()->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(caretRect.left(), caretRect.center().y()), QColor(20, 90, 220));
     EXPECT_EQ(host.bindingWrites, writes);
 }
 

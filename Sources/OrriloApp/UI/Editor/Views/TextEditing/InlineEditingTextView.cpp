@@ -3,9 +3,11 @@
 #include "UI/Editor/Text/EditorTextLayout.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -50,6 +52,16 @@ InlineEditingTextView::InlineEditingTextView(QWidget* parent) : QPlainTextEdit(p
     QPalette colors = palette();
     colors.setColor(QPalette::Base, Qt::transparent);
     setPalette(colors);
+    setCursorWidth(0);
+    m_caretBlink.setInterval(QApplication::cursorFlashTime() > 0 ? QApplication::cursorFlashTime() / 2 : 500);
+    connect(&m_caretBlink, &QTimer::timeout, this, &InlineEditingTextView::blinkCaret);
+    // Typing and moving the caret show it at once.
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        m_caretOn = true;
+        if (m_caretBlink.isActive())
+            m_caretBlink.start();
+        viewport()->update();
+    });
     connect(this, &QPlainTextEdit::textChanged, this, &InlineEditingTextView::keepTopLineInView);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &InlineEditingTextView::keepTopLineInView);
 }
@@ -105,14 +117,33 @@ void InlineEditingTextView::keyPressEvent(QKeyEvent* event)
     }
 }
 
+void InlineEditingTextView::blinkCaret()
+{
+    m_caretOn = !m_caretOn;
+    viewport()->update(cursorRect().adjusted(-caretWidth, 0, caretWidth, 0));
+}
+
+void InlineEditingTextView::paintEvent(QPaintEvent* event)
+{
+    QPlainTextEdit::paintEvent(event);
+    if (!hasFocus() || !m_caretOn || textCursor().hasSelection())
+        return;
+    QPainter painter(viewport());
+    const QRect caret = cursorRect();
+    painter.fillRect(QRectF(caret.left(), caret.top(), caretWidth, caret.height()), m_textColor);
+}
+
 void InlineEditingTextView::focusInEvent(QFocusEvent* event)
 {
+    m_caretOn = true;
+    m_caretBlink.start();
     QPlainTextEdit::focusInEvent(event);
     emit editingDidBegin();
 }
 
 void InlineEditingTextView::focusOutEvent(QFocusEvent* event)
 {
+    m_caretBlink.stop();
     QPlainTextEdit::focusOutEvent(event);
     // A menu opened over the view, or another window in front: typing resumes here afterwards.
     if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <functional>
 
 // The multi-line text view of the inline text editor: plain text only, no frame, no insets and no
@@ -47,12 +48,19 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    void blinkCaret();
+
     void keepTopLineInView();
     void applyLayoutWidth();
 
     EditorTextAlignment m_alignment = EditorTextAlignment::leading;
     QColor m_textColor = Qt::black;
     double m_layoutWidth = 0;
+    // The caret is drawn here, in the text colour (the base class draws it in the default pen).
+    QTimer m_caretBlink;
+    bool m_caretOn = true;
+    static constexpr int caretWidth = 2;
 };
