@@ -72,23 +72,39 @@ struct EditorRun
         if (!image.save(staged, "PNG") || !QFile::rename(staged, screenshot))
             return false;
         if (!app.waitFor([&] { return app.eventPaths(QStringLiteral("screenshot_detected")).contains(screenshot); }))
-            return false;
-        if (!app.waitFor([&] { return display.visibleWindows(QStringLiteral("Island")).size() == 1; }))
-            return false;
+            return fail("the screenshot was not detected");
+        if (!app.waitFor([&] { return display.visibleWindows(QStringLiteral("Island")).size() == 1; }, 20000))
+            return fail("no island");
         const std::optional<QRect> island = display.visibleFrame(QStringLiteral("Island"));
         if (!island)
             return false;
         xdotool({QStringLiteral("mousemove"), QString::number(island->center().x()),
                  QString::number(island->center().y())});
         title = QStringLiteral("Edit ") + QFileInfo(screenshot).fileName();
-        if (!key(QStringLiteral("ctrl+e")))
-            return false;
-        if (!app.waitFor([&] { return display.visibleWindows(title).size() == 1; }))
-            return false;
+        // Ctrl+E on the island opens the editor; the island takes keys once the pointer is on it.
+        const bool opened = app.waitFor(
+            [&] {
+                key(QStringLiteral("ctrl+e"));
+                return QTest::qWaitFor([&] { return display.visibleWindows(title).size() == 1; }, 2000);
+            },
+            20000);
+        if (!opened)
+            return fail("no editor window");
+        // The keyboard to the editor (there is no window manager to hand it over).
         const QString window = display.visibleWindows(title).constFirst();
-        xdotool({QStringLiteral("windowactivate"), window});
-        return app.waitFor(
-            [&] { return display.run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}) == window; });
+        const bool focused = app.waitFor(
+            [&] {
+                xdotool({QStringLiteral("windowfocus"), window});
+                return display.run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}) == window;
+            },
+            20000);
+        return focused || fail("the editor did not take the keyboard");
+    }
+
+    static bool fail(const char* why)
+    {
+        ADD_FAILURE() << why;
+        return false;
     }
 
     QRect editorFrame() const { return display.visibleFrame(title).value_or(QRect()); }
