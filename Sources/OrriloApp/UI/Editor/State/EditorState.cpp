@@ -62,8 +62,10 @@ const QList<double>& EditorState::textSizeChoices()
     return sizes;
 }
 
-void EditorState::markChanged()
+void EditorState::markChanged(bool inlineTextOnly)
 {
+    if (!inlineTextOnly)
+        m_otherThanInlineTextChanged = true;
     if (m_changePending)
         return;
     m_changePending = true;
@@ -71,9 +73,20 @@ void EditorState::markChanged()
         this,
         [this] {
             m_changePending = false;
+            m_changedOnlyInlineText = !m_otherThanInlineTextChanged;
+            m_otherThanInlineTextChanged = false;
             emit changed();
+            m_changedOnlyInlineText = false;
         },
         Qt::QueuedConnection);
+}
+
+void EditorState::setInlineTextValue(const QString& value)
+{
+    if (m_inlineTextValue == value)
+        return;
+    m_inlineTextValue = value;
+    markChanged(true);
 }
 
 void EditorState::log(const QString& message) const { m_services.logger.log(message); }

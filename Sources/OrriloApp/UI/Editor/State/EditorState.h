@@ -123,7 +123,10 @@ public:
     std::optional<QPointF> inlineTextAnchor() const { return m_inlineTextAnchor; }
     void setInlineTextAnchor(std::optional<QPointF> anchor) { assign(m_inlineTextAnchor, anchor); }
     QString inlineTextValue() const { return m_inlineTextValue; }
-    void setInlineTextValue(const QString& value) { assign(m_inlineTextValue, value); }
+    // While `changed` is emitted: true when the typed text of the inline box is all that changed,
+    // which the box shows itself (typing then repaints the box alone, not the whole canvas).
+    bool changedOnlyInlineText() const { return m_changedOnlyInlineText; }
+    void setInlineTextValue(const QString& value);
     std::optional<QUuid> editingTextAnnotationID() const { return m_editingTextAnnotationID; }
     void setEditingTextAnnotationID(std::optional<QUuid> id) { assign(m_editingTextAnnotationID, id); }
     std::optional<double> inlineTextWidthNormalized() const { return m_inlineTextWidthNormalized; }
@@ -404,7 +407,7 @@ private:
         markChanged();
         return true;
     }
-    void markChanged();
+    void markChanged(bool inlineTextOnly = false);
     void setMonitor(MonitorToken& field, QObject* token);
     void setFileURL(const QString& fileURL) { assign(m_fileURL, fileURL); }
     bool restore(const EditorSnapshot& snapshot);
@@ -425,6 +428,8 @@ private:
     ScreenshotImageCache m_imageCache;
     ScreenshotFileBytes m_fileBytes;
     bool m_changePending = false;
+    bool m_otherThanInlineTextChanged = false;
+    bool m_changedOnlyInlineText = false;
 
     std::unique_ptr<DrawingGesture> m_drawingGesture;
     std::unique_ptr<AnnotationMoveResize> m_moveResize;

@@ -34,6 +34,11 @@ EditorCanvasView::~EditorCanvasView() = default;
 
 void EditorCanvasView::refresh()
 {
+    if (m_state.changedOnlyInlineText()) {
+        // The text box draws the typed text; the canvas under it has not changed.
+        placeTextBox();
+        return;
+    }
     // Decodes only when the file changed since the editor last read it.
     m_screenshot = m_state.screenshotImage();
     layoutCanvas();
