@@ -1,6 +1,9 @@
 #include "AppProcess.h"
 #include "DBusDaemon.h"
 #include "PrivateDisplay.h"
+#include "UI/Island/IslandRootLayout.h"
+#include "UI/Island/Strip/ThumbnailStrip.h"
+#include "UI/Island/Toolbar/ToolbarRow.h"
 #include "UserDefaults.h"
 
 #include <QBuffer>
@@ -11,6 +14,7 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTest>
 #include <QUrl>
 #include <QUuid>
@@ -150,6 +154,34 @@ QRect corner(int side) { return QRect(1280 - side - 12, 800 - side - 12, side, s
 
 QString uri(const QString& path) { return QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded()); }
 
+// Where the island at `frame` (with a selected item) shows its toolbar's control and its strip's
+// cell at `index`, on the screen; the strip is scrolled to its start while all its cells fit.
+QPoint toolbarControl(const QRect& frame, IslandSize size, ToolbarControlID control)
+{
+    const IslandLayoutMetrics metrics = IslandLayoutMetrics::forSize(size);
+    const QRectF row = IslandRootLayout::compute(metrics, panelSide(size), true).toolbarRow.toAlignedRect();
+    return (frame.topLeft() + row.topLeft() + ToolbarRow::layout(row.width(), metrics).control(control).center())
+        .toPoint();
+}
+
+// The middle of the gap between the toolbar's first two zones, by which the island is dragged.
+QPoint toolbarGap(const QRect& frame, IslandSize size)
+{
+    const IslandLayoutMetrics metrics = IslandLayoutMetrics::forSize(size);
+    const QRectF row = IslandRootLayout::compute(metrics, panelSide(size), true).toolbarRow.toAlignedRect();
+    return (frame.topLeft() + row.topLeft() + ToolbarRow::layout(row.width(), metrics).leadingGap.center()).toPoint();
+}
+
+QPoint stripCell(const QRect& frame, IslandSize size, int index)
+{
+    const IslandLayoutMetrics metrics = IslandLayoutMetrics::forSize(size);
+    const QRectF strip = IslandRootLayout::compute(metrics, panelSide(size), true).thumbnailStrip.toAlignedRect();
+    const ThumbnailCell::Geometry cell = ThumbnailCell::Geometry::forMetrics(metrics);
+    const double x =
+        ThumbnailStrip::contentInset + index * (cell.cellWidth + metrics.thumbSpacing) + cell.cellWidth / 2;
+    return (frame.topLeft() + strip.topLeft() + QPointF(x, strip.height() / 2)).toPoint();
+}
+
 } // namespace
 
 TEST(IslandEndToEnd, ANewScreenshotMapsTheIslandInTheCornerAtTheSizeOfTheSetting)
@@ -222,8 +254,8 @@ TEST(IslandEndToEnd, DraggingMovesTheIslandAndKeepsItsPositionWhileEveryShowRetu
     const QRect start = corner(232);
     ASSERT_EQ(run.islandFrame(), start);
 
-    // Grab the strip along the top of the island and drag it up and to the left.
-    const QPoint grip(start.left() + 60, start.top() + 3 + 15);
+    // Grab the toolbar by a gap between its controls and drag it up and to the left.
+    const QPoint grip = toolbarGap(start, IslandSize::extraSmall);
     ASSERT_TRUE(run.pointAt(grip));
     ASSERT_TRUE(run.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
     for (int step = 1; step <= 5; ++step) {
@@ -411,6 +443,125 @@ TEST(IslandEndToEnd, ThePreviewShowsTheFileDragsItOutAndOpensItInTheEditor)
                              QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")}));
     EXPECT_TRUE(
         run.app->waitFor([&] { return run.display.visibleWindows(QStringLiteral("Edit ") + name).size() == 1; }));
+}
+
+TEST(IslandEndToEnd, TheToolbarCopiesTheImageAndTheFileAndDeletesToTheTrashUndoably)
+{
+    IslandRun run;
+    run.suite.set(QStringLiteral("settings.islandDurationMode"), QStringLiteral("neverHide"));
+    ASSERT_TRUE(run.start()) << run.app->standardError().toStdString();
+    ASSERT_FALSE(run.shoot(QStringLiteral("Screenshot 2026-12-14 at 16.00.00.png")).isEmpty());
+    const QString name = QStringLiteral("Screenshot 2026-12-14 at 16.00.01.png");
+    const QString newest = run.shoot(name, Qt::darkMagenta);
+    ASSERT_FALSE(newest.isEmpty());
+    ASSERT_TRUE(run.waitForIsland());
+    const QRect frame = *run.islandFrame();
+    auto click = [&](QPoint point) {
+        return run.pointAt(point) && run.xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    };
+
+    // Copy: the picture and the file, readable by another program.
+    ASSERT_TRUE(click(toolbarControl(frame, IslandSize::extraSmall, ToolbarControlID::copy)));
+    auto clipboard = [&](const QString& target) {
+        return run.display.runRaw(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                                            QStringLiteral("-t"), target, QStringLiteral("-o")});
+    };
+    ASSERT_TRUE(run.app->waitFor([&] { return run.clipboardFiles() == uri(newest); }))
+        << run.clipboardFiles().toStdString();
+    const QByteArray targets = clipboard(QStringLiteral("TARGETS"));
+    EXPECT_TRUE(targets.contains("image/png")) << targets.toStdString();
+    EXPECT_TRUE(targets.contains("text/uri-list")) << targets.toStdString();
+    const QImage copied = QImage::fromData(clipboard(QStringLiteral("image/png")), "PNG");
+    ASSERT_FALSE(copied.isNull());
+    EXPECT_EQ(copied.size(), QSize(160, 100));
+    EXPECT_EQ(copied.pixelColor(80, 50), QColor(Qt::darkMagenta));
+
+    // Delete: into the Trash, and back with Ctrl+Z.
+    const QString trashed = run.environment.dataHome() + QStringLiteral("/Trash/files/") + name;
+    ASSERT_TRUE(click(toolbarControl(frame, IslandSize::extraSmall, ToolbarControlID::trash)));
+    ASSERT_TRUE(run.app->waitFor([&] { return QFileInfo::exists(trashed) && !QFileInfo::exists(newest); }));
+    ASSERT_TRUE(run.app->waitFor([&] {
+        const auto state = run.app->state();
+        return state && state->screenshotCount == 1;
+    }));
+    ASSERT_TRUE(run.pointAt(frame.center()));
+    ASSERT_TRUE(run.key(QStringLiteral("ctrl+z")));
+    EXPECT_TRUE(run.app->waitFor([&] { return QFileInfo::exists(newest) && !QFileInfo::exists(trashed); }));
+    EXPECT_EQ(run.app->stop(SIGTERM), 0);
+}
+
+TEST(IslandEndToEnd, TheStripSelectsWithClicksAndModifiersDragsTheSelectionOutAndCloseHides)
+{
+    IslandRun run;
+    run.suite.set(QStringLiteral("settings.islandDurationMode"), QStringLiteral("neverHide"));
+    ASSERT_TRUE(run.start()) << run.app->standardError().toStdString();
+    // Newest first, as the strip shows them.
+    QStringList shots;
+    for (int i = 0; i < 3; ++i) {
+        shots.prepend(run.shoot(QStringLiteral("Screenshot 2026-12-14 at 17.00.0%1.png").arg(i)));
+        ASSERT_FALSE(shots.first().isEmpty());
+    }
+    ASSERT_TRUE(run.waitForIsland());
+    const QRect frame = *run.islandFrame();
+    const IslandSize size = IslandSize::extraSmall;
+    auto click = [&](QPoint point, const QString& modifiers = {}) {
+        if (!run.pointAt(point))
+            return false;
+        if (!modifiers.isEmpty() && !run.xdotool({QStringLiteral("keydown"), modifiers}))
+            return false;
+        const bool clicked = run.xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        return (modifiers.isEmpty() || run.xdotool({QStringLiteral("keyup"), modifiers})) && clicked;
+    };
+    auto copies = [&](const QString& expected) {
+        return click(toolbarControl(frame, size, ToolbarControlID::copy))
+               && run.app->waitFor([&] { return run.clipboardFiles() == expected; });
+    };
+
+    // A plain click selects the oldest alone.
+    ASSERT_TRUE(click(stripCell(frame, size, 2)));
+    ASSERT_TRUE(run.app->waitFor([&] {
+        const auto state = run.app->state();
+        return state && state->selectedScreenshotPath == shots.at(2);
+    }));
+    // Ctrl adds the newest; the toolbar copies both, in the library's order.
+    ASSERT_TRUE(click(stripCell(frame, size, 0), QStringLiteral("ctrl")));
+    EXPECT_TRUE(copies(uri(shots.at(0)) + QStringLiteral("\r\n") + uri(shots.at(2))))
+        << run.clipboardFiles().toStdString();
+    // Shift extends from the anchor, the newest, to the middle one.
+    ASSERT_TRUE(click(stripCell(frame, size, 1), QStringLiteral("shift")));
+    EXPECT_TRUE(copies(uri(shots.at(0)) + QStringLiteral("\r\n") + uri(shots.at(1))))
+        << run.clipboardFiles().toStdString();
+
+    // Dragging a selected cell takes the whole selection out, led by that cell's file.
+    const QString dropped = run.environment.path(QStringLiteral("dropped.txt"));
+    QProcess target;
+    target.setProcessEnvironment(run.display.environment(run.app->environment));
+    target.start(QStringLiteral(ORRILO_TEST_DROP_TARGET), {dropped});
+    ASSERT_TRUE(
+        run.app->waitFor([&] { return run.display.visibleWindows(QStringLiteral("Drop Target")).size() == 1; }));
+    const QPoint from = stripCell(frame, size, 1);
+    const QPoint into(240, 190);
+    ASSERT_TRUE(run.pointAt(from));
+    ASSERT_TRUE(run.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
+    for (int step = 1; step <= 12; ++step) {
+        ASSERT_TRUE(run.pointAt(from + (into - from) * step / 12));
+        QTest::qWait(40);
+    }
+    QTest::qWait(100);
+    ASSERT_TRUE(run.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    auto droppedURIs = [&] {
+        QFile received(dropped);
+        return received.open(QIODevice::ReadOnly) ? QString::fromUtf8(received.readAll()).trimmed() : QString();
+    };
+    EXPECT_TRUE(run.app->waitFor([&] { return !droppedURIs().isEmpty(); }));
+    EXPECT_EQ(droppedURIs(), uri(shots.at(1)) + QLatin1Char('\n') + uri(shots.at(0)));
+    target.kill();
+    target.waitForFinished(5000);
+
+    // The close control hides the island.
+    ASSERT_TRUE(click(toolbarControl(frame, size, ToolbarControlID::close)));
+    EXPECT_TRUE(run.waitForNoIsland());
+    EXPECT_EQ(run.app->stop(SIGTERM), 0);
 }
 
 #include "IslandTests.moc"

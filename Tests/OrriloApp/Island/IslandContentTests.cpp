@@ -14,8 +14,8 @@
 #include "UI/Island/Preview/EmptyStateDetails.h"
 #include "UI/Island/Preview/FolderAccessButton.h"
 #include "UI/Island/Preview/FolderAccessRecoveryView.h"
-#include "UI/Island/ThumbnailStripPlaceholder.h"
-#include "UI/Island/ToolbarRowPlaceholder.h"
+#include "UI/Island/Strip/ThumbnailStrip.h"
+#include "UI/Island/Toolbar/ToolbarRow.h"
 
 #include <QApplication>
 #include <QFile>
@@ -85,7 +85,8 @@ TEST(IslandPreview, AClickPreviewsTheFileAndADoubleClickOpensTheEditor)
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->window()->isVisible());
     // The double click is not also a click: once the click's wait has passed, no preview opened.
-    QTest::mouseClick(fixture.root().toolbarRow(), Qt::LeftButton, {}, QPoint(40, 10));
+    ToolbarRow* toolbar = fixture.root().toolbarRow();
+    QTest::mouseClick(toolbar, Qt::LeftButton, {}, toolbar->currentLayout().leadingGap.center().toPoint());
     QTest::qWait(QApplication::doubleClickInterval() + 100);
     EXPECT_FALSE(QuickLookPanel::sharedPanel()->isPanelVisible());
     editor->window()->close();

@@ -1,6 +1,7 @@
 #include "IslandFixture.h"
 #include "Screens.h"
-#include "UI/Island/ToolbarRowPlaceholder.h"
+#include "UI/Island/Toolbar/CloseToolbarButton.h"
+#include "UI/Island/Toolbar/ToolbarRow.h"
 #include "Utilities/ScreenUtilities.h"
 
 #include <QJsonDocument>
@@ -226,8 +227,8 @@ TEST(IslandOverlayController, TheCloseControlHidesTheIsland)
     IslandOverlayController& controller = fixture.makeController();
     controller.show(std::nullopt);
     auto* content = static_cast<IslandOverlayRootView*>(fixture.panel().contentView());
-    ToolbarRowPlaceholder* toolbar = content->toolbarRow();
-    QTest::mouseClick(toolbar, Qt::LeftButton, {}, toolbar->closeControlRect().center().toPoint());
+    CloseToolbarButton* close = content->toolbarRow()->closeButton();
+    QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
     EXPECT_FALSE(fixture.panel().isVisible());
     EXPECT_FALSE(controller.hasPendingHide());
 }

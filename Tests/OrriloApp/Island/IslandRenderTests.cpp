@@ -5,7 +5,12 @@
 #include "UI/Island/Preview/EmptyStateDetails.h"
 #include "UI/Island/Preview/FolderAccessRecoveryView.h"
 #include "UI/Island/Preview/MainPreviewLook.h"
+#include "UI/Island/Strip/ThumbnailStrip.h"
+#include "UI/Island/Toolbar/IslandToolbarIconButton.h"
+#include "UI/Island/Toolbar/ToolbarRow.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QPainterPath>
 #include <gtest/gtest.h>
 
@@ -129,6 +134,54 @@ TEST(IslandRender, SeveralSelected)
                 image.save(IslandContentFixture::renderPath(renderName(QStringLiteral("several"), size, look))));
             EXPECT_EQ(pixelsOutsideTheShape(image, IslandLayoutMetrics::forSize(size).cornerRadius), 0);
             EXPECT_EQ(fixture.root().metaRow()->nameLabel()->text(), QStringLiteral("3 selected"));
+        }
+    }
+}
+
+TEST(IslandRender, TheControlsInUseAtEverySize)
+{
+    IslandContentFixture fixture;
+    const QColor desktops[] = {QColor(160, 90, 60),  QColor(70, 140, 90),  QColor(120, 80, 160),
+                               QColor(58, 110, 165), QColor(190, 150, 60), QColor(60, 130, 140)};
+    for (int i = 0; i < 6; ++i)
+        fixture.addSampleScreenshot(QStringLiteral("Screenshot 2026-12-14 at 11.0%1.00.png").arg(i), desktops[i]);
+    fixture.store().moveSelection(1, false);
+    fixture.store().moveSelection(1, true);
+    IslandOverlayPresentationState& state = fixture.controller->presentationState();
+    for (const Look& look : {IslandContentFixture::light, IslandContentFixture::dark}) {
+        fixture.setLook(look);
+        for (const IslandSize size : allCases<IslandSize>()) {
+            const QString name = renderName(QStringLiteral("controls-in-use"), size, look);
+            SCOPED_TRACE(name.toStdString());
+            fixture.library.settings.setIslandSize(size);
+            fixture.controller->show(std::nullopt);
+            // The countdown two fifths run.
+            state.setShowDismissProgress(true);
+            state.setDismissProgress(0.62);
+            // Delete is held down (the pill stays on it) while the pointer has moved on to share.
+            ToolbarRow* toolbar = fixture.root().toolbarRow();
+            IslandToolbarIconButton* trash = toolbar->iconButton(ToolbarControlID::trash);
+            IslandToolbarIconButton* share = toolbar->iconButton(ToolbarControlID::share);
+            QTest::mousePress(trash, Qt::LeftButton, {}, trash->rect().center());
+            QEnterEvent enter(QPointF(share->rect().center()), QPointF(share->rect().center()),
+                              share->mapToGlobal(QPointF(share->rect().center())));
+            QApplication::sendEvent(share, &enter);
+            ThumbnailStrip* strip = fixture.root().thumbnailStrip();
+            const QPointF over = strip->cellRect(strip->visibleRange().second).center();
+            QMouseEvent move(QEvent::MouseMove, over, strip->mapToGlobal(over), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(strip, &move);
+            QTest::qWait(ThumbnailCell::animationMilliseconds + 120);
+            const QImage image = fixture.grab();
+            ASSERT_TRUE(image.save(IslandContentFixture::renderPath(name)));
+            EXPECT_EQ(toolbar->activeControl(), ToolbarControlID::trash);
+            EXPECT_TRUE(strip->hoveredItemID().has_value());
+            EXPECT_TRUE(share->isHovering());
+            // Let go outside the control: nothing is deleted.
+            QTest::mouseRelease(trash, Qt::LeftButton, {}, QPoint(-4, -4));
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(share, &leave);
+            EXPECT_EQ(fixture.store().items().size(), 6);
         }
     }
 }

@@ -110,6 +110,121 @@ void drawCameraViewfinder(QPainter& painter, qreal stroke)
     Q_UNUSED(stroke);
 }
 
+void drawDocOnDoc(QPainter& painter, qreal stroke)
+{
+    // Two sheets: the one behind shows only where the front one leaves room, with a small gap.
+    const QRectF front(9, 7.5, 11, 14);
+    const QRectF back(4, 2.5, 11, 14);
+    QPainterPath frontSheet;
+    frontSheet.addRoundedRect(front, 2.6, 2.6);
+    QPainterPath visibleArea;
+    visibleArea.addRect(QRectF(0, 0, 24, 24));
+    QPainterPath gap;
+    gap.addRoundedRect(front.adjusted(-2.2, -2.2, 2.2, 2.2), 4.4, 4.4);
+    painter.save();
+    painter.setClipPath(visibleArea.subtracted(gap));
+    painter.drawRoundedRect(back, 2.6, 2.6);
+    painter.restore();
+    painter.drawPath(frontSheet);
+    Q_UNUSED(stroke);
+}
+
+void drawHighlighter(QPainter& painter, qreal stroke)
+{
+    // A marker held at an angle, its chisel tip down and to the left, over the line it draws.
+    painter.save();
+    painter.translate(13.4, 10.2);
+    painter.rotate(45);
+    QPainterPath body;
+    body.moveTo(-3.4, 2.4);
+    body.lineTo(-3.4, -7.2);
+    body.quadTo(-3.4, -9.4, -1.2, -9.4);
+    body.lineTo(1.2, -9.4);
+    body.quadTo(3.4, -9.4, 3.4, -7.2);
+    body.lineTo(3.4, 2.4);
+    body.closeSubpath();
+    painter.drawPath(body);
+    QPainterPath tip;
+    tip.moveTo(-3.4, 2.4);
+    tip.lineTo(-1.7, 6.6);
+    tip.lineTo(1.7, 6.6);
+    tip.lineTo(3.4, 2.4);
+    painter.drawPath(tip);
+    painter.drawLine(QPointF(-1.7, 6.6), QPointF(-0.6, 8.8));
+    painter.drawLine(QPointF(-0.6, 8.8), QPointF(1.7, 6.6));
+    painter.restore();
+    painter.drawLine(QPointF(3, 21.2), QPointF(12.5, 21.2));
+    Q_UNUSED(stroke);
+}
+
+void drawSquareAndArrowUp(QPainter& painter, qreal stroke)
+{
+    // An open tray with an arrow rising out of it.
+    QPainterPath tray;
+    tray.moveTo(8.6, 9.6);
+    tray.lineTo(7.0, 9.6);
+    tray.quadTo(4.6, 9.6, 4.6, 12.0);
+    tray.lineTo(4.6, 18.8);
+    tray.quadTo(4.6, 21.2, 7.0, 21.2);
+    tray.lineTo(17.0, 21.2);
+    tray.quadTo(19.4, 21.2, 19.4, 18.8);
+    tray.lineTo(19.4, 12.0);
+    tray.quadTo(19.4, 9.6, 17.0, 9.6);
+    tray.lineTo(15.4, 9.6);
+    painter.drawPath(tray);
+    painter.drawLine(QPointF(12, 2.6), QPointF(12, 14.8));
+    QPainterPath head;
+    head.moveTo(8.4, 6.2);
+    head.lineTo(12, 2.6);
+    head.lineTo(15.6, 6.2);
+    painter.drawPath(head);
+    Q_UNUSED(stroke);
+}
+
+void drawFolder(QPainter& painter, qreal stroke)
+{
+    QPainterPath folder;
+    folder.moveTo(2.8, 7.0);
+    folder.quadTo(2.8, 4.4, 5.4, 4.4);
+    folder.lineTo(9.0, 4.4);
+    folder.quadTo(10.0, 4.4, 10.7, 5.2);
+    folder.lineTo(12.0, 6.8);
+    folder.lineTo(18.6, 6.8);
+    folder.quadTo(21.2, 6.8, 21.2, 9.4);
+    folder.lineTo(21.2, 17.6);
+    folder.quadTo(21.2, 20.2, 18.6, 20.2);
+    folder.lineTo(5.4, 20.2);
+    folder.quadTo(2.8, 20.2, 2.8, 17.6);
+    folder.closeSubpath();
+    painter.drawPath(folder);
+    painter.drawLine(QPointF(2.8, 10.0), QPointF(21.2, 10.0));
+    Q_UNUSED(stroke);
+}
+
+void drawTrash(QPainter& painter, qreal stroke)
+{
+    painter.drawLine(QPointF(3.6, 6.2), QPointF(20.4, 6.2));
+    QPainterPath handle;
+    handle.moveTo(8.8, 6.2);
+    handle.lineTo(8.8, 4.6);
+    handle.quadTo(8.8, 2.8, 10.6, 2.8);
+    handle.lineTo(13.4, 2.8);
+    handle.quadTo(15.2, 2.8, 15.2, 4.6);
+    handle.lineTo(15.2, 6.2);
+    painter.drawPath(handle);
+    QPainterPath can;
+    can.moveTo(5.6, 6.2);
+    can.lineTo(6.7, 19.2);
+    can.quadTo(6.9, 21.2, 8.9, 21.2);
+    can.lineTo(15.1, 21.2);
+    can.quadTo(17.1, 21.2, 17.3, 19.2);
+    can.lineTo(18.4, 6.2);
+    painter.drawPath(can);
+    painter.drawLine(QPointF(10.0, 10.0), QPointF(10.3, 17.4));
+    painter.drawLine(QPointF(14.0, 10.0), QPointF(13.7, 17.4));
+    Q_UNUSED(stroke);
+}
+
 void drawPhoto(QPainter& painter, qreal stroke)
 {
     const QRectF frame(2.5, 4.5, 19, 15);
@@ -183,8 +298,8 @@ void drawCheckmark(QPainter& painter, qreal stroke)
 
 void drawXmark(QPainter& painter, qreal stroke)
 {
-    painter.drawLine(QPointF(6, 6), QPointF(18, 18));
-    painter.drawLine(QPointF(18, 6), QPointF(6, 18));
+    painter.drawLine(QPointF(5.5, 5.5), QPointF(18.5, 18.5));
+    painter.drawLine(QPointF(18.5, 5.5), QPointF(5.5, 18.5));
     Q_UNUSED(stroke);
 }
 
@@ -296,6 +411,11 @@ QHash<QString, Drawing> shellSymbols()
         {QStringLiteral("gearshape"), drawGearshape},
         {QStringLiteral("square.and.pencil"), drawSquareAndPencil},
         {QStringLiteral("camera.viewfinder"), drawCameraViewfinder},
+        {QStringLiteral("doc.on.doc"), drawDocOnDoc},
+        {QStringLiteral("highlighter"), drawHighlighter},
+        {QStringLiteral("square.and.arrow.up"), drawSquareAndArrowUp},
+        {QStringLiteral("folder"), drawFolder},
+        {QStringLiteral("trash"), drawTrash},
         {QStringLiteral("photo"), drawPhoto},
         {QStringLiteral("lock.shield"), drawLockShield},
         {QStringLiteral("arrow.up.right.square"), drawArrowUpRightSquare},

@@ -4,44 +4,66 @@
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QSet>
 #include <QUuid>
 #include <functional>
+#include <memory>
+#include <optional>
 
+class QTimer;
 class ScreenshotStore;
 
-// Drags screenshots out of the island: the item under the pointer, led by it the whole selection
-// when the item is part of a selection of two or more. While a drag-out is under way the island
-// shows it (the container dips, the preview stays raised) and stays up.
+// Turns a press-and-move on the island's preview or on a thumbnail into one drag of screenshot
+// files out of the island: the item alone, or the selection it belongs to with the item first.
+// While a drag-out is under way the island shows it and stays up. The end of a drag is reported
+// later and may never come, so every drag-out carries a token, ends at most once, and is cleared
+// 1.2 s after it began whatever happens.
 class IslandItemDrag : public QObject
 {
     Q_OBJECT
 
 public:
-    // Starts a file drag of the items; calls the end action once when the drag is over. False when
-    // nothing could be dragged.
-    using SessionStarter = std::function<bool(const QList<ScreenshotItem>& items, std::function<void()> onEnded)>;
+    static constexpr int resetMilliseconds = 1200;
 
-    IslandItemDrag(ScreenshotStore& store, std::function<void(bool dragging)> onItemDragStateChanged,
-                   SessionStarter startSession, QObject* parent = nullptr);
+    // Starts a drag session with the items; calls the end action once, later, when it is over.
+    using SessionStarter =
+        std::function<bool(const QList<ScreenshotItem>& items, std::function<void()> onSessionEnded)>;
+    // Whether the left mouse button is held now.
+    using LeftButtonQuery = std::function<bool()>;
 
-    // True when a drag-out started.
+    // Reads the selection from `store`; `onItemDragStateChanged` hears true when a drag-out begins
+    // and false when it finishes.
+    IslandItemDrag(const ScreenshotStore& store, std::function<void(bool dragging)> onItemDragStateChanged,
+                   SessionStarter startSession = {}, LeftButtonQuery isLeftButtonDown = {}, QObject* parent = nullptr);
+    ~IslandItemDrag() override;
+
+    // True when a drag started or a second attempt is pending; false when nothing is dragged.
     bool beginItemDrag(const ScreenshotItem& item);
-    bool isExportDragging() const { return m_isExportDragging; }
 
-    // The files a drag that starts on `item` carries.
+    bool isExportDragging() const { return m_isExportDragging; }
+    std::optional<QUuid> activeDragToken() const { return m_activeDragToken; }
+    bool hasPendingReset() const { return m_dragResetWorkItem != nullptr; }
+
+    // The item first, then the rest of its selection in list order when it belongs to a selection
+    // of two or more; otherwise the item alone.
     static QList<ScreenshotItem> itemsToDrag(const ScreenshotItem& item, const QSet<QUuid>& selectedItemIDs,
                                              const QList<ScreenshotItem>& selectedItems);
 
 signals:
-    void exportDraggingChanged(bool dragging);
+    void isExportDraggingChanged(bool isExportDragging);
 
 private:
-    void finishItemDrag();
+    struct DragOut;
+    void finishItemDrag(const std::shared_ptr<DragOut>& dragOut);
+    void secondAttempt(const std::shared_ptr<DragOut>& dragOut);
+    void cancelReset();
+    void setExportDragging(bool dragging);
 
-    ScreenshotStore& m_store;
+    const ScreenshotStore& m_store;
     std::function<void(bool)> m_onItemDragStateChanged;
     SessionStarter m_startSession;
+    LeftButtonQuery m_isLeftButtonDown;
     bool m_isExportDragging = false;
+    std::optional<QUuid> m_activeDragToken;
+    QTimer* m_dragResetWorkItem = nullptr;
 };

@@ -13,8 +13,8 @@
 #include "UI/Island/MetaRow/MetaRow.h"
 #include "UI/Island/Preview/EmptyStateDetails.h"
 #include "UI/Island/Preview/MainPreview.h"
-#include "UI/Island/ThumbnailStripPlaceholder.h"
-#include "UI/Island/ToolbarRowPlaceholder.h"
+#include "UI/Island/Strip/ThumbnailStrip.h"
+#include "UI/Island/Toolbar/ToolbarRow.h"
 
 #include <QPainter>
 
@@ -49,8 +49,8 @@ IslandOverlayRootView::IslandOverlayRootView(ScreenshotStore& store, AppSettings
         [](const QList<ScreenshotItem>& items, std::function<void()> onEnded) {
             return DragDropProvider::beginDraggingSession(items, std::move(onEnded));
         },
-        this);
-    connect(m_itemDrag, &IslandItemDrag::exportDraggingChanged, this, [this] {
+        {}, this);
+    connect(m_itemDrag, &IslandItemDrag::isExportDraggingChanged, this, [this] {
         animateContainer(AnimationTiming::easeInOut(dragOutSeconds));
         refresh();
     });
@@ -79,18 +79,35 @@ IslandOverlayRootView::IslandOverlayRootView(ScreenshotStore& store, AppSettings
     m_preview = new MainPreview(std::move(previewCallbacks), this);
     connect(m_preview, &MainPreview::pictureLoaded, this, &IslandOverlayRootView::previewImageLoaded);
 
-    m_toolbarRow = new ToolbarRowPlaceholder({[this] {
-                                                  if (m_callbacks.onClose)
-                                                      m_callbacks.onClose();
-                                              },
-                                              [this](QSizeF translation, bool ended) {
-                                                  if (m_callbacks.onWindowDrag)
-                                                      m_callbacks.onWindowDrag(translation, ended);
-                                              }},
-                                             this);
+    ToolbarRow::Actions toolbarActions;
+    toolbarActions.onCopy = [this] { m_store.copySelection(); };
+    toolbarActions.onShare = [this] { m_store.shareSelection(); };
+    toolbarActions.onViewInFolder = [this] { m_store.revealSelectionInFinder(); };
+    toolbarActions.onEdit = [this] {
+        if (const auto selected = m_store.selectedItem(); selected && m_callbacks.onOpenEditor)
+            m_callbacks.onOpenEditor(*selected);
+    };
+    toolbarActions.onTrash = [this] { m_store.moveSelectedToTrash(); };
+    toolbarActions.onClose = [this] {
+        if (m_callbacks.onClose)
+            m_callbacks.onClose();
+    };
+    toolbarActions.onWindowDrag = [this](QSizeF translation, bool ended) {
+        if (m_callbacks.onWindowDrag)
+            m_callbacks.onWindowDrag(translation, ended);
+    };
+    m_toolbarRow = new ToolbarRow(std::move(toolbarActions), this);
     m_metaRow = new MetaRow(
         [this](const ScreenshotItem& item, const QString& name) { return m_store.rename(item, name); }, this);
-    m_thumbnailStrip = new ThumbnailStripPlaceholder(this);
+    ThumbnailStrip::Callbacks stripCallbacks;
+    stripCallbacks.onSelect = [this](const ScreenshotItem& item, Qt::KeyboardModifiers modifiers) {
+        m_store.select(item, modifiers);
+    };
+    stripCallbacks.onStartItemDrag = [this](const ScreenshotItem& item) { return beginItemDrag(item); };
+    // The stored thumbnail. The file is never decoded here: a large picture or a document page
+    // could hold the whole interface up; the well stays empty until the library's thumbnail is in.
+    stripCallbacks.thumbnail = [](const ScreenshotItem& item) { return item.thumbnail; };
+    m_thumbnailStrip = new ThumbnailStrip(std::move(stripCallbacks), this);
     m_emptyStateDetails = new EmptyStateDetails(this);
     m_edge = new GlassEdgeOverlay(this);
     // Outermost, so every tooltip of the island is drawn inside it, above everything else.
@@ -114,6 +131,13 @@ IslandOverlayRootView::IslandOverlayRootView(ScreenshotStore& store, AppSettings
     connect(&m_presentationState, &IslandOverlayPresentationState::increaseContrastChanged, this,
             [this] { themeChanged(); });
     connect(&m_presentationState, &IslandOverlayPresentationState::renameRequestTokenChanged, this, refreshNow);
+    // The countdown ticks many times a second: only the close control follows it.
+    auto countdown = [this] {
+        m_toolbarRow->setDismissProgress(m_presentationState.dismissProgress(),
+                                         m_presentationState.showDismissProgress());
+    };
+    connect(&m_presentationState, &IslandOverlayPresentationState::dismissProgressChanged, this, countdown);
+    connect(&m_presentationState, &IslandOverlayPresentationState::showDismissProgressChanged, this, countdown);
     connect(&m_presentationState, &IslandOverlayPresentationState::screenshotFolderReadableChanged, this, refreshNow);
     connect(&m_presentationState, &IslandOverlayPresentationState::screenshotFolderPathChanged, this, refreshNow);
     // The settings announce a new size before they hold it.
@@ -200,7 +224,10 @@ void IslandOverlayRootView::refresh()
     const bool dragging = isExportDragging();
 
     m_toolbarRow->setGeometry(layout.toolbarRow.toAlignedRect());
-    m_toolbarRow->setLook(tokens, metrics);
+    m_toolbarRow->setMetrics(metrics);
+    m_toolbarRow->setTokens(tokens);
+    m_toolbarRow->setSelectedItem(selected);
+    m_toolbarRow->setDismissProgress(m_presentationState.dismissProgress(), m_presentationState.showDismissProgress());
 
     MainPreview::Inputs preview;
     preview.selectedItem = selected;
@@ -230,6 +257,12 @@ void IslandOverlayRootView::refresh()
     m_metaRow->setInputs(
         {selected, int(m_store.selectedItems().size()), m_presentationState.renameRequestToken(), tokens, metrics});
     m_emptyStateDetails->setLook(tokens, metrics);
+    m_thumbnailStrip->setMetrics(metrics);
+    m_thumbnailStrip->setTokens(tokens);
+    m_thumbnailStrip->setItems(m_store.items());
+    m_thumbnailStrip->setSelectedItemIDs(m_store.selectedItemIDs());
+    m_thumbnailStrip->setSelectedItemID(m_store.selectedItemID());
+    m_thumbnailStrip->setDraggingOut(dragging);
 
     m_edge->setGeometry(rect());
     m_edge->setSurface(GlassSurfaceModifier(metrics.cornerRadius, tokens), m_isTranslucent);

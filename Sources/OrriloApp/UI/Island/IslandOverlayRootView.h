@@ -22,8 +22,8 @@ class IslandOverlayPresentationState;
 class MainPreview;
 class MetaRow;
 class ScreenshotStore;
-class ThumbnailStripPlaceholder;
-class ToolbarRowPlaceholder;
+class ThumbnailStrip;
+class ToolbarRow;
 
 // The island's whole content, filling its panel: on a glass body, the toolbar row along the top,
 // the selected screenshot large in the preview card, and below it the file-name row and the
@@ -54,10 +54,10 @@ public:
     ~IslandOverlayRootView() override;
 
     // The rows.
-    ToolbarRowPlaceholder* toolbarRow() const { return m_toolbarRow; }
+    ToolbarRow* toolbarRow() const { return m_toolbarRow; }
     MainPreview* preview() const { return m_preview; }
     MetaRow* metaRow() const { return m_metaRow; }
-    ThumbnailStripPlaceholder* thumbnailStrip() const { return m_thumbnailStrip; }
+    ThumbnailStrip* thumbnailStrip() const { return m_thumbnailStrip; }
     EmptyStateDetails* emptyStateDetails() const { return m_emptyStateDetails; }
     AppTooltipHost* tooltipHost() const { return m_tooltipHost; }
 
@@ -104,9 +104,9 @@ private:
     IslandItemDrag* m_itemDrag;
 
     MainPreview* m_preview;
-    ToolbarRowPlaceholder* m_toolbarRow;
+    ToolbarRow* m_toolbarRow;
     MetaRow* m_metaRow;
-    ThumbnailStripPlaceholder* m_thumbnailStrip;
+    ThumbnailStrip* m_thumbnailStrip;
     EmptyStateDetails* m_emptyStateDetails;
     GlassEdgeOverlay* m_edge;
     AppTooltipHost* m_tooltipHost;

@@ -11,21 +11,31 @@ PointerCursorModifier* PointerCursorModifier::attach(QWidget* widget, bool isEna
         existing->setEnabled(isEnabled);
         return existing;
     }
-    return new PointerCursorModifier(widget, isEnabled);
-}
-
-PointerCursorModifier::PointerCursorModifier(QWidget* widget, bool isEnabled)
-    : QObject(widget), m_widget(widget), m_isEnabled(isEnabled)
-{
-    widget->installEventFilter(this);
+    auto* modifier = new PointerCursorModifier(widget, isEnabled);
+    modifier->m_widget = widget;
+    widget->installEventFilter(modifier);
+    modifier->watchWindowOf(widget);
     if (widget->isVisible() && widget->underMouse())
-        hoverChanged(true);
+        modifier->hoverChanged(true);
+    return modifier;
 }
 
-PointerCursorModifier::~PointerCursorModifier()
+PointerCursorModifier::PointerCursorModifier(QObject* parent, bool isEnabled) : QObject(parent), m_isEnabled(isEnabled)
 {
-    if (m_isCursorPushed)
-        CursorStack::pop();
+}
+
+PointerCursorModifier::~PointerCursorModifier() { pop(); }
+
+void PointerCursorModifier::watchWindowOf(QWidget* widget)
+{
+    QWidget* window = widget->window();
+    if (window == m_window)
+        return;
+    if (m_window)
+        m_window->removeEventFilter(this);
+    m_window = window;
+    if (window != widget)
+        window->installEventFilter(this);
 }
 
 void PointerCursorModifier::setEnabled(bool isEnabled)
@@ -33,19 +43,45 @@ void PointerCursorModifier::setEnabled(bool isEnabled)
     if (isEnabled == m_isEnabled)
         return;
     m_isEnabled = isEnabled;
-    hoverChanged(m_widget && m_widget->isVisible() && m_widget->underMouse());
+    // A control that turns disabled under the pointer gives the cursor back at once; one that
+    // turns enabled under it shows the hand.
+    if (!isEnabled)
+        pop();
+    else if (m_widget && m_widget->isVisible() && m_widget->underMouse())
+        push();
 }
+
+void PointerCursorModifier::hoverChanged(bool hovering)
+{
+    if (hovering && m_isEnabled)
+        push();
+    else
+        pop();
+}
+
+void PointerCursorModifier::disappeared() { pop(); }
 
 bool PointerCursorModifier::eventFilter(QObject* watched, QEvent* event)
 {
+    // Whatever the widget heard, a pointer that left its window, or a window that hid, is over
+    // none of it.
+    if (watched == m_window && watched != m_widget && (event->type() == QEvent::Leave || event->type() == QEvent::Hide))
+        pop();
     if (watched == m_widget) {
         switch (event->type()) {
+        case QEvent::ParentChange:
+            watchWindowOf(m_widget);
+            break;
         case QEvent::Enter:
-            hoverChanged(true);
+            // The toolkit may report an enter to a widget of a window that has just hidden.
+            if (m_widget->isVisible())
+                hoverChanged(true);
             break;
         case QEvent::Leave:
-        case QEvent::Hide:
             hoverChanged(false);
+            break;
+        case QEvent::Hide:
+            disappeared();
             break;
         default:
             break;
@@ -54,17 +90,18 @@ bool PointerCursorModifier::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void PointerCursorModifier::hoverChanged(bool hovering)
+void PointerCursorModifier::push()
 {
-    if (hovering && m_isEnabled) {
-        if (!m_isCursorPushed) {
-            CursorStack::push(Qt::PointingHandCursor);
-            m_isCursorPushed = true;
-        }
+    if (m_isCursorPushed)
         return;
-    }
-    if (m_isCursorPushed) {
-        CursorStack::pop();
-        m_isCursorPushed = false;
-    }
+    CursorStack::push(Qt::PointingHandCursor);
+    m_isCursorPushed = true;
+}
+
+void PointerCursorModifier::pop()
+{
+    if (!m_isCursorPushed)
+        return;
+    CursorStack::pop();
+    m_isCursorPushed = false;
 }

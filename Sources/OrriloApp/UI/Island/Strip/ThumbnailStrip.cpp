@@ -1,0 +1,432 @@
+#include "UI/Island/Strip/ThumbnailStrip.h"
+
+#include "UI/Common/AnimationCurve.h"
+#include "UI/Common/ContinuousRoundedRect.h"
+#include "UI/Common/DropShadow.h"
+#include "UI/Island/Controls/PointerCursorModifier.h"
+
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double shadowBlurRadius = 10;
+
+} // namespace
+
+ThumbnailStrip::ThumbnailStrip(Callbacks callbacks, QWidget* parent)
+    : QWidget(parent), m_callbacks(std::move(callbacks))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+    m_tokens = IslandThemeTokens::forAppearance(IslandAppearanceStyle::light, false);
+    m_metrics = IslandLayoutMetrics::forSize(IslandSize::extraSmall);
+    m_geometry = ThumbnailCell::Geometry::forMetrics(m_metrics);
+    setFixedHeight(int(std::lround(m_metrics.trayHeight)));
+    m_pointerCursor = new PointerCursorModifier(this);
+
+    m_scrollAnimation.setDuration(scrollMilliseconds);
+    m_scrollAnimation.setEasingCurve(AnimationCurve::easeInOut());
+    connect(&m_scrollAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_scrollOffset = std::clamp(value.toDouble(), 0.0, maximumScrollOffset());
+        update();
+    });
+    m_rowFade.setDuration(fadeMilliseconds);
+    m_rowFade.setEasingCurve(AnimationCurve::easeInOut());
+    connect(&m_rowFade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_rowOpacity = value.toDouble();
+        update();
+    });
+}
+
+ThumbnailStrip::~ThumbnailStrip() = default;
+
+QSize ThumbnailStrip::sizeHint() const { return QSize(200, int(std::lround(m_metrics.trayHeight))); }
+
+int ThumbnailStrip::indexOf(const QUuid& id) const { return m_indexByID.value(id, -1); }
+
+void ThumbnailStrip::setItems(const QList<ScreenshotItem>& items)
+{
+    const bool wasEmpty = m_items.isEmpty();
+    bool idsChanged = items.size() != m_items.size();
+    for (qsizetype i = 0; !idsChanged && i < items.size(); ++i)
+        idsChanged = items[i].id != m_items[i].id;
+    m_items = items;
+    m_indexByID.clear();
+    m_indexByID.reserve(m_items.size());
+    for (int i = 0; i < int(m_items.size()); ++i)
+        m_indexByID.insert(m_items[i].id, i);
+
+    // Cells whose item left go; the others take the item's new state and, when its picture
+    // source changed (a thumbnail arrived, the file was edited), their picture anew.
+    for (auto it = m_cells.begin(); it != m_cells.end();) {
+        const int index = indexOf(it.key());
+        if (index < 0) {
+            it = m_cells.erase(it);
+            continue;
+        }
+        const ScreenshotItem& item = m_items[index];
+        ThumbnailCell& cell = **it;
+        const bool sourceChanged =
+            ThumbnailCell::imageSourceKey(item) != cell.builtFromImageSource() || item.fileURL != cell.item().fileURL;
+        cell.setItem(item);
+        if (sourceChanged && m_callbacks.thumbnail)
+            cell.setImage(m_callbacks.thumbnail(item), m_geometry, cellScale());
+        ++it;
+    }
+    if (m_hoveredItemID && indexOf(*m_hoveredItemID) < 0)
+        setHoveredItem(std::nullopt);
+    if (m_pressedItemID && indexOf(*m_pressedItemID) < 0)
+        m_pressedItemID.reset();
+
+    // An empty strip keeps its height but shows nothing and takes no pointer.
+    setAttribute(Qt::WA_TransparentForMouseEvents, m_items.isEmpty());
+    if (wasEmpty != m_items.isEmpty()) {
+        m_rowFade.stop();
+        m_rowFade.setStartValue(m_rowOpacity);
+        m_rowFade.setEndValue(m_items.isEmpty() ? 0.0 : 1.0);
+        m_rowFade.start();
+    }
+    if (idsChanged)
+        scrollToSelectedThumbnail(false);
+    else
+        setScrollOffset(m_scrollOffset);
+    update();
+}
+
+void ThumbnailStrip::setSelectedItemID(const std::optional<QUuid>& selectedItemID)
+{
+    if (selectedItemID == m_selectedItemID)
+        return;
+    m_selectedItemID = selectedItemID;
+    updateCellSelection();
+    scrollToSelectedThumbnail(true);
+}
+
+void ThumbnailStrip::setSelectedItemIDs(const QSet<QUuid>& selectedItemIDs)
+{
+    if (selectedItemIDs == m_selectedItemIDs)
+        return;
+    m_selectedItemIDs = selectedItemIDs;
+    updateCellSelection();
+}
+
+void ThumbnailStrip::updateCellSelection()
+{
+    for (auto it = m_cells.begin(); it != m_cells.end(); ++it)
+        (*it)->setSelection(m_selectedItemIDs.contains(it.key()), m_selectedItemID == it.key());
+    update();
+}
+
+void ThumbnailStrip::setDraggingOut(bool isDraggingOut)
+{
+    const bool ended = m_isDraggingOut && !isDraggingOut;
+    m_isDraggingOut = isDraggingOut;
+    if (ended)
+        for (const auto& cell : std::as_const(m_cells))
+            cell->hasStartedDrag = false;
+}
+
+void ThumbnailStrip::setTokens(const IslandThemeTokens& tokens)
+{
+    if (tokens == m_tokens)
+        return;
+    m_tokens = tokens;
+    for (const auto& cell : std::as_const(m_cells))
+        cell->setTokens(tokens);
+    update();
+}
+
+void ThumbnailStrip::setMetrics(const IslandLayoutMetrics& metrics)
+{
+    if (metrics == m_metrics)
+        return;
+    m_metrics = metrics;
+    m_geometry = ThumbnailCell::Geometry::forMetrics(metrics);
+    setFixedHeight(int(std::lround(metrics.trayHeight)));
+    // The pictures are made for one well size: the cells are built again as they are needed.
+    m_cells.clear();
+    scrollToSelectedThumbnail(false);
+    update();
+}
+
+double ThumbnailStrip::maximumScrollOffset() const
+{
+    const int count = int(m_items.size());
+    if (count == 0)
+        return 0;
+    const double contentWidth = 2 * contentInset + count * m_geometry.cellWidth + (count - 1) * m_metrics.thumbSpacing;
+    return std::max(0.0, contentWidth - width());
+}
+
+void ThumbnailStrip::setScrollOffset(double offset)
+{
+    m_scrollAnimation.stop();
+    m_scrollOffset = std::clamp(offset, 0.0, maximumScrollOffset());
+    update();
+}
+
+QRectF ThumbnailStrip::cellRect(int index) const
+{
+    return QRectF(contentInset + index * pitch() - m_scrollOffset, (height() - m_geometry.cellHeight) / 2,
+                  m_geometry.cellWidth, m_geometry.cellHeight);
+}
+
+int ThumbnailStrip::cellIndexAt(const QPointF& point) const
+{
+    if (m_items.isEmpty())
+        return -1;
+    const double x = point.x() + m_scrollOffset - contentInset;
+    if (x < 0)
+        return -1;
+    const int index = int(std::floor(x / pitch()));
+    if (index >= int(m_items.size()) || x - index * pitch() >= m_geometry.cellWidth)
+        return -1;
+    const QRectF rect = cellRect(index);
+    return point.y() >= rect.top() && point.y() < rect.bottom() ? index : -1;
+}
+
+std::pair<int, int> ThumbnailStrip::visibleRange() const
+{
+    const int count = int(m_items.size());
+    if (count == 0 || width() <= 0)
+        return {-1, -1};
+    const double left = m_scrollOffset - contentInset;
+    const double right = m_scrollOffset + width() - contentInset;
+    const int first = std::clamp(int(std::floor(left / pitch())), 0, count - 1);
+    const int last = std::clamp(int(std::ceil(right / pitch())), 0, count - 1);
+    return {first, last};
+}
+
+const ThumbnailCell* ThumbnailStrip::cell(const QUuid& id) const
+{
+    const auto it = m_cells.constFind(id);
+    return it == m_cells.cend() ? nullptr : it->get();
+}
+
+ThumbnailCell* ThumbnailStrip::cellFor(const QUuid& id)
+{
+    if (const auto it = m_cells.constFind(id); it != m_cells.cend())
+        return it->get();
+    const int index = indexOf(id);
+    if (index < 0)
+        return nullptr;
+    const ScreenshotItem& item = m_items[index];
+    auto cell = std::make_shared<ThumbnailCell>(
+        this, item, m_callbacks.thumbnail ? m_callbacks.thumbnail(item) : std::nullopt, m_geometry, cellScale(),
+        m_selectedItemIDs.contains(id), m_selectedItemID == id, m_hoveredItemID == id, m_tokens);
+    m_cells.insert(id, cell);
+    return cell.get();
+}
+
+void ThumbnailStrip::syncCells()
+{
+    const auto [first, last] = visibleRange();
+    if (first < 0) {
+        m_cells.clear();
+        return;
+    }
+    const int from = std::max(0, first - overscanCells);
+    const int to = std::min(int(m_items.size()) - 1, last + overscanCells);
+    for (auto it = m_cells.begin(); it != m_cells.end();) {
+        const int index = indexOf(it.key());
+        // The cell under a press keeps the state of its gesture.
+        const bool keep = (index >= from && index <= to) || it.key() == m_pressedItemID;
+        it = keep ? std::next(it) : m_cells.erase(it);
+    }
+    for (int index = from; index <= to; ++index)
+        cellFor(m_items[index].id);
+}
+
+void ThumbnailStrip::scrollToSelectedThumbnail(bool animated)
+{
+    if (!m_selectedItemID)
+        return;
+    const int index = indexOf(*m_selectedItemID);
+    if (index < 0)
+        return;
+    const double centre = contentInset + index * pitch() + m_geometry.cellWidth / 2;
+    const double target = std::clamp(centre - width() / 2.0, 0.0, maximumScrollOffset());
+    if (!animated || !isVisible()) {
+        setScrollOffset(target);
+        return;
+    }
+    m_scrollAnimation.stop();
+    m_scrollAnimation.setStartValue(m_scrollOffset);
+    m_scrollAnimation.setEndValue(target);
+    m_scrollAnimation.start();
+}
+
+const QImage& ThumbnailStrip::sharedShadow(qreal scale)
+{
+    if (m_shadow.isNull() || m_shadowGeometry != m_geometry || m_shadowScale != scale) {
+        m_shadowGeometry = m_geometry;
+        m_shadowScale = scale;
+        m_shadowMargin = std::ceil(shadowBlurRadius * 2);
+        const QSizeF size(m_geometry.cellWidth + 2 * m_shadowMargin, m_geometry.cellHeight + 2 * m_shadowMargin);
+        m_shadow = QImage((size * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        m_shadow.setDevicePixelRatio(scale);
+        m_shadow.fill(Qt::transparent);
+        QPainter painter(&m_shadow);
+        const QRectF plate(m_shadowMargin, m_shadowMargin, m_geometry.cellWidth, m_geometry.cellHeight);
+        DropShadow::paint(painter, ContinuousRoundedRect::path(plate, m_geometry.plateCornerRadius), Qt::black,
+                          shadowBlurRadius, QPointF());
+    }
+    return m_shadow;
+}
+
+void ThumbnailStrip::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    // The pictures are made for the pixels they are drawn on (a grab may draw at another scale).
+    const qreal scale = painter.device()->devicePixelRatioF();
+    if (scale != m_cellScale) {
+        m_cellScale = scale;
+        m_cells.clear();
+    }
+    syncCells();
+    if (m_rowOpacity <= 0.001 || m_items.isEmpty())
+        return;
+    const QSize pixels = (QSizeF(size()) * scale).toSize();
+    if (m_layer.size() != pixels)
+        m_layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    m_layer.setDevicePixelRatio(scale);
+    m_layer.fill(Qt::transparent);
+    const QImage& shadow = sharedShadow(scale);
+    {
+        QPainter layer(&m_layer);
+        layer.setRenderHint(QPainter::Antialiasing);
+        layer.setRenderHint(QPainter::SmoothPixmapTransform);
+        const auto [first, last] = visibleRange();
+        for (int index = first; index <= last; ++index)
+            if (const ThumbnailCell* visible = cell(m_items[index].id))
+                visible->paint(layer, cellRect(index), m_geometry, shadow, m_shadowMargin, m_plates);
+        // The two ends fade out over 6 % of the width each.
+        QLinearGradient fade(QPointF(0, 0), QPointF(width(), 0));
+        fade.setColorAt(0, Qt::transparent);
+        fade.setColorAt(fadeFraction, Qt::black);
+        fade.setColorAt(1 - fadeFraction, Qt::black);
+        fade.setColorAt(1, Qt::transparent);
+        layer.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        layer.fillRect(QRectF(rect()), fade);
+    }
+    painter.setOpacity(m_rowOpacity);
+    painter.drawImage(QPointF(0, 0), m_layer);
+}
+
+void ThumbnailStrip::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    scrollToSelectedThumbnail(false);
+    setScrollOffset(m_scrollOffset);
+}
+
+void ThumbnailStrip::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    scrollToSelectedThumbnail(false);
+}
+
+void ThumbnailStrip::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    setHoveredItem(std::nullopt);
+    m_pointerCursor->disappeared();
+}
+
+void ThumbnailStrip::leaveEvent(QEvent*) { setHoveredItem(std::nullopt); }
+
+void ThumbnailStrip::setHoveredItem(const std::optional<QUuid>& id)
+{
+    if (id == m_hoveredItemID)
+        return;
+    if (m_hoveredItemID) {
+        if (const auto it = m_cells.constFind(*m_hoveredItemID); it != m_cells.cend())
+            (*it)->setHovering(false);
+        m_pointerCursor->hoverChanged(false);
+    }
+    m_hoveredItemID = id;
+    if (id) {
+        if (ThumbnailCell* hovered = cellFor(*id))
+            hovered->setHovering(true);
+        m_pointerCursor->hoverChanged(true);
+    }
+    update();
+}
+
+void ThumbnailStrip::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const int index = cellIndexAt(event->position());
+    m_isDragGesture = false;
+    if (index < 0) {
+        m_pressedItemID.reset();
+        return;
+    }
+    m_pressedItemID = m_items[index].id;
+    m_pressPosition = event->position();
+    if (ThumbnailCell* pressed = cellFor(*m_pressedItemID))
+        pressed->hasStartedDrag = false;
+}
+
+void ThumbnailStrip::mouseMoveEvent(QMouseEvent* event)
+{
+    const int index = cellIndexAt(event->position());
+    setHoveredItem(index < 0 ? std::nullopt : std::optional<QUuid>(m_items[index].id));
+    if (!m_pressedItemID || !(event->buttons() & Qt::LeftButton))
+        return;
+    const QPointF moved = event->position() - m_pressPosition;
+    if (!m_isDragGesture && std::hypot(moved.x(), moved.y()) < dragMinimumDistance)
+        return;
+    m_isDragGesture = true;
+    ThumbnailCell* pressed = cellFor(*m_pressedItemID);
+    // A drag that could not start tries again on the next movement; one that started is not
+    // started again by the same gesture.
+    if (pressed && !pressed->hasStartedDrag && m_callbacks.onStartItemDrag) {
+        const ScreenshotItem item = pressed->item();
+        const bool started = m_callbacks.onStartItemDrag(item);
+        if (ThumbnailCell* still = cellFor(item.id))
+            still->hasStartedDrag = started;
+    }
+}
+
+void ThumbnailStrip::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !m_pressedItemID)
+        return;
+    const QUuid pressedID = *m_pressedItemID;
+    const bool wasDrag = m_isDragGesture;
+    m_pressedItemID.reset();
+    m_isDragGesture = false;
+    ThumbnailCell* pressed = cellFor(pressedID);
+    if (!pressed)
+        return;
+    pressed->hasStartedDrag = false;
+    if (!wasDrag && m_callbacks.onSelect) {
+        const ScreenshotItem item = pressed->item();
+        m_callbacks.onSelect(item, event->modifiers());
+    }
+}
+
+void ThumbnailStrip::wheelEvent(QWheelEvent* event)
+{
+    if (m_items.isEmpty())
+        return;
+    QPointF delta = event->pixelDelta();
+    if (delta.isNull())
+        delta = QPointF(event->angleDelta()) / 120.0 * pitch();
+    // A vertical wheel scrolls the row sideways too.
+    const double step = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
+    setScrollOffset(m_scrollOffset - step);
+    const int index = cellIndexAt(event->position());
+    setHoveredItem(index < 0 ? std::nullopt : std::optional<QUuid>(m_items[index].id));
+    event->accept();
+}

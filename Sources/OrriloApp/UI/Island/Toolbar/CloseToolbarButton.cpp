@@ -1,0 +1,100 @@
+#include "UI/Island/Toolbar/CloseToolbarButton.h"
+
+#include "UI/Common/AnimationCurve.h"
+#include "UI/Common/SymbolImage.h"
+#include "UI/Island/Toolbar/IslandToolbarIconButton.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace {
+
+double mix(double from, double to, double progress) { return from + (to - from) * progress; }
+
+QColor atOpacity(QColor color, double opacity)
+{
+    color.setAlphaF(float(color.alphaF() * opacity));
+    return color;
+}
+
+} // namespace
+
+CloseToolbarButton::Look interpolate(const CloseToolbarButton::Look& from, const CloseToolbarButton::Look& to,
+                                     double progress)
+{
+    return {mix(from.scale, to.scale, progress), mix(from.opacity, to.opacity, progress),
+            mix(from.glyphOpacity, to.glyphOpacity, progress)};
+}
+
+CloseToolbarButton::CloseToolbarButton(const Inputs& inputs, QWidget* parent)
+    : ToolbarControl(inputs.controlID, parent), m_inputs(inputs),
+      m_look(this, lookFor(inputs, false, false), animationMilliseconds, AnimationCurve::easeOut())
+{
+    setInputs(inputs);
+}
+
+void CloseToolbarButton::setInputs(const Inputs& inputs)
+{
+    m_inputs = inputs;
+    setControlSize(inputs.controlSize);
+    setInteraction({inputs.helpText, true, inputs.isActiveControl, inputs.isPressedControl, inputs.interactionColor,
+                    inputs.hoverPillNamespace, inputs.onHoverChanged, inputs.onPressChanged});
+    m_look.moveTo(lookFor(m_inputs, isHovering(), isPressed()));
+    update();
+}
+
+CloseToolbarButton::Look CloseToolbarButton::lookFor(const Inputs& inputs, bool isHovering, bool isPressed)
+{
+    const bool engaged = isHovering || isPressed;
+    const double scale = isPressed ? 0.97 : (isHovering ? inputs.hoverScale : 1.0);
+    return {scale, engaged ? 1.0 : inputs.baseOpacity, engaged ? 0.92 : 0.64};
+}
+
+double CloseToolbarButton::glyphSize(double iconSize) { return std::max(iconSize * 0.72, 11.0); }
+
+QRectF CloseToolbarButton::ringRect(double controlSize) { return QRectF(2, 2, controlSize - 4, controlSize - 4); }
+
+double CloseToolbarButton::ringSweepDegrees(double dismissProgress)
+{
+    return -360.0 * std::max(dismissProgress, 0.001);
+}
+
+double CloseToolbarButton::targetScale() const { return lookFor(m_inputs, isHovering(), isPressed()).scale; }
+
+void CloseToolbarButton::interactionChanged() { m_look.moveTo(lookFor(m_inputs, isHovering(), isPressed())); }
+
+void CloseToolbarButton::activate()
+{
+    if (m_inputs.onClose)
+        m_inputs.onClose();
+}
+
+void CloseToolbarButton::paintEvent(QPaintEvent*)
+{
+    const Look look = m_look.current();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(look.opacity);
+    const QPointF centre = QRectF(rect()).center();
+    painter.translate(centre);
+    painter.scale(look.scale, look.scale);
+    painter.translate(-centre);
+
+    if (m_inputs.showDismissProgress) {
+        // Drawn from the control's own square, so the ring keeps its place when the size rounds.
+        const QRectF ring = ringRect(width());
+        QPen pen(atOpacity(m_inputs.glyphColor, 0.48), 1.2, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        QPainterPath arc;
+        arc.arcMoveTo(ring, 0);
+        arc.arcTo(ring, 0, ringSweepDegrees(m_inputs.dismissProgress));
+        painter.drawPath(arc);
+    }
+
+    const double box = IslandToolbarIconButton::glyphBox(glyphSize(m_inputs.iconSize));
+    SymbolImage::paint(painter, QStringLiteral("xmark"), QRectF(centre.x() - box / 2, centre.y() - box / 2, box, box),
+                       atOpacity(m_inputs.glyphColor, look.glyphOpacity));
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "UI/Island/Toolbar/ToolbarControlID.h"
+#include "UI/Island/Toolbar/ToolbarControlSurface.h"
+
+#include <QColor>
+#include <QPointer>
+#include <functional>
+
+class PointerCursorModifier;
+class ToolbarHoverPill;
+
+// What the toolbar's controls have in common: hover and press tracked while the control is
+// usable and reported to the row, the row's pill drawn behind the active control, the tooltip and
+// the pointing hand. A click (press and release inside) runs the control's action.
+class ToolbarControl : public ToolbarControlSurface
+{
+    Q_OBJECT
+
+public:
+    using Report = std::function<void(ToolbarControlID, bool)>;
+
+    ToolbarControlID controlID() const { return m_controlID; }
+    bool isHovering() const { return m_isHovering; }
+    bool isPressed() const { return m_isPressed; }
+    bool isActiveControl() const { return m_isActiveControl; }
+    bool isPressedControl() const { return m_isPressedControl; }
+    QString helpText() const { return m_helpText; }
+    PointerCursorModifier* pointerCursor() const { return m_pointerCursor; }
+
+protected:
+    ToolbarControl(ToolbarControlID controlID, QWidget* parent);
+
+    struct Interaction
+    {
+        QString helpText;
+        bool enabled = true;
+        bool isActiveControl = false;
+        bool isPressedControl = false;
+        QColor interactionColor;
+        ToolbarHoverPill* hoverPillNamespace = nullptr;
+        Report onHoverChanged;
+        Report onPressChanged;
+    };
+    void setInteraction(Interaction interaction);
+    bool isInteractive() const { return m_interaction.enabled; }
+
+    // The scale the control is drawn at now, which the pill behind it takes too.
+    virtual double targetScale() const = 0;
+    // The look follows hover and press; called after each change of either.
+    virtual void interactionChanged() = 0;
+    virtual void activate() = 0;
+
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    void setHovering(bool hovering);
+    void setPressed(bool pressed);
+    void presentPill();
+
+    ToolbarControlID m_controlID;
+    Interaction m_interaction;
+    bool m_isHovering = false;
+    bool m_isPressed = false;
+    bool m_isActiveControl = false;
+    bool m_isPressedControl = false;
+    QString m_helpText;
+    PointerCursorModifier* m_pointerCursor = nullptr;
+};

@@ -1,0 +1,355 @@
+#include "LibraryFixture.h"
+#include "PointerDriver.h"
+#include "UI/Island/Strip/ThumbnailStrip.h"
+
+#include <QUuid>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+QColor atOpacity(QColor color, double opacity)
+{
+    color.setAlphaF(float(color.alphaF() * opacity));
+    return color;
+}
+
+QList<ScreenshotItem> makeItems(int count, const std::optional<QImage>& thumbnail = std::nullopt)
+{
+    QList<ScreenshotItem> items;
+    for (int i = 0; i < count; ++i) {
+        ScreenshotItem item;
+        item.id = QUuid::createUuid();
+        item.fileURL = QStringLiteral("/nowhere/shot %1.png").arg(i);
+        item.thumbnail = thumbnail;
+        items.append(item);
+    }
+    return items;
+}
+
+// A strip in a window of its own, as wide as the island's strip at the size.
+struct StripHost
+{
+    QWidget window;
+    PointerDriver pointer{&window};
+    ThumbnailStrip* strip = nullptr;
+    QList<std::pair<QUuid, Qt::KeyboardModifiers>> selections;
+    QList<QUuid> dragStarts;
+    bool dragStartResult = true;
+    int thumbnailRequests = 0;
+    std::function<void(const ScreenshotItem&, Qt::KeyboardModifiers)> onSelect;
+
+    explicit StripHost(IslandSize size = IslandSize::extraSmall)
+    {
+        ThumbnailStrip::Callbacks callbacks;
+        callbacks.onSelect = [this](const ScreenshotItem& item, Qt::KeyboardModifiers modifiers) {
+            selections.append({item.id, modifiers});
+            if (onSelect)
+                onSelect(item, modifiers);
+        };
+        callbacks.onStartItemDrag = [this](const ScreenshotItem& item) {
+            dragStarts.append(item.id);
+            return dragStartResult;
+        };
+        callbacks.thumbnail = [this](const ScreenshotItem& item) {
+            ++thumbnailRequests;
+            return item.thumbnail;
+        };
+        strip = new ThumbnailStrip(callbacks, &window);
+        const IslandLayoutMetrics metrics = IslandLayoutMetrics::forSize(size);
+        strip->setMetrics(metrics);
+        strip->setGeometry(0, 0, int(panelSide(size) - 2 * metrics.horizontalPadding), int(metrics.trayHeight));
+        window.resize(strip->width(), strip->height() + 30);
+    }
+
+    void show()
+    {
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        strip->repaint();
+    }
+
+    QPoint cellCentre(int index) const { return pointer.inWindow(strip, strip->cellRect(index).center()); }
+};
+
+} // namespace
+
+TEST(ThumbnailCell, GeometryFollowsTheIslandSizeAndNeverGetsTooSmall)
+{
+    const struct
+    {
+        IslandSize size;
+        ThumbnailCell::Geometry geometry;
+    } cases[] = {
+        {IslandSize::extraSmall, {44, 24, 6, 34, 16, 24 * 0.14}},
+        {IslandSize::small, {48, 28, 28 * 0.24, 38, 20, 28 * 0.14}},
+        {IslandSize::medium, {52, 32, 32 * 0.24, 42, 24, 32 * 0.14}},
+        {IslandSize::large, {56, 38, 9, 46, 30, 38 * 0.14}},
+        {IslandSize::xLarge, {60, 43, 9, 50, 35, 6}},
+    };
+    auto expectGeometry = [](const ThumbnailCell::Geometry& actual, const ThumbnailCell::Geometry& expected) {
+        EXPECT_DOUBLE_EQ(actual.cellWidth, expected.cellWidth);
+        EXPECT_DOUBLE_EQ(actual.cellHeight, expected.cellHeight);
+        EXPECT_DOUBLE_EQ(actual.plateCornerRadius, expected.plateCornerRadius);
+        EXPECT_DOUBLE_EQ(actual.imageWidth, expected.imageWidth);
+        EXPECT_DOUBLE_EQ(actual.imageHeight, expected.imageHeight);
+        EXPECT_DOUBLE_EQ(actual.imageCornerRadius, expected.imageCornerRadius);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.size));
+        expectGeometry(ThumbnailCell::Geometry::forMetrics(IslandLayoutMetrics::forSize(c.size)), c.geometry);
+    }
+    // The smallest lengths still give a 44 by 24 cell with a 34 by 16 well.
+    expectGeometry(ThumbnailCell::Geometry::forMetrics(IslandLayoutMetrics{}), {44, 24, 6, 34, 16, 24 * 0.14});
+}
+
+TEST(ThumbnailCell, LooksShowSelectionPrimarySelectionAndHover)
+{
+    for (const IslandThemeTokens& tokens : {IslandThemeTokens::forAppearance(IslandAppearanceStyle::light, false),
+                                            IslandThemeTokens::forAppearance(IslandAppearanceStyle::dark, true)}) {
+        const QColor noWash = atOpacity(tokens.iconPrimary, 0);
+        const struct
+        {
+            const char* name;
+            bool selected;
+            bool primary;
+            bool hovering;
+            ThumbnailCell::Look look;
+        } cases[] = {
+            {"at rest",
+             false,
+             false,
+             false,
+             {atOpacity(tokens.thumbnailPlateFill, 0.72), atOpacity(tokens.thumbnailDefaultStroke, 0.78), 0, noWash,
+              1.0, tokens.unselectedThumbnailOpacity}},
+            {"hovered",
+             false,
+             false,
+             true,
+             {atOpacity(tokens.thumbnailPlateFill, 0.95), atOpacity(tokens.thumbnailDefaultStroke, 0.95), 0,
+              atOpacity(tokens.iconPrimary, 0.06), 1.005, tokens.unselectedThumbnailOpacity}},
+            {"primary",
+             true,
+             true,
+             false,
+             {tokens.thumbnailPlateSelectedFill, tokens.thumbnailSelectedStroke, tokens.thumbnailSelectedShadowOpacity,
+              noWash, 1.01, 1.0}},
+            // Another selected cell: the selected plate, but not full strength.
+            {"selected",
+             true,
+             false,
+             false,
+             {tokens.thumbnailPlateSelectedFill, tokens.thumbnailSelectedStroke, tokens.thumbnailSelectedShadowOpacity,
+              noWash, 1.0, tokens.unselectedThumbnailOpacity}},
+            // Hovering a selected cell changes nothing.
+            {"selected and hovered",
+             true,
+             false,
+             true,
+             {tokens.thumbnailPlateSelectedFill, tokens.thumbnailSelectedStroke, tokens.thumbnailSelectedShadowOpacity,
+              noWash, 1.0, tokens.unselectedThumbnailOpacity}},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(ThumbnailCell::lookFor(c.selected, c.primary, c.hovering, tokens), c.look);
+        }
+    }
+}
+
+TEST(ThumbnailStrip, ClicksSelectThroughTheLibraryWithItsModifierRules)
+{
+    LibraryFixture library;
+    ScreenshotStore& store = library.makeStore();
+    for (int i = 0; i < 5; ++i)
+        store.ingestScreenshot(library.makeImage(QStringLiteral("Shot %1.png").arg(i)), std::nullopt);
+    StripHost host(IslandSize::xLarge);
+    host.onSelect = [&](const ScreenshotItem& item, Qt::KeyboardModifiers modifiers) {
+        store.select(item, modifiers);
+        host.strip->setSelectedItemID(store.selectedItemID());
+        host.strip->setSelectedItemIDs(store.selectedItemIDs());
+    };
+    host.strip->setItems(store.items());
+    host.show();
+    // Newest first: index 0 is "Shot 4.png".
+    auto selected = [&] {
+        QStringList names;
+        for (const ScreenshotItem& item : store.selectedItems())
+            names.append(QFileInfo(item.fileURL).completeBaseName().right(1));
+        return names.join(QString());
+    };
+    const struct
+    {
+        const char* name;
+        int index;
+        Qt::KeyboardModifiers modifiers;
+        const char* selection;
+        int primary;
+    } steps[] = {
+        {"plain click", 1, Qt::NoModifier, "3", 1},
+        {"Shift extends from the anchor", 3, Qt::ShiftModifier, "321", 3},
+        {"Ctrl toggles one in", 4, Qt::ControlModifier, "3210", 4},
+        {"Ctrl toggles one out", 2, Qt::ControlModifier, "310", 4},
+        {"Alt alone is a plain click", 0, Qt::AltModifier, "4", 0},
+        {"Shift and Ctrl add a range", 2, Qt::ShiftModifier | Qt::ControlModifier, "432", 2},
+        {"Meta alone is a plain click", 4, Qt::MetaModifier, "0", 4},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        host.pointer.click(host.cellCentre(step.index), step.modifiers);
+        EXPECT_EQ(selected(), QString::fromLatin1(step.selection));
+        EXPECT_EQ(store.selectedItemID(), store.items()[step.primary].id);
+        EXPECT_TRUE(host.strip->cell(store.items()[step.primary].id)->isPrimarySelected());
+    }
+}
+
+TEST(ThumbnailStrip, AMoveOfThreePointsDragsOnceAndShorterMovesAreClicks)
+{
+    StripHost host;
+    const QList<ScreenshotItem> items = makeItems(3);
+    host.strip->setItems(items);
+    host.show();
+    const QPoint start = host.cellCentre(1);
+
+    // Under three points: a click.
+    host.pointer.moveTo(start);
+    host.pointer.press(start);
+    host.pointer.moveTo(start + QPoint(2, 1));
+    host.pointer.release(start + QPoint(2, 1));
+    EXPECT_TRUE(host.dragStarts.isEmpty());
+    ASSERT_EQ(host.selections.size(), 1);
+    EXPECT_EQ(host.selections[0].first, items[1].id);
+
+    // Three points: the item is dragged, once however far the pointer goes, and it is no click.
+    host.selections.clear();
+    host.pointer.press(start);
+    host.pointer.moveTo(start + QPoint(3, 0));
+    host.pointer.moveTo(start + QPoint(8, 2));
+    host.pointer.moveTo(start + QPoint(20, 4));
+    host.pointer.release(start + QPoint(20, 4));
+    EXPECT_EQ(host.dragStarts, QList<QUuid>{items[1].id});
+    EXPECT_TRUE(host.selections.isEmpty());
+    EXPECT_FALSE(host.strip->cell(items[1].id)->hasStartedDrag);
+
+    // A drag that cannot start tries again with the next movement.
+    host.dragStarts.clear();
+    host.dragStartResult = false;
+    host.pointer.press(start);
+    host.pointer.moveTo(start + QPoint(4, 0));
+    host.pointer.moveTo(start + QPoint(5, 0));
+    host.dragStartResult = true;
+    host.pointer.moveTo(start + QPoint(6, 0));
+    host.pointer.moveTo(start + QPoint(7, 0));
+    EXPECT_EQ(host.dragStarts.size(), 3);
+    // The island ends the drag-out while the button is still held: a further move may start
+    // another.
+    host.strip->setDraggingOut(true);
+    host.strip->setDraggingOut(false);
+    EXPECT_FALSE(host.strip->cell(items[1].id)->hasStartedDrag);
+    host.pointer.moveTo(start + QPoint(9, 0));
+    EXPECT_EQ(host.dragStarts.size(), 4);
+    host.pointer.release(start + QPoint(9, 0));
+}
+
+TEST(ThumbnailStrip, BuildsCellsOnlyNearTheVisiblePartOfALongLibrary)
+{
+    StripHost host(IslandSize::xLarge);
+    QImage thumbnail(280, 220, QImage::Format_RGB32);
+    thumbnail.fill(Qt::darkCyan);
+    const QList<ScreenshotItem> items = makeItems(500, thumbnail);
+    host.strip->setItems(items);
+    host.show();
+    const auto [first, last] = host.strip->visibleRange();
+    const int visible = last - first + 1;
+    EXPECT_LE(visible, 8);
+    EXPECT_LE(host.strip->builtCellCount(), visible + 2 * ThumbnailStrip::overscanCells);
+    EXPECT_EQ(host.thumbnailRequests, host.strip->builtCellCount());
+
+    // Scrolled through to the far end: each cell is built as it comes near, and the ones left
+    // behind go.
+    for (double offset = 0; offset < host.strip->maximumScrollOffset(); offset += 40) {
+        host.strip->setScrollOffset(offset);
+        host.strip->repaint();
+        EXPECT_LE(host.strip->builtCellCount(), visible + 2 * ThumbnailStrip::overscanCells + 1);
+    }
+    host.strip->setScrollOffset(host.strip->maximumScrollOffset());
+    host.strip->repaint();
+    EXPECT_EQ(host.strip->visibleRange().second, 499);
+    EXPECT_LE(host.thumbnailRequests, 500 + 2 * ThumbnailStrip::overscanCells);
+    EXPECT_TRUE(host.strip->cell(items[499].id)->hasImage());
+    EXPECT_EQ(host.strip->cell(items[0].id), nullptr);
+}
+
+TEST(ThumbnailStrip, KeepsThePrimarySelectionInTheMiddle)
+{
+    StripHost host(IslandSize::medium);
+    QList<ScreenshotItem> items = makeItems(40);
+    host.strip->setItems(items);
+    host.strip->setSelectedItemID(items[20].id);
+    host.strip->setSelectedItemIDs({items[20].id});
+    // Coming on screen: there at once.
+    host.show();
+    const double middle = host.strip->width() / 2.0;
+    EXPECT_NEAR(host.strip->cellRect(20).center().x(), middle, 0.5);
+
+    // A new selection scrolls over with an animation.
+    host.strip->setSelectedItemID(items[30].id);
+    EXPECT_TRUE(host.strip->isScrolling());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host.strip->isScrolling(); }));
+    EXPECT_NEAR(host.strip->cellRect(30).center().x(), middle, 0.5);
+
+    // Near an end the row stops at its edge.
+    host.strip->setSelectedItemID(items[0].id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host.strip->isScrolling(); }));
+    EXPECT_EQ(host.strip->scrollOffset(), 0);
+
+    // A new screenshot in front, selected: the row follows the new list at once.
+    ScreenshotItem newest = makeItems(1).front();
+    items.prepend(newest);
+    host.strip->setSelectedItemID(items[11].id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host.strip->isScrolling(); }));
+    host.strip->setItems(items);
+    EXPECT_FALSE(host.strip->isScrolling());
+    EXPECT_NEAR(host.strip->cellRect(11).center().x(), middle, 0.5);
+
+    // A primary selection that is not in the list scrolls nowhere.
+    const double offset = host.strip->scrollOffset();
+    host.strip->setSelectedItemID(QUuid::createUuid());
+    EXPECT_FALSE(host.strip->isScrolling());
+    EXPECT_EQ(host.strip->scrollOffset(), offset);
+}
+
+TEST(ThumbnailStrip, AnEmptyLibraryKeepsTheHeightAndTakesNoClicks)
+{
+    StripHost host;
+    host.show();
+    EXPECT_EQ(host.strip->height(), 26);
+    EXPECT_TRUE(host.strip->testAttribute(Qt::WA_TransparentForMouseEvents));
+    host.pointer.click(host.pointer.inWindow(host.strip, QPointF(30, 13)));
+    EXPECT_TRUE(host.selections.isEmpty());
+
+    // One screenshot arrives: it fades in.
+    const QList<ScreenshotItem> items = makeItems(1);
+    host.strip->setItems(items);
+    EXPECT_FALSE(host.strip->testAttribute(Qt::WA_TransparentForMouseEvents));
+    host.pointer.click(host.cellCentre(0));
+    EXPECT_EQ(host.selections.size(), 1);
+}
+
+TEST(ThumbnailStrip, AThumbnailThatArrivesLaterReplacesTheEmptyWell)
+{
+    StripHost host;
+    QList<ScreenshotItem> items = makeItems(2);
+    host.strip->setItems(items);
+    host.show();
+    EXPECT_FALSE(host.strip->cell(items[0].id)->hasImage());
+    QImage thumbnail(280, 220, QImage::Format_RGB32);
+    thumbnail.fill(Qt::darkMagenta);
+    items[0].thumbnail = thumbnail;
+    const int requestsBefore = host.thumbnailRequests;
+    host.strip->setItems(items);
+    EXPECT_TRUE(host.strip->cell(items[0].id)->hasImage());
+    // Only the cell whose picture changed asked again.
+    EXPECT_EQ(host.thumbnailRequests, requestsBefore + 1);
+    EXPECT_EQ(host.strip->cell(items[0].id)->wellPixmap().deviceIndependentSize(), QSizeF(34, 16));
+}
