@@ -120,9 +120,14 @@ void Popover::show(const QRect& anchorScreenRect, Edge preferredEdge, QWidget* a
         fade->setEndValue(1.0);
         fade->start(QAbstractAnimation::DeleteWhenStopped);
     }
+    if (!wasShown) {
+        m_window->setAttribute(Qt::WA_ShowWithoutActivating, !m_takesFocus);
+        m_window->setWindowFlag(Qt::WindowDoesNotAcceptFocus, !m_takesFocus);
+    }
     m_window->show();
     m_window->raise();
-    m_window->activateWindow();
+    if (m_takesFocus)
+        m_window->activateWindow();
     if (m_transient) {
         qApp->installEventFilter(this);
         // A button already held (a file being dragged here) is not a click outside.

@@ -27,6 +27,9 @@ public:
 
     void setAnimates(bool animates) { m_animates = animates; }
     void setTransient(bool transient) { m_transient = transient; }
+    // A popover that does not take the focus leaves the keyboard where it is (with the control
+    // being typed into); clicks on it do not activate it either.
+    void setTakesFocus(bool takesFocus) { m_takesFocus = takesFocus; }
     void setContentSize(QSize size);
     QSize contentSize() const { return m_contentSize; }
     // The popover takes ownership of the content.
@@ -68,6 +71,7 @@ private:
     QSize m_contentSize;
     bool m_animates = false;
     bool m_transient = false;
+    bool m_takesFocus = true;
     bool m_wasActivated = false;
     QTimer m_pointerWatch;
     bool m_buttonWasDown = false;

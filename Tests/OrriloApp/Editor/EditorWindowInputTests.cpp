@@ -4,7 +4,7 @@
 #include "UI/Editor/ScreenshotEditorWindow.h"
 #include "UI/Editor/ScreenshotEditorWindowController.h"
 #include "UI/Editor/Views/Canvas/EditorCanvasView.h"
-#include "UI/Editor/Views/InlineTextBox.h"
+#include "UI/Editor/Views/TextEditing/InlineEditingTextView.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -197,9 +197,12 @@ TEST_F(EditorWindowInput, TypingGoesToTheTextBoxAndEscapeKeepsTheText)
     QTest::keyClick(window, Qt::Key_T);
     QTest::mouseClick(canvas(), Qt::LeftButton, {}, at(0.3, 0.6));
     ASSERT_TRUE(state().inlineTextAnchor());
-    auto* box = window->findChild<InlineTextBox*>();
-    ASSERT_TRUE(box);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return box->isVisible() && window->focusWidget() == box; }));
+    // Each text session gets a text view of its own.
+    QPointer<InlineEditingTextView> box;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        box = window->findChild<InlineEditingTextView*>();
+        return box && box->isVisible() && window->focusWidget() == box;
+    }));
 
     QTest::keyClicks(box, QStringLiteral("Rect"));
     EXPECT_EQ(state().inlineTextValue(), QStringLiteral("Rect"));
@@ -214,14 +217,16 @@ TEST_F(EditorWindowInput, TypingGoesToTheTextBoxAndEscapeKeepsTheText)
     EXPECT_EQ(state().annotations().first().text, QStringLiteral("Rec"));
     EXPECT_EQ(state().tool(), std::nullopt);
     settle();
-    EXPECT_FALSE(box->isVisible());
+    EXPECT_TRUE(!box || !box->isVisible());
 
     // Return on the selected text opens it again; Return in the box commits.
     QTest::keyClick(window, Qt::Key_Return);
     ASSERT_TRUE(state().inlineTextAnchor());
     // The box takes the focus with all of its text selected.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return window->focusWidget() == box && box->textCursor().selectedText() == QStringLiteral("Rec"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        box = window->findChild<InlineEditingTextView*>();
+        return box && window->focusWidget() == box && box->textCursor().selectedText() == QStringLiteral("Rec");
+    }));
     QTest::keyClicks(box, QStringLiteral("Done"));
     QTest::keyClick(box, Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_FALSE(state().inlineTextAnchor());

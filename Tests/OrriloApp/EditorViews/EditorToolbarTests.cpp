@@ -2,6 +2,7 @@
 #include "UI/Common/AppTooltip.h"
 #include "UI/Editor/Views/Canvas/EditorCanvasView.h"
 #include "UI/Editor/Views/EditorRootView.h"
+#include "UI/Editor/Views/Toolbar/Actions/EditorActionGroup.h"
 #include "UI/Editor/Views/Toolbar/EditorStyleGroup.h"
 #include "UI/Editor/Views/Toolbar/EditorToolDescriptions.h"
 #include "UI/Editor/Views/Toolbar/EditorToolbar.h"
@@ -245,7 +246,7 @@ TEST(EditorToolbar, StyleGroupShowsTheThicknessButtonForStrokeToolsOnly)
     }
 }
 
-TEST(EditorToolbar, SitsCentredAboveTheCanvasAndShowsTheActionGroupOnceItHasControls)
+TEST(EditorToolbar, SitsCentredAboveTheCanvasAndShowsTheActionGroupWithItsControls)
 {
     EditorViewFixture fixture;
     EditorToolbar* toolbar = fixture.toolbar();
@@ -254,11 +255,14 @@ TEST(EditorToolbar, SitsCentredAboveTheCanvasAndShowsTheActionGroupOnceItHasCont
     EXPECT_NEAR(toolbar->geometry().center().x(), fixture.root()->width() / 2.0, 1);
     EXPECT_EQ(fixture.canvas()->y(), 12 + 34 + 10);
 
+    auto* actions = toolbar->findChild<EditorActionGroup*>();
+    ASSERT_TRUE(actions);
+    EXPECT_TRUE(actions->isVisible());
     const int narrow = toolbar->width();
     toolbar->actionGroupLayout()->addWidget(new ToolbarIconButton(QStringLiteral("crop"), ToolbarIconTone::secondary,
                                                                   toolbar->actionGroupLayout()->parentWidget()));
     fixture.settle();
-    EXPECT_EQ(toolbar->width(), narrow + 21 + 27);
+    EXPECT_EQ(toolbar->width(), narrow + toolbar->actionGroupLayout()->spacing() + 27);
     EXPECT_NEAR(toolbar->geometry().center().x(), fixture.root()->width() / 2.0, 1);
 }
 

@@ -35,6 +35,7 @@ TEST(EditorWindowLayout, TheInspectorSlidesInBesideTheCanvas)
     EditorViewFixture fixture;
     EditorRootView* root = fixture.root();
     // Without a panel the flag shows nothing.
+    root->setInspectorPanel(nullptr);
     fixture.state().setShowBackgroundInspector(true);
     fixture.settle();
     EXPECT_EQ(fixture.canvas()->width(), 1056);

@@ -1,6 +1,7 @@
 #include "UI/Common/SymbolImage.h"
 
 #include "UI/Common/ContinuousRoundedRect.h"
+#include "UI/Common/EditorActionSymbolDrawings.h"
 #include "UI/Common/SymbolDrawing.h"
 
 #include <QHash>
@@ -435,6 +436,7 @@ const QHash<QString, Drawing>& catalogue()
     static const QHash<QString, Drawing> symbols = [] {
         QHash<QString, Drawing> all = shellSymbols();
         all.insert(EditorSymbolDrawings::all());
+        all.insert(EditorActionSymbolDrawings::all());
         return all;
     }();
     return symbols;

@@ -213,8 +213,13 @@ double InlineTextEditing::inlineTextEditorHeight(double width, const QRectF& ima
     const EditorTextStyle style = m_state.previewScaledTextStyle(m_state.inlineTextDraftStyle(), imageRect);
     const QString value = m_state.inlineTextValue();
     const QString text = value.isEmpty() ? editorPlaceholderText() : style.preparedText(value);
+    if (m_lastMeasurement && m_lastMeasurement->width == width && m_lastMeasurement->style == style
+        && m_lastMeasurement->text == text)
+        return m_lastMeasurement->height;
     const EditorTextLayout layout(text, EditorState::font(style), style.alignment, width);
-    return std::max(layout.height(), minimumEditorHeight);
+    const double height = std::max(layout.height(), minimumEditorHeight);
+    m_lastMeasurement = Measurement{text, style, width, height};
+    return height;
 }
 
 std::optional<QRectF> InlineTextEditing::floatingTextMenuFrame(const QRectF& imageRect, const QSizeF& canvasSize)

@@ -2,10 +2,12 @@
 
 #include "UI/Editor/Geometry/AnnotationBounds.h"
 #include "UI/Editor/Model/EditorAnnotation.h"
+#include "UI/Editor/Model/EditorTextStyle.h"
 
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
+#include <QString>
 #include <optional>
 
 class EditorState;
@@ -49,4 +51,14 @@ private:
     void scheduleFocus();
 
     EditorState& m_state;
+    // The latest measurement: the box, the text bar and the pointer ask for the same height many
+    // times per key.
+    struct Measurement
+    {
+        QString text;
+        EditorTextStyle style;
+        double width = 0;
+        double height = 0;
+    };
+    std::optional<Measurement> m_lastMeasurement;
 };

@@ -5,6 +5,8 @@
 #include "UI/Editor/Views/Canvas/EditorCanvasView.h"
 #include "UI/Editor/Views/EditorViewColors.h"
 #include "UI/Editor/Views/EditorWindowAccessor.h"
+#include "UI/Editor/Views/Inspector/BackgroundInspectorPanel.h"
+#include "UI/Editor/Views/Toolbar/Actions/EditorActionGroup.h"
 #include "UI/Editor/Views/Toolbar/EditorToolbar.h"
 
 #include <QEvent>
@@ -50,6 +52,10 @@ EditorRootView::EditorRootView(EditorState& state, QWidget* parent) : QWidget(pa
     m_inspectorAnimation->setEasingCurve(QEasingCurve::InOutQuad);
     connect(m_inspectorAnimation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { applyInspectorProgress(value.toDouble()); });
+
+    // The toolbar's document actions and the background inspector.
+    m_toolbar->actionGroupLayout()->addWidget(new EditorActionGroup(state));
+    setInspectorPanel(new BackgroundInspectorPanel(state));
 
     m_windowAccessor = new EditorWindowAccessor(this, state);
     // Outermost: tooltips are drawn over the whole content.

@@ -6,7 +6,7 @@
 #include "UI/Editor/Views/Canvas/CanvasAnnotationPainter.h"
 #include "UI/Editor/Views/Canvas/PlacementHintPainter.h"
 #include "UI/Editor/Views/EditorViewColors.h"
-#include "UI/Editor/Views/InlineTextBox.h"
+#include "UI/Editor/Views/TextEditing/CanvasTextOverlays.h"
 
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
@@ -19,7 +19,7 @@ QString EditorCanvasView::footerText()
 }
 
 EditorCanvasView::EditorCanvasView(EditorState& state, QWidget* parent)
-    : QWidget(parent), m_state(state), m_input(state), m_textBox(new InlineTextBox(state, this))
+    : QWidget(parent), m_state(state), m_input(state), m_textOverlays(new CanvasTextOverlays(state, this))
 {
     setObjectName(QStringLiteral("EditorCanvasView"));
     setMouseTracking(true);
@@ -47,20 +47,7 @@ void EditorCanvasView::layoutCanvas()
     m_geometry = m_input.layout(QSizeF(size()));
 }
 
-void EditorCanvasView::placeTextBox()
-{
-    const std::optional<QPointF> anchor = m_state.inlineTextAnchor();
-    if (!anchor) {
-        m_textBox->hide();
-        return;
-    }
-    const QRectF frame = m_state.inlineText().inlineTextEditorFrame(*anchor, m_geometry.imageRect, size());
-    QFont font =
-        EditorState::font(m_state.previewScaledTextStyle(m_state.inlineTextDraftStyle(), m_geometry.imageRect));
-    // Text sizes are points of 1/72 inch drawn as one logical pixel each.
-    font.setPointSizeF(font.pointSizeF() * 72.0 / logicalDpiY());
-    m_textBox->present(frame, font, m_state.selectedColor());
-}
+void EditorCanvasView::placeTextBox() { m_textOverlays->sync(m_geometry.imageRect, QSizeF(size())); }
 
 void EditorCanvasView::resizeEvent(QResizeEvent* event)
 {

@@ -13,7 +13,7 @@
 #include <optional>
 
 class EditorState;
-class InlineTextBox;
+class CanvasTextOverlays;
 
 // The editing surface: the screenshot fitted into the space the window gives it, on the background
 // stage while the background is on, zoomed and panned, with the annotations, the selection marks,
@@ -46,7 +46,8 @@ public:
     CanvasPaintContext paintContext() const;
     CanvasPointerInput& input() { return m_input; }
     // The box in which inline text is typed, shown over the canvas while a text session is open.
-    InlineTextBox* textBox() const { return m_textBox; }
+    // The inline text box and the floating text bar above the annotations.
+    CanvasTextOverlays* textOverlays() const { return m_textOverlays; }
 
 protected:
     bool event(QEvent* event) override;
@@ -70,7 +71,7 @@ private:
 
     EditorState& m_state;
     CanvasPointerInput m_input;
-    InlineTextBox* m_textBox = nullptr;
+    CanvasTextOverlays* m_textOverlays = nullptr;
     std::optional<LoadedImage> m_screenshot;
     Geometry m_geometry;
     CanvasStageRenderer m_stageRenderer;

@@ -1,0 +1,225 @@
+#include "UI/Editor/Views/TextBar/FloatingTextBar.h"
+
+#include "Popover.h"
+#include "UI/Common/AppTooltip.h"
+#include "UI/Common/ContinuousRoundedRect.h"
+#include "UI/Common/SymbolImage.h"
+#include "UI/Editor/State/EditorState.h"
+#include "UI/Editor/Views/TextBar/FloatingTextMenuButton.h"
+#include "UI/Editor/Views/TextBar/FloatingTextToggle.h"
+#include "UI/Editor/Views/TextBar/TextColorButton.h"
+#include "UI/Editor/Views/TextBar/TextColorPopoverView.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+constexpr EditorTextAlignment alignments[] = {EditorTextAlignment::leading, EditorTextAlignment::center,
+                                              EditorTextAlignment::trailing};
+
+// The bar itself: a dark rounded rectangle with a faint white edge.
+class FloatingTextBarBody : public QWidget
+{
+public:
+    explicit FloatingTextBarBody(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("FloatingTextBarBody"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF bar = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const QPainterPath shape = ContinuousRoundedRect::path(bar, FloatingTextBar::cornerRadius);
+        painter.fillPath(shape, QColor(0, 0, 0, 224));
+        painter.setPen(QPen(QColor(255, 255, 255, 26), 1));
+        painter.drawPath(shape);
+    }
+};
+
+// A vertical divider, 24 points high, faint white.
+class FloatingTextDivider : public QWidget
+{
+public:
+    explicit FloatingTextDivider(QWidget* parent) : QWidget(parent) { setFixedSize(1, 24); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(255, 255, 255, 31)); }
+};
+
+} // namespace
+
+QString FloatingTextBar::sizeLabel(double size) { return QString::number(qint64(std::trunc(size))); }
+
+QString FloatingTextBar::alignmentTitle(EditorTextAlignment alignment)
+{
+    switch (alignment) {
+    case EditorTextAlignment::center:
+        return QStringLiteral("Center");
+    case EditorTextAlignment::trailing:
+        return QStringLiteral("Right");
+    case EditorTextAlignment::leading:
+        break;
+    }
+    return QStringLiteral("Left");
+}
+
+QString FloatingTextBar::alignmentSymbol(EditorTextAlignment alignment)
+{
+    switch (alignment) {
+    case EditorTextAlignment::center:
+        return QStringLiteral("text.aligncenter");
+    case EditorTextAlignment::trailing:
+        return QStringLiteral("text.alignright");
+    case EditorTextAlignment::leading:
+        break;
+    }
+    return QStringLiteral("text.alignleft");
+}
+
+FloatingTextBar::FloatingTextBar(EditorState& state, QWidget* parent) : QWidget(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("FloatingTextBar"));
+    m_body = new FloatingTextBarBody(this);
+    auto* row = new QHBoxLayout(m_body);
+    row->setContentsMargins(horizontalPadding, 0, horizontalPadding, 0);
+    row->setSpacing(spacing);
+
+    m_colorButton = new TextColorButton(m_body);
+    AppTooltip::attach(m_colorButton, QStringLiteral("Text color"));
+    connect(m_colorButton, &QAbstractButton::pressed, this,
+            [this] { m_colorOpenAtPress = m_state.showTextColorPopover(); });
+    connect(m_colorButton, &QAbstractButton::clicked, this, [this] {
+        m_state.setShowTextColorPopover(!m_colorOpenAtPress);
+        syncColorPopover();
+    });
+    row->addWidget(m_colorButton, 0, Qt::AlignVCenter);
+    row->addWidget(new FloatingTextDivider(m_body), 0, Qt::AlignVCenter);
+
+    m_fontMenu = new FloatingTextMenuButton(FloatingTextMenuButton::Label::textWithChevron, m_body);
+    m_fontMenu->setObjectName(QStringLiteral("textFont"));
+    m_fontMenu->setLabel(QStringLiteral("Aa"), 14, QFont::DemiBold);
+    AppTooltip::attach(m_fontMenu, QStringLiteral("Text font"));
+    row->addWidget(m_fontMenu, 0, Qt::AlignVCenter);
+
+    m_sizeMenu = new FloatingTextMenuButton(FloatingTextMenuButton::Label::textWithChevron, m_body);
+    m_sizeMenu->setObjectName(QStringLiteral("textSize"));
+    AppTooltip::attach(m_sizeMenu, QStringLiteral("Text size"));
+    row->addWidget(m_sizeMenu, 0, Qt::AlignVCenter);
+    row->addWidget(new FloatingTextDivider(m_body), 0, Qt::AlignVCenter);
+
+    m_bold = new FloatingTextToggle(QStringLiteral("bold"), m_body);
+    AppTooltip::attach(m_bold, QStringLiteral("Bold"));
+    connect(m_bold, &QAbstractButton::clicked, this,
+            [this] { m_state.setTextBold(!m_state.inlineTextDraftStyle().isBold); });
+    row->addWidget(m_bold, 0, Qt::AlignVCenter);
+
+    m_italic = new FloatingTextToggle(QStringLiteral("italic"), m_body);
+    AppTooltip::attach(m_italic, QStringLiteral("Italic"));
+    connect(m_italic, &QAbstractButton::clicked, this,
+            [this] { m_state.setTextItalic(!m_state.inlineTextDraftStyle().isItalic); });
+    row->addWidget(m_italic, 0, Qt::AlignVCenter);
+
+    m_alignmentMenu = new FloatingTextMenuButton(FloatingTextMenuButton::Label::symbol, m_body);
+    m_alignmentMenu->setObjectName(QStringLiteral("textAlignment"));
+    AppTooltip::attach(m_alignmentMenu, QStringLiteral("Text alignment"));
+    row->addWidget(m_alignmentMenu, 0, Qt::AlignVCenter);
+
+    buildMenus();
+    hide();
+    connect(&m_state, &EditorState::changed, this, &FloatingTextBar::refresh);
+    refresh();
+}
+
+FloatingTextBar::~FloatingTextBar() { delete m_colorPopover; }
+
+void FloatingTextBar::buildMenus()
+{
+    for (const QString& name : EditorState::textFontChoices())
+        m_fontMenu->menu()->addAction(name, this, [this, name] { m_state.applyTextFont(name); });
+    for (const double size : EditorState::textSizeChoices())
+        m_sizeMenu->menu()->addAction(sizeLabel(size), this, [this, size] { m_state.applyTextSize(size); });
+    for (const EditorTextAlignment alignment : alignments) {
+        const QIcon icon(SymbolImage::pixmap(alignmentSymbol(alignment), 14,
+                                             m_alignmentMenu->palette().color(QPalette::WindowText)));
+        m_alignmentMenu->menu()->addAction(icon, alignmentTitle(alignment), this,
+                                           [this, alignment] { m_state.applyTextAlignment(alignment); });
+    }
+}
+
+void FloatingTextBar::present(const QRectF& placementFrame)
+{
+    const QRect frame = placementFrame.toRect();
+    if (geometry() != frame)
+        setGeometry(frame);
+    refresh();
+    const QSize natural(m_body->sizeHint().width(), barHeight);
+    const QRect body(QPoint((frame.width() - natural.width()) / 2, 0), natural);
+    if (m_body->geometry() != body)
+        m_body->setGeometry(body);
+    if (isHidden())
+        show();
+    syncColorPopover();
+}
+
+void FloatingTextBar::dismiss()
+{
+    if (m_colorPopover)
+        m_colorPopover->performClose();
+    hide();
+}
+
+void FloatingTextBar::refresh()
+{
+    const EditorTextStyle draft = m_state.inlineTextDraftStyle();
+    m_colorButton->setColor(m_state.selectedColor());
+    m_sizeMenu->setLabel(sizeLabel(m_state.effectiveTextSize()), 12, QFont::Medium);
+    m_bold->setOn(draft.isBold);
+    m_italic->setOn(draft.isItalic);
+    m_alignmentMenu->setLabel(alignmentSymbol(draft.alignment), 14, QFont::DemiBold);
+    if (isVisible()) {
+        const QSize natural(m_body->sizeHint().width(), barHeight);
+        const QRect body(QPoint((width() - natural.width()) / 2, 0), natural);
+        if (m_body->geometry() != body)
+            m_body->setGeometry(body);
+        syncColorPopover();
+    }
+}
+
+void FloatingTextBar::syncColorPopover()
+{
+    const bool wanted = m_state.showTextColorPopover() && isVisible() && window()->isVisible();
+    if (!wanted) {
+        if (m_colorPopover)
+            m_colorPopover->performClose();
+        return;
+    }
+    if (!m_colorPopover) {
+        m_colorPopover = new Popover;
+        m_colorPopover->setTransient(true);
+        // The keyboard stays with the text being typed.
+        m_colorPopover->setTakesFocus(false);
+        m_colorPopover->setTitle(QStringLiteral("Text color"));
+        m_colorPopover->setPanelColors(TextColorPopoverView::panelFill(), TextColorPopoverView::panelBorder());
+        m_colorView = new TextColorPopoverView(m_state);
+        m_colorPopover->setContentWidget(m_colorView);
+        connect(m_colorPopover, &Popover::didClose, this, [this] { m_state.setShowTextColorPopover(false); });
+    }
+    if (m_colorPopover->isShown())
+        return;
+    m_colorView->adjustSize();
+    m_colorPopover->setContentSize(m_colorView->sizeHint());
+    m_colorPopover->show(QRect(m_colorButton->mapToGlobal(QPoint(0, 0)), m_colorButton->size()), Popover::Edge::minY,
+                         window());
+}
+
+void FloatingTextBar::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void FloatingTextBar::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
+void FloatingTextBar::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }

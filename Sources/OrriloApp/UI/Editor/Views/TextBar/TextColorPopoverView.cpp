@@ -1,0 +1,88 @@
+#include "UI/Editor/Views/TextBar/TextColorPopoverView.h"
+
+#include "UI/Common/AppTooltip.h"
+#include "UI/Common/AppTooltipHost.h"
+#include "UI/Editor/Interaction/EditorSelection.h"
+#include "UI/Editor/State/EditorState.h"
+#include "UI/Editor/Views/TextBar/TextColorSwatchButton.h"
+#include "UI/Editor/Views/Toolbar/EditorColorWell.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+QStringList TextColorPopoverView::paletteNames()
+{
+    return {QStringLiteral("Red"),     QStringLiteral("Orange"), QStringLiteral("Yellow"),
+            QStringLiteral("Green"),   QStringLiteral("Blue"),   QStringLiteral("Purple"),
+            QStringLiteral("Magenta"), QStringLiteral("White"),  QStringLiteral("Black")};
+}
+
+TextColorPopoverView::TextColorPopoverView(EditorState& state, QWidget* parent) : QWidget(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("TextColorPopoverView"));
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(padding, padding, padding, padding);
+    stack->setSpacing(spacing);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(spacing);
+    grid->setVerticalSpacing(spacing);
+    const QList<QColor>& palette = EditorState::palette();
+    const QStringList names = paletteNames();
+    for (qsizetype i = 0; i < palette.size(); ++i) {
+        auto* swatch = new TextColorSwatchButton(palette[i], this);
+        swatch->setObjectName(QStringLiteral("swatch-%1").arg(i));
+        AppTooltip::attach(swatch, QStringLiteral("Set color: ") + names.value(i));
+        connect(swatch, &QAbstractButton::clicked, this, [this, color = palette[i]] {
+            m_state.selection().applyColor(color);
+            m_state.setShowTextColorPopover(false);
+            emit colorChosen();
+        });
+        grid->addWidget(swatch, int(i / columns), int(i % columns), Qt::AlignCenter);
+        m_swatches.append(swatch);
+    }
+    for (int column = 0; column < columns; ++column)
+        grid->setColumnMinimumWidth(column, columnWidth);
+    stack->addLayout(grid);
+
+    m_customRow = new QHBoxLayout;
+    m_customRow->setSpacing(spacing);
+    auto* custom = new QLabel(QStringLiteral("Custom"), this);
+    QFont font = custom->font();
+    font.setPixelSize(12);
+    custom->setFont(font);
+    QPalette white = custom->palette();
+    white.setColor(QPalette::WindowText, QColor(255, 255, 255, 235));
+    custom->setPalette(white);
+    m_customRow->addWidget(custom);
+    m_customRow->addStretch(1);
+    m_colorWell = new EditorColorWell(this);
+    m_colorWell->setObjectName(QStringLiteral("customColor"));
+    AppTooltip::attach(m_colorWell, QStringLiteral("Choose any color"));
+    // A colour from the panel is applied; the popover stays open.
+    connect(m_colorWell, &EditorColorWell::colorPicked, this,
+            [this](const QColor& color) { m_state.selection().applyColor(color); });
+    m_customRow->addWidget(m_colorWell, 0, Qt::AlignVCenter);
+    stack->addLayout(m_customRow);
+
+    // The popover is a window of its own: its tooltips need a host inside it.
+    AppTooltipHost::install(this);
+    connect(&m_state, &EditorState::changed, this, &TextColorPopoverView::refresh);
+    refresh();
+}
+
+void TextColorPopoverView::refresh()
+{
+    for (TextColorSwatchButton* swatch : m_swatches)
+        swatch->setRinged(EditorSelection::colorsMatch(swatch->color(), m_state.selectedColor()));
+    m_colorWell->setColor(m_state.selectedColor());
+}
+
+void TextColorPopoverView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), panelFill());
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "UI/Editor/Model/EditorTextAlignment.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <functional>
+
+// The multi-line text view of the inline text editor: plain text only, no frame, no insets and no
+// scrolling (its box is sized to fit the text), laid out for the same 72-dpi device as the text
+// boxes drawn on the canvas, so a font and a width wrap and measure here exactly as they do there.
+// Return and keypad Enter commit, Escape cancels, whatever modifiers are held.
+class InlineEditingTextView : public QPlainTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit InlineEditingTextView(QWidget* parent = nullptr);
+
+    std::function<void()> onCommit;
+    std::function<void()> onCancel;
+
+    // Font, text colour, caret colour and alignment of the whole text and of what is typed next.
+    void applyActiveEditorStyle(const QFont& font, const QColor& textColor, EditorTextAlignment alignment);
+    EditorTextAlignment textAlignment() const { return m_alignment; }
+    // Lines wrap at this width (the box's width in canvas points, which may hold a fraction) instead
+    // of the view's whole-pixel width; 0 wraps at the view's width.
+    void setLayoutWidth(double width);
+    double layoutWidth() const { return m_layoutWidth; }
+    QColor textColor() const { return m_textColor; }
+
+    // Text as pasted: line breaks kept (any convention becomes "\n"), tabs kept, every other
+    // control character dropped.
+    static QString pastableText(const QString& text);
+
+signals:
+    // The view started or stopped being where the user types (not when a menu opens over it or the
+    // window loses the focus).
+    void editingDidBegin();
+    void editingDidEnd();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void blinkCaret();
+
+    void keepTopLineInView();
+    void applyLayoutWidth();
+
+    EditorTextAlignment m_alignment = EditorTextAlignment::leading;
+    QColor m_textColor = Qt::black;
+    double m_layoutWidth = 0;
+    // The caret is drawn here, in the text colour (the base class draws it in the default pen).
+    QTimer m_caretBlink;
+    bool m_caretOn = true;
+    static constexpr int caretWidth = 2;
+};

@@ -1,0 +1,206 @@
+// The toolbar's action group on a real editor window (offscreen): history, zoom, the background
+// switch, rename with its popover, share and download, and the status text they leave.
+#include "EditorTestContext.h"
+#include "Popover.h"
+#include "TextViewsFixture.h"
+#include "UI/Common/AppTooltip.h"
+#include "UI/Editor/Interaction/EditorSelection.h"
+#include "UI/Editor/ScreenshotEditorManager.h"
+#include "UI/Editor/ScreenshotEditorWindow.h"
+#include "UI/Editor/ScreenshotEditorWindowController.h"
+#include "UI/Editor/Views/Inspector/BackgroundInspectorPanel.h"
+#include "UI/Editor/Views/Toolbar/Actions/EditorActionGroup.h"
+#include "UI/Editor/Views/Toolbar/Actions/RenamePopoverView.h"
+#include "UI/Editor/Views/Toolbar/EditorToolbar.h"
+#include "UI/Editor/Views/Toolbar/ToolbarIconButton.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Action = EditorActionGroup::Action;
+
+class ActionGroupTest : public ::testing::Test
+{
+protected:
+    ActionGroupTest() : manager(context.services())
+    {
+        screenshot =
+            saveImage(sampleScreenshot(QSize(1440, 900)), context.screenshotFolder() + QStringLiteral("/Shot.png"));
+        manager.open(screenshot, {});
+        window = manager.controller(screenshot)->window();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        settle();
+        group = window->findChild<EditorActionGroup*>();
+    }
+
+    EditorState& state() const { return window->state(); }
+    ToolbarIconButton* button(Action action) const { return group->button(action); }
+    void press(Action action) const
+    {
+        QTest::mouseClick(button(action), Qt::LeftButton);
+        settle();
+    }
+    static void settle()
+    {
+        for (int turn = 0; turn < 4; ++turn)
+            QCoreApplication::processEvents();
+    }
+
+    EditorTestContext context;
+    ScreenshotEditorManager manager;
+    QString screenshot;
+    ScreenshotEditorWindow* window = nullptr;
+    EditorActionGroup* group = nullptr;
+};
+
+EditorAnnotation rectangleAt(double x)
+{
+    EditorAnnotation annotation;
+    annotation.tool = EditorTool::rectangle;
+    annotation.start = QPointF(x, 0.2);
+    annotation.end = QPointF(x + 0.2, 0.4);
+    annotation.color = Qt::red;
+    return annotation;
+}
+
+} // namespace
+
+TEST_F(ActionGroupTest, ANewWindowHasNoHistoryAndBothZoomButtons)
+{
+    ASSERT_TRUE(group);
+    EXPECT_FALSE(button(Action::undo)->isEnabled());
+    EXPECT_FALSE(button(Action::redo)->isEnabled());
+    EXPECT_TRUE(button(Action::zoomOut)->isEnabled());
+    EXPECT_TRUE(button(Action::zoomIn)->isEnabled());
+    EXPECT_EQ(group->zoomLabel()->text(), "100%");
+    EXPECT_FALSE(group->statusLabel()->isVisible());
+    const struct
+    {
+        Action action;
+        const char* tooltip;
+    } tooltips[] = {{Action::undo, "Undo (⌘Z)"},
+                    {Action::redo, "Redo (⇧⌘Z)"},
+                    {Action::zoomOut, "Zoom out (⌘-)"},
+                    {Action::zoomIn, "Zoom in (⌘+)"},
+                    {Action::background, "Background controls and gradient canvas styling • Shortcut: B"},
+                    {Action::rename, "Rename screenshot"},
+                    {Action::share, "Share (⌘S)"},
+                    {Action::download, "Download (⌘D)"}};
+    for (const auto& entry : tooltips) {
+        ASSERT_NE(AppTooltip::of(button(entry.action)), nullptr);
+        EXPECT_EQ(AppTooltip::of(button(entry.action))->text(), QString::fromUtf8(entry.tooltip));
+    }
+    EXPECT_EQ(AppTooltip::of(group->zoomLabel())->text(), "Pinch trackpad to zoom");
+}
+
+TEST_F(ActionGroupTest, ZoomButtonsStepAndStopAtTheLimit)
+{
+    QStringList shown;
+    for (int step = 0; step < 5; ++step) {
+        press(Action::zoomOut);
+        shown << group->zoomLabel()->text();
+    }
+    EXPECT_EQ(shown.join(' '), "87% 76% 66% 57% 50%");
+    EXPECT_FALSE(button(Action::zoomOut)->isEnabled());
+    press(Action::zoomIn);
+    EXPECT_EQ(group->zoomLabel()->text(), "57%");
+    EXPECT_TRUE(button(Action::zoomOut)->isEnabled());
+}
+
+TEST_F(ActionGroupTest, UndoAndRedoFollowTheHistory)
+{
+    state().pushUndoSnapshot();
+    state().setAnnotations({rectangleAt(0.1)});
+    settle();
+    EXPECT_TRUE(button(Action::undo)->isEnabled());
+    press(Action::undo);
+    EXPECT_TRUE(state().annotations().isEmpty());
+    EXPECT_FALSE(button(Action::undo)->isEnabled());
+    EXPECT_TRUE(button(Action::redo)->isEnabled());
+    press(Action::redo);
+    EXPECT_EQ(state().annotations().size(), 1);
+}
+
+TEST_F(ActionGroupTest, TheBackgroundButtonClearsTheSelectionAndTogglesTheInspector)
+{
+    const EditorAnnotation shape = rectangleAt(0.1);
+    state().setAnnotations({shape});
+    state().selection().selectAnnotation(shape);
+    settle();
+    press(Action::background);
+    EXPECT_TRUE(state().selectedAnnotationIDs().isEmpty());
+    EXPECT_TRUE(state().showBackgroundInspector());
+    EXPECT_TRUE(state().backgroundEnabled());
+    EXPECT_TRUE(button(Action::background)->isSelected());
+    EXPECT_TRUE(window->findChild<BackgroundInspectorPanel*>());
+    press(Action::background);
+    EXPECT_FALSE(state().showBackgroundInspector());
+    EXPECT_TRUE(state().backgroundEnabled());
+    EXPECT_FALSE(button(Action::background)->isSelected());
+}
+
+TEST_F(ActionGroupTest, RenameRetitlesTheWindowAndShowsAGreenRenamed)
+{
+    press(Action::rename);
+    ASSERT_TRUE(group->renamePopover());
+    EXPECT_TRUE(group->renamePopover()->isShown());
+    EXPECT_TRUE(button(Action::rename)->isSelected());
+    RenamePopoverView* view = group->renameView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->field()->hasFocus(); }));
+    view->field()->selectAll();
+    QTest::keyClicks(view->field(), QStringLiteral("Launch plan"));
+    QTest::keyClick(view->field(), Qt::Key_Return);
+    settle();
+    const QString renamed = QFileInfo(screenshot).absolutePath() + QStringLiteral("/Launch plan.png");
+    EXPECT_TRUE(QFile::exists(renamed));
+    EXPECT_EQ(window->windowTitle(), "Edit Launch plan.png");
+    EXPECT_FALSE(group->renamePopover()->isShown());
+    EXPECT_FALSE(button(Action::rename)->isSelected());
+    EXPECT_TRUE(group->statusLabel()->isVisible());
+    EXPECT_EQ(group->statusLabel()->text(), "Renamed");
+    EXPECT_EQ(group->statusLabel()->palette().color(QPalette::WindowText), QColor(52, 199, 89));
+}
+
+TEST_F(ActionGroupTest, DownloadWritesTheEditedFileAndRevealsItShareHandsOverAPng)
+{
+    press(Action::download);
+    ASSERT_EQ(context.revealedFiles.size(), 1);
+    EXPECT_TRUE(context.revealedFiles.front().endsWith("Shot-edited.png"));
+    EXPECT_TRUE(QFile::exists(context.revealedFiles.front()));
+    EXPECT_EQ(group->statusLabel()->text(), "Downloaded");
+    EXPECT_EQ(group->statusLabel()->palette().color(QPalette::WindowText), QColor(52, 199, 89));
+
+    press(Action::share);
+    ASSERT_EQ(context.shares.size(), 1);
+    ASSERT_EQ(context.shares.front().filePaths.size(), 1);
+    EXPECT_FALSE(QImage(context.shares.front().filePaths.front()).isNull());
+}
+
+TEST(ActionGroupRenders, ToolbarLightAndDark)
+{
+    for (const bool dark : {false, true}) {
+        Appearance appearance(dark);
+        EditorTestContext context;
+        ScreenshotEditorManager manager(context.services());
+        const QString path =
+            saveImage(sampleScreenshot(QSize(1440, 900)), context.screenshotFolder() + QStringLiteral("/Shot.png"));
+        manager.open(path, {});
+        ScreenshotEditorWindow* window = manager.controller(path)->window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        window->state().pushUndoSnapshot();
+        window->state().flashSaveMessage(QStringLiteral("Downloaded"));
+        window->state().toggleBackgroundInspector();
+        QTest::qWait(300);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        saveRender(window->grab().toImage(), QStringLiteral("editor-with-inspector") + suffix);
+        auto* toolbar = window->findChild<EditorToolbar*>();
+        saveRender(toolbar->grab().toImage(), QStringLiteral("toolbar-actions") + suffix);
+    }
+}

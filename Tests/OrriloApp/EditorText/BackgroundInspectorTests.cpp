@@ -1,0 +1,175 @@
+// The background inspector: its switches, sliders and preset tiles show and write the editor's
+// background settings.
+#include "TextViewsFixture.h"
+#include "UI/Common/AppTooltip.h"
+#include "UI/Editor/Views/Inspector/BackgroundInspectorPanel.h"
+#include "UI/Editor/Views/Inspector/BackgroundPresetTile.h"
+#include "UI/Editor/Views/Inspector/InspectorCheckBox.h"
+#include "UI/Editor/Views/Inspector/InspectorSettingRow.h"
+
+#include <QLabel>
+#include <QSlider>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class InspectorTest : public ::testing::Test
+{
+protected:
+    InspectorTest()
+    {
+        panel = std::make_unique<BackgroundInspectorPanel>(*fixture.state);
+        panel->setFixedWidth(290);
+        panel->adjustSize();
+        panel->show();
+        TextViewsFixture::settle();
+    }
+
+    TextViewsFixture fixture;
+    std::unique_ptr<BackgroundInspectorPanel> panel;
+};
+
+} // namespace
+
+TEST_F(InspectorTest, ANewWindowShowsTheInitialSettings)
+{
+    EXPECT_FALSE(panel->backgroundToggle()->isChecked());
+    EXPECT_TRUE(panel->automaticToggle()->isChecked());
+    EXPECT_TRUE(panel->tile(1)->isSelected());
+    for (BackgroundPresetTile* tile : panel->gradientTiles() + panel->solidTiles())
+        EXPECT_EQ(tile->isSelected(), tile->preset().id == 1);
+    EXPECT_FALSE(panel->sliderGroup()->isEnabled());
+    EXPECT_DOUBLE_EQ(panel->sliderGroupOpacity(), 0.52);
+    EXPECT_NEAR(panel->paddingRow()->valueAt(panel->paddingRow()->slider()->value()), 44, 0.05);
+    EXPECT_EQ(panel->radiusRow()->slider()->value(), 0);
+    EXPECT_EQ(panel->shadowRow()->slider()->value(), 0);
+    EXPECT_EQ(panel->gradientTiles().size(), 10);
+    EXPECT_EQ(panel->solidTiles().size(), 6);
+}
+
+TEST_F(InspectorTest, TappingATileSelectsItAndTurnsTheBackgroundOn)
+{
+    EditorState& state = *fixture.state;
+    QTest::mouseClick(panel->tile(7), Qt::LeftButton);
+    TextViewsFixture::settle();
+    EXPECT_EQ(state.selectedBackgroundPresetID(), 7);
+    EXPECT_TRUE(state.backgroundEnabled());
+    EXPECT_TRUE(panel->backgroundToggle()->isChecked());
+    EXPECT_TRUE(panel->tile(7)->isSelected());
+    EXPECT_FALSE(panel->tile(1)->isSelected());
+    // The automatic style ran for the 1440 x 900 screenshot: round(0.065 x 900) = 59.
+    EXPECT_DOUBLE_EQ(state.canvasPadding(), 59);
+
+    // The selected tile again, with the background on: nothing changes.
+    const auto before = state.captureSnapshot();
+    QTest::mouseClick(panel->tile(7), Qt::LeftButton);
+    TextViewsFixture::settle();
+    EXPECT_EQ(state.selectedBackgroundPresetID(), 7);
+    EXPECT_TRUE(state.backgroundEnabled());
+    EXPECT_DOUBLE_EQ(state.canvasPadding(), 59);
+    EXPECT_TRUE(state.undoStack().isEmpty());
+    ASSERT_TRUE(before);
+}
+
+TEST_F(InspectorTest, SwitchesWriteTheBackgroundSettings)
+{
+    EditorState& state = *fixture.state;
+    QTest::mouseClick(panel->backgroundToggle(), Qt::LeftButton);
+    TextViewsFixture::settle();
+    EXPECT_TRUE(state.backgroundEnabled());
+    const double automaticPadding = state.canvasPadding();
+
+    // Automatic off: the sliders are enabled and show what the automatic style left in place.
+    QTest::mouseClick(panel->automaticToggle(), Qt::LeftButton);
+    TextViewsFixture::settle();
+    EXPECT_FALSE(state.backgroundAutoStyleEnabled());
+    EXPECT_TRUE(panel->sliderGroup()->isEnabled());
+    EXPECT_DOUBLE_EQ(panel->sliderGroupOpacity(), 1.0);
+    EXPECT_NEAR(panel->paddingRow()->valueAt(panel->paddingRow()->slider()->value()), automaticPadding, 0.05);
+
+    // The padding slider's lower end is 8, its upper end 360; radius and shadow write their own.
+    panel->paddingRow()->slider()->setValue(0);
+    EXPECT_DOUBLE_EQ(state.canvasPadding(), 8);
+    panel->paddingRow()->slider()->setValue(InspectorSettingRow::sliderSteps);
+    EXPECT_DOUBLE_EQ(state.canvasPadding(), 360);
+    panel->radiusRow()->slider()->setValue(InspectorSettingRow::sliderSteps / 2);
+    EXPECT_DOUBLE_EQ(state.contentCornerRadius(), 28);
+    panel->shadowRow()->slider()->setValue(InspectorSettingRow::sliderSteps / 4);
+    EXPECT_DOUBLE_EQ(state.contentShadowAmount(), 0.25);
+    // Slider changes record no undo step of their own.
+    EXPECT_TRUE(state.undoStack().isEmpty());
+
+    // Background off changes nothing else.
+    QTest::mouseClick(panel->backgroundToggle(), Qt::LeftButton);
+    TextViewsFixture::settle();
+    EXPECT_FALSE(state.backgroundEnabled());
+    EXPECT_DOUBLE_EQ(state.canvasPadding(), 360);
+}
+
+TEST_F(InspectorTest, RadiusAndShadowShareARowBelowThePaddingRow)
+{
+    const auto top = [](QWidget* widget) { return widget->mapTo(widget->window(), QPoint(0, 0)).y(); };
+    EXPECT_EQ(top(panel->radiusRow()), top(panel->shadowRow()));
+    EXPECT_GT(top(panel->radiusRow()), top(panel->paddingRow()));
+    EXPECT_LT(panel->radiusRow()->x(), panel->shadowRow()->x());
+    EXPECT_EQ(panel->paddingRow()->titleLabel()->width(), 58);
+}
+
+TEST_F(InspectorTest, TooltipsNameWhatEachControlDoes)
+{
+    struct Case
+    {
+        QWidget* widget;
+        QString text;
+    };
+    const Case cases[] = {
+        {panel->backgroundToggle(), QStringLiteral("Enable background")},
+        {panel->paddingRow()->slider(), QStringLiteral("Adjust padding")},
+        {panel->radiusRow()->slider(), QStringLiteral("Adjust radius")},
+        {panel->shadowRow()->slider(), QStringLiteral("Adjust shadow")},
+        {panel->tile(0), QStringLiteral("Select gradient preset")},
+        {panel->tile(105), QStringLiteral("Select solid color")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const AppTooltip* tooltip = AppTooltip::of(c.widget);
+        ASSERT_NE(tooltip, nullptr);
+        EXPECT_EQ(tooltip->text(), c.text);
+        EXPECT_DOUBLE_EQ(tooltip->delay(), 0.45);
+    }
+    EXPECT_EQ(AppTooltip::of(panel->automaticToggle()), nullptr);
+}
+
+TEST_F(InspectorTest, SolidTilesFillEvenlyAndGradientsRunCornerToCorner)
+{
+    const QImage white = panel->tile(100)->grab().toImage();
+    EXPECT_EQ(white.pixelColor(28, 28), QColor(Qt::white));
+    const QImage black = panel->tile(105)->grab().toImage();
+    EXPECT_EQ(black.pixelColor(14, 14), QColor(Qt::black));
+    EXPECT_EQ(black.pixelColor(42, 42), QColor(Qt::black));
+    const QImage gradient = panel->tile(2)->grab().toImage();
+    EXPECT_TRUE(colorNear(gradient.pixelColor(8, 8), QColor::fromRgbF(0.67f, 0.30f, 0.96f), 18));
+    EXPECT_TRUE(colorNear(gradient.pixelColor(48, 48), QColor::fromRgbF(0.27f, 0.79f, 0.96f), 18));
+}
+
+TEST(InspectorRenders, LightAndDark)
+{
+    for (const bool dark : {false, true}) {
+        Appearance appearance(dark);
+        TextViewsFixture fixture;
+        fixture.state->setBackgroundEnabled(true);
+        fixture.state->setSelectedBackgroundPresetID(3);
+        QWidget backdrop;
+        backdrop.setAutoFillBackground(true);
+        auto* panel = new BackgroundInspectorPanel(*fixture.state, &backdrop);
+        panel->setFixedWidth(290);
+        panel->adjustSize();
+        panel->move(12, 12);
+        backdrop.resize(panel->width() + 24, panel->height() + 24);
+        backdrop.show();
+        TextViewsFixture::settle();
+        saveRender(backdrop.grab().toImage(), dark ? "inspector-dark" : "inspector-light");
+        EXPECT_GT(panel->height(), 300);
+    }
+}

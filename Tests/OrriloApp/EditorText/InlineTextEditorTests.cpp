@@ -1,0 +1,142 @@
+// The inline text box on the canvas: it shows and edits the editor's inline text, commits and
+// cancels through the editor, and draws its text where the committed text box draws it.
+#include "TextViewsFixture.h"
+#include "UI/Editor/Text/EditorTextLayout.h"
+#include "UI/Editor/Views/TextEditing/InlineEditingTextView.h"
+#include "UI/Editor/Views/TextEditing/InlineEditingTextViewContainer.h"
+#include "UI/Editor/Views/TextEditing/InlineTextEditorView.h"
+
+#include <QPainter>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QRectF frameAt(const QRectF& imageRect, QPointF anchor, double width, double height)
+{
+    return QRectF(imageRect.left() + anchor.x() * imageRect.width(), imageRect.top() + anchor.y() * imageRect.height(),
+                  width, height);
+}
+
+} // namespace
+
+TEST(InlineTextEditor, TypingGoesIntoTheEditorsInlineTextAndReturnCommits)
+{
+    TextViewsFixture fixture;
+    EditorState& state = *fixture.state;
+    state.setTool(EditorTool::text);
+    state.setInlineTextAnchor(QPointF(0.2, 0.3));
+    state.setInlineTextSelectAllToken(state.inlineTextSelectAllToken() + 1);
+    InlineTextEditorView box(state, fixture.canvas.get());
+    box.present(frameAt(fixture.imageRect(), QPointF(0.2, 0.3), 150, 34), fixture.imageRect());
+    QTest::qWait(50);
+    ASSERT_TRUE(box.container()->textView()->hasFocus());
+    EXPECT_TRUE(state.isInlineTextFocused());
+
+    QTest::keyClicks(box.container()->textView(), "Ship it");
+    EXPECT_EQ(state.inlineTextValue(), "Ship it");
+    QTest::keyClick(box.container()->textView(), Qt::Key_Return);
+    EXPECT_FALSE(state.inlineTextAnchor());
+    ASSERT_EQ(state.annotations().size(), 1);
+    EXPECT_EQ(state.annotations().front().text, "Ship it");
+}
+
+TEST(InlineTextEditor, EscapeLeavesAnEditedAnnotationAsItWas)
+{
+    TextViewsFixture fixture;
+    EditorState& state = *fixture.state;
+    EditorAnnotation text;
+    text.tool = EditorTool::text;
+    text.start = QPointF(0.1, 0.1);
+    text.end = QPointF(0.4, 0.1);
+    text.text = QStringLiteral("Before");
+    text.textStyle = EditorTextStyle();
+    state.setAnnotations({text});
+    state.setEditingTextAnnotationID(text.id);
+    state.setInlineTextAnchor(text.start);
+    state.setInlineTextValue(*text.text);
+    InlineTextEditorView box(state, fixture.canvas.get());
+    box.present(frameAt(fixture.imageRect(), text.start, 200, 40), fixture.imageRect());
+    QTest::qWait(50);
+    QTest::keyClicks(box.container()->textView(), "After");
+    EXPECT_EQ(state.inlineTextValue(), "After");
+    QTest::keyClick(box.container()->textView(), Qt::Key_Escape);
+    EXPECT_FALSE(state.inlineTextAnchor());
+    ASSERT_EQ(state.annotations().size(), 1);
+    EXPECT_EQ(state.annotations().front().text, "Before");
+}
+
+TEST(InlineTextEditor, TheTextViewFollowsTheDraftStyleAndColour)
+{
+    TextViewsFixture fixture;
+    EditorState& state = *fixture.state;
+    state.setInlineTextAnchor(QPointF(0.2, 0.3));
+    state.setInlineTextValue(QStringLiteral("Styled"));
+    InlineTextEditorView box(state, fixture.canvas.get());
+    const QRectF frame = frameAt(fixture.imageRect(), QPointF(0.2, 0.3), 150, 34);
+    box.present(frame, fixture.imageRect());
+    const double smallSize = box.container()->textView()->font().pointSizeF();
+
+    EditorTextStyle style = state.inlineTextDraftStyle();
+    style.fontSize = 56;
+    style.isBold = true;
+    style.alignment = EditorTextAlignment::center;
+    state.setInlineTextDraftStyle(style);
+    state.setSelectedColor(QColor(40, 160, 60));
+    box.present(frame, fixture.imageRect());
+    InlineEditingTextView* view = box.container()->textView();
+    // Sizes are image points scaled to the canvas.
+    EXPECT_NEAR(view->font().pointSizeF(), smallSize * 2, 0.01);
+    EXPECT_EQ(view->font().weight(), QFont::Bold);
+    EXPECT_EQ(view->textAlignment(), EditorTextAlignment::center);
+    EXPECT_EQ(view->palette().color(QPalette::Text), QColor(40, 160, 60));
+}
+
+// What is typed is drawn where the committed text box draws it: the glyphs do not move on commit.
+TEST(InlineTextEditor, TextIsDrawnWhereTheCommittedTextBoxDrawsIt)
+{
+    TextViewsFixture fixture;
+    EditorState& state = *fixture.state;
+    const QString typed = QStringLiteral("Measure twice, cut once. The text wraps onto a second line.");
+    state.setInlineTextAnchor(QPointF(0.25, 0.4));
+    state.setInlineTextValue(typed);
+    const QRectF imageRect = fixture.imageRect();
+    const EditorTextStyle scaled = state.previewScaledTextStyle(state.inlineTextDraftStyle(), imageRect);
+    const double width = 250 * (imageRect.width() / 1440.0);
+    const EditorTextLayout committed(typed, EditorState::font(scaled), scaled.alignment, width);
+    const QRectF frame = frameAt(imageRect, QPointF(0.25, 0.4), width, std::max(committed.height(), 34.0));
+
+    InlineTextEditorView box(state, fixture.canvas.get());
+    box.present(frame, imageRect);
+    // After the box's select-all passes: a caret at the start, no selection.
+    QTest::qWait(80);
+    box.container()->textView()->setTextCursor(QTextCursor(box.container()->textView()->document()));
+    box.container()->textView()->clearFocus();
+    TextViewsFixture::settle();
+
+    // The box's own text, black on its white, against the committed layout drawn on white.
+    const QImage shown = box.grab(box.container()->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+    QImage expected(shown.size(), QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    {
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        committed.draw(painter, QPointF(0, 0), Qt::black);
+    }
+    auto inkBounds = [](const QImage& image) {
+        QRect bounds;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                // Dark in every channel: text, not the accent outline.
+                if (qRed(image.pixel(x, y)) < 110 && qGreen(image.pixel(x, y)) < 110 && qBlue(image.pixel(x, y)) < 110)
+                    bounds |= QRect(x, y, 1, 1);
+        return bounds;
+    };
+    const QRect shownInk = inkBounds(shown);
+    const QRect expectedInk = inkBounds(expected);
+    ASSERT_FALSE(expectedInk.isEmpty());
+    EXPECT_LE(std::abs(shownInk.left() - expectedInk.left()), 1);
+    EXPECT_LE(std::abs(shownInk.top() - expectedInk.top()), 1);
+    EXPECT_LE(std::abs(shownInk.right() - expectedInk.right()), 1);
+    EXPECT_LE(std::abs(shownInk.bottom() - expectedInk.bottom()), 1);
+}
