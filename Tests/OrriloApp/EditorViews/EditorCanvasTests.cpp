@@ -1,4 +1,6 @@
 #include "EditorViewFixture.h"
+#include "UI/Editor/Interaction/EditorSelection.h"
+#include "UI/Editor/State/EditorState.h"
 #include "UI/Editor/Views/Canvas/CanvasAnnotationPainter.h"
 #include "UI/Editor/Views/Canvas/CanvasTextBox.h"
 #include "UI/Editor/Views/Canvas/EditorCanvasView.h"
@@ -198,6 +200,40 @@ TEST(EditorCanvas, TheStageIsDrawnOnceWhileAnnotationsChangeAndTheScreenshotScal
     fixture.canvas()->repaint();
     EXPECT_EQ(fixture.canvas()->stageRenderer().renderCount(), stages + 1);
     EXPECT_EQ(fixture.canvas()->stageRenderer().scaleCount(), scales + 1);
+}
+
+TEST(EditorCanvas, SelectionMarksOfAMovedGroupAreCopiedAndMadeAgainForAFinerScale)
+{
+    EditorViewFixture fixture;
+    EditorState& state = fixture.state();
+    QList<EditorAnnotation> group{makeAnnotation(EditorTool::rectangle, {0.1, 0.1}, {0.3, 0.3}, Qt::red),
+                                  makeAnnotation(EditorTool::arrow, {0.4, 0.2}, {0.6, 0.4}, Qt::blue),
+                                  makeAnnotation(EditorTool::ellipse, {0.2, 0.5}, {0.4, 0.7}, Qt::green)};
+    state.setTool(std::nullopt);
+    state.setAnnotations(group);
+    state.selection().selectAnnotation(group[0]);
+    state.selection().toggleAnnotationSelection(group[1]);
+    state.selection().toggleAnnotationSelection(group[2]);
+    fixture.grab();
+    const AnnotationSpriteCache& marks = fixture.canvas()->selectionSprites();
+    EXPECT_EQ(marks.drawCount(), 3);
+    for (int step = 0; step < 10; ++step) {
+        for (EditorAnnotation& member : group) {
+            member.start += QPointF(0.01, 0.005);
+            member.end += QPointF(0.01, 0.005);
+        }
+        state.setAnnotations(group);
+        fixture.settle();
+        fixture.canvas()->repaint();
+    }
+    EXPECT_EQ(marks.drawCount(), 3);
+    // An image rendered at twice the scale gets copies drawn at that scale, not enlarged ones.
+    fixture.grab(2);
+    EXPECT_EQ(marks.drawCount(), 6);
+    // One annotation left selected shows its handles: its marks are drawn anew.
+    state.selection().selectAnnotation(group[1]);
+    fixture.grab(2);
+    EXPECT_GT(marks.drawCount(), 6);
 }
 
 TEST(EditorCanvas, AVeryWideScreenshotStaysUsableAndIsScaledToWhatShows)

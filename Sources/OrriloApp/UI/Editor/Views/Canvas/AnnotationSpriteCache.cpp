@@ -3,6 +3,7 @@
 #include "UI/Editor/Geometry/CanvasLayout.h"
 #include "UI/Editor/Views/Canvas/CanvasAnnotationPainter.h"
 #include "UI/Editor/Views/Canvas/CanvasTextBox.h"
+#include "UI/Editor/Views/Canvas/SelectionOverlayPainter.h"
 
 #include <QPainter>
 #include <QSet>
@@ -19,6 +20,9 @@ constexpr double slack = 3;
 constexpr double maximumSpriteSide = 2048;
 // How far the canvas's rounded corners reach in from its edges.
 constexpr double cornerReach = 12;
+// How far selection marks reach out of their outline and handle centres: half a square text
+// handle and its stroke.
+constexpr double markReach = SelectionOverlayPainter::textHandleSide / 2 + 1;
 
 bool near(const QPointF& a, const QPointF& b)
 {
@@ -56,7 +60,7 @@ bool AnnotationSpriteCache::Shape::looksLike(const Shape& other) const
            && a.fillOpacity == b.fillOpacity && sameText
            && std::abs(imageRectSize.width() - other.imageRectSize.width()) < sameness
            && std::abs(imageRectSize.height() - other.imageRectSize.height()) < sameness
-           && pixelRatio == other.pixelRatio && (a.tool != EditorTool::crop || context.accent == other.context.accent)
+           && pixelRatio == other.pixelRatio && handles == other.handles && context.accent == other.context.accent
            && sameOffsets(a, b);
 }
 
@@ -83,9 +87,30 @@ QRectF AnnotationSpriteCache::drawnBounds(const EditorAnnotation& annotation, co
     return bounds.adjusted(-reach, -reach, reach, reach);
 }
 
+QRectF AnnotationSpriteCache::markBounds(const EditorAnnotation& annotation, const QRectF& imageRect,
+                                         const CanvasPaintContext& context, bool handles)
+{
+    QRectF bounds = SelectionOverlayPainter::outlineRect(annotation, imageRect, context);
+    if (handles) {
+        for (const QPointF& centre : SelectionOverlayPainter::handleCentres(annotation, imageRect, context))
+            bounds |= QRectF(centre, QSizeF(0, 0));
+    }
+    const double reach = markReach + slack;
+    return bounds.adjusted(-reach, -reach, reach, reach);
+}
+
+void AnnotationSpriteCache::draw(QPainter& painter, const Shape& shape, const QRectF& imageRect) const
+{
+    if (m_layer == Layer::selectionMarks)
+        SelectionOverlayPainter::draw(painter, shape.annotation, imageRect, shape.handles, shape.context);
+    else
+        CanvasAnnotationPainter::draw(painter, shape.annotation, imageRect, shape.context);
+}
+
 void AnnotationSpriteCache::paint(QPainter& painter, const QList<EditorAnnotation>& annotations,
                                   const std::optional<QUuid>& hidden, const QPainterPath& canvas,
-                                  const QRectF& imageRect, const CanvasPaintContext& context, double pixelRatio)
+                                  const QRectF& imageRect, const CanvasPaintContext& context, double pixelRatio,
+                                  const std::optional<QUuid>& handlesFor)
 {
     const QRectF bounds = canvas.boundingRect();
     // Clear of the corner squares, an area lies in the canvas's shape: a copy there needs only the
@@ -106,17 +131,19 @@ void AnnotationSpriteCache::paint(QPainter& painter, const QList<EditorAnnotatio
             continue;
         present.insert(annotation.id);
         const QPointF anchor = CanvasLayout::canvasPoint(annotation.start, imageRect) * pixelRatio;
-        const Shape shape{annotation, imageRect.size(), pixelRatio, context};
+        const bool handles = m_layer == Layer::selectionMarks && annotation.id == handlesFor;
+        const Shape shape{annotation, imageRect.size(), pixelRatio, context, handles};
         auto sprite = m_sprites.find(annotation.id);
         if (sprite == m_sprites.end() || !sprite->shape.looksLike(shape)) {
             ++m_drawCount;
-            const QRectF drawn = drawnBounds(annotation, imageRect, context);
+            const QRectF drawn = m_layer == Layer::selectionMarks ? markBounds(annotation, imageRect, context, handles)
+                                                                  : drawnBounds(annotation, imageRect, context);
             const QRect pixels = QRectF(drawn.topLeft() * pixelRatio, drawn.size() * pixelRatio).toAlignedRect();
             // Shapes reaching out of the canvas or larger than a copy is worth are drawn directly.
             if (!bounds.contains(drawn) || pixels.width() > maximumSpriteSide || pixels.height() > maximumSpriteSide) {
                 m_sprites.remove(annotation.id);
                 painter.setClipPath(canvas);
-                CanvasAnnotationPainter::draw(painter, annotation, imageRect, context);
+                draw(painter, shape, imageRect);
                 continue;
             }
             QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
@@ -124,7 +151,7 @@ void AnnotationSpriteCache::paint(QPainter& painter, const QList<EditorAnnotatio
             QPainter spritePainter(&image);
             spritePainter.translate(-QPointF(pixels.topLeft()));
             spritePainter.scale(pixelRatio, pixelRatio);
-            CanvasAnnotationPainter::draw(spritePainter, annotation, imageRect, context);
+            draw(spritePainter, shape, imageRect);
             spritePainter.end();
             image.setDevicePixelRatio(pixelRatio);
             sprite = m_sprites.insert(annotation.id, Sprite{shape, image, QPointF(pixels.topLeft()) - anchor});

@@ -14,17 +14,24 @@
 
 class QPainter;
 
-// Each annotation drawn once into a small image of its own at the canvas's scale and copied to
-// where it lies at every paint: an annotation that is only moved is copied, not drawn again. An
-// annotation too large for a copy, or partly outside the canvas, is drawn directly.
+// Each annotation (or its selection marks) drawn once into a small image of its own at the
+// canvas's scale and copied to where it lies at every paint: an annotation that is only moved is
+// copied, not drawn again. One too large for a copy, or partly outside the canvas, is drawn
+// directly.
 class AnnotationSpriteCache
 {
 public:
+    // What the copies show: the annotations themselves, or the selection marks over them.
+    enum class Layer { annotations, selectionMarks };
+
+    explicit AnnotationSpriteCache(Layer layer = Layer::annotations) : m_layer(layer) {}
+
     // Draws the annotations (but `hidden`) clipped to `canvas` (its shape, in logical points), the
-    // image lying at `imageRect`, as the canvas draws them.
+    // image lying at `imageRect`, as the canvas draws them; selection marks show their handles on
+    // the annotation `handlesFor` only.
     void paint(QPainter& painter, const QList<EditorAnnotation>& annotations, const std::optional<QUuid>& hidden,
                const QPainterPath& canvas, const QRectF& imageRect, const CanvasPaintContext& context,
-               double pixelRatio);
+               double pixelRatio, const std::optional<QUuid>& handlesFor = std::nullopt);
 
     // How many annotations were drawn (into a copy or directly) rather than copied (for tests).
     int drawCount() const { return m_drawCount; }
@@ -37,6 +44,7 @@ private:
         QSizeF imageRectSize;
         double pixelRatio = 1;
         CanvasPaintContext context;
+        bool handles = false;
         bool looksLike(const Shape& other) const;
     };
     struct Sprite
@@ -49,7 +57,11 @@ private:
 
     static QRectF drawnBounds(const EditorAnnotation& annotation, const QRectF& imageRect,
                               const CanvasPaintContext& context);
+    static QRectF markBounds(const EditorAnnotation& annotation, const QRectF& imageRect,
+                             const CanvasPaintContext& context, bool handles);
+    void draw(QPainter& painter, const Shape& shape, const QRectF& imageRect) const;
 
+    Layer m_layer;
     QHash<QUuid, Sprite> m_sprites;
     int m_drawCount = 0;
 };

@@ -5,13 +5,13 @@
 #include "UI/Editor/State/EditorState.h"
 #include "UI/Editor/Views/Canvas/CanvasAnnotationPainter.h"
 #include "UI/Editor/Views/Canvas/PlacementHintPainter.h"
-#include "UI/Editor/Views/Canvas/SelectionOverlayPainter.h"
 #include "UI/Editor/Views/EditorViewColors.h"
 #include "UI/Editor/Views/TextEditing/CanvasTextOverlays.h"
 
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
+#include <QTransform>
 
 QString EditorCanvasView::footerText()
 {
@@ -125,20 +125,28 @@ void EditorCanvasView::paintLayers(QPainter& painter)
     // they reach into one, as a clip path is costly for every pixel it covers.
     const QPainterPath roundedCanvas =
         ContinuousRoundedRect::path(QRectF(rect()), CanvasStageRenderer::canvasCornerRadius);
-    m_sprites.paint(painter, m_state.annotations(), editing, roundedCanvas, imageRect, context,
-                    painter.device()->devicePixelRatioF());
-    painter.setClipPath(roundedCanvas);
+    // Copies are made at the scale the painter really draws at: the screen's, or that of an image
+    // the window is rendered into.
+    const QTransform toDevice = painter.deviceTransform();
+    const double pixelRatio = toDevice.type() <= QTransform::TxScale && toDevice.m11() == toDevice.m22()
+                                  ? toDevice.m11()
+                                  : painter.device()->devicePixelRatioF();
+    m_sprites.paint(painter, m_state.annotations(), editing, roundedCanvas, imageRect, context, pixelRatio);
 
     // Selection marks, in selection mode only; handles only for a single primary selection.
+    QList<EditorAnnotation> selected;
     if (!tool) {
-        const QSet<QUuid>& selected = m_state.selectedAnnotationIDs();
+        const QSet<QUuid>& ids = m_state.selectedAnnotationIDs();
         for (const EditorAnnotation& annotation : m_state.annotations()) {
-            if (!selected.contains(annotation.id))
-                continue;
-            const bool handles = selected.size() == 1 && m_state.selectedAnnotationID() == annotation.id;
-            SelectionOverlayPainter::draw(painter, annotation, imageRect, handles, context);
+            if (ids.contains(annotation.id))
+                selected.append(annotation);
         }
     }
+    const std::optional<QUuid> handlesFor =
+        m_state.selectedAnnotationIDs().size() == 1 ? m_state.selectedAnnotationID() : std::nullopt;
+    m_selectionSprites.paint(painter, selected, std::nullopt, roundedCanvas, imageRect, context, pixelRatio,
+                             handlesFor);
+    painter.setClipPath(roundedCanvas);
 
     if (const std::optional<EditorAnnotation>& draft = m_state.draftAnnotation()) {
         painter.save();

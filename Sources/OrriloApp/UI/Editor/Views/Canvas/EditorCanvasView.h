@@ -42,6 +42,7 @@ public:
     const Geometry& canvasGeometry() const { return m_geometry; }
     const CanvasStageRenderer& stageRenderer() const { return m_stageRenderer; }
     const AnnotationSpriteCache& annotationSprites() const { return m_sprites; }
+    const AnnotationSpriteCache& selectionSprites() const { return m_selectionSprites; }
     CanvasPaintContext paintContext() const;
     CanvasPointerInput& input() { return m_input; }
     // The box in which inline text is typed, shown over the canvas while a text session is open.
@@ -75,4 +76,5 @@ private:
     Geometry m_geometry;
     CanvasStageRenderer m_stageRenderer;
     AnnotationSpriteCache m_sprites;
+    AnnotationSpriteCache m_selectionSprites{AnnotationSpriteCache::Layer::selectionMarks};
 };
