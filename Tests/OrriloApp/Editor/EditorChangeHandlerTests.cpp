@@ -5,6 +5,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 EditorAnnotation annotation(EditorTool tool, double lineWidth = 5)
@@ -270,4 +272,41 @@ TEST_F(EditorHandlers, DisappearingEndsTheMoveAndRemovesTheMonitors)
               QStringList({QStringLiteral("text move session end reason=onDisappear changed=false ids=1 "
                                           "fromSelectionRect=true")}));
     ASSERT_EQ(cursors.size(), 1);
+}
+
+TEST_F(EditorHandlers, AChangeIsMarkedTypedTextOnlyWhenNothingElseChangedInTheSameTurn)
+{
+    // The canvas skips its repaint for such a change, so anything else changed alongside must clear it.
+    struct Case
+    {
+        const char* name;
+        std::function<void(EditorState&)> change;
+        bool onlyText;
+    };
+    const QList<Case> cases{
+        {"typed text alone", [](EditorState& s) { s.setInlineTextValue(QStringLiteral("ab")); }, true},
+        {"typed text and a tool",
+         [](EditorState& s) {
+             s.setInlineTextValue(QStringLiteral("abc"));
+             s.setTool(EditorTool::rectangle);
+         },
+         false},
+        {"a tool then typed text",
+         [](EditorState& s) {
+             s.setTool(EditorTool::ellipse);
+             s.setInlineTextValue(QStringLiteral("abcd"));
+         },
+         false},
+        {"an annotation", [](EditorState& s) { s.setAnnotations({annotation(EditorTool::arrow)}); }, false},
+    };
+    for (const Case& testCase : cases) {
+        QList<bool> seen;
+        const auto connection = QObject::connect(state.get(), &EditorState::changed, state.get(),
+                                                 [&] { seen.append(state->changedOnlyInlineText()); });
+        testCase.change(*state);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.isEmpty(); })) << testCase.name;
+        QObject::disconnect(connection);
+        EXPECT_EQ(seen, QList<bool>{testCase.onlyText}) << testCase.name;
+        EXPECT_FALSE(state->changedOnlyInlineText()) << testCase.name;
+    }
 }
