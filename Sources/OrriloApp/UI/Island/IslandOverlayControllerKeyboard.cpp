@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QWindow>
 
 namespace {
 
@@ -28,6 +29,11 @@ bool IslandOverlayController::eventFilter(QObject* watched, QEvent* event)
 {
     // Key presses are looked at once, on their way into a window, before any widget sees them.
     if (event->type() != QEvent::KeyPress || !watched->isWindowType())
+        return false;
+    // Keys on their way into another of Orrilo's windows (an editor, the onboarding) belong to it,
+    // even while the island shows or the pointer rests on it: Space typed into an editor's text
+    // box is a space, not the island's preview.
+    if (watched != static_cast<QObject*>(m_panel->windowHandle()))
         return false;
     if (!m_panel->isVisible() || !(m_panel->isKeyWindow() || m_isHovered))
         return false;
