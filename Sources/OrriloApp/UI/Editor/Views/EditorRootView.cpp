@@ -73,7 +73,6 @@ void EditorRootView::setInspectorPanel(QWidget* panel)
     if (panel) {
         panel->setParent(m_inspectorSlot);
         panel->setFixedWidth(inspectorWidth);
-        panel->setGraphicsEffect(new QGraphicsOpacityEffect(panel));
         m_inspectorLayout->addWidget(panel);
     }
     m_inspectorShown = false;
@@ -86,9 +85,20 @@ void EditorRootView::applyInspectorProgress(double progress)
     m_inspectorProgress = progress;
     m_inspectorSlot->setFixedWidth(int(std::lround(progress * (rowSpacing + inspectorWidth))));
     m_inspectorSlot->setVisible(progress > 0);
-    if (m_inspectorPanel)
-        if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(m_inspectorPanel->graphicsEffect()))
-            fade->setOpacity(progress);
+    if (!m_inspectorPanel)
+        return;
+    // The fade exists only while the panel slides: Qt draws no effect nested in another, and the
+    // panel's sliders fade with one of their own, so a fade left in place hid them.
+    if (progress > 0 && progress < 1) {
+        auto* fade = qobject_cast<QGraphicsOpacityEffect*>(m_inspectorPanel->graphicsEffect());
+        if (!fade) {
+            fade = new QGraphicsOpacityEffect(m_inspectorPanel);
+            m_inspectorPanel->setGraphicsEffect(fade);
+        }
+        fade->setOpacity(progress);
+    } else {
+        m_inspectorPanel->setGraphicsEffect(nullptr);
+    }
 }
 
 void EditorRootView::refresh()
