@@ -340,7 +340,6 @@ public:
     void setTextBold(bool bold);
     void setTextItalic(bool italic);
     void applyTextAlignment(EditorTextAlignment alignment);
-    void updateSelectedTextStyle(const QString& logMessage, const std::function<void(EditorTextStyle&)>& change);
     EditorTextStyle previewScaledTextStyle(const EditorTextStyle& style, const QRectF& imageRect);
     static QFont font(const EditorTextStyle& style);
     QSizeF measuredTextLayoutSize(const EditorAnnotation& annotation, const QRectF& imageRect);
@@ -402,6 +401,8 @@ private:
     void setFileURL(const QString& fileURL) { assign(m_fileURL, fileURL); }
     bool restore(const EditorSnapshot& snapshot);
     QSizeF textBoxSizeFor(const EditorAnnotation& annotation, const QRectF& imageRect);
+    // Applies `change` to the draft style and, unless a box is being typed, to the selected text.
+    void applyTextStyleChange(const QString& logMessage, const std::function<void(EditorTextStyle&)>& change);
 
     // Change handlers.
     void toolDidChange();
