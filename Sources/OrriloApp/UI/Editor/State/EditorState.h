@@ -88,7 +88,6 @@ public:
     AnnotationClipboard& clipboard() { return *m_clipboard; }
     CropCommand& crop() { return *m_crop; }
     EditorKeyboardShortcuts& keyboardShortcuts() { return *m_keyboardShortcuts; }
-    EditorEventMonitors& eventMonitors() { return *m_eventMonitors; }
     // The live modifier keys, pointer, time and active window.
     const EditorSystemInput& systemInput() const { return m_services.systemInput; }
 
@@ -96,7 +95,6 @@ public:
     static const QList<QColor>& palette();
     static const QStringList& textFontChoices();
     static const QList<double>& textSizeChoices();
-    static const QList<EditorBackgroundPreset>& backgroundPresets() { return EditorBackgroundPreset::all(); }
 
     // Document.
     QString fileURL() const { return m_fileURL; }
@@ -324,12 +322,6 @@ public:
     std::optional<QSizeF> imagePointSize();
     // The decoded screenshot, decoded again only when its file changed; none when unreadable.
     std::optional<LoadedImage> screenshotImage() { return m_imageCache.image(m_fileURL); }
-    // Grows each time the screenshot is decoded anew (its file changed).
-    int screenshotRevision()
-    {
-        imagePointSize();
-        return m_imageCache.decodeCount();
-    }
     PreviewLayoutRects previewLayoutRects(const QSizeF& imageSize, const QRectF& canvas) const;
     static QRectF mappedRect(const QRectF& rect, const QRectF& from, const QRectF& to);
     QRectF annotationInteractionRect(EditorTool tool, const QRectF& imageRect);
@@ -348,7 +340,6 @@ public:
     void setTextBold(bool bold);
     void setTextItalic(bool italic);
     void applyTextAlignment(EditorTextAlignment alignment);
-    void updateSelectedTextStyle(const QString& logMessage, const std::function<void(EditorTextStyle&)>& change);
     EditorTextStyle previewScaledTextStyle(const EditorTextStyle& style, const QRectF& imageRect);
     static QFont font(const EditorTextStyle& style);
     QSizeF measuredTextLayoutSize(const EditorAnnotation& annotation, const QRectF& imageRect);
@@ -356,8 +347,6 @@ public:
 
     // Rendering.
     std::optional<QImage> renderedImage();
-    // The same without the annotations: what the canvas draws them over.
-    std::optional<QImage> renderedBackdrop();
     double effectiveContentShadowOpacity() const;
     double effectiveContentShadowRadius() const;
     double effectiveContentShadowYOffset() const;
@@ -411,8 +400,9 @@ private:
     void setMonitor(MonitorToken& field, QObject* token);
     void setFileURL(const QString& fileURL) { assign(m_fileURL, fileURL); }
     bool restore(const EditorSnapshot& snapshot);
-    std::optional<QImage> render(bool withAnnotations);
     QSizeF textBoxSizeFor(const EditorAnnotation& annotation, const QRectF& imageRect);
+    // Applies `change` to the draft style and, unless a box is being typed, to the selected text.
+    void applyTextStyleChange(const QString& logMessage, const std::function<void(EditorTextStyle&)>& change);
 
     // Change handlers.
     void toolDidChange();

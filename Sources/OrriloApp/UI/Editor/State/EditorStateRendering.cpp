@@ -29,19 +29,14 @@ void EditorState::applyAutomaticBackgroundStyleIfNeeded()
     setContentShadowAmount(style.shadowAmount);
 }
 
-std::optional<QImage> EditorState::renderedImage() { return render(true); }
-
-std::optional<QImage> EditorState::renderedBackdrop() { return render(false); }
-
-std::optional<QImage> EditorState::render(bool withAnnotations)
+std::optional<QImage> EditorState::renderedImage()
 {
     const std::optional<LoadedImage> source = m_imageCache.image(m_fileURL);
     if (!source)
         return std::nullopt;
     EditorRenderInput input;
     input.source = *source;
-    if (withAnnotations)
-        input.annotations = m_annotations;
+    input.annotations = m_annotations;
     input.backgroundEnabled = m_backgroundEnabled;
     input.canvasPadding = m_canvasPadding;
     input.backgroundPreset = selectedBackgroundPreset();

@@ -35,9 +35,11 @@ double EditorState::effectiveTextSize() const
     return m_inlineTextDraftStyle.fontSize;
 }
 
-void EditorState::updateSelectedTextStyle(const QString& logMessage,
-                                          const std::function<void(EditorTextStyle&)>& change)
+void EditorState::applyTextStyleChange(const QString& logMessage, const std::function<void(EditorTextStyle&)>& change)
 {
+    EditorTextStyle draft = m_inlineTextDraftStyle;
+    change(draft);
+    setInlineTextDraftStyle(draft);
     if (m_inlineTextAnchor)
         return;
     const std::optional<qsizetype> index = selectedTextAnnotationIndex();
@@ -60,38 +62,26 @@ void EditorState::applyTextFont(const QString& fontName)
 {
     if (fontName.isEmpty())
         return;
-    EditorTextStyle draft = m_inlineTextDraftStyle;
-    draft.fontName = fontName;
-    setInlineTextDraftStyle(draft);
-    updateSelectedTextStyle(QStringLiteral("text font set to ") + fontName,
-                            [&](EditorTextStyle& style) { style.fontName = fontName; });
+    applyTextStyleChange(QStringLiteral("text font set to ") + fontName,
+                         [&](EditorTextStyle& style) { style.fontName = fontName; });
 }
 
 void EditorState::setTextBold(bool bold)
 {
-    EditorTextStyle draft = m_inlineTextDraftStyle;
-    draft.isBold = bold;
-    setInlineTextDraftStyle(draft);
-    updateSelectedTextStyle(QStringLiteral("text bold ") + enabledWord(bold),
-                            [&](EditorTextStyle& style) { style.isBold = bold; });
+    applyTextStyleChange(QStringLiteral("text bold ") + enabledWord(bold),
+                         [&](EditorTextStyle& style) { style.isBold = bold; });
 }
 
 void EditorState::setTextItalic(bool italic)
 {
-    EditorTextStyle draft = m_inlineTextDraftStyle;
-    draft.isItalic = italic;
-    setInlineTextDraftStyle(draft);
-    updateSelectedTextStyle(QStringLiteral("text italic ") + enabledWord(italic),
-                            [&](EditorTextStyle& style) { style.isItalic = italic; });
+    applyTextStyleChange(QStringLiteral("text italic ") + enabledWord(italic),
+                         [&](EditorTextStyle& style) { style.isItalic = italic; });
 }
 
 void EditorState::applyTextAlignment(EditorTextAlignment alignment)
 {
-    EditorTextStyle draft = m_inlineTextDraftStyle;
-    draft.alignment = alignment;
-    setInlineTextDraftStyle(draft);
-    updateSelectedTextStyle(QStringLiteral("text alignment set to ") + toRawValue(alignment),
-                            [&](EditorTextStyle& style) { style.alignment = alignment; });
+    applyTextStyleChange(QStringLiteral("text alignment set to ") + toRawValue(alignment),
+                         [&](EditorTextStyle& style) { style.alignment = alignment; });
 }
 
 void EditorState::applyTextSize(double size)
