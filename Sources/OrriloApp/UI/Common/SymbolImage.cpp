@@ -89,13 +89,12 @@ void drawSquareAndPencil(QPainter& painter, qreal stroke)
 void drawCameraViewfinder(QPainter& painter, qreal stroke)
 {
     QPainterPath corners;
-    const qreal arm = 4.2, lo = 2.5, hi = 21.5, r = 2.2;
+    const qreal arm = 4.2, lo = 2.5, hi = 21.5;
     auto bracket = [&](QPointF start, QPointF corner, QPointF end) {
         corners.moveTo(start);
         corners.lineTo(corner);
         corners.lineTo(end);
     };
-    Q_UNUSED(r);
     bracket({lo, lo + arm}, {lo, lo}, {lo + arm, lo});
     bracket({hi - arm, lo}, {hi, lo}, {hi, lo + arm});
     bracket({lo, hi - arm}, {lo, hi}, {lo + arm, hi});
