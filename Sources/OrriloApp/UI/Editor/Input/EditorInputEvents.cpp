@@ -84,16 +84,20 @@ bool isTextInput(const QWidget* widget)
            || qobject_cast<const QPlainTextEdit*>(widget);
 }
 
-} // namespace
-
-EditorEventWindow eventWindow(QObject* receiver)
+EditorEventWindow eventWindowFor(const QWidget* window)
 {
-    const QWidget* window = EditorWindowLookup::topLevelWidget(receiver);
     if (!window)
         return EditorEventWindow::none();
     if (const std::optional<qint64> number = EditorWindowLookup::editorWindowNumber(window))
         return EditorEventWindow::editor(*number);
     return EditorEventWindow::other();
+}
+
+} // namespace
+
+EditorEventWindow eventWindow(QObject* receiver)
+{
+    return eventWindowFor(EditorWindowLookup::topLevelWidget(receiver));
 }
 
 std::optional<int> keyCode(const QKeyEvent& event)
@@ -114,12 +118,12 @@ std::optional<int> keyCode(const QKeyEvent& event)
 
 EditorKeyEvent keyEvent(QObject* receiver, const QKeyEvent& event)
 {
+    const QWidget* window = EditorWindowLookup::topLevelWidget(receiver);
     EditorKeyEvent key;
-    key.window = eventWindow(receiver);
+    key.window = eventWindowFor(window);
     key.modifiers = event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier);
     key.characters = characters(event);
     key.keyCode = keyCode(event);
-    const QWidget* window = EditorWindowLookup::topLevelWidget(receiver);
     if (!window)
         window = QApplication::activeWindow();
     key.textInputFocused = window && isTextInput(window->focusWidget());

@@ -82,7 +82,8 @@ QRectF AnnotationSpriteCache::drawnBounds(const EditorAnnotation& annotation, co
     }
     // Strokes are in canvas points; a right-angled miter reaches under a width out, an arrow's head
     // its length.
-    const double head = annotation.tool == EditorTool::arrow ? std::max(3.2 * annotation.lineWidth, 10.0) : 0;
+    const double head =
+        annotation.tool == EditorTool::arrow ? CanvasAnnotationPainter::arrowHeadLength(annotation.lineWidth) : 0;
     const double reach = std::max(annotation.lineWidth, 2.0) + head + slack;
     return bounds.adjusted(-reach, -reach, reach, reach);
 }

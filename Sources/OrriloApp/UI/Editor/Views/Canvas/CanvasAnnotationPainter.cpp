@@ -78,10 +78,12 @@ void drawCrop(QPainter& painter, const QRectF& box, const QColor& accent)
 
 } // namespace
 
+double arrowHeadLength(double lineWidth) { return std::max(3.2 * lineWidth, 10.0); }
+
 QList<QLineF> arrowHead(const QPointF& tail, const QPointF& tip, double lineWidth)
 {
     const double theta = std::atan2(tip.y() - tail.y(), tip.x() - tail.x());
-    const double length = std::max(3.2 * lineWidth, 10.0);
+    const double length = arrowHeadLength(lineWidth);
     const double spread = std::numbers::pi / 7;
     QList<QLineF> strokes;
     for (const double angle : {theta + std::numbers::pi - spread, theta + std::numbers::pi + spread})

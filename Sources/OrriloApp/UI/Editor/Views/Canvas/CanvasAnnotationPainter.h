@@ -19,6 +19,8 @@ constexpr double rectangleCornerRadius = 4;
 
 void draw(QPainter& painter, const EditorAnnotation& annotation, const QRectF& imageRect,
           const CanvasPaintContext& context);
+// How far an arrow's open head reaches back from its tip.
+double arrowHeadLength(double lineWidth);
 // The two strokes of an arrow's open head, from its tip.
 QList<QLineF> arrowHead(const QPointF& tail, const QPointF& tip, double lineWidth);
 
