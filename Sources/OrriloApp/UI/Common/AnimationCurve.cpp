@@ -2,21 +2,19 @@
 
 #include <QPointF>
 
-namespace {
+namespace AnimationCurve {
 
-QEasingCurve cubicBezier(QPointF first, QPointF second)
+QEasingCurve cubicBezier(double x1, double y1, double x2, double y2)
 {
     QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(first, second, QPointF(1, 1));
+    curve.addCubicBezierSegment(QPointF(x1, y1), QPointF(x2, y2), QPointF(1, 1));
     return curve;
 }
 
-} // namespace
+QEasingCurve easeIn() { return cubicBezier(0.42, 0, 1, 1); }
 
-namespace AnimationCurve {
+QEasingCurve easeOut() { return cubicBezier(0, 0, 0.58, 1); }
 
-QEasingCurve easeOut() { return cubicBezier(QPointF(0, 0), QPointF(0.58, 1)); }
-
-QEasingCurve easeInOut() { return cubicBezier(QPointF(0.42, 0), QPointF(0.58, 1)); }
+QEasingCurve easeInOut() { return cubicBezier(0.42, 0, 0.58, 1); }
 
 } // namespace AnimationCurve

@@ -1,6 +1,6 @@
 #include "UI/Common/AnimationTiming.h"
 
-#include <QPointF>
+#include "UI/Common/AnimationCurve.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,8 +25,7 @@ AnimationTiming AnimationTiming::curve(double x1, double y1, double x2, double y
         return timing;
     timing.m_kind = Kind::curve;
     timing.m_duration = seconds;
-    timing.m_curve = QEasingCurve(QEasingCurve::BezierSpline);
-    timing.m_curve.addCubicBezierSegment(QPointF(x1, y1), QPointF(x2, y2), QPointF(1, 1));
+    timing.m_curve = AnimationCurve::cubicBezier(x1, y1, x2, y2);
     return timing;
 }
 

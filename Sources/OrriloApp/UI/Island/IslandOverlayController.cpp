@@ -6,6 +6,7 @@
 #include "Services/QuickLookPreviewController.h"
 #include "Services/ScreenshotLocationResolver.h"
 #include "Services/ScreenshotStore.h"
+#include "UI/Common/AnimationCurve.h"
 #include "UI/Editor/ScreenshotEditorManager.h"
 #include "UI/Island/IslandLayoutMetrics.h"
 #include "UI/Island/IslandOverlayPresentationState.h"
@@ -40,19 +41,7 @@ double steadySeconds()
 }
 
 // The island's entrance: fast out, long settle.
-QEasingCurve entranceCurve()
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0.22, 1.0), QPointF(0.36, 1.0), QPointF(1.0, 1.0));
-    return curve;
-}
-
-QEasingCurve easeInCurve()
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0.42, 0.0), QPointF(1.0, 1.0), QPointF(1.0, 1.0));
-    return curve;
-}
+QEasingCurve entranceCurve() { return AnimationCurve::cubicBezier(0.22, 1, 0.36, 1); }
 
 bool isListableFolder(const QString& path)
 {
@@ -263,11 +252,11 @@ void IslandOverlayController::hide(bool animated, double duration, bool shouldSl
         auto* fade = new QPropertyAnimation(m_panel, "windowOpacity", group);
         fade->setDuration(int(duration * 1000));
         fade->setEndValue(0.0);
-        fade->setEasingCurve(easeInCurve());
+        fade->setEasingCurve(AnimationCurve::easeIn());
         auto* slide = new QPropertyAnimation(m_panel, "pos", group);
         slide->setDuration(int(duration * 1000));
         slide->setEndValue(target);
-        slide->setEasingCurve(easeInCurve());
+        slide->setEasingCurve(AnimationCurve::easeIn());
         IslandPanel* panel = m_panel;
         connect(group, &QAbstractAnimation::finished, panel, [panel] {
             panel->orderOut();

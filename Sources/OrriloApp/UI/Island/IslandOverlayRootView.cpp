@@ -10,6 +10,7 @@
 #include "UI/Island/IslandContainerEffect.h"
 #include "UI/Island/IslandItemDrag.h"
 #include "UI/Island/IslandOverlayPresentationState.h"
+#include "UI/Island/IslandRootLayout.h"
 #include "UI/Island/MetaRow/MetaRow.h"
 #include "UI/Island/Preview/EmptyStateDetails.h"
 #include "UI/Island/Preview/MainPreview.h"
@@ -156,11 +157,6 @@ IslandLayoutMetrics IslandOverlayRootView::metrics() const { return IslandLayout
 IslandThemeTokens IslandOverlayRootView::tokens() const
 {
     return IslandThemeTokens::blended(m_themeFrom, m_themeTo, m_themeProgress.value());
-}
-
-IslandRootLayout IslandOverlayRootView::rootLayout() const
-{
-    return IslandRootLayout::compute(metrics(), panelSide(m_islandSize), m_store.selectedItem().has_value());
 }
 
 bool IslandOverlayRootView::requiresFolderAccess() const

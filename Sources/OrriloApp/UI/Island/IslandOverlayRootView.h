@@ -4,7 +4,6 @@
 #include "Models/ScreenshotItem.h"
 #include "UI/Common/AnimatedValue.h"
 #include "UI/Island/IslandLayoutMetrics.h"
-#include "UI/Island/IslandRootLayout.h"
 #include "UI/Island/IslandThemeTokens.h"
 
 #include <QSizeF>
@@ -64,7 +63,6 @@ public:
     IslandLayoutMetrics metrics() const;
     // The palette in force (between two palettes while the appearance changes).
     IslandThemeTokens tokens() const;
-    IslandRootLayout rootLayout() const;
     bool requiresFolderAccess() const;
     double containerOpacity() const;
     double containerScale() const;
@@ -77,7 +75,6 @@ public:
 
     // Whether the glass is translucent: where the desktop composites windows. Decided again every
     // time the island shows.
-    bool isTranslucent() const { return m_isTranslucent; }
     void setTranslucent(bool translucent);
 
 signals:

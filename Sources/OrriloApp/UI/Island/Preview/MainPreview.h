@@ -64,11 +64,9 @@ public:
     // The card in the widget's coordinates.
     QRectF cardRect() const;
     Content content() const;
-    QImage shownImage() const { return m_picture.image; }
     FolderAccessRecoveryView* folderAccessView() const { return m_folderAccessView; }
     const MainPreviewGesture& gesture() const { return m_gesture; }
     double revealOpacity() const { return m_revealOpacity.value(); }
-    double revealOffsetY() const { return m_revealOffsetY.value(); }
     double cardScale() const;
     bool isRevealing() const { return m_revealOpacity.isAnimating() || m_revealOffsetY.isAnimating(); }
     PreviewImageSource& imageSource() { return m_imageSource; }

@@ -43,7 +43,6 @@ protected:
         Report onPressChanged;
     };
     void setInteraction(Interaction interaction);
-    bool isInteractive() const { return m_interaction.enabled; }
 
     // The scale the control is drawn at now, which the pill behind it takes too.
     virtual double targetScale() const = 0;
