@@ -82,7 +82,8 @@ void StatusBarController::configureStatusItemButton()
         QFont font;
         font.setPixelSize(14);
         font.setBold(true);
-        m_statusItem->setTitle(badge ? QStringLiteral("\u2318L") : QStringLiteral("\u2318"), font);
+        const QString glyph = BrandCaptureIconFactory::commandGlyph();
+        m_statusItem->setTitle(badge ? glyph + QLatin1Char('L') : glyph, font);
     }
     if (m_callbacks.onStatusItemVisibilityChanged)
         m_callbacks.onStatusItemVisibilityChanged(m_statusItem->isVisible());
