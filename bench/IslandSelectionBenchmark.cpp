@@ -157,7 +157,7 @@ int main(int argc, char** argv)
     ScreenshotEditorManager editorManager{EditorServices{editorLogger, editorTracker}};
     Appearance appearance{QDBusConnection(QString())};
     IslandOverlayController controller(settings, store, editorManager, QuickLookPreviewController::shared(), appearance,
-                                       [] {});
+                                       [] {}, [&home] { return home.path(); });
     IslandPanel& panel = controller.panel();
     controller.show(std::nullopt);
     QTest::qWaitFor([&] { return panel.isKeyWindow(); }, 5000);

@@ -3,12 +3,16 @@
 #include "OrriloReleaseTestConfiguration.h"
 #include "ScreenCaptureMetadata.h"
 #include "ScreenCapturePreferences.h"
+#include "ScreenshotSaveLocation.h"
+#include "ScreenshotToolFileNames.h"
 #include "Services/ScreenshotFileClassifier.h"
 #include "Services/ScreenshotFileReadinessState.h"
 #include "Services/ScreenshotLocationResolver.h"
 #include "TestEnvironment.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -50,6 +54,87 @@ TEST(ScreenshotFileClassifier, TheScreenCaptureMarkOverridesTheName)
     EXPECT_EQ(ScreenshotFileClassifier::classify(unmarked), ScreenshotFileClassifier::Verdict::notScreenshot);
 }
 
+namespace {
+
+QByteArray pngWithText(const QList<QPair<QString, QString>>& texts)
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    for (const auto& [key, value] : texts)
+        image.setText(key, value);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// gnome-screenshot's German names, as its catalog gives them.
+QString german(const char* domain, const char* message)
+{
+    if (QByteArray(domain) == "gnome-screenshot" && QByteArray(message) == "Screenshot from %s.%s")
+        return QStringLiteral("Bildschirmfoto vom %s.%s");
+    return QString::fromUtf8(message);
+}
+
+} // namespace
+
+TEST(ScreenshotFileClassifier, RecognisesWhatTheDesktopsScreenshotToolsWrite)
+{
+    TestEnvironment environment;
+    const QString pictures = environment.home() + QStringLiteral("/Pictures");
+    const QStringList screenshotsOnly = ScreenshotSaveLocation::dedicatedFolders(pictures, nullptr);
+    const ScreenshotToolFileNames names(german);
+    const QByteArray plain = pngWithText({});
+    const QByteArray byGnomeScreenshot =
+        pngWithText({{QStringLiteral("Software"), QStringLiteral("gnome-screenshot")}});
+    const QByteArray byGimp = pngWithText({{QStringLiteral("Software"), QStringLiteral("GIMP 2.10")}});
+    using Verdict = ScreenshotFileClassifier::Verdict;
+    const struct
+    {
+        const char* path;
+        QByteArray contents;
+        Verdict verdict;
+    } cases[] = {
+        // Each tool's own name, in a folder that holds photos too.
+        {"Pictures/Screenshot from 2026-12-15 04-36-39.png", plain, Verdict::screenshot},
+        {"Pictures/Screenshot from 2026-12-15 04-36-39 - 2.png", plain, Verdict::screenshot},
+        {"Pictures/Bildschirmfoto vom 2026-12-15 04-36-39.png", plain, Verdict::screenshot},
+        {"Pictures/Screenshot_20261215_043639.png", plain, Verdict::screenshot},
+        {"Pictures/Screenshot_2026-12-15_04-36-39.jpg", plain, Verdict::screenshot},
+        {"Pictures/2026-12-15_04-36.png", plain, Verdict::screenshot},
+        {"Pictures/2026-12-15-043639_1024x768_scrot.png", plain, Verdict::screenshot},
+        // Another name, but the PNG says a screenshot tool wrote it.
+        {"Pictures/renamed.png", byGnomeScreenshot, Verdict::screenshot},
+        {"Pictures/renamed.PNG", byGnomeScreenshot, Verdict::screenshot},
+        // Near misses, photos, and images other programs wrote.
+        {"Pictures/Screenshot from notes.png", plain, Verdict::undecided},
+        {"Pictures/Screenshot from 2026-12-15.png", plain, Verdict::undecided},
+        {"Pictures/IMG_20261215_043639.jpg", plain, Verdict::undecided},
+        {"Pictures/holiday.png", byGimp, Verdict::undecided},
+        {"Pictures/holiday.jpg", byGnomeScreenshot, Verdict::undecided},
+        // Every image in a folder kept for screenshots alone.
+        {"Pictures/Screenshots/holiday.png", byGimp, Verdict::screenshot},
+        {"Pictures/Screenshots/Sub/holiday.png", plain, Verdict::undecided},
+        {"Elsewhere/Screenshots/holiday.png", plain, Verdict::undecided},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.path);
+        const QString path =
+            writeFile(environment.home() + QLatin1Char('/') + QString::fromUtf8(testCase.path), testCase.contents);
+        EXPECT_EQ(ScreenshotFileClassifier::classify(path, names, screenshotsOnly), testCase.verdict);
+    }
+    // The user's own Pictures folder and language, without being told.
+    QDir().mkpath(pictures);
+    EXPECT_EQ(
+        ScreenshotFileClassifier::classify(writeFile(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)
+                                                         + QStringLiteral("/Screenshots/photo.png"),
+                                                     plain)),
+        Verdict::screenshot);
+    EXPECT_EQ(ScreenshotFileClassifier::classify(writeFile(pictures + QStringLiteral("/photo.png"), plain)),
+              Verdict::undecided);
+}
+
 TEST(ScreenshotFileReadinessState, ReadyAfterTwoEqualNonZeroReadings)
 {
     using State = ScreenshotFileReadinessState;
@@ -77,14 +162,17 @@ TEST(ScreenshotLocationResolver, PicksTheFirstFolderThatApplies)
     UserDefaults defaults = *UserDefaults::suite(QStringLiteral("resolver.tests"));
     AppSettings settings(defaults, std::nullopt, MainBundle(QStringLiteral("/opt/o"), QStringLiteral("/opt/o/o"), {}));
     const OrriloReleaseTestConfiguration noHarness({});
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     QDir().mkpath(environment.home() + QStringLiteral("/Pictures/Shots"));
+    ScreenshotSaveLocation desktopLocation({DesktopEnvironment::other, nullptr, [](const QString&) { return false; }});
+    // Where the desktop's screenshot tool saves: here the Pictures folder.
+    const QString desktop = environment.home() + QStringLiteral("/Pictures");
 
-    EXPECT_EQ(ScreenshotLocationResolver::resolveFolder(settings, noHarness), desktop);
+    EXPECT_EQ(ScreenshotLocationResolver::resolveFolder(settings, noHarness, desktopLocation), desktop);
 
     const OrriloReleaseTestConfiguration harness(
         {{QStringLiteral("ORRILO_TEST_SCREENSHOT_DIR"), QStringLiteral("/not/checked")}});
-    EXPECT_EQ(ScreenshotLocationResolver::resolveFolder(settings, harness), QStringLiteral("/not/checked"));
+    EXPECT_EQ(ScreenshotLocationResolver::resolveFolder(settings, harness, desktopLocation),
+              QStringLiteral("/not/checked"));
 
     const struct
     {
@@ -99,7 +187,7 @@ TEST(ScreenshotLocationResolver, PicksTheFirstFolderThatApplies)
     for (const auto& testCase : locations) {
         SCOPED_TRACE(testCase.location.toString().toStdString());
         ScreenCapturePreferences::setValue(QStringLiteral("location"), testCase.location);
-        EXPECT_EQ(ScreenshotLocationResolver::resolveFolder(settings, noHarness), testCase.expected);
+        EXPECT_EQ(ScreenshotLocationResolver::resolveFolder(settings, noHarness, desktopLocation), testCase.expected);
     }
 
     // A manual folder wins over the system location, also when its bookmark is stale; a broken
@@ -108,14 +196,37 @@ TEST(ScreenshotLocationResolver, PicksTheFirstFolderThatApplies)
     const QString chosen = environment.path(QStringLiteral("Chosen"));
     QDir().mkpath(chosen);
     settings.setManualScreenshotFolderBookmark(*Bookmark::create(chosen, nullptr));
-    EXPECT_EQ(ScreenshotLocationResolver::resolveFolder(settings, noHarness),
+    EXPECT_EQ(ScreenshotLocationResolver::resolveFolder(settings, noHarness, desktopLocation),
               environment.home() + QStringLiteral("/Pictures/Shots"));
     settings.setDetectLocationMode(ScreenshotLocationMode::manual);
-    EXPECT_EQ(ScreenshotLocationResolver::resolveFolder(settings, noHarness), chosen);
+    EXPECT_EQ(ScreenshotLocationResolver::resolveFolder(settings, noHarness, desktopLocation), chosen);
     QDir().rename(chosen, chosen + QStringLiteral(" old"));
     QDir().mkpath(chosen);
-    EXPECT_EQ(ScreenshotLocationResolver::resolveFolder(settings, noHarness), chosen);
+    EXPECT_EQ(ScreenshotLocationResolver::resolveFolder(settings, noHarness, desktopLocation), chosen);
     settings.setManualScreenshotFolderBookmark(QByteArray("garbage"));
-    EXPECT_EQ(ScreenshotLocationResolver::resolveFolder(settings, noHarness),
+    EXPECT_EQ(ScreenshotLocationResolver::resolveFolder(settings, noHarness, desktopLocation),
               environment.home() + QStringLiteral("/Pictures/Shots"));
+}
+
+TEST(ScreenshotLocationResolver, EndsWithTheFolderTheDesktopsScreenshotToolSavesInto)
+{
+    TestEnvironment environment;
+    UserDefaults defaults = *UserDefaults::suite(QStringLiteral("resolver.desktop.tests"));
+    AppSettings settings(defaults, std::nullopt, MainBundle(QStringLiteral("/opt/o"), QStringLiteral("/opt/o/o"), {}));
+    const OrriloReleaseTestConfiguration noHarness({});
+    ScreenshotSaveLocation gnome({DesktopEnvironment::gnome, nullptr, [](const QString&) { return false; }});
+    const QString shellFolder = environment.home() + QStringLiteral("/Pictures/Screenshots");
+    EXPECT_EQ(ScreenshotLocationResolver::resolveFolder(settings, noHarness, gnome), shellFolder);
+
+    // The configured location and the test folder still come first.
+    const QString configured = environment.path(QStringLiteral("Configured"));
+    QDir().mkpath(configured);
+    ScreenCapturePreferences::setValue(QStringLiteral("location"), configured);
+    EXPECT_EQ(ScreenshotLocationResolver::resolveFolder(settings, noHarness, gnome), configured);
+    const OrriloReleaseTestConfiguration harness(
+        {{QStringLiteral("ORRILO_TEST_SCREENSHOT_DIR"), environment.path(QStringLiteral("Harness"))}});
+    EXPECT_EQ(ScreenshotLocationResolver::resolveFolder(settings, harness, gnome),
+              environment.path(QStringLiteral("Harness")));
+    ScreenCapturePreferences::removeValue(QStringLiteral("location"));
+    EXPECT_EQ(ScreenshotLocationResolver::resolveFolder(settings, noHarness, gnome), shellFolder);
 }

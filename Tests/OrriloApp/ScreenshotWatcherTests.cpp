@@ -1,5 +1,7 @@
 #include "Models/AppSettings.h"
 #include "OrriloReleaseTestConfiguration.h"
+#include "ScreenshotSaveLocation.h"
+#include "Services/ScreenshotLocationResolver.h"
 #include "Services/ScreenshotWatcher.h"
 #include "TestEnvironment.h"
 
@@ -66,4 +68,42 @@ TEST(ScreenshotWatcher, AFolderDeletedAndCreatedAgainIsWatchedAgain)
     // The stream may see the folder back after the file is written: either way it is reported.
     const QString shot = writeFile(folder + QStringLiteral("/Screenshot 2026-12-14 at 09.30.00.png"), "image");
     EXPECT_TRUE(QTest::qWaitFor([&] { return reports.contains(shot); }, 10000));
+}
+
+TEST(ScreenshotWatcher, FollowsTheScreenshotToolsSettingAndReportsItsFilesButNoPhotos)
+{
+    TestEnvironment environment;
+    UserDefaults defaults = *UserDefaults::suite(QStringLiteral("watcher.tests"));
+    AppSettings settings(defaults, std::nullopt, MainBundle(QStringLiteral("/opt/o"), QStringLiteral("/opt/o/o"), {}));
+    const QString pictures = environment.home() + QStringLiteral("/Pictures");
+    const QString shots = environment.home() + QStringLiteral("/Shots");
+    QDir().mkpath(pictures);
+    QDir().mkpath(shots);
+    ScreenshotSaveLocation location(
+        {DesktopEnvironment::other, nullptr, [](const QString& program) { return program == "flameshot"; }});
+    const OrriloReleaseTestConfiguration configuration({});
+    ScreenshotWatcher watcher(settings, configuration, [&] {
+        return ScreenshotLocationResolver::resolveFolder(settings, configuration, location);
+    });
+    QStringList reports;
+    QObject::connect(&watcher, &ScreenshotWatcher::onNewScreenshot,
+                     [&](const QString& path, std::optional<quint32>) { reports.append(path); });
+    watcher.restartWatcher(false);
+    EXPECT_EQ(watcher.watchedFolder(), pictures);
+
+    // The user points Flameshot at another folder: the next tick watches it.
+    const QString old = writeFile(shots + QStringLiteral("/2026-12-15_04-30.png"), "image");
+    writeFile(environment.configHome() + QStringLiteral("/flameshot/flameshot.ini"),
+              "[General]\nsavePath=" + shots.toUtf8() + "\n");
+    watcher.restartWatcher(false);
+    watcher.scanDirectoryForNewScreenshots();
+    EXPECT_EQ(watcher.watchedFolder(), shots);
+
+    // A photo saved there stays undecided; Flameshot's next screenshot is reported, and only it.
+    const QString photo = writeFile(shots + QStringLiteral("/holiday.png"), "image");
+    const QString shot = writeFile(shots + QStringLiteral("/2026-12-15_04-36.png"), "image");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.contains(shot); }, 10000));
+    EXPECT_EQ(reports, QStringList{shot});
+    EXPECT_FALSE(reports.contains(old));
+    EXPECT_FALSE(reports.contains(photo));
 }

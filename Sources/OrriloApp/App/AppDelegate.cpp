@@ -17,6 +17,7 @@
 #include "OpenPanel.h"
 #include "OrriloReleaseTestDiagnostics.h"
 #include "ProcessArguments.h"
+#include "ScreenshotKeyBindings.h"
 #include "Services/AnalyticsTracker.h"
 #include "Services/FirstRunExperience.h"
 #include "Services/OnboardingPermissionService.h"
@@ -43,6 +44,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QStringList>
 
 QPointer<AppDelegate> AppDelegate::retainedInstance;
@@ -51,9 +53,12 @@ AppDelegate::AppDelegate(OrriloReleaseTestConfiguration configuration,
                          OrriloReleaseTestDiagnostics& releaseTestDiagnostics, AnalyticsTracker& analyticsTracker,
                          ScreenshotEditorManager& editorManager, QuickLookPreviewController& quickLookPreviewController,
                          QObject* parent)
-    : QObject(parent), m_configuration(std::move(configuration)), m_defaults(AppDefaults::of(m_configuration)),
-      m_releaseTestDiagnostics(releaseTestDiagnostics), m_analyticsTracker(analyticsTracker),
-      m_editorManager(editorManager), m_quickLookPreviewController(quickLookPreviewController)
+    : QObject(parent), m_configuration(std::move(configuration)),
+      m_desktopEnvironment(detectDesktopEnvironment(QProcessEnvironment::systemEnvironment())),
+      m_screenshotSaveLocation(ScreenshotSaveLocation::systemEnvironment(QProcessEnvironment::systemEnvironment())),
+      m_defaults(AppDefaults::of(m_configuration)), m_releaseTestDiagnostics(releaseTestDiagnostics),
+      m_analyticsTracker(analyticsTracker), m_editorManager(editorManager),
+      m_quickLookPreviewController(quickLookPreviewController)
 {
     m_islandHotKey = new IslandHotKey(this);
     connect(m_islandHotKey, &IslandHotKey::pressed, this, &AppDelegate::openIslandToolFromShortcut);
@@ -72,13 +77,22 @@ AppDelegate::AppDelegate(OrriloReleaseTestConfiguration configuration,
             if (m_watcher)
                 m_watcher->restartWatcher(true);
         },
-        [this] { return ScreenshotLocationResolver::resolveFolder(settings(), m_configuration); },
+        [this] { return screenshotFolder(); },
         [this](const std::optional<OnboardingPermissionState>& permissions) { syncReleaseTestState(permissions); },
+    };
+    onboarding.captureShortcuts = [desktop = m_desktopEnvironment] {
+        const ScreenshotKeyBindings keys = ScreenshotKeyBindings::current(desktop);
+        return OnboardingCaptureShortcuts{keys.fullScreen, keys.area};
     };
     m_onboarding = new OnboardingCoordinator(std::move(onboarding), OnboardingProgressState::pending, this);
 }
 
 AppDelegate::~AppDelegate() = default;
+
+QString AppDelegate::screenshotFolder()
+{
+    return ScreenshotLocationResolver::resolveFolder(settings(), m_configuration, m_screenshotSaveLocation);
+}
 
 AppSettings& AppDelegate::settings()
 {
@@ -113,7 +127,7 @@ IslandOverlayController& AppDelegate::overlayController()
                 if (weakSelf)
                     weakSelf->onRequestFolderAccess();
             },
-            this);
+            [weakSelf] { return weakSelf ? weakSelf->screenshotFolder() : QString(); }, this);
     }
     return *m_overlayController;
 }
@@ -211,7 +225,9 @@ void AppDelegate::finishInitialLaunch()
     ReleaseTestHooks& hooks = releaseTestHooks();
     hooks.ingestSeededReleaseTestScreenshotsIfNeeded();
 
-    m_watcher = new ScreenshotWatcher(settings(), m_configuration, this);
+    m_watcher = new ScreenshotWatcher(
+        settings(), m_configuration,
+        [weakSelf = QPointer<AppDelegate>(this)] { return weakSelf ? weakSelf->screenshotFolder() : QString(); }, this);
     connect(m_watcher, &ScreenshotWatcher::onNewScreenshot, &screenshotIntake(),
             &NewScreenshotIntake::handleNewScreenshot);
     m_watcher->restartWatcher(false);
@@ -277,10 +293,7 @@ void AppDelegate::bootstrapStatusBarIfNeeded()
         MainBundle::main().bundleIdentifier(),
         ProductIdentifiers::releaseBundleIdentifier(),
         m_defaults,
-        [weakSelf] {
-            return weakSelf ? ScreenshotLocationResolver::resolveFolder(weakSelf->settings(), weakSelf->m_configuration)
-                            : QString();
-        },
+        [weakSelf] { return weakSelf ? weakSelf->screenshotFolder() : QString(); },
         InterfaceStyle::prefersDark,
     };
     m_statusBarController = new StatusBarController(settings(), std::move(callbacks), std::move(environment), this);
@@ -311,7 +324,7 @@ void AppDelegate::applicationWillTerminate()
 
 void AppDelegate::onRequestFolderAccess()
 {
-    const QString folder = ScreenshotLocationResolver::resolveFolder(settings(), m_configuration);
+    const QString folder = screenshotFolder();
     // Listing the folder is what asks for access where the system guards it; the outcome is not used.
     const QFileInfo info(folder);
     if (info.exists() && info.isDir() && info.isReadable())
@@ -371,8 +384,8 @@ void AppDelegate::openIslandToolFromShortcut()
 
 void AppDelegate::triggerInteractiveScreenshot()
 {
-    const InteractiveScreenshotTriggerMode mode = m_interactiveScreenshotLauncher->triggerInteractiveScreenshot(
-        ScreenshotLocationResolver::resolveFolder(settings(), m_configuration));
+    const InteractiveScreenshotTriggerMode mode =
+        m_interactiveScreenshotLauncher->triggerInteractiveScreenshot(screenshotFolder());
     m_lastInteractiveScreenshotTrigger = mode;
     m_releaseTestDiagnostics.update(
         [mode](OrriloReleaseTestState& state) { state.lastInteractiveScreenshotTrigger = toRawValue(mode); });
@@ -452,7 +465,7 @@ void AppDelegate::syncFirstRunDiagnostics()
 void AppDelegate::syncReleaseTestState(const std::optional<OnboardingPermissionState>& permissionState)
 {
     const OnboardingPermissionState permissions =
-        permissionState ? *permissionState : OnboardingPermissionService::currentState();
+        permissionState ? *permissionState : OnboardingPermissionService::currentState(screenshotFolder());
     const ScreenshotStore& library = store();
     const qint64 count = library.items().size();
     const std::optional<QString> latest =

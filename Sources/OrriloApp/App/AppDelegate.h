@@ -2,10 +2,12 @@
 
 #include "App/InteractiveScreenshotTriggerMode.h"
 #include "App/StatusBarController.h"
+#include "DesktopEnvironment.h"
 #include "Models/OnboardingPermissionState.h"
 #include "Models/OnboardingProgressState.h"
 #include "Models/OrriloOnboardingStep.h"
 #include "OrriloReleaseTestConfiguration.h"
+#include "ScreenshotSaveLocation.h"
 #include "Services/ScreenshotWatcher.h"
 #include "UserDefaults.h"
 
@@ -92,6 +94,9 @@ public:
     void syncFirstRunDiagnostics();
     void syncReleaseTestState(const std::optional<OnboardingPermissionState>& permissionState);
 
+    // The folder screenshots are watched in, as the folder resolver finds it.
+    QString screenshotFolder();
+
     // State read by tests.
     OnboardingProgressState onboardingState() const;
     bool hasCompletedInitialLaunch() const { return m_hasCompletedInitialLaunch; }
@@ -122,6 +127,9 @@ private:
     void onRequestFolderAccess();
 
     const OrriloReleaseTestConfiguration m_configuration;
+    const DesktopEnvironment m_desktopEnvironment;
+    // Where the desktop's screenshot tool saves; it re-reads the tools' settings only when they change.
+    ScreenshotSaveLocation m_screenshotSaveLocation;
     UserDefaults m_defaults;
     AppSettings* m_settings = nullptr;
     OrriloReleaseTestDiagnostics& m_releaseTestDiagnostics;

@@ -72,6 +72,8 @@ void OnboardingCoordinator::showOnboarding(bool force)
         if (self)
             self->onStepChanged(changed);
     };
+    callbacks.screenshotFolder = [self] { return self ? self->screenshotFolder() : QString(); };
+    callbacks.captureShortcuts = m_dependencies.captureShortcuts;
     auto* controller = new FloatingThumbnailOnboardingController(step, m_dependencies.settings(), std::move(callbacks),
                                                                  [self](OnboardingCompletionAction action) {
                                                                      if (self)
@@ -163,9 +165,15 @@ void OnboardingCoordinator::send(const OnboardingLiveEvent& event)
     emit liveEventSent(event);
 }
 
+QString OnboardingCoordinator::screenshotFolder() const
+{
+    return m_dependencies.screenshotFolder ? m_dependencies.screenshotFolder()
+                                           : OnboardingPermissionService::desktopFolder();
+}
+
 void OnboardingCoordinator::publishCurrentOnboardingPermissionState(bool force)
 {
-    const OnboardingPermissionState state = OnboardingPermissionService::currentState();
+    const OnboardingPermissionState state = OnboardingPermissionService::currentState(screenshotFolder());
     // A value counts as sent even with nobody listening yet: the subscription forces a new publish.
     if (force || m_lastOnboardingScreenRecordingState != state.screenRecordingGranted) {
         m_lastOnboardingScreenRecordingState = state.screenRecordingGranted;
@@ -199,12 +207,9 @@ void OnboardingCoordinator::requestOnboardingDesktopFolderAccess()
 {
     if (m_onboardingController)
         m_onboardingController->window()->lower();
-    const bool desktopReadable =
-        OnboardingPermissionService::isReadableFolder(OnboardingPermissionService::desktopFolder());
-    // The screenshot folder is probed too; its outcome decides nothing.
-    if (m_dependencies.screenshotFolder)
-        OnboardingPermissionService::isReadableFolder(m_dependencies.screenshotFolder());
-    if (desktopReadable)
+    // The folder that matters is the one screenshots are watched in, whichever it is.
+    const bool folderReadable = OnboardingPermissionService::isReadableFolder(screenshotFolder());
+    if (folderReadable)
         bringWindowFront();
     else
         m_onboardingPermissionService.openFilesAndFoldersSettings();

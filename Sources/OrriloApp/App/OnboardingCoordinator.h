@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Models/OnboardingCaptureShortcuts.h"
 #include "Models/OnboardingCompletionAction.h"
 #include "Models/OnboardingLiveEvent.h"
 #include "Models/OnboardingPermissionState.h"
@@ -39,13 +40,16 @@ public:
         std::function<void(AnalyticsEventName, const QMap<QString, QString>&)> track;
         // Restarts the folder watcher when there is one.
         std::function<void()> restartWatcher;
-        // The folder screenshots are saved into.
+        // The folder screenshots are watched in: the permission probe and the folder-access row
+        // speak of it.
         std::function<QString()> screenshotFolder;
         // Copies the application's state into the release-test state, with the permissions just
         // measured, or measuring them itself when given none.
         std::function<void(const std::optional<OnboardingPermissionState>&)> syncReleaseTestState;
         int permissionPollMilliseconds = 1000;
         int captureWaitMilliseconds = 45000;
+        // The keys that take screenshots on this desktop, read when an onboarding opens.
+        std::function<OnboardingCaptureShortcuts()> captureShortcuts = {};
     };
 
     OnboardingCoordinator(Dependencies dependencies, OnboardingProgressState onboardingState,
@@ -84,6 +88,7 @@ signals:
 
 private:
     void send(const OnboardingLiveEvent& event);
+    QString screenshotFolder() const;
     void onStepChanged(OrriloOnboardingStep step);
     void bringWindowFront();
     void cancelCaptureWait();

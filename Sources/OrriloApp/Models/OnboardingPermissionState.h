@@ -6,6 +6,8 @@
 struct OnboardingPermissionState
 {
     bool screenRecordingGranted = false;
+    // The folder Orrilo watches (the Desktop where the desktop saves screenshots there) and whether
+    // it can be read.
     QString desktopFolderURL;
     bool desktopFolderReadable = false;
 

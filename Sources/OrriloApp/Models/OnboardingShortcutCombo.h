@@ -1,16 +1,12 @@
 #pragma once
 
-#include "Models/OnboardingShortcutKey.h"
-
 #include <QString>
 
-// Command-Shift-3 (whole screen) and Command-Shift-4 (selection).
+// The whole screen and a selection: the two screenshots the last onboarding step asks for.
 enum class OnboardingShortcutCombo { fullScreen, selection };
 
 struct OnboardingShortcutComboDetails
 {
-    QString digitCap;
-    OnboardingShortcutKey digitKey;
     QString caption;
 };
 
@@ -18,9 +14,9 @@ inline OnboardingShortcutComboDetails details(OnboardingShortcutCombo combo)
 {
     switch (combo) {
     case OnboardingShortcutCombo::fullScreen:
-        return {QStringLiteral("3"), OnboardingShortcutKey::three, QStringLiteral("Capture entire screen")};
+        return {QStringLiteral("Capture entire screen")};
     case OnboardingShortcutCombo::selection:
         break;
     }
-    return {QStringLiteral("4"), OnboardingShortcutKey::four, QStringLiteral("Capture selection")};
+    return {QStringLiteral("Capture selection")};
 }

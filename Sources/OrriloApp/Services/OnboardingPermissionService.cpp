@@ -49,11 +49,11 @@ bool OnboardingPermissionService::isReadableFolder(const QString& path)
     return true;
 }
 
-OnboardingPermissionState OnboardingPermissionService::currentState()
+OnboardingPermissionState OnboardingPermissionService::currentState(const QString& screenshotFolder)
 {
     OnboardingPermissionState state;
     state.screenRecordingGranted = ScreenCapturePermission::preflight();
-    state.desktopFolderURL = desktopFolder();
+    state.desktopFolderURL = screenshotFolder;
     state.desktopFolderReadable = isReadableFolder(state.desktopFolderURL);
     return state;
 }

@@ -4,9 +4,10 @@
 
 #include <QString>
 
-// What the onboarding checks and asks for: whether the screen may be captured and the Desktop
-// folder read, and the privacy settings where the user grants them. This desktop has no privacy
-// panes: opening one is only logged.
+// What the onboarding checks and asks for: whether the screen may be captured and the folder
+// Orrilo watches read (the Desktop, or the folder this desktop saves screenshots into), and the
+// privacy settings where the user grants them. This desktop has no privacy panes: opening one is
+// only logged.
 class OnboardingPermissionService
 {
 public:
@@ -18,7 +19,7 @@ public:
     // A folder counts as readable when it exists, is a folder, is readable and can be listed; any
     // failure counts as unreadable.
     static bool isReadableFolder(const QString& path);
-    // Screen capture as the system's check answers it (without asking) and the Desktop folder's
-    // readability.
-    static OnboardingPermissionState currentState();
+    // Screen capture as the system's check answers it (without asking) and the readability of the
+    // folder screenshots are watched in.
+    static OnboardingPermissionState currentState(const QString& screenshotFolder);
 };

@@ -1,8 +1,13 @@
 #include "Services/ScreenshotFileClassifier.h"
 
+#include "PngTextChunks.h"
 #include "ScreenCaptureMetadata.h"
+#include "ScreenshotSaveLocation.h"
+#include "ScreenshotToolFileNames.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace ScreenshotFileClassifier {
 
@@ -19,14 +24,49 @@ const QRegularExpression& fallbackNamePattern()
     return pattern;
 }
 
+bool isScreenshotToolSoftware(const QString& software)
+{
+    // What the tools write, as seen in their files: gnome-screenshot and GNOME Shell write
+    // "gnome-screenshot"; the others are matched by their names should a version write them.
+    static const QStringList tools{
+        QStringLiteral("gnome-screenshot"), QStringLiteral("GNOME Shell"),         QStringLiteral("Spectacle"),
+        QStringLiteral("Flameshot"),        QStringLiteral("xfce4-screenshooter"), QStringLiteral("scrot"),
+    };
+    const QString trimmed = software.trimmed();
+    for (const QString& tool : tools) {
+        if (trimmed.compare(tool, Qt::CaseInsensitive) == 0
+            || trimmed.startsWith(tool + QLatin1Char(' '), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 Verdict classify(const QString& fileURL)
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const QStringList screenshotOnlyFolders =
+        pictures.isEmpty() ? QStringList()
+                           : ScreenshotSaveLocation::dedicatedFolders(pictures, ToolTranslations::system());
+    return classify(fileURL, ScreenshotToolFileNames::forUserLanguage(), screenshotOnlyFolders);
+}
+
+Verdict classify(const QString& fileURL, const ScreenshotToolFileNames& toolNames,
+                 const QStringList& screenshotOnlyFolders)
 {
     if (const auto marked = screenCaptureMetadata(fileURL))
         return *marked ? Verdict::screenshot : Verdict::notScreenshot;
     const QFileInfo info(fileURL);
     const QString suffix = info.suffix();
     const QString name = suffix.isEmpty() ? info.fileName() : info.fileName().chopped(suffix.size() + 1);
-    return fallbackNamePattern().match(name).hasMatch() ? Verdict::screenshot : Verdict::undecided;
+    if (fallbackNamePattern().match(name).hasMatch() || toolNames.matches(name))
+        return Verdict::screenshot;
+    if (screenshotOnlyFolders.contains(QDir::cleanPath(info.absolutePath())))
+        return Verdict::screenshot;
+    // Only the first chunks of the file are read, and only of a PNG.
+    if (suffix.compare(QLatin1String("png"), Qt::CaseInsensitive) == 0
+        && isScreenshotToolSoftware(PngTextChunks::read(fileURL).value(QStringLiteral("Software"))))
+        return Verdict::screenshot;
+    return Verdict::undecided;
 }
 
 } // namespace ScreenshotFileClassifier

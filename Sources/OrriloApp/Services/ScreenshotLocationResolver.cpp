@@ -5,19 +5,15 @@
 #include "Models/AppSettings.h"
 #include "OrriloReleaseTestConfiguration.h"
 #include "ScreenCapturePreferences.h"
+#include "ScreenshotSaveLocation.h"
 #include "SystemLog.h"
 
 #include <QDir>
-#include <QStandardPaths>
 
 namespace ScreenshotLocationResolver {
 
-QString resolveFolder(const AppSettings& settings)
-{
-    return resolveFolder(settings, OrriloReleaseTestConfiguration::current());
-}
-
-QString resolveFolder(const AppSettings& settings, const OrriloReleaseTestConfiguration& configuration)
+QString resolveFolder(const AppSettings& settings, const OrriloReleaseTestConfiguration& configuration,
+                      ScreenshotSaveLocation& desktopLocation)
 {
     if (const auto testFolder = configuration.screenshotDirectory())
         return *testFolder;
@@ -44,10 +40,8 @@ QString resolveFolder(const AppSettings& settings, const OrriloReleaseTestConfig
             return path;
     }
 
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (!desktop.isEmpty())
-        return desktop;
-    return QDir::homePath() + QStringLiteral("/Desktop");
+    // Where this desktop's own screenshot tool saves, else the Desktop.
+    return desktopLocation.folder();
 }
 
 } // namespace ScreenshotLocationResolver

@@ -7,7 +7,6 @@
 #include "OrriloReleaseTestConfiguration.h"
 #include "Services/ScreenshotFileClassifier.h"
 #include "Services/ScreenshotFileReadinessState.h"
-#include "Services/ScreenshotLocationResolver.h"
 #include "SystemLog.h"
 #include "Utilities/FilePaths.h"
 #include "Utilities/ImageFileTypes.h"
@@ -194,15 +193,6 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
             Qt::QueuedConnection);
     }
 };
-
-ScreenshotWatcher::ScreenshotWatcher(AppSettings& settings, const OrriloReleaseTestConfiguration& configuration,
-                                     QObject* parent)
-    : ScreenshotWatcher(
-        settings, configuration,
-        [&settings, configuration] { return ScreenshotLocationResolver::resolveFolder(settings, configuration); },
-        parent)
-{
-}
 
 ScreenshotWatcher::ScreenshotWatcher(AppSettings& settings, const OrriloReleaseTestConfiguration& configuration,
                                      FolderResolver resolveFolder, QObject* parent)

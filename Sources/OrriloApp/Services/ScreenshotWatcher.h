@@ -23,11 +23,8 @@ class ScreenshotWatcher : public QObject
 public:
     using FolderResolver = std::function<QString()>;
 
-    // Watches the folder that the resolver finds for the settings and the configuration; the
-    // configuration also sets the rescan interval.
-    ScreenshotWatcher(AppSettings& settings, const OrriloReleaseTestConfiguration& configuration,
-                      QObject* parent = nullptr);
-    // With another way to find the folder than the settings' resolver.
+    // Watches the folder that `resolveFolder` finds (the application gives it the settings'
+    // resolver); the configuration sets the rescan interval.
     ScreenshotWatcher(AppSettings& settings, const OrriloReleaseTestConfiguration& configuration,
                       FolderResolver resolveFolder, QObject* parent = nullptr);
     ~ScreenshotWatcher() override;

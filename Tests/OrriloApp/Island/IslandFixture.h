@@ -6,7 +6,9 @@
 #include "LibraryFixture.h"
 #include "Models/PinnedRecord.h"
 #include "ScreenCapturePreferences.h"
+#include "ScreenshotSaveLocation.h"
 #include "Services/QuickLookPreviewController.h"
+#include "Services/ScreenshotLocationResolver.h"
 #include "UI/Editor/Logging/EditorInteractionLogger.h"
 #include "UI/Editor/ScreenshotEditorManager.h"
 #include "UI/Island/IslandOverlayController.h"
@@ -33,6 +35,7 @@ struct IslandFixture
     QuickLookPreviewController quickLook;
     double now = 100;
     int folderAccessRequests = 0;
+    ScreenshotSaveLocation desktopLocation{{DesktopEnvironment::other, nullptr, [](const QString&) { return false; }}};
     std::unique_ptr<IslandOverlayController> controller;
 
     IslandFixture()
@@ -59,6 +62,10 @@ struct IslandFixture
         library.makeStore();
         controller = std::make_unique<IslandOverlayController>(
             library.settings, *library.store, editorManager, quickLook, *appearance, [this] { ++folderAccessRequests; },
+            [this] {
+                return ScreenshotLocationResolver::resolveFolder(library.settings, OrriloReleaseTestConfiguration({}),
+                                                                 desktopLocation);
+            },
             nullptr, [this] { return now; });
         return *controller;
     }

@@ -13,6 +13,7 @@
 #include "UI/Onboarding/ShortcutDisplayCard.h"
 
 #include <QFontMetricsF>
+#include <QKeySequence>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -21,49 +22,69 @@ using Keys = QSet<OnboardingShortcutKey>;
 
 TEST(ShortcutDisplayCard, EachCapShowsItsKeyHeld)
 {
+    const QKeyCombination shiftPrint(Qt::ShiftModifier, Qt::Key_Print);
+    const QKeyCombination print(Qt::Key_Print);
+    const QKeyCombination metaShiftPrint(Qt::MetaModifier | Qt::ShiftModifier, Qt::Key_Print);
+    const OnboardingShortcutKey printKey = onboardingShortcutKey(Qt::Key_Print);
     const struct
     {
-        OnboardingShortcutCombo combo;
+        QKeyCombination keys;
         Keys held;
+        QStringList labels;
         QList<bool> pressed;
     } cases[] = {
-        {OnboardingShortcutCombo::fullScreen, {}, {false, false, false}},
-        {OnboardingShortcutCombo::selection, {}, {false, false, false}},
-        {OnboardingShortcutCombo::fullScreen,
-         {OnboardingShortcutKey::command, OnboardingShortcutKey::shift, OnboardingShortcutKey::three},
-         {true, true, true}},
-        {OnboardingShortcutCombo::selection,
-         {OnboardingShortcutKey::command, OnboardingShortcutKey::shift, OnboardingShortcutKey::three},
+        {shiftPrint, {}, {QStringLiteral("Shift"), QStringLiteral("Print")}, {false, false}},
+        {print, {}, {QStringLiteral("Print")}, {false}},
+        {shiftPrint,
+         {OnboardingShortcutKey::shift, printKey},
+         {QStringLiteral("Shift"), QStringLiteral("Print")},
+         {true, true}},
+        {print, {OnboardingShortcutKey::shift, printKey}, {QStringLiteral("Print")}, {true}},
+        {shiftPrint, {printKey}, {QStringLiteral("Shift"), QStringLiteral("Print")}, {false, true}},
+        {metaShiftPrint,
+         {OnboardingShortcutKey::control, OnboardingShortcutKey::shift},
+         {QStringLiteral("Meta"), QStringLiteral("Shift"), QStringLiteral("Print")},
          {true, true, false}},
-        {OnboardingShortcutCombo::fullScreen, {OnboardingShortcutKey::four}, {false, false, false}},
-        {OnboardingShortcutCombo::selection, {OnboardingShortcutKey::four}, {false, false, true}},
+        {QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_3),
+         {OnboardingShortcutKey::command, OnboardingShortcutKey::option, OnboardingShortcutKey::three},
+         {QStringLiteral("Ctrl"), QStringLiteral("Alt"), QStringLiteral("3")},
+         {true, true, true}},
     };
     for (const auto& testCase : cases) {
-        const QList<ShortcutKeyBadge> caps = ShortcutDisplayCard::caps(testCase.combo, testCase.held);
-        ASSERT_EQ(caps.size(), 3);
+        SCOPED_TRACE(QKeySequence(testCase.keys).toString().toStdString());
+        QStringList labels;
         QList<bool> pressed;
-        for (const ShortcutKeyBadge& cap : caps)
+        for (const ShortcutKeyBadge& cap : ShortcutDisplayCard::caps(testCase.keys, testCase.held)) {
+            labels.append(cap.label);
             pressed.append(cap.isPressed);
+        }
+        EXPECT_EQ(labels, testCase.labels);
         EXPECT_EQ(pressed, testCase.pressed);
+        // The caps read as the shortcut's own text.
+        EXPECT_EQ(labels.join(QLatin1Char('+')), OnboardingTexts::shortcutText(testCase.keys));
     }
-    const QList<ShortcutKeyBadge> selection = ShortcutDisplayCard::caps(OnboardingShortcutCombo::selection, {});
-    EXPECT_EQ(selection[0].label, QStringLiteral("\u2318"));
-    EXPECT_EQ(selection[1].label, QStringLiteral("\u21E7"));
-    EXPECT_EQ(selection[2].label, QStringLiteral("4"));
-    EXPECT_EQ(selection[0].width, 58);
-    EXPECT_EQ(selection[2].width, 48);
+    // Caps keep their widths, and grow to hold a key's name.
+    const QList<ShortcutKeyBadge> digit = ShortcutDisplayCard::caps(QKeyCombination(Qt::Key_4), {});
+    EXPECT_EQ(digit[0].width, 48);
+    const QList<ShortcutKeyBadge> caps = ShortcutDisplayCard::caps(metaShiftPrint, {});
+    for (const ShortcutKeyBadge& cap : caps) {
+        EXPECT_GE(cap.width, 48);
+        EXPECT_GE(cap.width, QFontMetricsF(ShortcutKeyBadge::legendFont(cap.label)).horizontalAdvance(cap.label) + 20);
+    }
+    EXPECT_GE(caps[1].width, 58);
     EXPECT_EQ(OnboardingTexts::shortcutCaption(OnboardingShortcutCombo::fullScreen),
               QStringLiteral("Capture entire screen"));
 }
 
 TEST(ShortcutDisplayCard, IsAlways286WideAndAnimatesCapsBetweenRaisedAndPressed)
 {
-    ShortcutDisplayCard card(OnboardingShortcutCombo::fullScreen, {});
+    ShortcutDisplayCard card(OnboardingShortcutCombo::fullScreen, QKeyCombination(Qt::ShiftModifier, Qt::Key_Print),
+                             {});
     EXPECT_EQ(card.sizeHint().width(), 286);
     card.show();
     card.setPressedKeys({OnboardingShortcutKey::shift});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return card.pressedProgress(1) == 1.0; }, 2000));
-    EXPECT_EQ(card.pressedProgress(0), 0.0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return card.pressedProgress(0) == 1.0; }, 2000));
+    EXPECT_EQ(card.pressedProgress(1), 0.0);
 
     const ShortcutKeyBadge::Appearance raised = ShortcutKeyBadge::appearance(0);
     EXPECT_EQ(raised.fill, QColor(Qt::white));
@@ -168,9 +189,19 @@ TEST(OnboardingTexts, PutTheAppNameInAsItIs)
     const QString name = QStringLiteral("Shots %1 & %2");
     EXPECT_EQ(OnboardingTexts::welcomeTitle(name), QStringLiteral("Welcome to Shots %1 & %2"));
     EXPECT_EQ(OnboardingTexts::permissionsTitle(name), QStringLiteral("Shots %1 & %2 needs a couple permissions"));
-    EXPECT_EQ(
-        OnboardingTexts::stillWaiting(name),
-        QStringLiteral("Still waiting. Use Command-Shift-3 or Command-Shift-4, then Shots %1 & %2 will pick it up."));
+    EXPECT_EQ(OnboardingTexts::stillWaiting(
+                  name, {QKeyCombination(Qt::ShiftModifier, Qt::Key_Print), QKeyCombination(Qt::Key_Print)}),
+              QStringLiteral("Still waiting. Use Shift+Print or Print, then Shots %1 & %2 will pick it up."));
+    EXPECT_EQ(OnboardingTexts::stillWaiting(name, {}),
+              QStringLiteral("Still waiting. Use Print or Shift+Print, then Shots %1 & %2 will pick it up."));
+    // The folder-access row: the Desktop in its own words, another folder by its name.
+    EXPECT_EQ(OnboardingTexts::desktopFolderTitle(QString()), QStringLiteral("Desktop Folder Access"));
+    EXPECT_EQ(OnboardingTexts::desktopFolderDescription(name, QString()),
+              QStringLiteral("Allows Shots %1 & %2 to save screenshots to your desktop."));
+    EXPECT_EQ(OnboardingTexts::desktopFolderTitle(QStringLiteral("Screenshots")),
+              QStringLiteral("Screenshots Folder Access"));
+    EXPECT_EQ(OnboardingTexts::desktopFolderDescription(name, QStringLiteral("Screenshots")),
+              QStringLiteral("Allows Shots %1 & %2 to save screenshots to your Screenshots folder."));
     EXPECT_EQ(OnboardingTexts::demoBody(QStringLiteral("Orrilo")),
               QStringLiteral("Orrilo keeps your screenshots visible so you can copy, rename, share, or delete them "
                              "instantly.\n\nNo digging through folders.\nNo disappearing previews."));

@@ -45,7 +45,8 @@ protected:
                     lastPermissions = permissions;
             },
             permissionPoll,
-            captureWait};
+            captureWait,
+            [this] { return shortcuts; }};
         return std::make_unique<OnboardingCoordinator>(std::move(dependencies), state);
     }
 
@@ -82,6 +83,7 @@ protected:
     int watcherRestarts = 0;
     int stateCopies = 0;
     std::optional<OnboardingPermissionState> lastPermissions;
+    OnboardingCaptureShortcuts shortcuts;
 };
 
 } // namespace
@@ -98,7 +100,7 @@ TEST_F(Coordination, ACompletedOnboardingDoesNotOpenByItself)
 
 TEST_F(Coordination, TheAutomaticOnboardingOpensReportsAndHearsBothPermissions)
 {
-    QDir().mkpath(environment.home() + QStringLiteral("/Desktop"));
+    QDir().mkpath(environment.path(QStringLiteral("shots")));
     auto coordinator = make(OnboardingProgressState::pending);
     QSignalSpy sent(coordinator.get(), &OnboardingCoordinator::liveEventSent);
     coordinator->showOnboarding(false);
@@ -126,7 +128,7 @@ TEST_F(Coordination, TheAutomaticOnboardingOpensReportsAndHearsBothPermissions)
 
 TEST_F(Coordination, ThePollSendsOnlyChanges)
 {
-    const QString desktop = environment.home() + QStringLiteral("/Desktop");
+    const QString folder = environment.path(QStringLiteral("shots"));
     auto coordinator = make(OnboardingProgressState::pending, 45000, 100);
     QSignalSpy sent(coordinator.get(), &OnboardingCoordinator::liveEventSent);
     coordinator->showOnboarding(false);
@@ -136,7 +138,7 @@ TEST_F(Coordination, ThePollSendsOnlyChanges)
     ASSERT_TRUE(QTest::qWaitFor([&] { return stateCopies >= copies + 2; }, 5000));
     EXPECT_TRUE(sent.isEmpty());
 
-    QDir().mkpath(desktop);
+    QDir().mkpath(folder);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sent.isEmpty(); }, 3000));
     ASSERT_EQ(sent.size(), 1);
     const auto event = sent[0][0].value<OnboardingLiveEvent>();
@@ -144,6 +146,26 @@ TEST_F(Coordination, ThePollSendsOnlyChanges)
     const int after = stateCopies;
     ASSERT_TRUE(QTest::qWaitFor([&] { return stateCopies >= after + 1; }, 3000));
     EXPECT_EQ(sent.size(), 1);
+}
+
+TEST_F(Coordination, TheFolderItProbesAndTheRowNamesIsTheWatchedOne)
+{
+    // A Desktop, but screenshots are watched elsewhere, in a folder not there yet.
+    QDir().mkpath(environment.home() + QStringLiteral("/Desktop"));
+    const QString folder = environment.path(QStringLiteral("shots"));
+    shortcuts = {QKeyCombination(Qt::ShiftModifier, Qt::Key_Print), QKeyCombination(Qt::Key_Print)};
+    auto coordinator = make(OnboardingProgressState::pending, 45000, 100);
+    coordinator->showOnboarding(false);
+    ASSERT_TRUE(lastPermissions.has_value());
+    EXPECT_EQ(lastPermissions->desktopFolderURL, folder);
+    EXPECT_FALSE(lastPermissions->desktopFolderReadable);
+    OnboardingViewState& view = viewState(*coordinator);
+    EXPECT_EQ(view.screenshotFolder(), folder);
+    EXPECT_EQ(view.captureShortcuts(), shortcuts);
+
+    QDir().mkpath(folder);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.desktopFolderGranted(); }, 3000));
+    EXPECT_TRUE(lastPermissions->desktopFolderReadable);
 }
 
 TEST_F(Coordination, ShowingAgainReplacesTheWindowAtTheWelcomeStep)
@@ -270,10 +292,10 @@ TEST_F(Coordination, RequestsForPermissionsAskOnlyWhereNeededAndAlwaysRestartThe
     coordinator->requestOnboardingScreenRecordingAccess();
     EXPECT_TRUE(coordinator->onboardingController()->window()->isVisible());
     EXPECT_EQ(watcherRestarts, 0);
-    // No Desktop folder: its settings pane is asked for (and only logged here); the watcher restarts.
+    // No screenshot folder: its settings pane is asked for (and only logged here); the watcher restarts.
     coordinator->requestOnboardingDesktopFolderAccess();
     EXPECT_EQ(watcherRestarts, 1);
-    QDir().mkpath(environment.home() + QStringLiteral("/Desktop"));
+    QDir().mkpath(environment.path(QStringLiteral("shots")));
     coordinator->requestOnboardingDesktopFolderAccess();
     EXPECT_EQ(watcherRestarts, 2);
     const QByteArray lines = log.text();

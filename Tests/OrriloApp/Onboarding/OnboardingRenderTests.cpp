@@ -19,7 +19,25 @@ struct Scene
     const char* name;
     OrriloOnboardingStep step;
     std::function<void(FloatingThumbnailOnboardingView&)> prepare;
+    // The desktop's screenshot keys (GNOME's when none) and the folder Orrilo watches (the
+    // Desktop when none).
+    std::optional<OnboardingCaptureShortcuts> shortcuts = std::nullopt;
+    QString folder = QString();
 };
+
+const OnboardingCaptureShortcuts gnomeKeys{QKeyCombination(Qt::ShiftModifier, Qt::Key_Print),
+                                           QKeyCombination(Qt::Key_Print)};
+
+// Whether every cap of a card has finished moving to the look of its key.
+bool settled(const ShortcutDisplayCard& card, const QSet<OnboardingShortcutKey>& pressed)
+{
+    const QList<ShortcutKeyBadge> caps = ShortcutDisplayCard::caps(card.keys(), pressed);
+    for (qsizetype index = 0; index < caps.size(); ++index) {
+        if (card.pressedProgress(int(index)) != (caps[index].isPressed ? 1.0 : 0.0))
+            return false;
+    }
+    return true;
+}
 
 void apply(FloatingThumbnailOnboardingView& view, const OnboardingLiveEvent& event) { view.state().apply(event); }
 
@@ -33,6 +51,8 @@ TEST(OnboardingRenders, EveryStepLightAndDark)
     const Scene scenes[] = {
         {"welcome", OrriloOnboardingStep::welcome, nullptr},
         {"permissions", OrriloOnboardingStep::permissions, nullptr},
+        {"permissions-screenshots-folder", OrriloOnboardingStep::permissions, nullptr, std::nullopt,
+         QStringLiteral("/home/user/Pictures/Screenshots")},
         {"permissions-granted", OrriloOnboardingStep::permissions,
          [](FloatingThumbnailOnboardingView& view) {
              apply(view, OnboardingLiveEvent::screenRecordingChanged(true));
@@ -47,6 +67,12 @@ TEST(OnboardingRenders, EveryStepLightAndDark)
          [](FloatingThumbnailOnboardingView& view) {
              view.state().updatePressedModifierKeys(Qt::ControlModifier | Qt::ShiftModifier);
          }},
+        {"first-screenshot-kde-keys", OrriloOnboardingStep::firstScreenshot,
+         [](FloatingThumbnailOnboardingView& view) {
+             view.state().updatePressedModifierKeys(Qt::MetaModifier | Qt::ShiftModifier);
+         },
+         OnboardingCaptureShortcuts{QKeyCombination(Qt::ShiftModifier, Qt::Key_Print),
+                                    QKeyCombination(Qt::MetaModifier | Qt::ShiftModifier, Qt::Key_Print)}},
         {"first-screenshot-timeout", OrriloOnboardingStep::firstScreenshot,
          [](FloatingThumbnailOnboardingView& view) { apply(view, OnboardingLiveEvent::captureTimeout()); }},
         {"first-screenshot-success", OrriloOnboardingStep::firstScreenshot,
@@ -58,7 +84,10 @@ TEST(OnboardingRenders, EveryStepLightAndDark)
         RenderFolder::ColorScheme scheme(dark);
         for (const Scene& scene : scenes) {
             SCOPED_TRACE(scene.name);
-            FloatingThumbnailOnboardingView view(QStringLiteral("Orrilo"), settings, scene.step, {});
+            OnboardingViewState::Callbacks callbacks;
+            callbacks.captureShortcuts = [&scene] { return scene.shortcuts.value_or(gnomeKeys); };
+            callbacks.screenshotFolder = [&scene] { return scene.folder; };
+            FloatingThumbnailOnboardingView view(QStringLiteral("Orrilo"), settings, scene.step, callbacks);
             view.show();
             if (scene.prepare)
                 scene.prepare(view);
@@ -68,8 +97,9 @@ TEST(OnboardingRenders, EveryStepLightAndDark)
                 [&] {
                     if (!last)
                         return true;
-                    const bool capsSettled = last->fullScreenCard()->pressedProgress(0)
-                                             == (view.state().pressedKeys().isEmpty() ? 0.0 : 1.0);
+                    const QSet<OnboardingShortcutKey> pressed = view.state().pressedKeys();
+                    const bool capsSettled =
+                        settled(*last->fullScreenCard(), pressed) && settled(*last->selectionCard(), pressed);
                     return capsSettled && last->captureStatusView()->entrance() == 1.0;
                 },
                 2000));

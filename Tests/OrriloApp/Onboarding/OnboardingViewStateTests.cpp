@@ -185,22 +185,33 @@ TEST(OnboardingViewState, HeldKeysShowOnlyOnTheLastStep)
 {
     OnboardingViewState earlier(OrriloOnboardingStep::demo, {});
     earlier.handleFlagsChanged(Qt::ControlModifier | Qt::ShiftModifier);
-    earlier.handleKeyDown(Qt::Key_4, Qt::NoModifier);
+    earlier.handleKeyDown(Qt::Key_Print, Qt::NoModifier);
     EXPECT_TRUE(earlier.pressedKeys().isEmpty());
 
-    OnboardingViewState state(OrriloOnboardingStep::firstScreenshot, {});
+    // The desktop's keys: KDE's Shift+Print and Meta+Shift+S here.
+    OnboardingViewState::Callbacks callbacks;
+    callbacks.captureShortcuts = [] {
+        return OnboardingCaptureShortcuts{QKeyCombination(Qt::ShiftModifier, Qt::Key_Print),
+                                          QKeyCombination(Qt::MetaModifier | Qt::ShiftModifier, Qt::Key_S)};
+    };
+    OnboardingViewState state(OrriloOnboardingStep::firstScreenshot, callbacks);
     state.handleFlagsChanged(Qt::ControlModifier);
     EXPECT_EQ(state.pressedKeys(), QSet<OnboardingShortcutKey>{OnboardingShortcutKey::command});
-    state.handleFlagsChanged(Qt::ControlModifier | Qt::ShiftModifier);
-    // Shift-3 types "#", which is no digit cap.
-    state.handleKeyDown(Qt::Key_NumberSign, Qt::ControlModifier | Qt::ShiftModifier);
+    state.handleFlagsChanged(Qt::MetaModifier | Qt::ShiftModifier | Qt::AltModifier);
     EXPECT_EQ(state.pressedKeys(),
-              (QSet<OnboardingShortcutKey>{OnboardingShortcutKey::command, OnboardingShortcutKey::shift}));
+              (QSet<OnboardingShortcutKey>{OnboardingShortcutKey::control, OnboardingShortcutKey::shift,
+                                           OnboardingShortcutKey::option}));
+    // Shift-3 types "#", which is no key of these shortcuts.
+    state.handleKeyDown(Qt::Key_NumberSign, Qt::ShiftModifier);
+    EXPECT_EQ(state.pressedKeys(), QSet<OnboardingShortcutKey>{OnboardingShortcutKey::shift});
     state.handleFlagsChanged(Qt::NoModifier);
     EXPECT_TRUE(state.pressedKeys().isEmpty());
 
-    // A digit flashes for a tenth of a second.
-    state.handleKeyDown(Qt::Key_4, Qt::NoModifier);
-    EXPECT_EQ(state.pressedKeys(), QSet<OnboardingShortcutKey>{OnboardingShortcutKey::four});
+    // A shortcut's own key flashes for a tenth of a second.
+    state.handleKeyDown(Qt::Key_S, Qt::NoModifier);
+    EXPECT_EQ(state.pressedKeys(), QSet<OnboardingShortcutKey>{onboardingShortcutKey(Qt::Key_S)});
     EXPECT_TRUE(QTest::qWaitFor([&] { return state.pressedKeys().isEmpty(); }, 2000));
+    state.handleKeyDown(Qt::Key_Print, Qt::ShiftModifier);
+    EXPECT_EQ(state.pressedKeys(),
+              (QSet<OnboardingShortcutKey>{OnboardingShortcutKey::shift, onboardingShortcutKey(Qt::Key_Print)}));
 }

@@ -126,19 +126,22 @@ TEST_F(OnboardingView, TheKeyboardTakesTheUserThroughEveryStep)
     QTest::keyClick(window, Qt::Key_Enter);
     ASSERT_TRUE(settled(*view, OrriloOnboardingStep::firstScreenshot));
 
-    // Holding Control and Shift presses the Command and Shift caps of both cards; "4" flashes.
+    // Holding Control and Shift presses the Shift cap (the selection card's, Shift+Print here); the
+    // Print key flashes on both cards.
     auto* last = qobject_cast<FirstScreenshotStepView*>(view->activeStepView());
     ASSERT_TRUE(last);
     QTest::keyPress(window, Qt::Key_Control);
     QTest::keyPress(window, Qt::Key_Shift, Qt::ControlModifier);
     EXPECT_EQ(view->state().pressedKeys(),
               (QSet<OnboardingShortcutKey>{OnboardingShortcutKey::command, OnboardingShortcutKey::shift}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return last->selectionCard()->pressedProgress(1) == 1.0; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return last->selectionCard()->pressedProgress(0) == 1.0; }, 2000));
     QTest::keyRelease(window, Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
     QTest::keyRelease(window, Qt::Key_Control, Qt::ControlModifier);
     EXPECT_TRUE(view->state().pressedKeys().isEmpty());
     QTest::keyClick(window, Qt::Key_4);
-    EXPECT_TRUE(view->state().pressedKeys().contains(OnboardingShortcutKey::four));
+    EXPECT_TRUE(view->state().pressedKeys().isEmpty());
+    QTest::keyClick(window, Qt::Key_Print);
+    EXPECT_TRUE(view->state().pressedKeys().contains(onboardingShortcutKey(Qt::Key_Print)));
 
     handler(OnboardingLiveEvent::captureDetected(QStringLiteral("/shots/one.png")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->primaryButton()->isEnabled(); }, 2000));

@@ -8,9 +8,13 @@
 #include "StatusBarFixture.h"
 
 #include "LoginItem.h"
+#include "OrriloReleaseTestConfiguration.h"
+#include "ScreenshotSaveLocation.h"
+#include "Services/ScreenshotLocationResolver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
@@ -168,4 +172,29 @@ TEST(SettingsPopover, LaunchAtLoginSwitchesTheAutostartEntry)
     toggle->click();
     EXPECT_FALSE(QFileInfo::exists(entry));
     EXPECT_EQ(defaults.object(QStringLiteral("settings.launchAtLogin")), QVariant(false));
+}
+
+TEST(SettingsPopover, TheCurrentFolderIsWhereTheDesktopsToolSavesEachTimeItOpens)
+{
+    SettingsFixture fixture;
+    const QString home = fixture.environment.home();
+    QDir().mkpath(home + QStringLiteral("/Pictures"));
+    QDir().mkpath(home + QStringLiteral("/Shots"));
+    ScreenshotSaveLocation location(
+        {DesktopEnvironment::other, nullptr, [](const QString& program) { return program == "flameshot"; }});
+    SettingsPopoverView::Callbacks callbacks;
+    SettingsPopoverView view(
+        QStringLiteral("Orrilo"), *fixture.settings, callbacks,
+        [&] {
+            return ScreenshotLocationResolver::resolveFolder(*fixture.settings, OrriloReleaseTestConfiguration({}),
+                                                             location);
+        },
+        fixture.defaults, false);
+    view.show();
+    EXPECT_EQ(view.currentFolderText(), QStringLiteral("Current: ") + home + QStringLiteral("/Pictures"));
+    view.hide();
+    writeFile(fixture.environment.configHome() + QStringLiteral("/flameshot/flameshot.ini"),
+              "[General]\nsavePath=" + home.toUtf8() + "/Shots\n");
+    view.show();
+    EXPECT_EQ(view.currentFolderText(), QStringLiteral("Current: ") + home + QStringLiteral("/Shots"));
 }

@@ -4,7 +4,6 @@
 #include "Models/AppSettings.h"
 #include "Screens.h"
 #include "Services/QuickLookPreviewController.h"
-#include "Services/ScreenshotLocationResolver.h"
 #include "Services/ScreenshotStore.h"
 #include "UI/Common/AnimationCurve.h"
 #include "UI/Editor/ScreenshotEditorManager.h"
@@ -58,10 +57,11 @@ IslandOverlayController::IslandOverlayController(AppSettings& settings, Screensh
                                                  ScreenshotEditorManager& editorManager,
                                                  QuickLookPreviewController& quickLookPreviewController,
                                                  Appearance& appearance, std::function<void()> onRequestFolderAccess,
-                                                 QObject* parent, Clock clock)
+                                                 std::function<QString()> resolveFolder, QObject* parent, Clock clock)
     : QObject(parent), m_settings(settings), m_store(store), m_editorManager(editorManager),
       m_quickLookPreviewController(quickLookPreviewController), m_appearance(appearance),
-      m_onRequestFolderAccess(std::move(onRequestFolderAccess)), m_clock(clock ? std::move(clock) : steadySeconds)
+      m_onRequestFolderAccess(std::move(onRequestFolderAccess)), m_resolveFolder(std::move(resolveFolder)),
+      m_clock(clock ? std::move(clock) : steadySeconds)
 {
     m_presentationState = new IslandOverlayPresentationState(this);
     m_hideWorkItem.setSingleShot(true);
@@ -404,7 +404,7 @@ void IslandOverlayController::prepareForItemDragInteraction()
 
 void IslandOverlayController::refreshFolderAccessState()
 {
-    const QString folder = ScreenshotLocationResolver::resolveFolder(m_settings);
+    const QString folder = m_resolveFolder ? m_resolveFolder() : QString();
     const QFileInfo info(folder);
     const bool readable = info.exists() && info.isDir() && info.isReadable() && isListableFolder(folder);
     m_presentationState->setScreenshotFolderReadable(readable);

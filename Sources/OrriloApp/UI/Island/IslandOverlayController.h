@@ -40,10 +40,12 @@ public:
     static constexpr double hideDuration = 0.12;
 
     // Builds the panel and leaves it hidden. Items open in `editorManager` and preview in
-    // `quickLookPreviewController`; `appearance` decides the palette.
+    // `quickLookPreviewController`; `appearance` decides the palette; `resolveFolder` finds the
+    // screenshot folder whose access the island reports.
     IslandOverlayController(AppSettings& settings, ScreenshotStore& store, ScreenshotEditorManager& editorManager,
                             QuickLookPreviewController& quickLookPreviewController, Appearance& appearance,
-                            std::function<void()> onRequestFolderAccess, QObject* parent = nullptr, Clock clock = {});
+                            std::function<void()> onRequestFolderAccess, std::function<QString()> resolveFolder,
+                            QObject* parent = nullptr, Clock clock = {});
     ~IslandOverlayController() override;
 
     // Shows the island on the screen of that display, else on the screen under the pointer.
@@ -110,6 +112,7 @@ private:
     QuickLookPreviewController& m_quickLookPreviewController;
     Appearance& m_appearance;
     std::function<void()> m_onRequestFolderAccess;
+    std::function<QString()> m_resolveFolder;
     Clock m_clock;
     IslandPanel* m_panel = nullptr;
     // The pending auto-hide.

@@ -24,8 +24,10 @@ constexpr qreal symbolSpacing = 6;
 
 } // namespace
 
-CaptureStatusView::CaptureStatusView(const QString& appName, FirstScreenshotState state, QWidget* parent)
-    : QWidget(parent), m_appName(appName), m_state(state), m_animation(new QVariantAnimation(this))
+CaptureStatusView::CaptureStatusView(const QString& appName, OnboardingCaptureShortcuts shortcuts,
+                                     FirstScreenshotState state, QWidget* parent)
+    : QWidget(parent), m_appName(appName), m_shortcuts(shortcuts), m_state(state),
+      m_animation(new QVariantAnimation(this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     // A spring of 0.28 s response with a little overshoot.
@@ -66,7 +68,7 @@ QString CaptureStatusView::text() const
     case FirstScreenshotState::timeout:
         break;
     }
-    return OnboardingTexts::stillWaiting(m_appName);
+    return OnboardingTexts::stillWaiting(m_appName, m_shortcuts);
 }
 
 QSizeF CaptureStatusView::successBoxSize() const

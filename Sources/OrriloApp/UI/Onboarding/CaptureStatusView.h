@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Models/OnboardingCaptureShortcuts.h"
 #include "UI/Onboarding/FirstScreenshotState.h"
 
 #include <QWidget>
@@ -8,7 +9,7 @@ class QVariantAnimation;
 
 // Under the shortcut cards: "Waiting for your first screenshot..." with small stars, the boxed
 // "Nice screenshot." with a check mark once one arrived (it springs into place), or the hint to
-// use the shortcuts after the wait ran out.
+// use the desktop's screenshot keys after the wait ran out.
 class CaptureStatusView : public QWidget
 {
     Q_OBJECT
@@ -16,7 +17,8 @@ class CaptureStatusView : public QWidget
 public:
     static constexpr int timeoutTextWidth = 430;
 
-    explicit CaptureStatusView(const QString& appName, FirstScreenshotState state, QWidget* parent = nullptr);
+    CaptureStatusView(const QString& appName, OnboardingCaptureShortcuts shortcuts, FirstScreenshotState state,
+                      QWidget* parent = nullptr);
 
     FirstScreenshotState state() const { return m_state; }
     void setState(FirstScreenshotState state);
@@ -35,6 +37,7 @@ private:
     QSizeF successBoxSize() const;
 
     QString m_appName;
+    OnboardingCaptureShortcuts m_shortcuts;
     FirstScreenshotState m_state;
     qreal m_entrance = 1;
     QVariantAnimation* m_animation;

@@ -11,9 +11,11 @@
 
 FirstScreenshotStepView::FirstScreenshotStepView(const QString& appName, OnboardingViewState& state, QWidget* parent)
     : QWidget(parent), m_state(state),
-      m_fullScreenCard(new ShortcutDisplayCard(OnboardingShortcutCombo::fullScreen, state.pressedKeys(), this)),
-      m_selectionCard(new ShortcutDisplayCard(OnboardingShortcutCombo::selection, state.pressedKeys(), this)),
-      m_captureStatusView(new CaptureStatusView(appName, state.firstScreenshotState(), this))
+      m_fullScreenCard(new ShortcutDisplayCard(OnboardingShortcutCombo::fullScreen, state.captureShortcuts().fullScreen,
+                                               state.pressedKeys(), this)),
+      m_selectionCard(new ShortcutDisplayCard(OnboardingShortcutCombo::selection, state.captureShortcuts().selection,
+                                              state.pressedKeys(), this)),
+      m_captureStatusView(new CaptureStatusView(appName, state.captureShortcuts(), state.firstScreenshotState(), this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -6,8 +6,8 @@ class CaptureStatusView;
 class OnboardingViewState;
 class ShortcutDisplayCard;
 
-// The last step: "Try it now", the two screenshot shortcuts with the keys held down, and whether a
-// screenshot has arrived. It follows the view state.
+// The last step: "Try it now", the desktop's two screenshot shortcuts with the keys held down, and
+// whether a screenshot has arrived. It follows the view state.
 class FirstScreenshotStepView : public QWidget
 {
     Q_OBJECT

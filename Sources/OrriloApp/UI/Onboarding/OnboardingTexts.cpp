@@ -1,5 +1,7 @@
 #include "UI/Onboarding/OnboardingTexts.h"
 
+#include <QKeySequence>
+
 // Texts are joined piece by piece: a display name holding "%1" stays as it is.
 namespace OnboardingTexts {
 
@@ -28,11 +30,19 @@ QString screenRecordingDescription(const QString& appName)
     return QStringLiteral("Allows ") + appName + QStringLiteral(" to capture screenshots from your screen.");
 }
 
-QString desktopFolderTitle() { return QStringLiteral("Desktop Folder Access"); }
-
-QString desktopFolderDescription(const QString& appName)
+QString desktopFolderTitle(const QString& folderName)
 {
-    return QStringLiteral("Allows ") + appName + QStringLiteral(" to save screenshots to your desktop.");
+    if (folderName.isEmpty())
+        return QStringLiteral("Desktop Folder Access");
+    return folderName + QStringLiteral(" Folder Access");
+}
+
+QString desktopFolderDescription(const QString& appName, const QString& folderName)
+{
+    if (folderName.isEmpty())
+        return QStringLiteral("Allows ") + appName + QStringLiteral(" to save screenshots to your desktop.");
+    return QStringLiteral("Allows ") + appName + QStringLiteral(" to save screenshots to your ") + folderName
+           + QStringLiteral(" folder.");
 }
 
 QString permissionActionTitle(bool isGranted)
@@ -80,11 +90,14 @@ QString waitingForScreenshot() { return QStringLiteral("Waiting for your first s
 
 QString screenshotDetected() { return QStringLiteral("Nice screenshot."); }
 
-QString stillWaiting(const QString& appName)
+QString stillWaiting(const QString& appName, const OnboardingCaptureShortcuts& shortcuts)
 {
-    return QStringLiteral("Still waiting. Use Command-Shift-3 or Command-Shift-4, then ") + appName
+    return QStringLiteral("Still waiting. Use ") + shortcutText(shortcuts.fullScreen) + QStringLiteral(" or ")
+           + shortcutText(shortcuts.selection) + QStringLiteral(", then ") + appName
            + QStringLiteral(" will pick it up.");
 }
+
+QString shortcutText(QKeyCombination keys) { return QKeySequence(keys).toString(QKeySequence::NativeText); }
 
 QString shortcutCaption(OnboardingShortcutCombo combo) { return details(combo).caption; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Models/OnboardingCaptureShortcuts.h"
 #include "Models/OnboardingShortcutCombo.h"
 
 #include <QString>
@@ -14,8 +15,10 @@ QString permissionsTitle(const QString& appName);
 QString permissionsBody(const QString& appName);
 QString screenRecordingTitle();
 QString screenRecordingDescription(const QString& appName);
-QString desktopFolderTitle();
-QString desktopFolderDescription(const QString& appName);
+// The folder-access row names the folder Orrilo watches by `folderName`; empty while that is the
+// Desktop, where the row speaks of the desktop.
+QString desktopFolderTitle(const QString& folderName = {});
+QString desktopFolderDescription(const QString& appName, const QString& folderName = {});
 // "Turn Off" while the row shows granted, else "Turn On".
 QString permissionActionTitle(bool isGranted);
 QString permissionStatus(bool isGranted);
@@ -32,7 +35,10 @@ QString firstScreenshotTitle();
 QString firstScreenshotBody(const QString& appName);
 QString waitingForScreenshot();
 QString screenshotDetected();
-QString stillWaiting(const QString& appName);
+// Names the keys that take the two screenshots on this desktop.
+QString stillWaiting(const QString& appName, const OnboardingCaptureShortcuts& shortcuts);
+// A shortcut as Qt writes it on this desktop: "Shift+Print".
+QString shortcutText(QKeyCombination keys);
 QString shortcutCaption(OnboardingShortcutCombo combo);
 
 } // namespace OnboardingTexts

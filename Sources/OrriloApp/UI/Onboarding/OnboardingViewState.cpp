@@ -7,6 +7,13 @@
 OnboardingViewState::OnboardingViewState(OrriloOnboardingStep initialStep, Callbacks callbacks, QObject* parent)
     : QObject(parent), m_callbacks(std::move(callbacks)), m_step(initialStep)
 {
+    if (m_callbacks.captureShortcuts)
+        m_captureShortcuts = m_callbacks.captureShortcuts();
+}
+
+QString OnboardingViewState::screenshotFolder() const
+{
+    return m_callbacks.screenshotFolder ? m_callbacks.screenshotFolder() : QString();
 }
 
 FooterAction OnboardingViewState::primaryAction()
@@ -168,11 +175,15 @@ void OnboardingViewState::handleKeyDown(int key, Qt::KeyboardModifiers modifiers
     if (m_step != OrriloOnboardingStep::firstScreenshot)
         return;
     updatePressedModifierKeys(modifiers);
-    // The key as typed with Shift applied, as the digit caps read: Shift-3 is not "3".
-    if (key == Qt::Key_3)
-        flashPressedDigit(OnboardingShortcutKey::three);
-    else if (key == Qt::Key_4)
-        flashPressedDigit(OnboardingShortcutKey::four);
+    // The key as typed with the modifiers applied, as the caps read it: Shift-3 is not "3".
+    for (const OnboardingShortcutCombo combo :
+         {OnboardingShortcutCombo::fullScreen, OnboardingShortcutCombo::selection}) {
+        const Qt::Key shortcutKey = m_captureShortcuts.keys(combo).key();
+        if (key == shortcutKey) {
+            flashPressedDigit(onboardingShortcutKey(shortcutKey));
+            return;
+        }
+    }
 }
 
 void OnboardingViewState::handleFlagsChanged(Qt::KeyboardModifiers modifiers)
@@ -187,6 +198,8 @@ void OnboardingViewState::updatePressedModifierKeys(Qt::KeyboardModifiers modifi
     const QSet<OnboardingShortcutKey> before = m_pressedKeys;
     setPressed(OnboardingShortcutKey::command, modifiers.testFlag(Qt::ControlModifier));
     setPressed(OnboardingShortcutKey::shift, modifiers.testFlag(Qt::ShiftModifier));
+    setPressed(OnboardingShortcutKey::option, modifiers.testFlag(Qt::AltModifier));
+    setPressed(OnboardingShortcutKey::control, modifiers.testFlag(Qt::MetaModifier));
     if (m_pressedKeys != before)
         emit changed();
 }

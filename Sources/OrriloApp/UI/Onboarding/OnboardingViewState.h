@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Models/OnboardingCaptureShortcuts.h"
 #include "Models/OnboardingCompletionAction.h"
 #include "Models/OnboardingLiveEvent.h"
 #include "Models/OnboardingShortcutKey.h"
@@ -32,6 +33,10 @@ public:
         std::function<void(LiveEventHandler)> onSubscribeLiveEvents;
         std::function<void(OrriloOnboardingStep)> onStepChanged;
         std::function<void(OnboardingCompletionAction)> onComplete;
+        // What the view asks of the desktop: the folder Orrilo watches (the folder-access row names
+        // it) and the keys that take screenshots here (read once, when the state is made).
+        std::function<QString()> screenshotFolder = {};
+        std::function<OnboardingCaptureShortcuts()> captureShortcuts = {};
     };
 
     static constexpr int digitFlashMilliseconds = 100;
@@ -52,6 +57,9 @@ public:
     FirstScreenshotState firstScreenshotState() const { return m_firstScreenshotState; }
     bool didSubscribeLiveEvents() const { return m_didSubscribeLiveEvents; }
     QSet<OnboardingShortcutKey> pressedKeys() const { return m_pressedKeys; }
+    const OnboardingCaptureShortcuts& captureShortcuts() const { return m_captureShortcuts; }
+    // The folder Orrilo watches now; empty when the application does not say.
+    QString screenshotFolder() const;
 
     // The footer's button for the current step.
     FooterAction primaryAction();
@@ -62,7 +70,8 @@ public:
     void beginFirstScreenshotListeningIfNeeded();
     void toggleScreenRecordingPreview();
     void toggleDesktopFolderPreview();
-    // Keyboard feedback, on the first-screenshot step only. Command is the Control key here.
+    // Keyboard feedback, on the first-screenshot step only: the modifiers held, and a flash of a
+    // shortcut's own key when it is typed (keys the desktop takes for itself never arrive).
     void handleKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void handleFlagsChanged(Qt::KeyboardModifiers modifiers);
     void updatePressedModifierKeys(Qt::KeyboardModifiers modifiers);
@@ -91,4 +100,5 @@ private:
     FirstScreenshotState m_firstScreenshotState = FirstScreenshotState::idle;
     bool m_didSubscribeLiveEvents = false;
     QSet<OnboardingShortcutKey> m_pressedKeys;
+    OnboardingCaptureShortcuts m_captureShortcuts;
 };

@@ -10,7 +10,10 @@
 #include "UI/Onboarding/PermissionRow.h"
 #include "UI/Onboarding/PermissionsIllustration.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
+#include <QStandardPaths>
 
 #include <iterator>
 
@@ -30,12 +33,24 @@ PermissionRow::Inputs screenRecordingInputs(const QString& appName, OnboardingVi
             }};
 }
 
+// The name the folder-access row gives the folder Orrilo watches: none for the Desktop, of which the
+// row speaks in its own words.
+QString watchedFolderName(const QString& folder)
+{
+    const QString clean = QDir::cleanPath(folder);
+    if (folder.isEmpty() || clean == QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)))
+        return {};
+    const QString name = QFileInfo(clean).fileName();
+    return name.isEmpty() ? clean : name;
+}
+
 PermissionRow::Inputs desktopFolderInputs(const QString& appName, OnboardingViewState& state)
 {
     const bool granted = state.effectiveDesktopFolder();
+    const QString folderName = watchedFolderName(state.screenshotFolder());
     return {QStringLiteral("desktopcomputer"),
-            OnboardingTexts::desktopFolderTitle(),
-            OnboardingTexts::desktopFolderDescription(appName),
+            OnboardingTexts::desktopFolderTitle(folderName),
+            OnboardingTexts::desktopFolderDescription(appName, folderName),
             granted,
             OnboardingTexts::permissionActionTitle(granted),
             [state = QPointer(&state)] {

@@ -9,9 +9,10 @@ class OnboardingViewState;
 class PermissionRow;
 
 // The second step: the illustration with the launch-at-login card below it, beside the title, the
-// privacy note and the permission rows (screen recording, Desktop folder). The rows follow the view
-// state. When the texts need more height than the step has (wide fonts), the column's spacing and
-// the note's line spacing tighten, so that nothing is cut.
+// privacy note and the permission rows (screen recording, and access to the folder Orrilo watches:
+// the Desktop, or the folder this desktop saves screenshots into). The rows follow the view state. When the texts need
+// more height than the step has (wide fonts), the column's spacing and the note's line spacing tighten, so that nothing
+// is cut.
 class PermissionsStepView : public QWidget
 {
     Q_OBJECT

@@ -5,7 +5,9 @@
 #include "UI/Onboarding/OnboardingTexts.h"
 #include "UI/Onboarding/OnboardingTheme.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QKeySequence>
 #include <QPainter>
 #include <QVariantAnimation>
 #include <QtMath>
@@ -20,25 +22,39 @@ QFont captionFont() { return OnboardingFont::system(13, QFont::Medium); }
 
 } // namespace
 
-QList<ShortcutKeyBadge> ShortcutDisplayCard::caps(OnboardingShortcutCombo shortcut,
-                                                  const QSet<OnboardingShortcutKey>& pressedKeys)
+QList<ShortcutKeyBadge> ShortcutDisplayCard::caps(QKeyCombination keys, const QSet<OnboardingShortcutKey>& pressedKeys)
 {
-    const OnboardingShortcutComboDetails combo = details(shortcut);
-    return {
-        {QStringLiteral("\u2318"), pressedKeys.contains(OnboardingShortcutKey::command),
-         ShortcutKeyBadge::modifierWidth},
-        {QStringLiteral("\u21E7"), pressedKeys.contains(OnboardingShortcutKey::shift), ShortcutKeyBadge::modifierWidth},
-        {combo.digitCap, pressedKeys.contains(combo.digitKey), ShortcutKeyBadge::digitWidth},
+    // Qt's own order and words, so the caps read as the shortcut's text does.
+    static const struct
+    {
+        Qt::KeyboardModifier modifier;
+        OnboardingShortcutKey key;
+        const char* label;
+    } modifiers[] = {
+        {Qt::MetaModifier, OnboardingShortcutKey::control, "Meta"},
+        {Qt::ControlModifier, OnboardingShortcutKey::command, "Ctrl"},
+        {Qt::AltModifier, OnboardingShortcutKey::option, "Alt"},
+        {Qt::ShiftModifier, OnboardingShortcutKey::shift, "Shift"},
     };
+    QList<ShortcutKeyBadge> result;
+    for (const auto& modifier : modifiers) {
+        if (keys.keyboardModifiers().testFlag(modifier.modifier))
+            result.append(ShortcutKeyBadge::make(QCoreApplication::translate("QShortcut", modifier.label),
+                                                 pressedKeys.contains(modifier.key), ShortcutKeyBadge::modifierWidth));
+    }
+    result.append(ShortcutKeyBadge::make(QKeySequence(keys.key()).toString(QKeySequence::NativeText),
+                                         pressedKeys.contains(onboardingShortcutKey(keys.key())),
+                                         ShortcutKeyBadge::digitWidth));
+    return result;
 }
 
-ShortcutDisplayCard::ShortcutDisplayCard(OnboardingShortcutCombo shortcut, QSet<OnboardingShortcutKey> pressedKeys,
-                                         QWidget* parent)
-    : QWidget(parent), m_shortcut(shortcut), m_pressedKeys(std::move(pressedKeys))
+ShortcutDisplayCard::ShortcutDisplayCard(OnboardingShortcutCombo shortcut, QKeyCombination keys,
+                                         QSet<OnboardingShortcutKey> pressedKeys, QWidget* parent)
+    : QWidget(parent), m_shortcut(shortcut), m_keys(keys), m_pressedKeys(std::move(pressedKeys))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    for (const ShortcutKeyBadge& cap : caps(m_shortcut, m_pressedKeys)) {
+    for (const ShortcutKeyBadge& cap : caps(m_keys, m_pressedKeys)) {
         const int index = int(m_progress.size());
         m_progress.append(cap.isPressed ? 1 : 0);
         auto* animation = new QVariantAnimation(this);
@@ -56,9 +72,9 @@ void ShortcutDisplayCard::setPressedKeys(const QSet<OnboardingShortcutKey>& pres
 {
     if (pressedKeys == m_pressedKeys)
         return;
-    const QList<ShortcutKeyBadge> before = caps(m_shortcut, m_pressedKeys);
+    const QList<ShortcutKeyBadge> before = caps(m_keys, m_pressedKeys);
     m_pressedKeys = pressedKeys;
-    const QList<ShortcutKeyBadge> after = caps(m_shortcut, m_pressedKeys);
+    const QList<ShortcutKeyBadge> after = caps(m_keys, m_pressedKeys);
     for (qsizetype index = 0; index < after.size(); ++index) {
         if (after[index].isPressed == before[index].isPressed)
             continue;
@@ -84,7 +100,7 @@ void ShortcutDisplayCard::paintEvent(QPaintEvent*)
     OnboardingPainting::fillAndStroke(painter, QRectF(rect()), 16, OnboardingTheme::surfaceRaised(),
                                       OnboardingTheme::border());
 
-    const QList<ShortcutKeyBadge> keyCaps = caps(m_shortcut, m_pressedKeys);
+    const QList<ShortcutKeyBadge> keyCaps = caps(m_keys, m_pressedKeys);
     const QFontMetricsF plusMetrics(plusFont());
     const qreal plusWidth = plusMetrics.horizontalAdvance(QStringLiteral("+"));
     qreal x = padding;

@@ -5,14 +5,16 @@
 #include "UI/Onboarding/ShortcutKeyBadge.h"
 
 #include <QHash>
+#include <QKeyCombination>
 #include <QList>
 #include <QSet>
 #include <QWidget>
 
 class QVariantAnimation;
 
-// One of the desktop's screenshot shortcuts as a row of key caps (Command, Shift and the digit)
-// above the action's name. Each cap shows itself pressed while its key is held down.
+// One of the desktop's screenshot shortcuts as a row of key caps (its modifiers, then its key, as
+// "Shift" + "Print") above the action's name. Each cap shows itself pressed while its key is held
+// down.
 class ShortcutDisplayCard : public QWidget
 {
     Q_OBJECT
@@ -21,14 +23,15 @@ public:
     static constexpr qreal contentWidth = 250;
     static constexpr qreal padding = 18;
 
-    ShortcutDisplayCard(OnboardingShortcutCombo shortcut, QSet<OnboardingShortcutKey> pressedKeys,
+    ShortcutDisplayCard(OnboardingShortcutCombo shortcut, QKeyCombination keys, QSet<OnboardingShortcutKey> pressedKeys,
                         QWidget* parent = nullptr);
 
-    // The three caps of a combination with the held keys.
-    static QList<ShortcutKeyBadge> caps(OnboardingShortcutCombo shortcut,
-                                        const QSet<OnboardingShortcutKey>& pressedKeys);
+    // The caps of a key combination with the held keys: one per modifier in Qt's order (Meta,
+    // Ctrl, Alt, Shift), then the key, each labelled as Qt names it.
+    static QList<ShortcutKeyBadge> caps(QKeyCombination keys, const QSet<OnboardingShortcutKey>& pressedKeys);
 
     OnboardingShortcutCombo shortcut() const { return m_shortcut; }
+    QKeyCombination keys() const { return m_keys; }
     void setPressedKeys(const QSet<OnboardingShortcutKey>& pressedKeys);
     // Where each cap stands in its animation (0 raised, 1 pressed).
     qreal pressedProgress(int capIndex) const { return m_progress.value(capIndex); }
@@ -41,6 +44,7 @@ protected:
 
 private:
     OnboardingShortcutCombo m_shortcut;
+    QKeyCombination m_keys;
     QSet<OnboardingShortcutKey> m_pressedKeys;
     QList<qreal> m_progress;
     QList<QVariantAnimation*> m_animations;

@@ -4,7 +4,9 @@
 #include "UI/Onboarding/OnboardingPainting.h"
 #include "UI/Onboarding/OnboardingTheme.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -28,6 +30,17 @@ ShortcutKeyBadge::Appearance ShortcutKeyBadge::appearance(qreal pressedProgress)
             mix(1, 0.97, p), mix(0, 1, p)};
 }
 
+QFont ShortcutKeyBadge::legendFont(const QString& label)
+{
+    return OnboardingFont::system(label.size() <= 1 ? 20 : 15, QFont::DemiBold);
+}
+
+ShortcutKeyBadge ShortcutKeyBadge::make(const QString& label, bool isPressed, qreal minimumWidth)
+{
+    const qreal legendWidth = QFontMetricsF(legendFont(label)).horizontalAdvance(label);
+    return {label, isPressed, std::max(minimumWidth, qCeil(legendWidth + 2 * legendPadding) * 1.0)};
+}
+
 void ShortcutKeyBadge::paint(QPainter& painter, QPointF topLeft, qreal pressedProgress) const
 {
     const Appearance look = appearance(pressedProgress);
@@ -41,7 +54,7 @@ void ShortcutKeyBadge::paint(QPainter& painter, QPointF topLeft, qreal pressedPr
     shadow.setAlphaF(look.shadowOpacity);
     OnboardingPainting::shadow(painter, cap, 14, shadow, 6, QPointF(0, look.shadowOffset));
     OnboardingPainting::fillAndStroke(painter, cap, 14, look.fill, OnboardingTheme::border());
-    painter.setFont(OnboardingFont::system(20, QFont::DemiBold));
+    painter.setFont(legendFont(label));
     painter.setPen(OnboardingTheme::textPrimary());
     painter.drawText(cap, Qt::AlignCenter, label);
     painter.restore();

@@ -1,0 +1,296 @@
+#include "DconfFixture.h"
+#include "DesktopEnvironment.h"
+#include "ScreenshotSaveLocation.h"
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+// German words for the tools' texts, as their installed translations give them.
+QString german(const char*, const char* message)
+{
+    const QByteArray text(message);
+    if (text == "Screenshots")
+        return QStringLiteral("Bildschirmfotos");
+    return QString::fromUtf8(text);
+}
+
+ScreenshotSaveLocation::Environment environmentFor(DesktopEnvironment desktop, QSet<QString> installed,
+                                                   ToolTranslations::Translator translate = {})
+{
+    return {desktop, std::move(translate),
+            [installed = std::move(installed)](const QString& program) { return installed.contains(program); }};
+}
+
+// A settings file in the test's home; "@HOME@" stands for the home folder.
+void writeSetting(const TestEnvironment& environment, const QString& relative, QByteArray contents)
+{
+    contents.replace("@HOME@", environment.home().toUtf8());
+    writeFile(environment.home() + QLatin1Char('/') + relative, contents);
+}
+
+} // namespace
+
+TEST(DesktopEnvironment, IsNamedByTheFirstDesktopItKnows)
+{
+    const struct
+    {
+        const char* variable;
+        DesktopEnvironment desktop;
+    } cases[] = {
+        {"GNOME", DesktopEnvironment::gnome},      {"ubuntu:GNOME", DesktopEnvironment::gnome},
+        {"KDE", DesktopEnvironment::kde},          {"XFCE", DesktopEnvironment::xfce},
+        {"xfce", DesktopEnvironment::xfce},        {"GNOME-Flashback:GNOME", DesktopEnvironment::other},
+        {"X-Cinnamon", DesktopEnvironment::other}, {"", DesktopEnvironment::other},
+        {nullptr, DesktopEnvironment::other},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.variable ? testCase.variable : "(unset)");
+        QProcessEnvironment environment;
+        if (testCase.variable)
+            environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QString::fromUtf8(testCase.variable));
+        EXPECT_EQ(detectDesktopEnvironment(environment), testCase.desktop);
+    }
+}
+
+TEST(ScreenshotSaveLocation, IsWhereTheDesktopsScreenshotToolSaves)
+{
+    const struct
+    {
+        const char* name;
+        DesktopEnvironment desktop;
+        QSet<QString> installed;
+        // Settings files: path below the home folder, then contents.
+        QList<QPair<QString, QByteArray>> files;
+        QByteArray dconfKeys;
+        QStringList folders;
+        bool inGerman;
+        QString expected;
+    } cases[] = {
+        {"a bare home: the Desktop", DesktopEnvironment::other, {}, {}, {}, {}, false, QStringLiteral("Desktop")},
+        {"the Pictures folder",
+         DesktopEnvironment::other,
+         {},
+         {},
+         {},
+         {QStringLiteral("Pictures")},
+         false,
+         QStringLiteral("Pictures")},
+        {"Pictures/Screenshots first",
+         DesktopEnvironment::other,
+         {},
+         {},
+         {},
+         {QStringLiteral("Pictures/Screenshots")},
+         false,
+         QStringLiteral("Pictures/Screenshots")},
+        {"the Pictures folder the user's folder settings name",
+         DesktopEnvironment::other,
+         {},
+         {{QStringLiteral(".config/user-dirs.dirs"), "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n"}},
+         {},
+         {QStringLiteral("Pictures"), QStringLiteral("Bilder")},
+         false,
+         QStringLiteral("Bilder")},
+        {"GNOME Shell, before its first screenshot",
+         DesktopEnvironment::gnome,
+         {},
+         {},
+         {},
+         {},
+         false,
+         QStringLiteral("Pictures/Screenshots")},
+        {"GNOME Shell in German",
+         DesktopEnvironment::gnome,
+         {},
+         {},
+         {},
+         {},
+         true,
+         QStringLiteral("Pictures/Bildschirmfotos")},
+        {"GNOME Shell over gnome-screenshot's setting",
+         DesktopEnvironment::gnome,
+         {QStringLiteral("gnome-screenshot")},
+         {},
+         "[org/gnome/gnome-screenshot]\nauto-save-directory='file://@HOME@/Shots'\n",
+         {QStringLiteral("Shots")},
+         false,
+         QStringLiteral("Pictures/Screenshots")},
+        {"Spectacle 22",
+         DesktopEnvironment::kde,
+         {},
+         {{QStringLiteral(".config/spectaclerc"),
+           "[GuiConfig]\nx=1\n\n[Save]\ndefaultSaveLocation=file://@HOME@/Shots/\n"}},
+         {},
+         {},
+         false,
+         QStringLiteral("Shots")},
+        {"Spectacle 24, a path KDE expands",
+         DesktopEnvironment::kde,
+         {},
+         {{QStringLiteral(".config/spectaclerc"), "[ImageSave]\nimageSaveLocation[$e]=$HOME/My\\sShots\n"}},
+         {},
+         {},
+         false,
+         QStringLiteral("My Shots")},
+        {"Spectacle without a setting",
+         DesktopEnvironment::kde,
+         {},
+         {{QStringLiteral(".config/spectaclerc"), "[General]\nlaunchAction=TakeFullscreenScreenshot\n"}},
+         {},
+         {QStringLiteral("Pictures")},
+         false,
+         QStringLiteral("Pictures")},
+        {"xfce4-screenshooter",
+         DesktopEnvironment::xfce,
+         {},
+         {{QStringLiteral(".config/xfce4/xfce4-screenshooter"), "app=none\nscreenshot_dir=file:@HOME@/Shots\n"}},
+         {},
+         {QStringLiteral("Pictures"), QStringLiteral("Shots")},
+         false,
+         QStringLiteral("Shots")},
+        {"xfce4-screenshooter's last file",
+         DesktopEnvironment::xfce,
+         {},
+         {{QStringLiteral(".config/xfce4/xfce4-screenshooter"), "screenshot_dir=file://@HOME@/Shots/last.png\n"}},
+         {},
+         {QStringLiteral("Pictures"), QStringLiteral("Shots")},
+         false,
+         QStringLiteral("Shots")},
+        {"xfce4-screenshooter's folder gone",
+         DesktopEnvironment::xfce,
+         {},
+         {{QStringLiteral(".config/xfce4/xfce4-screenshooter"), "screenshot_dir=file://@HOME@/Gone\n"}},
+         {},
+         {QStringLiteral("Pictures")},
+         false,
+         QStringLiteral("Pictures")},
+        {"Flameshot",
+         DesktopEnvironment::other,
+         {QStringLiteral("flameshot")},
+         {{QStringLiteral(".config/flameshot/flameshot.ini"), "[General]\nsavePath=\"@HOME@/Fl\\x00e4che\"\n"}},
+         {},
+         {QStringLiteral("Pictures"), QStringLiteral("Fl\u00e4che")},
+         false,
+         QStringLiteral("Fl\u00e4che")},
+        {"Flameshot on KDE without a Spectacle setting",
+         DesktopEnvironment::kde,
+         {QStringLiteral("flameshot")},
+         {{QStringLiteral(".config/flameshot/flameshot.ini"), "[General]\nsavePath=@HOME@/Shots\n"}},
+         {},
+         {QStringLiteral("Pictures"), QStringLiteral("Shots")},
+         false,
+         QStringLiteral("Shots")},
+        {"Flameshot's settings left behind",
+         DesktopEnvironment::other,
+         {},
+         {{QStringLiteral(".config/flameshot/flameshot.ini"), "[General]\nsavePath=@HOME@/Shots\n"}},
+         {},
+         {QStringLiteral("Pictures"), QStringLiteral("Shots")},
+         false,
+         QStringLiteral("Pictures")},
+        {"gnome-screenshot",
+         DesktopEnvironment::other,
+         {QStringLiteral("gnome-screenshot")},
+         {},
+         "[org/gnome/gnome-screenshot]\nauto-save-directory='file://@HOME@/Shots'\ninclude-pointer=true\n",
+         {QStringLiteral("Pictures"), QStringLiteral("Shots")},
+         false,
+         QStringLiteral("Shots")},
+        {"gnome-screenshot's default",
+         DesktopEnvironment::other,
+         {QStringLiteral("gnome-screenshot")},
+         {},
+         "[org/gnome/gnome-screenshot]\nauto-save-directory=''\n",
+         {QStringLiteral("Pictures")},
+         false,
+         QStringLiteral("Pictures")},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        TestEnvironment environment;
+        for (const auto& [path, contents] : testCase.files)
+            writeSetting(environment, path, contents);
+        if (!testCase.dconfKeys.isEmpty()) {
+            QByteArray keys = testCase.dconfKeys;
+            keys.replace("@HOME@", environment.home().toUtf8());
+            ASSERT_TRUE(writeDconfDatabase(environment.configHome() + QStringLiteral("/dconf/user"), keys));
+        }
+        for (const QString& folder : testCase.folders)
+            QDir().mkpath(environment.home() + QLatin1Char('/') + folder);
+        ScreenshotSaveLocation location(
+            environmentFor(testCase.desktop, testCase.installed, testCase.inGerman ? german : nullptr));
+        EXPECT_EQ(location.folder(), environment.home() + QLatin1Char('/') + testCase.expected);
+    }
+}
+
+TEST(ScreenshotSaveLocation, ReadsTheSettingsAgainOnlyWhenOneOfThemChanged)
+{
+    TestEnvironment environment;
+    QDir().mkpath(environment.home() + QStringLiteral("/Pictures"));
+    const QString flameshotIni = QStringLiteral(".config/flameshot/flameshot.ini");
+    writeSetting(environment, flameshotIni, "[General]\nsavePath=@HOME@/Shots\n");
+    ScreenshotSaveLocation location(environmentFor(DesktopEnvironment::other, {QStringLiteral("flameshot")}));
+
+    // The tool's folder does not exist yet: the Pictures folder, until it appears.
+    EXPECT_EQ(location.folder(), environment.home() + QStringLiteral("/Pictures"));
+    EXPECT_EQ(location.folder(), environment.home() + QStringLiteral("/Pictures"));
+    EXPECT_EQ(location.resolutionCount(), 1);
+    QDir().mkpath(environment.home() + QStringLiteral("/Shots"));
+    EXPECT_EQ(location.folder(), environment.home() + QStringLiteral("/Shots"));
+    EXPECT_EQ(location.resolutionCount(), 2);
+
+    // New files in the folders change nothing that is read.
+    writeFile(environment.home() + QStringLiteral("/Shots/one.png"), "png");
+    writeFile(environment.home() + QStringLiteral("/Pictures/two.png"), "png");
+    EXPECT_EQ(location.folder(), environment.home() + QStringLiteral("/Shots"));
+    EXPECT_EQ(location.resolutionCount(), 2);
+
+    // The user changes the tool's setting.
+    QDir().mkpath(environment.home() + QStringLiteral("/Elsewhere"));
+    writeSetting(environment, flameshotIni, "[General]\nsavePath=@HOME@/Elsewhere\nsavePathFixed=true\n");
+    EXPECT_EQ(location.folder(), environment.home() + QStringLiteral("/Elsewhere"));
+    EXPECT_EQ(location.resolutionCount(), 3);
+
+    // The setting removed, and a Screenshots folder made: the fallback follows both.
+    QFile::remove(environment.home() + QLatin1Char('/') + flameshotIni);
+    EXPECT_EQ(location.folder(), environment.home() + QStringLiteral("/Pictures"));
+    QDir().mkpath(environment.home() + QStringLiteral("/Pictures/Screenshots"));
+    EXPECT_EQ(location.folder(), environment.home() + QStringLiteral("/Pictures/Screenshots"));
+    EXPECT_EQ(location.resolutionCount(), 5);
+}
+
+TEST(ScreenshotSaveLocation, SettingsThatAreNoFilesOrTooLargeAreNotRead)
+{
+    TestEnvironment environment;
+    QDir().mkpath(environment.home() + QStringLiteral("/Pictures"));
+    QDir().mkpath(environment.home() + QStringLiteral("/Shots"));
+    const QString ini = environment.configHome() + QStringLiteral("/flameshot/flameshot.ini");
+    QDir().mkpath(QFileInfo(ini).absolutePath());
+    // A FIFO in the settings file's place would block a plain read forever.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(ini).constData(), 0600), 0);
+    ScreenshotSaveLocation location(environmentFor(DesktopEnvironment::other, {QStringLiteral("flameshot")}));
+    EXPECT_EQ(location.folder(), environment.home() + QStringLiteral("/Pictures"));
+
+    QFile::remove(ini);
+    QByteArray huge("[General]\nsavePath=" + environment.home().toUtf8() + "/Shots\n");
+    huge.append(QByteArray(2 * 1024 * 1024, '#'));
+    writeFile(ini, huge);
+    EXPECT_EQ(location.folder(), environment.home() + QStringLiteral("/Pictures"));
+}
+
+TEST(ScreenshotSaveLocation, NamesTheFoldersKeptForScreenshotsAlone)
+{
+    EXPECT_EQ(
+        ScreenshotSaveLocation::dedicatedFolders(QStringLiteral("/home/u/Bilder"), german),
+        (QStringList{QStringLiteral("/home/u/Bilder/Screenshots"), QStringLiteral("/home/u/Bilder/Bildschirmfotos")}));
+    EXPECT_EQ(ScreenshotSaveLocation::dedicatedFolders(QStringLiteral("/home/u/Pictures"), nullptr),
+              QStringList{QStringLiteral("/home/u/Pictures/Screenshots")});
+}
