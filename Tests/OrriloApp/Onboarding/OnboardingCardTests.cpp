@@ -198,10 +198,9 @@ TEST(OnboardingTexts, PutTheAppNameInAsItIs)
     EXPECT_EQ(OnboardingTexts::desktopFolderTitle(QString()), QStringLiteral("Desktop Folder Access"));
     EXPECT_EQ(OnboardingTexts::desktopFolderDescription(name, QString()),
               QStringLiteral("Allows Shots %1 & %2 to save screenshots to your desktop."));
-    EXPECT_EQ(OnboardingTexts::desktopFolderTitle(QStringLiteral("Screenshots")),
-              QStringLiteral("Screenshots Folder Access"));
+    EXPECT_EQ(OnboardingTexts::desktopFolderTitle(QStringLiteral("Screenshots")), QStringLiteral("Screenshots Folder"));
     EXPECT_EQ(OnboardingTexts::desktopFolderDescription(name, QStringLiteral("Screenshots")),
-              QStringLiteral("Allows Shots %1 & %2 to save screenshots to your Screenshots folder."));
+              QStringLiteral("Allows Shots %1 & %2 to save screenshots to this folder."));
     EXPECT_EQ(OnboardingTexts::demoBody(QStringLiteral("Orrilo")),
               QStringLiteral("Orrilo keeps your screenshots visible so you can copy, rename, share, or delete them "
                              "instantly.\n\nNo digging through folders.\nNo disappearing previews."));

@@ -53,6 +53,8 @@ TEST(OnboardingRenders, EveryStepLightAndDark)
         {"permissions", OrriloOnboardingStep::permissions, nullptr},
         {"permissions-screenshots-folder", OrriloOnboardingStep::permissions, nullptr, std::nullopt,
          QStringLiteral("/home/user/Pictures/Screenshots")},
+        {"permissions-german-screenshots-folder", OrriloOnboardingStep::permissions, nullptr, std::nullopt,
+         QStringLiteral("/home/user/Bilder/Bildschirmfotos")},
         {"permissions-granted", OrriloOnboardingStep::permissions,
          [](FloatingThumbnailOnboardingView& view) {
              apply(view, OnboardingLiveEvent::screenRecordingChanged(true));

@@ -34,15 +34,15 @@ QString desktopFolderTitle(const QString& folderName)
 {
     if (folderName.isEmpty())
         return QStringLiteral("Desktop Folder Access");
-    return folderName + QStringLiteral(" Folder Access");
+    // As short as the row's own title, so that a long folder name still shows.
+    return folderName + QStringLiteral(" Folder");
 }
 
 QString desktopFolderDescription(const QString& appName, const QString& folderName)
 {
     if (folderName.isEmpty())
         return QStringLiteral("Allows ") + appName + QStringLiteral(" to save screenshots to your desktop.");
-    return QStringLiteral("Allows ") + appName + QStringLiteral(" to save screenshots to your ") + folderName
-           + QStringLiteral(" folder.");
+    return QStringLiteral("Allows ") + appName + QStringLiteral(" to save screenshots to this folder.");
 }
 
 QString permissionActionTitle(bool isGranted)
