@@ -1,6 +1,10 @@
 #include "DBusDaemon.h"
 
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QStandardPaths>
+#include <QUuid>
 
 DBusDaemon::DBusDaemon()
 {
@@ -27,4 +31,27 @@ DBusDaemon::~DBusDaemon()
     if (!m_process.waitForFinished(5000))
         m_process.kill();
     m_process.waitForFinished(5000);
+}
+
+QList<qint64> DBusDaemon::clientProcessIds() const
+{
+    QList<qint64> processes;
+    if (m_address.isEmpty())
+        return processes;
+    const QString name = QStringLiteral("clients-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    {
+        QDBusConnection connection = QDBusConnection::connectToBus(m_address, name);
+        if (QDBusConnectionInterface* bus = connection.interface()) {
+            const qint64 self = QCoreApplication::applicationPid();
+            for (const QString& client : bus->registeredServiceNames().value()) {
+                if (!client.startsWith(QLatin1Char(':')))
+                    continue;
+                const qint64 process = bus->servicePid(client).value();
+                if (process > 0 && process != self && !processes.contains(process))
+                    processes.append(process);
+            }
+        }
+    }
+    QDBusConnection::disconnectFromBus(name);
+    return processes;
 }

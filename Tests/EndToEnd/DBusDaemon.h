@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -14,6 +15,8 @@ public:
 
     // The bus address; empty when the daemon did not start.
     QString address() const { return m_address; }
+    // The processes connected to the bus now (services it started on demand among them), but this one.
+    QList<qint64> clientProcessIds() const;
 
 private:
     QTemporaryDir m_folder;

@@ -28,6 +28,28 @@ struct DesktopToolRun
     AppProcess app{environment};
     QString pictures = environment.home() + QStringLiteral("/Pictures");
 
+    // The tools' helpers that the bus started on demand (settings services, KDE's shortcut
+    // service, ...) do not outlive the test: each is ended by its process id.
+    ~DesktopToolRun()
+    {
+        const QList<qint64> helpers = bus.clientProcessIds();
+        for (const qint64 process : helpers)
+            ::kill(pid_t(process), SIGTERM);
+        QTest::qWaitFor(
+            [&] {
+                for (const qint64 process : helpers) {
+                    if (::kill(pid_t(process), 0) == 0)
+                        return false;
+                }
+                return true;
+            },
+            5000);
+        for (const qint64 process : helpers) {
+            if (::kill(pid_t(process), 0) == 0)
+                ::kill(pid_t(process), SIGKILL);
+        }
+    }
+
     // The environment the desktop's programs run in.
     QProcessEnvironment session() const
     {
