@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -179,7 +180,11 @@ TEST_F(ActionGroupTest, EachOpeningOfTheRenamePopoverFocusesTheFieldWithTheWhole
         press(Action::rename);
         ASSERT_TRUE(group->renamePopover()->isShown());
         view = group->renameView();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return state().isFilenameFocused() && view->field()->hasFocus(); }));
+        // The field is the popover window's focus: it has the keyboard while the window is active
+        // (the offscreen platform does not always activate a window shown again).
+        QWidget* popover = group->renamePopover()->window();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return state().isFilenameFocused() && popover->focusWidget() == view->field(); }));
         settle();
         EXPECT_EQ(view->field()->text(), "Shot");
         EXPECT_EQ(view->field()->selectedText(), "Shot");

@@ -4,6 +4,7 @@
 #include "UI/StatusBar/SettingsPopoverView.h"
 #include "UI/StatusBar/StatusMenuPopoverView.h"
 #include "UI/StatusBar/StepperControl.h"
+#include "UI/StatusBar/SymbolCircleButton.h"
 
 #include "StatusBarFixture.h"
 
