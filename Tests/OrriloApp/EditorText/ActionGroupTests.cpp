@@ -261,7 +261,8 @@ TEST(ActionGroupRenders, ToolbarLightAndDark)
 
         EditorActionGroup* group = window->findChild<EditorActionGroup*>();
         QTest::mouseClick(group->button(EditorActionGroup::Action::rename), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return group->renameView()->field()->hasFocus(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->state().isFilenameFocused(); }));
+        QCoreApplication::processEvents();
         QWidget* popover = group->renamePopover()->window();
         EXPECT_EQ(clippedWidgets(popover), QStringList());
         saveRender(popover->grab().toImage(), QStringLiteral("rename-popover") + suffix);
