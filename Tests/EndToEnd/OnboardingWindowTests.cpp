@@ -110,6 +110,8 @@ struct OnboardingRun
 TEST(OnboardingEndToEnd, TheUserGoesThroughEveryStepWithMouseAndKeysAndAScreenshotCompletesIt)
 {
     OnboardingRun run;
+    // The watched folder is not there yet: its row asks for access until the first screenshot makes it.
+    QDir(run.folder).removeRecursively();
     ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
     ASSERT_TRUE(run.app.waitFor([&] { return run.window().has_value(); })) << run.app.standardError().toStdString();
     const QRect frame = *run.window();
@@ -121,16 +123,16 @@ TEST(OnboardingEndToEnd, TheUserGoesThroughEveryStepWithMouseAndKeysAndAScreensh
     // Welcome: the mouse.
     ASSERT_TRUE(run.click(frame.topLeft() + primaryButton()));
     ASSERT_TRUE(run.waitForStep("permissions"));
-    // Permissions: the Desktop row is turned on with the mouse (screen capture needs no grant
+    // Permissions: the folder row is turned on with the mouse (screen capture needs no grant
     // here), then Return continues.
     // The step's controls take clicks once its short entrance has played; a click that came too
-    // early is repeated (one that landed asks for the Desktop folder at once).
-    const auto askedForDesktop = [&] { return run.app.standardError().contains("Privacy_FilesAndFolders"); };
-    for (int attempt = 0; attempt < 5 && !askedForDesktop(); ++attempt) {
+    // early is repeated (one that landed asks for the missing folder at once).
+    const auto askedForFolder = [&] { return run.app.standardError().contains("Privacy_FilesAndFolders"); };
+    for (int attempt = 0; attempt < 5 && !askedForFolder(); ++attempt) {
         ASSERT_TRUE(run.click(frame.topLeft() + permissionRowButton(true)));
-        run.app.waitFor(askedForDesktop, 2000);
+        run.app.waitFor(askedForFolder, 2000);
     }
-    ASSERT_TRUE(askedForDesktop()) << run.app.standardError().toStdString();
+    ASSERT_TRUE(askedForFolder()) << run.app.standardError().toStdString();
     run.photograph(QStringLiteral("e2e-onboarding-permissions"));
     ASSERT_TRUE(run.key(QStringLiteral("Return")));
     ASSERT_TRUE(run.waitForStep("demo"));
