@@ -129,28 +129,33 @@ struct EditorRun
                && (QTest::qWaitFor([&] { return screen(around) != before; }, 10000) || fail("no text box"));
     }
 
-    // The floating text bar: the longest run of its near-black body in the editor's canvas.
+    // The floating text bar, found by its near-black body: the rows that hold a long run of it give
+    // its top and bottom, and its middle row its right end.
     std::optional<QRect> textBar() const
     {
         const QRect frame = editorFrame();
         const QImage shot = screen(frame);
-        QRect best;
+        const auto isBody = [&](int x, int y) { return qGray(shot.pixel(x, y)) < 60; };
+        int top = -1, bottom = -1, left = shot.width();
         for (int y = 0; y < shot.height(); ++y) {
-            int runStart = -1;
-            for (int x = 0; x <= shot.width(); ++x) {
-                const bool dark = x < shot.width() && qGray(shot.pixel(x, y)) < 40;
-                if (dark && runStart < 0)
-                    runStart = x;
-                if (!dark && runStart >= 0) {
-                    if (x - runStart > best.width())
-                        best = QRect(runStart, y, x - runStart, 1);
-                    runStart = -1;
+            int run = 0;
+            for (int x = 0; x < shot.width(); ++x) {
+                run = isBody(x, y) ? run + 1 : 0;
+                if (run == 200) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                    left = std::min(left, x - 199);
                 }
             }
         }
-        if (best.width() < 200)
+        if (top < 0 || bottom - top < 30)
             return std::nullopt;
-        return best.translated(frame.topLeft());
+        const int middle = (top + bottom) / 2;
+        int right = -1;
+        for (int x = left; x < shot.width(); ++x)
+            if (isBody(x, middle))
+                right = x;
+        return QRect(QPoint(left, top), QPoint(right, bottom)).translated(frame.topLeft());
     }
 
     // Downloads the edited image and answers the new file once it is there.
@@ -180,7 +185,7 @@ QPoint boldToggle(const QRect& bar) { return QPoint(bar.right() + 1 - 10 - 34 - 
 // Whether a toggle shows on: its rounded background is white at 0.18 over the bar, not 0.05.
 bool toggleShowsOn(const EditorRun& run, const QPoint& centre)
 {
-    const QImage patch = run.screen(QRect(centre + QPoint(-14, -12), QSize(3, 3)));
+    const QImage patch = run.screen(QRect(centre + QPoint(-13, -11), QSize(3, 3)));
     return !patch.isNull() && qGray(patch.pixel(1, 1)) > 55;
 }
 
@@ -273,7 +278,8 @@ TEST(EditorEndToEnd, TextStyledFromTheBarAndWithKeysIsExportedKeptOnReopeningAnd
     ASSERT_TRUE(run.openEditor()) << run.app.standardError().toStdString();
     const QRect frame = run.editorFrame();
     ASSERT_FALSE(frame.isEmpty());
-    ASSERT_TRUE(run.openTextBoxAt(QPoint(frame.left() + frame.width() * 30 / 100, frame.center().y() + 60)));
+    const QPoint anchor(frame.left() + frame.width() * 30 / 100, frame.center().y() + 60);
+    ASSERT_TRUE(run.openTextBoxAt(anchor));
     ASSERT_TRUE(run.type(QStringLiteral("Ship it")));
     ASSERT_TRUE(run.key(QStringLiteral("Return")));
 
@@ -290,6 +296,8 @@ TEST(EditorEndToEnd, TextStyledFromTheBarAndWithKeysIsExportedKeptOnReopeningAnd
     ASSERT_FALSE(plain.isNull());
 
     // Bold from the bar, then Ctrl+I.
+    ASSERT_FALSE(toggleShowsOn(run, boldToggle(*bar)));
+    ASSERT_FALSE(toggleShowsOn(run, italicToggle(*bar)));
     ASSERT_TRUE(run.click(boldToggle(*bar)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return toggleShowsOn(run, boldToggle(*bar)); }, 10000));
     ASSERT_TRUE(run.key(QStringLiteral("ctrl+i")));
@@ -312,16 +320,19 @@ TEST(EditorEndToEnd, TextStyledFromTheBarAndWithKeysIsExportedKeptOnReopeningAnd
     EXPECT_GT(boldItalicInk.lean, plainInk.lean + 2) << plainInk.lean << " " << boldItalicInk.lean;
     EXPECT_GT(italicInk.lean, plainInk.lean + 2) << plainInk.lean << " " << italicInk.lean;
 
-    // Return opens the selected text again in its style: italic, not bold. Escape closes it unchanged.
+    // The draft style moves on alone (bold, with the text tool and nothing selected). A click on the
+    // text selects it and shows its own style; Return opens it again and Escape closes it: the
+    // export is the same.
+    ASSERT_TRUE(run.key(QStringLiteral("Escape")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !run.textBar(); }, 10000));
+    ASSERT_TRUE(run.key(QStringLiteral("t")));
+    ASSERT_TRUE(run.key(QStringLiteral("ctrl+b")));
+    ASSERT_TRUE(run.key(QStringLiteral("Escape")));
+    ASSERT_TRUE(run.click(anchor + QPoint(20, 12)));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (bar = run.textBar()) && toggleShowsOn(run, italicToggle(*bar)); }, 10000));
+    EXPECT_FALSE(toggleShowsOn(run, boldToggle(*bar)));
     ASSERT_TRUE(run.key(QStringLiteral("Return")));
-    std::optional<QRect> editingBar;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            editingBar = run.textBar();
-            return editingBar && toggleShowsOn(run, italicToggle(*editingBar));
-        },
-        10000));
-    EXPECT_FALSE(toggleShowsOn(run, boldToggle(*editingBar)));
     ASSERT_TRUE(run.key(QStringLiteral("Escape")));
     EXPECT_EQ(download(), italic);
 
