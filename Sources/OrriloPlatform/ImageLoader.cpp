@@ -56,6 +56,24 @@ bool isHeif(const QByteArray& head)
     return false;
 }
 
+// Whether the reader decodes this image at a reduced size as faithfully as at full size: JPEG does,
+// and so do the readers of 32-bit pixels, which keep only the reduced image in memory. Some give
+// wrong pixels for other kinds (this Qt's PNG reader for a 1-bit palette): those are decoded whole
+// and scaled down afterwards.
+bool scalesFaithfully(const QImageReader& reader)
+{
+    if (reader.format() == "jpeg")
+        return true;
+    switch (reader.imageFormat()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::optional<LoadedImage> readWithQt(QFile& file, std::optional<QSize> bounding)
 {
     QImageReader reader(&file);
@@ -67,7 +85,7 @@ std::optional<LoadedImage> readWithQt(QFile& file, std::optional<QSize> bounding
     const QSize stored = reader.size();
     const bool transposed = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
     const QSize oriented = transposed ? stored.transposed() : stored;
-    if (bounding && stored.isValid()) {
+    if (bounding && stored.isValid() && scalesFaithfully(reader)) {
         // The reader scales before it turns the image upright.
         const QSize target = fitted(oriented, *bounding);
         if (target != oriented)
@@ -135,11 +153,32 @@ std::optional<LoadedImage> loadFitting(const QString& path, QSize boundingPixels
     return read(path, boundingPixels, shouldAbandon);
 }
 
+void applyDecodeLimit() { QImageReader::setAllocationLimit(decodeLimitMegabytes); }
+
 qint64 allocationLimitBytes()
 {
     const int megabytes = QImageReader::allocationLimit();
-    // 0 switches Qt's own limit off; the decoders here keep Qt's default then.
-    return qint64(megabytes > 0 ? megabytes : 256) * 1024 * 1024;
+    // 0 switches Qt's own limit off; the decoders here keep the application's limit then.
+    return qint64(megabytes > 0 ? megabytes : decodeLimitMegabytes) * 1024 * 1024;
+}
+
+bool exceedsAllocationLimit(const QString& path)
+{
+    const std::unique_ptr<QFile> file = RegularFile::openForReading(path);
+    if (!file)
+        return false;
+    QImageReader reader(file.get());
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    if (!reader.canRead() || !size.isValid())
+        return false;
+    const QImage::Format format = reader.imageFormat();
+    const qint64 bitsPerPixel = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    const qint64 bytesPerLine = (qint64(size.width()) * bitsPerPixel + 31) / 32 * 4;
+    // Qt compares whole megabytes with its limit.
+    const qint64 megabytes = (bytesPerLine * size.height()) >> 20;
+    const int limit = QImageReader::allocationLimit();
+    return limit > 0 && megabytes > limit;
 }
 
 void abandonAll() { everythingAbandoned = true; }
