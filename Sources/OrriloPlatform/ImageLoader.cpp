@@ -56,10 +56,21 @@ bool isHeif(const QByteArray& head)
     return false;
 }
 
+// This Qt scales 1-bit images into noise (a 1-bit palette or greyscale PNG): once decoded they get
+// 32-bit pixels, which scale and draw as they should. The larger image stays within the decode
+// limit, as the decode itself does; none when it would not.
+QImage withWholeBytePixels(const QImage& image)
+{
+    if (image.depth() >= 8)
+        return image;
+    if (qint64(image.width()) * image.height() * 4 > ImageLoader::allocationLimitBytes())
+        return QImage();
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+}
+
 // Whether the reader decodes this image at a reduced size as faithfully as at full size: JPEG does,
-// and so do the readers of 32-bit pixels, which keep only the reduced image in memory. Some give
-// wrong pixels for other kinds (this Qt's PNG reader for a 1-bit palette): those are decoded whole
-// and scaled down afterwards.
+// and so do the readers of 32-bit pixels, which keep only the reduced image in memory. Others are
+// decoded whole and scaled down afterwards.
 bool scalesFaithfully(const QImageReader& reader)
 {
     if (reader.format() == "jpeg")
@@ -91,7 +102,7 @@ std::optional<LoadedImage> readWithQt(QFile& file, std::optional<QSize> bounding
         if (target != oriented)
             reader.setScaledSize(transposed ? target.transposed() : target);
     }
-    QImage image = reader.read();
+    QImage image = withWholeBytePixels(reader.read());
     if (image.isNull())
         return std::nullopt;
     const QSize fullPixels = stored.isValid() ? oriented : image.size();
@@ -173,7 +184,9 @@ bool exceedsAllocationLimit(const QString& path)
     if (!reader.canRead() || !size.isValid())
         return false;
     const QImage::Format format = reader.imageFormat();
-    const qint64 bitsPerPixel = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    // Images of fewer bits a pixel are given 32 once decoded.
+    const qint64 declaredBits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    const qint64 bitsPerPixel = declaredBits < 8 ? 32 : declaredBits;
     const qint64 bytesPerLine = (qint64(size.width()) * bitsPerPixel + 31) / 32 * 4;
     // Qt compares whole megabytes with its limit.
     const qint64 megabytes = (bytesPerLine * size.height()) >> 20;

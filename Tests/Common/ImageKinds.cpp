@@ -112,48 +112,36 @@ QList<Kind> write(const QString& folder, QSize size)
     struct PngRecipe
     {
         QString name;
+        QString coder;         // ImageMagick's writer: "png8" keeps a palette
         QStringList arguments; // between the input and the output
         int bitDepth;
         int colourType;
         bool interlaced = false;
         bool transparency = false;
     };
-    const auto define = [](const char* what) { return QStringList{QStringLiteral("-define"), QLatin1String(what)}; };
+    const auto arguments = [](const char* text) { return QString::fromLatin1(text).split(QLatin1Char(' ')); };
+    const QString png = QStringLiteral("png");
+    const QString png8 = QStringLiteral("png8");
     const QList<PngRecipe> pngs{
-        {QStringLiteral("1-bit palette"), QStringList{QStringLiteral("-colors"), QStringLiteral("2")}, 1, 3},
-        {QStringLiteral("2-bit palette"),
-         QStringList{QStringLiteral("-colors"), QStringLiteral("4")} + define("png:bit-depth=2"), 2, 3},
-        {QStringLiteral("4-bit palette"),
-         QStringList{QStringLiteral("-colors"), QStringLiteral("16")} + define("png:bit-depth=4"), 4, 3},
-        {QStringLiteral("8-bit palette"), QStringList{QStringLiteral("-colors"), QStringLiteral("200")}, 8, 3},
-        {QStringLiteral("1-bit greyscale"),
-         QStringList{QStringLiteral("-colorspace"), QStringLiteral("gray"), QStringLiteral("-threshold"),
-                     QStringLiteral("50%")}
-             + define("png:color-type=0") + define("png:bit-depth=1"),
-         1, 0},
-        {QStringLiteral("1-bit greyscale with transparency"),
-         QStringList{QStringLiteral("-colorspace"), QStringLiteral("gray"), QStringLiteral("-threshold"),
-                     QStringLiteral("50%"), QStringLiteral("-transparent"), QStringLiteral("black")}
-             + define("png:color-type=0") + define("png:bit-depth=1"),
+        {QStringLiteral("1-bit palette"), png8, arguments("+dither -colors 2 -define png:bit-depth=1"), 1, 3},
+        {QStringLiteral("2-bit palette"), png8, arguments("+dither -colors 4 -define png:bit-depth=2"), 2, 3},
+        {QStringLiteral("4-bit palette"), png8, arguments("+dither -colors 16 -define png:bit-depth=4"), 4, 3},
+        {QStringLiteral("8-bit palette"), png8, arguments("+dither -colors 200"), 8, 3},
+        {QStringLiteral("1-bit greyscale"), png,
+         arguments("-colorspace gray -threshold 50% -define png:color-type=0 -define png:bit-depth=1"), 1, 0},
+        {QStringLiteral("1-bit greyscale with transparency"), png,
+         arguments("-colorspace gray -threshold 50% -transparent black -define png:color-type=0 "
+                   "-define png:bit-depth=1"),
          1, 0, false, true},
-        {QStringLiteral("8-bit greyscale"),
-         QStringList{QStringLiteral("-colorspace"), QStringLiteral("gray"), QStringLiteral("-depth"),
-                     QStringLiteral("8")}
-             + define("png:color-type=0"),
-         8, 0},
-        {QStringLiteral("8-bit greyscale with alpha"),
-         QStringList{QStringLiteral("-colorspace"), QStringLiteral("gray"), QStringLiteral("-depth"),
-                     QStringLiteral("8"), QStringLiteral("-alpha"), QStringLiteral("set"), QStringLiteral("-channel"),
-                     QStringLiteral("A"), QStringLiteral("-evaluate"), QStringLiteral("set"), QStringLiteral("60%"),
-                     QStringLiteral("+channel")}
-             + define("png:color-type=4"),
+        {QStringLiteral("8-bit greyscale"), png, arguments("-colorspace gray -depth 8 -define png:color-type=0"), 8, 0},
+        {QStringLiteral("8-bit greyscale with alpha"), png,
+         arguments("-colorspace gray -depth 8 -alpha set -channel A -evaluate set 60% +channel "
+                   "-define png:color-type=4"),
          8, 4},
-        {QStringLiteral("16-bit RGB"),
-         QStringList{QStringLiteral("-depth"), QStringLiteral("16")} + define("png:color-type=2"), 16, 2},
-        {QStringLiteral("interlaced RGB"),
-         QStringList{QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("-interlace"), QStringLiteral("PNG")}
-             + define("png:color-type=2"),
-         8, 2, true},
+        {QStringLiteral("16-bit RGB"), png, arguments("-depth 16 -define png:bit-depth=16 -define png:color-type=2"),
+         16, 2},
+        {QStringLiteral("interlaced RGB"), png, arguments("-depth 8 -interlace PNG -define png:color-type=2"), 8, 2,
+         true},
     };
 
     QList<Kind> kinds;
@@ -168,7 +156,7 @@ QList<Kind> write(const QString& folder, QSize size)
     for (const PngRecipe& recipe : pngs) {
         const QString path =
             QDir(folder).filePath(QString(recipe.name).replace(QLatin1Char(' '), QLatin1Char('-')) + ".png");
-        if (!convert(QStringList{base} + recipe.arguments + QStringList{QStringLiteral("png:") + path}))
+        if (!convert(QStringList{base} + recipe.arguments + QStringList{recipe.coder + QLatin1Char(':') + path}))
             continue;
         const PngHeader header = pngHeader(readFile(path));
         EXPECT_EQ(header.bitDepth, recipe.bitDepth) << recipe.name.toStdString();

@@ -91,12 +91,12 @@ TEST_F(QuickLookPanelTest, ShowsTheImageAtTheCurrentIndexAndTheNameOfOtherFiles)
     EXPECT_EQ(centreColour(panel), QColor(Qt::blue));
 }
 
-// Larger than the screen, so the panel reads each file at a reduced size: every kind shows as the
+// Larger than the test screen, so the panel reads each file at a reduced size: every kind shows as the
 // file's full decode does.
 TEST_F(QuickLookPanelTest, ShowsEveryKindOfImageAsItself)
 {
     const QString folder = environment.path(QStringLiteral("kinds"));
-    const QList<ImageKinds::Kind> kinds = ImageKinds::write(folder, QSize(2880, 1800));
+    const QList<ImageKinds::Kind> kinds = ImageKinds::write(folder, QSize(1800, 1125));
     ASSERT_EQ(kinds.size(), 15);
     files.clear();
     for (int index = 0; index < kinds.size(); ++index)

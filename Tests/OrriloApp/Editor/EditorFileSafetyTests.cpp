@@ -45,13 +45,14 @@ protected:
     QString folder() const { return context.screenshotFolder(); }
     QString file(const QString& name) const { return folder() + QLatin1Char('/') + name; }
 
-    // The left half cut out and written over the file: one undo step.
+    // The left half cut out and written over the file: one undo step (its save is forgotten).
     void cropLeftHalf()
     {
         state->crop().applyCrop({0, 0}, {0.5, 1});
         ASSERT_EQ(state->saveMessage(), QStringLiteral("Cropped"));
         cropped = readFile(screenshot);
         ASSERT_NE(cropped, original);
+        context.savedFiles.clear();
     }
 
     void draw()
@@ -72,34 +73,33 @@ protected:
 
 TEST_F(EditorFileSafety, UndoRedoAndCropNeverWriteThroughALinkPutInTheScreenshotsPlace)
 {
+    const QByteArray linkRefused("the file was replaced by a symbolic link\n");
+
+    // Undo, with a link to a file holding the very bytes the editor left.
     cropLeftHalf();
-
-    // A link to a text file: nothing is written into it.
-    const QString notes = writeFile(file(QStringLiteral("notes.txt")), "keep me\n");
-    replaceWithLink(screenshot, notes);
-    {
-        StandardErrorCapture errors;
-        state->performUndo();
-        EXPECT_TRUE(errors.text().contains("Failed to restore editor snapshot: ")) << errors.text().constData();
-    }
-    EXPECT_EQ(readFile(notes), QByteArray("keep me\n"));
-
-    // A link to a file with the very bytes the editor left: still not written through.
     const QString lookalike = writeFile(file(QStringLiteral("lookalike.png")), cropped);
     replaceWithLink(screenshot, lookalike);
     {
         StandardErrorCapture errors;
         state->performUndo();
-        EXPECT_TRUE(
-            errors.text().contains("Failed to restore editor snapshot: the file was replaced by a symbolic link\n"))
+        EXPECT_TRUE(errors.text().contains("Failed to restore editor snapshot: " + linkRefused))
             << errors.text().constData();
     }
     EXPECT_EQ(readFile(lookalike), cropped);
     EXPECT_EQ(state->undoStack().size(), 1);
     EXPECT_TRUE(context.savedFiles.isEmpty());
 
-    // The file back in its place: the undo goes through; a link swapped in stops the redo.
-    replaceFile(screenshot, cropped);
+    // Undo, with a link to a text file of the user's.
+    const QString notes = writeFile(file(QStringLiteral("notes.txt")), "keep me\n");
+    replaceWithLink(screenshot, notes);
+    state->performUndo();
+    EXPECT_EQ(readFile(notes), QByteArray("keep me\n"));
+
+    // Redo, with a link to a file holding the bytes the undo left.
+    screenshot = writeQuadrantPng(file(QStringLiteral("Second.png")), QSize(200, 100));
+    original = readFile(screenshot);
+    state = context.makeState(screenshot);
+    cropLeftHalf();
     state->performUndo();
     ASSERT_EQ(readFile(screenshot), original);
     const QString copy = writeFile(file(QStringLiteral("copy.png")), original);
@@ -107,8 +107,7 @@ TEST_F(EditorFileSafety, UndoRedoAndCropNeverWriteThroughALinkPutInTheScreenshot
     {
         StandardErrorCapture errors;
         state->performRedo();
-        EXPECT_TRUE(
-            errors.text().contains("Failed to restore editor snapshot: the file was replaced by a symbolic link\n"))
+        EXPECT_TRUE(errors.text().contains("Failed to restore editor snapshot: " + linkRefused))
             << errors.text().constData();
     }
     EXPECT_EQ(readFile(copy), original);
@@ -118,8 +117,7 @@ TEST_F(EditorFileSafety, UndoRedoAndCropNeverWriteThroughALinkPutInTheScreenshot
     {
         StandardErrorCapture errors;
         state->crop().applyCrop({0, 0}, {0.5, 0.5});
-        EXPECT_TRUE(errors.text().contains("Failed to crop screenshot: the file was replaced by a symbolic link\n"))
-            << errors.text().constData();
+        EXPECT_TRUE(errors.text().contains("Failed to crop screenshot: " + linkRefused)) << errors.text().constData();
     }
     EXPECT_EQ(state->saveMessage(), QStringLiteral("Crop failed"));
     EXPECT_EQ(readFile(copy), original);
@@ -223,7 +221,6 @@ TEST_F(EditorFileSafety, UndoAndRedoLeaveAFileAnotherProgramChanged)
     // After a crop: the pre-crop bytes are not written over the newer file.
     state->setAnnotations({});
     cropLeftHalf();
-    context.savedFiles.clear();
     replaceFile(screenshot, original);
     {
         StandardErrorCapture errors;

@@ -206,6 +206,9 @@ TEST(EditorCanvas, AScreenshotThatComesBackShowsAtTheNextRedraw)
         EXPECT_TRUE(showsScreenshot());
         leaveWidget(fixture.canvas());
     }
+    saveRender(fixture.grab(2), QStringLiteral("editor-screenshot-back-light"));
+    DarkAppearance dark(true);
+    saveRender(fixture.grab(2), QStringLiteral("editor-screenshot-back-dark"));
 }
 
 // Every kind of image file shows on the canvas as its full decode does, and the editor decodes it

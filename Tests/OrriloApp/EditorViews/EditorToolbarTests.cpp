@@ -315,7 +315,7 @@ TEST(EditorToolbar, SaysWhenTheImageIsTooLargeToEdit)
         EXPECT_EQ(status->text(), QStringLiteral("Image too large to edit"));
     }
     // An image within the limit shows no status.
+    QImageReader::setAllocationLimit(savedLimit);
     EditorViewFixture fitting;
     EXPECT_FALSE(fitting.toolbar()->findChild<EditorActionGroup*>()->statusLabel()->isVisible());
-    QImageReader::setAllocationLimit(savedLimit);
 }

@@ -25,7 +25,7 @@ struct EditorServices
     std::function<void(const QString& filePath)> revealInFileManager = defaultReveal;
     EditorSystemInput systemInput{};
     // Hears the new path just before the editor moves the screenshot there (a rename).
-    std::function<void(const QString& target)> willMoveFile;
+    std::function<void(const QString& target)> willMoveFile = nullptr;
 
     static void defaultSharePicker(const QStringList& filePaths, QWidget* view, const QRect& anchor,
                                    Qt::Edge preferredEdge);
