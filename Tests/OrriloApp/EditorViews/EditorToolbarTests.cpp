@@ -301,8 +301,9 @@ TEST(EditorToolbar, SaysWhenTheImageIsTooLargeToEdit)
         ASSERT_TRUE(status->isVisible());
         EXPECT_EQ(status->text(), QStringLiteral("Image too large to edit"));
         EXPECT_EQ(status->palette().color(QPalette::WindowText), QColor(255, 59, 48));
+        // Grabbed as the screen shows it: rendering into an image leaves out the text's fade effect.
         const QRect area = fixture.toolbar()->geometry().adjusted(-16, -10, 16, 10);
-        saveRender(fixture.grab(2).copy(QRect(area.topLeft() * 2, area.size() * 2)),
+        saveRender(fixture.window->grab(area).toImage(),
                    QStringLiteral("editor-toolbar-too-large-")
                        + (dark ? QStringLiteral("dark") : QStringLiteral("light")));
 
