@@ -59,10 +59,13 @@ std::optional<QString> restoreFromTrash(const DeletedScreenshotRecord& record)
 std::optional<QString> rename(const QString& path, const QString& newName,
                               const std::function<void(const QString& target)>& beforeMove)
 {
+    const FileNameParts parts(path);
+    // The name the file already has (also one an outside program gave it) leaves the file alone.
+    if (parts.siblingWithBase(newName.trimmed()) == path)
+        return path;
     const QString name = TypedFileName::cleaned(newName);
     if (name.isEmpty())
         return std::nullopt;
-    const FileNameParts parts(path);
     const QString target = uniqueRenameURL(path, parts.siblingWithBase(name));
     if (target == path)
         return path;

@@ -24,7 +24,8 @@ std::optional<QString> moveToTrash(const QString& path);
 std::optional<QString> restoreFromTrash(const DeletedScreenshotRecord& record);
 // Renames the file to the name the user typed, cleaned as TypedFileName says (the extension kept),
 // or to "<name> <n>" when that is taken; the path it has now, the same path when the name does not
-// change. None for a name that cleans to nothing. `beforeMove` hears the new path just before the
+// change (also when it is the file's own name, whatever it holds). None for a name that cleans to
+// nothing. `beforeMove` hears the new path just before the
 // file moves there.
 std::optional<QString> rename(const QString& path, const QString& newName,
                               const std::function<void(const QString& target)>& beforeMove = {});
