@@ -64,6 +64,11 @@ QStringList PrivateDisplay::visibleWindows(const QString& title) const
     return found.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+QString PrivateDisplay::keyboardFocus() const
+{
+    return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+}
+
 std::optional<QRect> PrivateDisplay::frame(const QString& window) const
 {
     const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
