@@ -10,6 +10,7 @@
 
 #include <QFont>
 #include <QPointer>
+#include <QToolTip>
 
 StatusBarController::StatusBarController(AppSettings& settings, Callbacks callbacks, Environment environment,
                                          QObject* parent)
@@ -25,6 +26,10 @@ StatusBarController::StatusBarController(AppSettings& settings, Callbacks callba
             showActionPopover();
     });
     connect(m_statusItem, &StatusItem::clicked, this, &StatusBarController::togglePopover);
+    for (Popover* popover : {m_actionPopover, m_settingsPopover}) {
+        connect(popover, &Popover::didShow, this, &StatusBarController::updateStatusItemToolTip);
+        connect(popover, &Popover::didClose, this, &StatusBarController::updateStatusItemToolTip);
+    }
 
     setupStatusItem(0);
     startStatusItemRefreshTimer();
@@ -74,7 +79,7 @@ void StatusBarController::configureStatusItemButton()
     const BrandCaptureIconFactory::StatusImage image = BrandCaptureIconFactory::menuBarStatusImage(13, badge);
     m_statusItem->show();
     m_statusItem->setLength(badge ? 22 : 17);
-    m_statusItem->setToolTip(m_environment.appName);
+    updateStatusItemToolTip();
     const QSizeF size = image.image.deviceIndependentSize();
     if (size.width() > 0 && size.height() > 0) {
         m_statusItem->setImage(image.image, image.isTemplate);
@@ -87,6 +92,14 @@ void StatusBarController::configureStatusItemButton()
     }
     if (m_callbacks.onStatusItemVisibilityChanged)
         m_callbacks.onStatusItemVisibilityChanged(m_statusItem->isVisible());
+}
+
+void StatusBarController::updateStatusItemToolTip()
+{
+    const bool popoverOpen = isAnyPopoverShown();
+    m_statusItem->setToolTip(popoverOpen ? QString() : m_environment.appName);
+    if (popoverOpen)
+        QToolTip::hideText();
 }
 
 void StatusBarController::startStatusItemRefreshTimer()

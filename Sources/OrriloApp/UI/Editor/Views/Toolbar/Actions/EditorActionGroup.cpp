@@ -228,8 +228,8 @@ void EditorActionGroup::syncRenamePopover()
     }
     if (m_renamePopover->isShown())
         return;
-    m_renameView->adjustSize();
-    m_renamePopover->setContentSize(m_renameView->sizeHint());
+    m_renamePopover->fitContent();
     ToolbarIconButton* anchor = button(Action::rename);
+    AppTooltip::dismiss(anchor);
     m_renamePopover->show(QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size()), Popover::Edge::minY, window());
 }
