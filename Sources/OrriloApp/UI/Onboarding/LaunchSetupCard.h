@@ -27,7 +27,6 @@ public:
     void refresh();
     // Draws the texts at their sizes times `scale`.
     void setTypeScale(qreal scale);
-    qreal typeScale() const { return m_typeScale; }
     QString descriptionText() const;
 
     bool hasHeightForWidth() const override { return true; }

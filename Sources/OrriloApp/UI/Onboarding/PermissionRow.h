@@ -40,7 +40,6 @@ public:
     void setInputs(Inputs inputs);
     // Draws the texts at their sizes times `scale`.
     void setTypeScale(qreal scale);
-    qreal typeScale() const { return m_typeScale; }
     // The description takes no more than its two lines at this width.
     bool showsWholeDescription(int width) const;
     FooterButton* button() const { return m_button; }

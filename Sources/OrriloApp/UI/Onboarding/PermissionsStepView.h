@@ -28,22 +28,17 @@ public:
     // Takes the rows' values from the view state again.
     void refresh();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
     // How the column fits the step: the spacing between its parts, and the scale of its type.
     struct Fit
     {
         int partSpacing = 16;
         qreal typeScale = 1;
     };
-    Fit fit() const { return m_fit; }
-    QWidget* illustration() const { return m_illustration; }
-    OnboardingTextBlock* title() const { return m_title; }
-    OnboardingTextBlock* body() const { return m_body; }
-    OnboardingTextBlock* helper() const { return m_helper; }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
     void applyTypeScale(qreal scale);
     // The column's height at a width, and whether every text shows whole there.
     int columnHeight(int width, int partSpacing) const;

@@ -27,7 +27,6 @@ public:
     void setTokens(const IslandThemeTokens& tokens);
     // A small card may draw the title smaller.
     void setFontSize(qreal fontSize);
-    qreal fontSize() const { return m_fontSize; }
     bool isHovering() const { return m_isHovering; }
     bool isPressed() const { return m_isPressed; }
     // 0.98 while pressed, else 1.02 while hovered, else 1.
