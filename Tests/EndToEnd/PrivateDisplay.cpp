@@ -88,3 +88,10 @@ std::optional<QRect> PrivateDisplay::visibleFrame(const QString& title) const
         return std::nullopt;
     return frame(windows.first());
 }
+
+bool PrivateDisplay::holdsKeyboard(const QString& title) const
+{
+    int exitCode = -1;
+    const QString focused = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}, &exitCode);
+    return exitCode == 0 && !focused.isEmpty() && visibleWindows(title).contains(focused);
+}

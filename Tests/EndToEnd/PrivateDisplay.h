@@ -30,6 +30,8 @@ public:
     std::optional<QRect> frame(const QString& window) const;
     // The frame of the one visible window with that title, when there is exactly one.
     std::optional<QRect> visibleFrame(const QString& title) const;
+    // Whether the window with that exact title holds the keyboard focus.
+    bool holdsKeyboard(const QString& title) const;
 
 private:
     QProcess m_server;

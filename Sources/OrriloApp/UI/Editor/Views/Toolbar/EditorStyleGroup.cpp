@@ -61,6 +61,8 @@ void EditorStyleGroup::refresh()
 
 void EditorStyleGroup::showPopover(Popover& popover, QWidget* content, QWidget* anchor)
 {
+    // A window of its own: it takes the editor's look.
+    popover.window()->setPalette(window()->palette());
     content->adjustSize();
     popover.setContentSize(content->sizeHint());
     const QRect anchorRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
