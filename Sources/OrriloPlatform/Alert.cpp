@@ -1,38 +1,61 @@
 #include "Alert.h"
 
 #include <QAbstractButton>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
-int Alert::runModal() const
+#include <memory>
+
+namespace {
+
+constexpr const char* buttonIndexProperty = "alertButtonIndex";
+
+} // namespace
+
+QMessageBox* Alert::makeWindow() const
 {
-    QMessageBox box(style == Style::warning ? QMessageBox::Warning : QMessageBox::Information, messageText,
-                    messageText);
-    box.setInformativeText(informativeText);
+    auto* box = new QMessageBox(style == Style::warning ? QMessageBox::Warning : QMessageBox::Information,
+                                windowTitle.isEmpty() ? messageText : windowTitle, messageText);
+    box->setInformativeText(informativeText);
     // The message reads as a heading above the informative text.
-    if (auto* message = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+    if (auto* message = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
         QFont heading = message->font();
         heading.setBold(true);
         message->setFont(heading);
     }
-    if (auto* details = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
-        details->setMinimumWidth(320);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    QList<QAbstractButton*> added;
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    QPushButton* last = nullptr;
     for (qsizetype i = 0; i < buttons.size(); ++i) {
         const auto role = i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole;
-        QPushButton* button = box.addButton(buttons[i], role);
-        added.append(button);
+        last = box->addButton(buttons[i], role);
+        // The box orders its buttons by role: the index tells which one of ours was chosen.
+        last->setProperty(buttonIndexProperty, int(i));
         if (i == 0)
-            box.setDefaultButton(button);
+            box->setDefaultButton(last);
     }
-    if (!added.isEmpty())
-        box.setEscapeButton(added.last());
-    box.show();
-    box.raise();
-    box.activateWindow();
-    box.exec();
-    const qsizetype index = added.indexOf(box.clickedButton());
-    return index < 0 ? int(added.size()) - 1 : int(index);
+    if (last)
+        box->setEscapeButton(last);
+    // The box fixes its own size from its layout's minimum: a row as wide as the minimum holds it
+    // open. The layout is complete once the texts and buttons are in.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        const QMargins margins = grid->contentsMargins();
+        grid->addItem(
+            new QSpacerItem(minimumWidth - margins.left() - margins.right(), 0, QSizePolicy::Fixed, QSizePolicy::Fixed),
+            grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    return box;
+}
+
+int Alert::runModal() const
+{
+    std::unique_ptr<QMessageBox> box(makeWindow());
+    box->show();
+    box->raise();
+    box->activateWindow();
+    box->exec();
+    const QAbstractButton* chosen = box->clickedButton();
+    return chosen ? chosen->property(buttonIndexProperty).toInt() : int(buttons.size()) - 1;
 }

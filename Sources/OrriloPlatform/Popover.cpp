@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QScreen>
@@ -39,7 +40,42 @@ void Popover::setContentSize(QSize size)
 {
     m_contentSize = size;
     if (m_content)
-        m_content->resize(size);
+        m_content->resize(acceptableContentSize());
+}
+
+void Popover::fitContent()
+{
+    if (!m_content)
+        return;
+    if (QLayout* layout = m_content->layout())
+        layout->activate();
+    setContentSize(QLayout::closestAcceptableSize(m_content, m_content->sizeHint()));
+}
+
+QSize Popover::acceptableContentSize() const
+{
+    // A content of fixed or minimum size keeps it: the window follows the content, never cuts it.
+    return m_content ? QLayout::closestAcceptableSize(m_content, m_contentSize) : m_contentSize;
+}
+
+void Popover::addCompanionWindow(QWidget* window)
+{
+    if (window && !m_companions.contains(window))
+        m_companions.append(window);
+}
+
+void Popover::removeCompanionWindow(QWidget* window) { m_companions.removeAll(window); }
+
+bool Popover::isOwnWindow(const QWidget* topLevel) const
+{
+    if (!topLevel)
+        return false;
+    if (topLevel == m_window || (m_anchorWindow && topLevel == m_anchorWindow))
+        return true;
+    for (const QPointer<QWidget>& companion : m_companions)
+        if (companion && companion == topLevel && companion->isVisible())
+            return true;
+    return false;
 }
 
 void Popover::setContentWidget(QWidget* content)
@@ -48,7 +84,7 @@ void Popover::setContentWidget(QWidget* content)
     m_content = content;
     content->setParent(m_window);
     if (m_contentSize.isValid())
-        content->resize(m_contentSize);
+        content->resize(acceptableContentSize());
 }
 
 QWidget* Popover::window() const { return m_window; }
@@ -95,7 +131,8 @@ void Popover::show(const QRect& anchorScreenRect, Edge preferredEdge, QWidget* a
 {
     ensureWindow();
     m_anchorWindow = anchorWindow;
-    const QSize windowSize = m_contentSize + QSize(0, arrowHeight());
+    const QSize contentSize = acceptableContentSize();
+    const QSize windowSize = contentSize + QSize(0, arrowHeight());
     QScreen* screen = QGuiApplication::screenAt(anchorScreenRect.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
@@ -107,7 +144,7 @@ void Popover::show(const QRect& anchorScreenRect, Edge preferredEdge, QWidget* a
     m_window->setArrow(arrowX, edge == Edge::minY);
     m_window->setGeometry(frame);
     if (m_content)
-        m_content->setGeometry(QRect(QPoint(0, 0), m_contentSize)
+        m_content->setGeometry(QRect(QPoint(0, 0), contentSize)
                                    .translated(m_window->contentMargins().left(), m_window->contentMargins().top()));
 
     const bool wasShown = m_window->isVisible();
@@ -159,10 +196,10 @@ bool Popover::eventFilter(QObject* watched, QEvent* event)
         if (!widget)
             break;
         // Clicks on the anchor belong to it: it toggles the popover itself. Windows opened from
-        // the popover (a menu of a picker) count as the popover.
+        // the popover (a menu of a picker, a companion panel) count as the popover.
         bool inside = false;
         for (const QWidget* candidate = widget; candidate && !inside; candidate = candidate->parentWidget())
-            inside = candidate == m_window || (m_anchorWindow && candidate == m_anchorWindow);
+            inside = isOwnWindow(candidate);
         if (!inside)
             QMetaObject::invokeMethod(this, &Popover::performClose, Qt::QueuedConnection);
         break;
@@ -178,9 +215,13 @@ bool Popover::eventFilter(QObject* watched, QEvent* event)
                 this,
                 [this] {
                     QWindow* focus = QGuiApplication::focusWindow();
-                    const bool ownWindowFocused =
+                    bool ownWindowFocused =
                         focus && m_window->windowHandle()
                         && (focus == m_window->windowHandle() || (m_window->windowHandle()->isAncestorOf(focus)));
+                    for (const QPointer<QWidget>& companion : std::as_const(m_companions))
+                        ownWindowFocused =
+                            ownWindowFocused
+                            || (focus && companion && companion->isVisible() && companion->windowHandle() == focus);
                     if (!ownWindowFocused)
                         performClose();
                 },
@@ -196,7 +237,7 @@ bool Popover::eventFilter(QObject* watched, QEvent* event)
 bool Popover::belongsToPopover(QPoint globalPosition) const
 {
     for (const QWidget* widget = QApplication::topLevelAt(globalPosition); widget; widget = widget->parentWidget())
-        if (widget == m_window || (m_anchorWindow && widget == m_anchorWindow))
+        if (isOwnWindow(widget))
             return true;
     return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -30,11 +31,19 @@ public:
     // A popover that does not take the focus leaves the keyboard where it is (with the control
     // being typed into); clicks on it do not activate it either.
     void setTakesFocus(bool takesFocus) { m_takesFocus = takesFocus; }
+    // The size asked for the content; the window never makes the content smaller than its minimum
+    // size or larger than its maximum, so nothing of it is cut off.
     void setContentSize(QSize size);
     QSize contentSize() const { return m_contentSize; }
+    // Sizes the popover from the content's own size hint, held within its size limits.
+    void fitContent();
     // The popover takes ownership of the content.
     void setContentWidget(QWidget* content);
     QWidget* contentWidget() const { return m_content; }
+    // A window opened from the popover's content (a colour panel): while it is registered, focus
+    // moving to it and presses on it do not count as leaving the popover.
+    void addCompanionWindow(QWidget* window);
+    void removeCompanionWindow(QWidget* window);
     // The window's name for assistive tools and window lists.
     void setTitle(const QString& title);
     // A panel of these colours instead of the appearance's own (for content drawn on a dark panel).
@@ -64,10 +73,13 @@ private:
     void ensureWindow();
     void watchPointer();
     bool belongsToPopover(QPoint globalPosition) const;
+    bool isOwnWindow(const QWidget* topLevel) const;
+    QSize acceptableContentSize() const;
 
     PopoverWindow* m_window = nullptr;
     QPointer<QWidget> m_content;
     QPointer<QWidget> m_anchorWindow;
+    QList<QPointer<QWidget>> m_companions;
     QSize m_contentSize;
     bool m_animates = false;
     bool m_transient = false;

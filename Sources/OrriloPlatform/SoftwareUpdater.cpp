@@ -1,5 +1,7 @@
 #include "SoftwareUpdater.h"
 
+#include "Alert.h"
+
 #include <QMessageBox>
 #include <QTimer>
 
@@ -35,11 +37,13 @@ void SoftwareUpdater::checkForUpdates()
         if (self->m_updaterDelegate)
             self->m_updaterDelegate->updaterDidNotFindUpdate(noUpdateReason());
 
-        auto* alert = new QMessageBox(QMessageBox::Information, QStringLiteral("Software Update"),
-                                      QStringLiteral("You're up to date."), QMessageBox::Ok);
-        alert->setInformativeText(noUpdateReason());
+        Alert upToDate;
+        upToDate.windowTitle = QStringLiteral("Software Update");
+        upToDate.messageText = QStringLiteral("You're up to date.");
+        upToDate.informativeText = noUpdateReason();
+        upToDate.buttons = {QStringLiteral("OK")};
+        QMessageBox* alert = upToDate.makeWindow();
         alert->setAttribute(Qt::WA_DeleteOnClose);
-        alert->setWindowFlag(Qt::WindowStaysOnTopHint);
         self->m_alert = alert;
         connect(alert, &QMessageBox::finished, self, [self, alert] {
             if (self && self->m_alert == alert)

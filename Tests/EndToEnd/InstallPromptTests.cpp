@@ -48,16 +48,18 @@ bool windowExists(const QString& window)
     return runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window}).contains(QStringLiteral("IsViewable"));
 }
 
-// Answers an alert with a key, pressed again until the alert has gone (it may come up before its
-// buttons take keys).
+// Answers an alert with one key, pressed once the alert holds the keyboard; true when the alert
+// went away.
 bool answer(const QString& window, const QString& key)
 {
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), window, key});
-        if (QTest::qWaitFor([&] { return !windowExists(window); }, 500))
-            return true;
+    const bool focused = QTest::qWaitFor(
+        [&] { return runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}) == window; }, 10000);
+    if (!focused) {
+        ADD_FAILURE() << "the alert did not take the keyboard";
+        return false;
     }
-    return false;
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), key});
+    return QTest::qWaitFor([&] { return !windowExists(window); }, 5000);
 }
 
 // Whether this machine lets a test give a process a private, read-only view of the file system.

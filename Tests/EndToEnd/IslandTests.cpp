@@ -397,7 +397,7 @@ TEST(IslandEndToEnd, ClosingThePreviewWithSpaceGivesTheKeyboardBackToTheIsland)
         IslandRun run;
         std::unique_ptr<WindowManager> windowManager;
         if (withWindowManager) {
-            windowManager = std::make_unique<WindowManager>(run.display);
+            windowManager = std::make_unique<WindowManager>(run.display, run.environment);
             ASSERT_TRUE(windowManager->isRunning());
         }
         ASSERT_TRUE(run.start()) << run.app->standardError().toStdString();

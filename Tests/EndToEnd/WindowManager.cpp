@@ -1,12 +1,16 @@
 #include "WindowManager.h"
 
 #include "PrivateDisplay.h"
+#include "TestEnvironment.h"
 
 #include <QTest>
 
-WindowManager::WindowManager(const PrivateDisplay& display)
+WindowManager::WindowManager(const PrivateDisplay& display, const TestEnvironment& environment)
 {
-    m_process.setProcessEnvironment(display.environment());
+    QProcessEnvironment variables = display.environment();
+    variables.insert(QStringLiteral("HOME"), environment.home());
+    variables.insert(QStringLiteral("XDG_CONFIG_HOME"), environment.configHome());
+    m_process.setProcessEnvironment(variables);
     m_process.setStandardOutputFile(QProcess::nullDevice());
     m_process.setStandardErrorFile(QProcess::nullDevice());
     m_process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});

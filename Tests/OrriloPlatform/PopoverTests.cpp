@@ -1,9 +1,14 @@
 #include "Popover.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 TEST(Popover, HangsBelowItsAnchorFlippingAndClampingIntoTheScreen)
 {
@@ -63,4 +68,64 @@ TEST(Popover, ATransientPopoverClosesOnAClickInAnotherWindowButNotOnItsAnchor)
     popover.show(QRect(100, 0, 20, 20), Popover::Edge::minY, &anchor);
     QTest::keyClick(popover.window(), Qt::Key_Escape);
     EXPECT_FALSE(popover.isShown());
+}
+
+TEST(Popover, TheWindowHoldsItsWholeContent)
+{
+    // A content of fixed width whose layout alone would ask for less, as a form with a stretching
+    // field does.
+    struct Case
+    {
+        const char* name;
+        std::function<void(Popover&)> size;
+    };
+    const Case cases[] = {
+        {"fitted to the content", [](Popover& popover) { popover.fitContent(); }},
+        {"asked for less than the content's minimum", [](Popover& popover) { popover.setContentSize(QSize(150, 40)); }},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        Popover popover;
+        auto* content = new QWidget;
+        auto* row = new QHBoxLayout(content);
+        row->addWidget(new QLineEdit);
+        row->addWidget(new QPushButton(QStringLiteral("Save")));
+        content->setFixedWidth(240);
+        ASSERT_LT(content->sizeHint().width(), 240);
+        popover.setContentWidget(content);
+        testCase.size(popover);
+        popover.show(QRect(300, 0, 20, 20), Popover::Edge::minY);
+        ASSERT_TRUE(popover.isShown());
+        EXPECT_EQ(popover.window()->width(), 240);
+        EXPECT_EQ(content->width(), 240);
+        EXPECT_TRUE(popover.window()->rect().contains(content->geometry()));
+        EXPECT_GE(content->height(), content->minimumSizeHint().height());
+    }
+}
+
+TEST(Popover, ACompanionWindowIsPartOfThePopoverWhileItIsRegistered)
+{
+    Popover popover;
+    popover.setTransient(true);
+    popover.setContentSize(QSize(200, 120));
+    popover.setContentWidget(new QWidget);
+    QWidget anchor, companion, elsewhere;
+    anchor.show();
+    elsewhere.show();
+    popover.show(QRect(100, 0, 20, 20), Popover::Edge::minY, &anchor);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(popover.window()));
+
+    // The companion (a panel opened from the popover) takes the focus and clicks.
+    popover.addCompanionWindow(&companion);
+    companion.show();
+    companion.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&companion));
+    QTest::mouseClick(&companion, Qt::LeftButton);
+    QTest::qWait(100);
+    EXPECT_TRUE(popover.isShown());
+
+    // Once it is no longer the popover's, a click on it is outside.
+    popover.removeCompanionWindow(&companion);
+    QTest::mouseClick(&companion, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !popover.isShown(); }, 1000));
 }

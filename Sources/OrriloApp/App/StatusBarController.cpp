@@ -11,6 +11,7 @@
 
 #include <QFont>
 #include <QPointer>
+#include <QToolTip>
 
 StatusBarController::StatusBarController(AppSettings& settings, Callbacks callbacks, Environment environment,
                                          QObject* parent)
@@ -34,6 +35,10 @@ StatusBarController::StatusBarController(AppSettings& settings, Callbacks callba
                 configureStatusItemButton();
         },
         Qt::QueuedConnection);
+    for (Popover* popover : {m_actionPopover, m_settingsPopover}) {
+        connect(popover, &Popover::didShow, this, &StatusBarController::updateStatusItemToolTip);
+        connect(popover, &Popover::didClose, this, &StatusBarController::updateStatusItemToolTip);
+    }
 
     setupStatusItem(0);
     startStatusItemRefreshTimer();
@@ -100,7 +105,7 @@ void StatusBarController::configureStatusItemButton()
     const BrandCaptureIconFactory::StatusImage image = BrandCaptureIconFactory::menuBarStatusImage(13, badge);
     m_statusItem->show();
     m_statusItem->setLength(badge ? 22 : 17);
-    m_statusItem->setToolTip(m_environment.appName);
+    updateStatusItemToolTip();
     const QSizeF size = image.image.deviceIndependentSize();
     if (size.width() > 0 && size.height() > 0) {
         m_statusItem->setImage(image.image, image.isTemplate);
@@ -113,6 +118,14 @@ void StatusBarController::configureStatusItemButton()
     }
     if (m_callbacks.onStatusItemVisibilityChanged)
         m_callbacks.onStatusItemVisibilityChanged(m_statusItem->isVisible());
+}
+
+void StatusBarController::updateStatusItemToolTip()
+{
+    const bool popoverOpen = isAnyPopoverShown();
+    m_statusItem->setToolTip(popoverOpen ? QString() : m_environment.appName);
+    if (popoverOpen)
+        QToolTip::hideText();
 }
 
 void StatusBarController::startStatusItemRefreshTimer()

@@ -80,6 +80,8 @@ public:
 private:
     void setupStatusItem(int retryCount);
     void configureStatusItemButton();
+    // The item's tooltip names the app, except while one of its popovers is open under it.
+    void updateStatusItemToolTip();
     void startStatusItemRefreshTimer();
     void installDragHoverMonitor();
     void setupActionPopover();

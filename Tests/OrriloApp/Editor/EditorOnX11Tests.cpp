@@ -1,10 +1,17 @@
 #include "EditorTestContext.h"
+#include "Popover.h"
 #include "UI/Editor/ScreenshotEditorManager.h"
 #include "UI/Editor/ScreenshotEditorWindow.h"
 #include "UI/Editor/ScreenshotEditorWindowController.h"
 #include "UI/Editor/Views/Canvas/EditorCanvasView.h"
+#include "UI/Editor/Views/Toolbar/Actions/EditorActionGroup.h"
+#include "UI/Editor/Views/Toolbar/Actions/RenamePopoverView.h"
+#include "UI/Editor/Views/Toolbar/ToolbarIconButton.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -116,4 +123,34 @@ TEST_F(EditorOnX11, TypedTextGoesIntoTheBoxAndEscapeCommitsIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return state().annotations().size() == 1; }));
     EXPECT_EQ(state().annotations().first().text, QStringLiteral("ro"));
     EXPECT_EQ(state().tool(), std::nullopt);
+}
+
+TEST_F(EditorOnX11, EachOpeningOfTheRenamePopoverTakesTheKeyboardWithTheWholeNameSelected)
+{
+    auto* group = window->findChild<EditorActionGroup*>();
+    ASSERT_TRUE(group);
+    ToolbarIconButton* rename = group->button(EditorActionGroup::Action::rename);
+    const QPoint at = rename->mapToGlobal(rename->rect().center());
+    auto fieldHasTheKeyboard = [&] {
+        return group->renamePopover() && group->renamePopover()->isShown() && state().isFilenameFocused()
+               && QGuiApplication::focusWindow() == group->renamePopover()->window()->windowHandle()
+               && group->renameView()->field()->hasFocus();
+    };
+    for (const char* opening : {"first", "after Escape"}) {
+        SCOPED_TRACE(opening);
+        xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                 QStringLiteral("1")});
+        ASSERT_TRUE(QTest::qWaitFor(fieldHasTheKeyboard, 5000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(group->renameView()->field()->selectedText(), QStringLiteral("Shot"));
+        if (QLatin1String(opening) == QLatin1String("first")) {
+            key(QStringLiteral("Escape"));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !group->renamePopover()->isShown(); }));
+        }
+    }
+    // Typing replaces the whole name; slashes and colons become hyphens.
+    xdotool({QStringLiteral("type"), QStringLiteral("Quarterly/report: v2")});
+    key(QStringLiteral("Return"));
+    const QString renamed = QFileInfo(screenshot).absolutePath() + QStringLiteral("/Quarterly-report- v2.png");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(renamed); }, 5000)) << state().fileURL().toStdString();
 }

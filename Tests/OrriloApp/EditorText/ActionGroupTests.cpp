@@ -1,5 +1,6 @@
 // The toolbar's action group on a real editor window (offscreen): history, zoom, the background
 // switch, rename with its popover, share and download, and the status text they leave.
+#include "ClippedWidgets.h"
 #include "EditorTestContext.h"
 #include "Popover.h"
 #include "TextViewsFixture.h"
@@ -14,11 +15,14 @@
 #include "UI/Editor/Views/Toolbar/EditorToolbar.h"
 #include "UI/Editor/Views/Toolbar/ToolbarIconButton.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QEnterEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -168,6 +172,58 @@ TEST_F(ActionGroupTest, RenameRetitlesTheWindowAndShowsAGreenRenamed)
     EXPECT_EQ(group->statusLabel()->palette().color(QPalette::WindowText), QColor(52, 199, 89));
 }
 
+TEST_F(ActionGroupTest, EachOpeningOfTheRenamePopoverFocusesTheFieldWithTheWholeNameSelected)
+{
+    RenamePopoverView* view = nullptr;
+    for (const char* opening : {"first", "after Escape"}) {
+        SCOPED_TRACE(opening);
+        press(Action::rename);
+        ASSERT_TRUE(group->renamePopover()->isShown());
+        view = group->renameView();
+        // The field is the popover window's focus: it has the keyboard while the window is active
+        // (the offscreen platform does not always activate a window shown again).
+        QWidget* popover = group->renamePopover()->window();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return state().isFilenameFocused() && popover->focusWidget() == view->field(); }));
+        settle();
+        EXPECT_EQ(view->field()->text(), "Shot");
+        EXPECT_EQ(view->field()->selectedText(), "Shot");
+        if (QString::fromLatin1(opening) == QLatin1String("first")) {
+            QTest::keyClick(view->field(), Qt::Key_Escape);
+            settle();
+            ASSERT_FALSE(group->renamePopover()->isShown());
+        }
+    }
+    // Typing replaces the whole name.
+    QTest::keyClicks(view->field(), QStringLiteral("Quarterly/report: v2"));
+    QTest::keyClick(view->field(), Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(QFile::exists(QFileInfo(screenshot).absolutePath() + QStringLiteral("/Quarterly-report- v2.png")));
+}
+
+TEST_F(ActionGroupTest, TheRenamePopoverShowsItsWholeContentAndHidesTheButtonsTooltip)
+{
+    ToolbarIconButton* rename = button(Action::rename);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), rename->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(rename, &enter);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return AppTooltip::of(rename)->isVisible(); }, 2000));
+    press(Action::rename);
+    ASSERT_TRUE(group->renamePopover()->isShown());
+    EXPECT_FALSE(AppTooltip::of(rename)->isVisible());
+    EXPECT_FALSE(AppTooltip::of(rename)->isShowPending());
+
+    QWidget* popover = group->renamePopover()->window();
+    EXPECT_GE(popover->width(), RenamePopoverView::width);
+    EXPECT_EQ(clippedWidgets(popover), QStringList());
+    RenamePopoverView* view = group->renameView();
+    EXPECT_EQ(view->extensionLabel()->text(), ".png");
+    for (QWidget* part : {static_cast<QWidget*>(view->extensionLabel()), static_cast<QWidget*>(view->saveButton()),
+                          static_cast<QWidget*>(view->cancelButton())}) {
+        const QRect inWindow(part->mapTo(popover, QPoint(0, 0)), part->size());
+        EXPECT_TRUE(popover->rect().contains(inWindow)) << part->objectName().toStdString();
+    }
+}
+
 TEST_F(ActionGroupTest, DownloadWritesTheEditedFileAndRevealsItShareHandsOverAPng)
 {
     press(Action::download);
@@ -202,5 +258,14 @@ TEST(ActionGroupRenders, ToolbarLightAndDark)
         saveRender(window->grab().toImage(), QStringLiteral("editor-with-inspector") + suffix);
         auto* toolbar = window->findChild<EditorToolbar*>();
         saveRender(toolbar->grab().toImage(), QStringLiteral("toolbar-actions") + suffix);
+
+        EditorActionGroup* group = window->findChild<EditorActionGroup*>();
+        QTest::mouseClick(group->button(EditorActionGroup::Action::rename), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->state().isFilenameFocused(); }));
+        QCoreApplication::processEvents();
+        QWidget* popover = group->renamePopover()->window();
+        EXPECT_EQ(clippedWidgets(popover), QStringList());
+        saveRender(popover->grab().toImage(), QStringLiteral("rename-popover") + suffix);
+        window->state().cancelFileRename();
     }
 }

@@ -1,6 +1,7 @@
 // The floating text bar: what it shows, what its controls change (each change of a selected text
 // annotation one undo step), and that neither its menus nor its popover take the keyboard from the
 // text being typed.
+#include "ClippedWidgets.h"
 #include "Popover.h"
 #include "TextViewsFixture.h"
 #include "UI/Common/AppTooltip.h"
@@ -16,6 +17,7 @@
 #include "UI/Editor/Views/TextEditing/InlineTextEditorView.h"
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -209,5 +211,48 @@ TEST_F(TextBarTest, TooltipsNameEachControl)
         ASSERT_NE(AppTooltip::of(c.widget), nullptr);
         EXPECT_EQ(AppTooltip::of(c.widget)->text(), c.text);
         EXPECT_DOUBLE_EQ(AppTooltip::of(c.widget)->delay(), 0.45);
+    }
+}
+
+TEST_F(TextBarTest, OpeningAMenuOrThePopoverHidesTheControlsTooltip)
+{
+    const std::pair<QWidget*, std::function<bool()>> controls[] = {
+        {bar->fontMenu(), [this] { return bar->fontMenu()->isMenuOpen(); }},
+        {bar->sizeMenu(), [this] { return bar->sizeMenu()->isMenuOpen(); }},
+        {bar->alignmentMenu(), [this] { return bar->alignmentMenu()->isMenuOpen(); }},
+        {bar->colorButton(), [this] { return bar->colorPopover() && bar->colorPopover()->isShown(); }},
+    };
+    for (const auto& [control, isOpen] : controls) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        AppTooltip* tooltip = AppTooltip::of(control);
+        QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), control->mapToGlobal(QPointF(4, 4)));
+        QApplication::sendEvent(control, &enter);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tooltip->isVisible(); }, 2000));
+        QTest::mousePress(control, Qt::LeftButton);
+        QTest::mouseRelease(control, Qt::LeftButton);
+        TextViewsFixture::settle();
+        ASSERT_TRUE(QTest::qWaitFor(isOpen, 2000));
+        EXPECT_FALSE(tooltip->isVisible());
+        EXPECT_FALSE(tooltip->isShowPending());
+        if (auto* menuButton = qobject_cast<FloatingTextMenuButton*>(control))
+            menuButton->menu()->close();
+        else
+            bar->colorPopover()->performClose();
+        TextViewsFixture::settle();
+    }
+}
+
+TEST_F(TextBarTest, TheColourPopoverShowsItsWholeContentInBothAppearances)
+{
+    for (const bool dark : {false, true}) {
+        Appearance appearance(dark);
+        QTest::mouseClick(bar->colorButton(), Qt::LeftButton);
+        TextViewsFixture::settle();
+        ASSERT_TRUE(bar->colorPopover()->isShown());
+        QWidget* window = bar->colorPopover()->window();
+        EXPECT_EQ(clippedWidgets(window), QStringList());
+        saveRender(window->grab().toImage(), QStringLiteral("text-color-popover-") + (dark ? "dark" : "light"));
+        bar->colorPopover()->performClose();
+        TextViewsFixture::settle();
     }
 }

@@ -1,5 +1,7 @@
+#include "ClippedWidgets.h"
 #include "EditorViewFixture.h"
 #include "Popover.h"
+#include "UI/Common/AppTooltip.h"
 #include "UI/Editor/Views/Canvas/EditorCanvasView.h"
 #include "UI/Editor/Views/EditorRootView.h"
 #include "UI/Editor/Views/Toolbar/ColorPopoverView.h"
@@ -16,6 +18,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSlider>
@@ -224,6 +227,67 @@ TEST_F(StyleControls, TheColourWellOpensTheSharedPanelWithoutOpacityAndItsColour
     panel.dialog()->hide();
 }
 
+TEST_F(StyleControls, TheColourPopoverStaysOpenWhileItsColourPanelIsUp)
+{
+    ColorPopoverView* view = openColorPopover();
+    Popover* popover = style()->colorPopover();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(popover->window()));
+
+    // The well opens the panel, which takes the focus; clicks in the panel are not outside.
+    QTest::mouseClick(view->colorWell(), Qt::LeftButton);
+    QColorDialog* panel = SharedColorPanel::shared().dialog();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel));
+    QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(5, 5));
+    // The panel's colours still reach the editor: the popover has seen the focus move and the click.
+    const QColor teal(20, 150, 140);
+    panel->setCurrentColor(teal);
+    fixture.settle();
+    EXPECT_EQ(state().selectedColor(), teal);
+    EXPECT_TRUE(popover->isShown());
+    EXPECT_TRUE(state().showColorPopover());
+
+    // Back in the popover, then a click outside it: it closes.
+    popover->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(popover->window()));
+    QTest::mouseClick(fixture.canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !popover->isShown(); }, 1000));
+    fixture.settle();
+    EXPECT_FALSE(state().showColorPopover());
+
+    // A panel that another well holds is not this popover's: a click on it is outside.
+    EditorColorWell other;
+    SharedColorPanel::shared().activate(&other);
+    ASSERT_EQ(SharedColorPanel::shared().activeWell(), &other);
+    openColorPopover();
+    ASSERT_TRUE(popover->isShown());
+    QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !popover->isShown(); }, 1000));
+    panel->hide();
+}
+
+TEST_F(StyleControls, OpeningAPopoverHidesItsButtonsTooltip)
+{
+    state().setTool(EditorTool::rectangle);
+    fixture.settle();
+    for (QAbstractButton* button : {static_cast<QAbstractButton*>(style()->thicknessButton()),
+                                    static_cast<QAbstractButton*>(style()->colorButton())}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        AppTooltip* tooltip = AppTooltip::of(button);
+        ASSERT_TRUE(tooltip);
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)));
+        QApplication::sendEvent(button, &enter);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tooltip->isVisible(); }, 2000));
+        QTest::mouseClick(button, Qt::LeftButton);
+        fixture.settle();
+        ASSERT_TRUE(state().showThicknessPopover() || state().showColorPopover());
+        EXPECT_FALSE(tooltip->isVisible());
+        EXPECT_FALSE(tooltip->isShowPending());
+        QTest::mouseClick(button, Qt::LeftButton);
+        fixture.settle();
+    }
+}
+
 TEST_F(StyleControls, OneSliderDragIsOneUndoStep)
 {
     const EditorAnnotation arrow = makeAnnotation(EditorTool::arrow, {0.1, 0.1}, {0.4, 0.4}, Qt::red, 5);
@@ -272,12 +336,24 @@ TEST_F(StyleControls, PopoversRenderInBothAppearances)
         state().setSelectedColor(QColor(255, 59, 48));
         fixture.settle();
         openColorPopover();
+        EXPECT_EQ(clippedWidgets(style()->colorPopover()->window()), QStringList());
         saveRender(style()->colorPopover()->window()->grab().toImage(), QStringLiteral("editor-color-popover-") + look);
         QTest::mouseClick(style()->colorButton(), Qt::LeftButton);
         openThicknessPopover();
+        EXPECT_EQ(clippedWidgets(style()->thicknessPopover()->window()), QStringList());
         saveRender(style()->thicknessPopover()->window()->grab().toImage(),
                    QStringLiteral("editor-thickness-popover-") + look);
         QTest::mouseClick(style()->thicknessButton(), Qt::LeftButton);
+        fixture.settle();
+
+        // Without the fill presets (a line tool) the popover shrinks to the palette.
+        state().setTool(EditorTool::arrow);
+        fixture.settle();
+        openColorPopover();
+        EXPECT_EQ(clippedWidgets(style()->colorPopover()->window()), QStringList());
+        saveRender(style()->colorPopover()->window()->grab().toImage(),
+                   QStringLiteral("editor-color-popover-palette-only-") + look);
+        QTest::mouseClick(style()->colorButton(), Qt::LeftButton);
         fixture.settle();
     }
 }

@@ -14,7 +14,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -168,4 +171,79 @@ TEST(SettingsPopover, LaunchAtLoginSwitchesTheAutostartEntry)
     toggle->click();
     EXPECT_FALSE(QFileInfo::exists(entry));
     EXPECT_EQ(defaults.object(QStringLiteral("settings.launchAtLogin")), QVariant(false));
+}
+
+namespace {
+
+// One notch of a mouse wheel over the middle of the widget; down when `notches` is negative.
+void turnWheel(QWidget* widget, int notches)
+{
+    const QPointF at = QRectF(widget->rect()).center();
+    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
+}
+
+} // namespace
+
+TEST(SettingsPopover, TheWheelOverAnyControlScrollsThePageAndChangesNoSetting)
+{
+    SettingsFixture fixture;
+    fixture.view->show();
+    QApplication::processEvents();
+    QScrollBar* scroll = fixture.view->scrollArea()->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0) << "the page must scroll";
+    fixture.settings->setMaxHistory(50);
+    QApplication::processEvents();
+    const QVariantMap stored = fixture.defaults.dictionaryRepresentation();
+
+    for (const char* label : {"Mode", "Duration", "Island size", "Location Mode", "Max history", "Enable Orrilo",
+                              "Launch at login", "Pinned keeps island visible", "Disable Floating Thumbnail"}) {
+        SCOPED_TRACE(label);
+        QWidget* control = fixture.view->control(QString::fromUtf8(label));
+        ASSERT_NE(control, nullptr);
+        const int middle = scroll->maximum() / 2;
+        scroll->setValue(middle);
+        turnWheel(control, -1);
+        EXPECT_GT(scroll->value(), middle);
+        turnWheel(control, 2);
+        EXPECT_LT(scroll->value(), middle);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(fixture.defaults.dictionaryRepresentation(), stored);
+    EXPECT_FALSE(fixture.view->applyingFloatingThumbnailChange());
+    EXPECT_EQ(fixture.control<StepperControl>(QStringLiteral("Max history"))->value(), 50);
+    EXPECT_EQ(fixture.control<QComboBox>(QStringLiteral("Island size"))->currentIndex(), 0);
+}
+
+TEST(SettingsPopover, TheHistoryStepperTakesTheKeyboardAndStepsWithUpAndDown)
+{
+    SettingsFixture fixture;
+    fixture.view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.view.get()));
+    auto* stepper = fixture.control<StepperControl>(QStringLiteral("Max history"));
+    fixture.settings->setMaxHistory(99);
+    QApplication::processEvents();
+
+    // Tab goes from the switches above it to the stepper.
+    fixture.control<QCheckBox>(QStringLiteral("Launch at login"))->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(stepper->hasFocus());
+    struct Step
+    {
+        Qt::Key key;
+        qint64 expected;
+    };
+    // Up stops at 100; Down steps by one.
+    for (const Step& step :
+         {Step{Qt::Key_Up, 100}, Step{Qt::Key_Up, 100}, Step{Qt::Key_Down, 99}, Step{Qt::Key_Down, 98}}) {
+        QTest::keyClick(stepper, step.key);
+        EXPECT_EQ(fixture.settings->maxHistory(), step.expected);
+    }
+    fixture.settings->setMaxHistory(2);
+    QApplication::processEvents();
+    for (int press = 0; press < 3; ++press)
+        QTest::keyClick(stepper, Qt::Key_Down);
+    EXPECT_EQ(fixture.settings->maxHistory(), 1);
+    EXPECT_EQ(fixture.defaults.integerForKey(QStringLiteral("settings.maxHistory")), 1);
 }

@@ -8,13 +8,17 @@
 #include "UI/StatusBar/StatusMenuPopoverView.h"
 #include "UI/StatusBar/SymbolCircleButton.h"
 
+#include "ClippedWidgets.h"
 #include "RenderOutput.h"
 #include "StatusBarFixture.h"
 
 #include <QApplication>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -121,6 +125,28 @@ TEST(StatusBarController, ClickTogglesAndTheSettingsButtonSwapsThePopovers)
     EXPECT_TRUE(controller->actionPopover()->isShown());
 }
 
+TEST(StatusBarController, AnOpenPopoverHidesTheItemsTooltip)
+{
+    StatusBarFixture fixture;
+    auto controller = fixture.make();
+    QWidget* item = itemWindow(*controller);
+    ASSERT_EQ(controller->statusItem()->toolTip(), "Orrilo");
+    QToolTip::showText(item->mapToGlobal(QPoint(4, 30)), controller->statusItem()->toolTip(), item);
+    ASSERT_TRUE(QToolTip::isVisible());
+
+    tap(item);
+    ASSERT_TRUE(controller->actionPopover()->isShown());
+    EXPECT_FALSE(QToolTip::isVisible());
+    EXPECT_EQ(item->toolTip(), QString());
+    tap(controller->actionView()->settingsButton());
+    ASSERT_TRUE(controller->settingsPopover()->isShown());
+    EXPECT_EQ(item->toolTip(), QString());
+
+    controller->togglePopover();
+    ASSERT_FALSE(controller->settingsPopover()->isShown());
+    EXPECT_EQ(item->toolTip(), "Orrilo");
+}
+
 TEST(StatusBarController, EachActionClosesBothPopoversThenCallsOnce)
 {
     StatusBarFixture fixture;
@@ -177,6 +203,7 @@ TEST(StatusBarController, RendersTheItemAndBothPopoversLightAndDark)
 
         controller->togglePopover();
         QApplication::processEvents();
+        EXPECT_EQ(clippedWidgets(controller->actionPopover()->window()), QStringList());
         EXPECT_TRUE(RenderOutput::save(
             RenderOutput::onBackdrop(RenderOutput::grab(controller->actionPopover()->window()), dark),
             QStringLiteral("action-popover") + suffix));
@@ -192,9 +219,17 @@ TEST(StatusBarController, RendersTheItemAndBothPopoversLightAndDark)
 
         tap(controller->actionView()->settingsButton());
         QApplication::processEvents();
+        EXPECT_EQ(clippedWidgets(controller->settingsPopover()->window()), QStringList());
         EXPECT_TRUE(RenderOutput::save(
             RenderOutput::onBackdrop(RenderOutput::grab(controller->settingsPopover()->window()), dark),
             QStringLiteral("settings-popover") + suffix));
+        // The rest of the page, scrolled to its end.
+        QScrollBar* scroll = controller->settingsView()->scrollArea()->verticalScrollBar();
+        scroll->setValue(scroll->maximum());
+        QApplication::processEvents();
+        EXPECT_TRUE(RenderOutput::save(
+            RenderOutput::onBackdrop(RenderOutput::grab(controller->settingsPopover()->window()), dark),
+            QStringLiteral("settings-popover-end") + suffix));
         controller->settingsPopover()->performClose();
     }
 }

@@ -22,6 +22,12 @@ AppTooltip* AppTooltip::of(const QWidget* source)
     return source ? source->findChild<AppTooltip*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
+void AppTooltip::dismiss(const QWidget* source)
+{
+    if (AppTooltip* tooltip = of(source); tooltip && (tooltip->m_isVisible || tooltip->isShowPending()))
+        tooltip->pointerLeft();
+}
+
 AppTooltip::AppTooltip(QWidget* source, const QString& text, double delay)
     : QObject(source), m_source(source), m_text(text), m_delay(delay)
 {

@@ -22,6 +22,9 @@ public:
     // The source lives as long as the widget.
     static AppTooltip* attach(QWidget* source, const QString& text, double delay = standardDelay);
     static AppTooltip* of(const QWidget* source);
+    // The control opened a popover or menu that covers what its bubble points at: the bubble goes
+    // (or its pending show is cancelled) as if the pointer had left; the next hover shows it again.
+    static void dismiss(const QWidget* source);
 
     QWidget* source() const { return m_source; }
     QString text() const { return m_text; }

@@ -1,6 +1,7 @@
 #include "UI/Common/SharePickerPresenter.h"
 
 #include "SharePicker.h"
+#include "UI/Common/AppTooltip.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -32,6 +33,12 @@ void present(const QStringList& fileURLs)
     QWidget* window = anchorWindow(pointer);
     if (!window)
         return;
+    // The control under the pointer opened the menu: its tooltip would stay under it.
+    for (const QWidget* control = QApplication::widgetAt(pointer); control; control = control->parentWidget())
+        if (AppTooltip::of(control)) {
+            AppTooltip::dismiss(control);
+            break;
+        }
     SharePicker picker(fileURLs);
     picker.show(window, QRect(window->mapFromGlobal(pointer), QSize(1, 1)), Qt::BottomEdge);
 }

@@ -4,6 +4,7 @@
 #include "Models/SettingsTable.h"
 #include "Services/ScreenshotThumbnailPreference.h"
 #include "UI/StatusBar/ActivityIndicator.h"
+#include "UI/StatusBar/PageWheelScrolling.h"
 #include "UI/StatusBar/SegmentedPicker.h"
 #include "UI/StatusBar/SettingsSection.h"
 #include "UI/StatusBar/StepperControl.h"
@@ -197,6 +198,7 @@ SettingsPopoverView::SettingsPopoverView(QString appName, AppSettings& settings,
         refreshFromSettings();
     });
 
+    PageWheelScrolling::install(m_scroll);
     bindSettings();
     applyPalette();
     refreshFromSettings();

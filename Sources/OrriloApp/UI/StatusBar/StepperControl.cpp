@@ -1,6 +1,8 @@
 #include "UI/StatusBar/StepperControl.h"
 
+#include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,6 +24,12 @@ protected:
         painter.setPen(QPen(dark ? QColor(255, 255, 255, 50) : QColor(0, 0, 0, 45), 0.8));
         painter.setBrush(dark ? QColor(72, 72, 74) : QColor(255, 255, 255));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        if (parentWidget() && parentWidget()->hasFocus()) {
+            // The keyboard is on the stepper: Up and Down step it.
+            painter.setPen(QPen(palette().color(QPalette::Highlight), 1.5));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 4, 4);
+        }
         painter.setPen(QPen(palette().color(QPalette::WindowText), 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         const qreal x = width() / 2.0;
         QPainterPath up, down;
@@ -39,6 +47,8 @@ protected:
 StepperControl::StepperControl(QString labelPrefix, qint64 minimum, qint64 maximum, QWidget* parent)
     : QWidget(parent), m_prefix(std::move(labelPrefix)), m_minimum(minimum), m_maximum(maximum), m_value(minimum)
 {
+    // Tab reaches it; Up and Down then step it.
+    setFocusPolicy(Qt::StrongFocus);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
@@ -69,9 +79,37 @@ void StepperControl::step(int direction)
     emit valueChanged(next);
 }
 
+void StepperControl::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+        step(1);
+        return;
+    case Qt::Key_Down:
+        step(-1);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void StepperControl::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    m_arrows->update();
+}
+
+void StepperControl::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    m_arrows->update();
+}
+
 bool StepperControl::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_arrows && event->type() == QEvent::MouseButtonPress) {
+    // The second press of a double click arrives as a double-click event: it is a press as well.
+    const bool pressed = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    if (watched == m_arrows && pressed) {
         auto* press = static_cast<QMouseEvent*>(event);
         if (press->button() == Qt::LeftButton)
             step(press->position().y() < m_arrows->height() / 2.0 ? 1 : -1);

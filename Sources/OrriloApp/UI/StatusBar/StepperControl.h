@@ -4,7 +4,8 @@
 
 class QLabel;
 
-// A label followed by up and down arrows that step an integer within a range.
+// A label followed by up and down arrows that step an integer within a range. Every press on an
+// arrow is one step; with the keyboard on it, Up and Down step it too.
 class StepperControl : public QWidget
 {
     Q_OBJECT
@@ -15,6 +16,8 @@ public:
     void setValue(qint64 value);
     qint64 value() const { return m_value; }
     QString labelText() const;
+    // The up and down arrows (the upper half steps up).
+    QWidget* arrows() const { return m_arrows; }
     // One step up (+1) or down (-1), as a click on the arrows does; stays within the range.
     void step(int direction);
 
@@ -23,6 +26,9 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     class Arrows;

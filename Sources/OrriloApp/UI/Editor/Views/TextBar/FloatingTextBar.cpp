@@ -9,6 +9,8 @@
 #include "UI/Editor/Views/TextBar/FloatingTextToggle.h"
 #include "UI/Editor/Views/TextBar/TextColorButton.h"
 #include "UI/Editor/Views/TextBar/TextColorPopoverView.h"
+#include "UI/Editor/Views/Toolbar/EditorColorWell.h"
+#include "UI/Editor/Views/Toolbar/SharedColorPanel.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -211,11 +213,12 @@ void FloatingTextBar::syncColorPopover()
         m_colorView = new TextColorPopoverView(m_state);
         m_colorPopover->setContentWidget(m_colorView);
         connect(m_colorPopover, &Popover::didClose, this, [this] { m_state.setShowTextColorPopover(false); });
+        SharedColorPanel::shared().keepWithPopover(m_colorPopover, m_colorView->colorWell());
     }
     if (m_colorPopover->isShown())
         return;
-    m_colorView->adjustSize();
-    m_colorPopover->setContentSize(m_colorView->sizeHint());
+    m_colorPopover->fitContent();
+    AppTooltip::dismiss(m_colorButton);
     m_colorPopover->show(QRect(m_colorButton->mapToGlobal(QPoint(0, 0)), m_colorButton->size()), Popover::Edge::minY,
                          window());
 }

@@ -1,5 +1,6 @@
 #include "UI/Editor/Views/TextBar/FloatingTextMenuButton.h"
 
+#include "UI/Common/AppTooltip.h"
 #include "UI/Common/ContinuousRoundedRect.h"
 #include "UI/Common/SymbolImage.h"
 
@@ -62,6 +63,7 @@ void FloatingTextMenuButton::openMenu()
 {
     // The menu opens below the button and takes the keyboard only while it is open.
     setDown(false);
+    AppTooltip::dismiss(this);
     m_menu->popup(mapToGlobal(QPoint(0, QWidget::height() + 4)));
 }
 

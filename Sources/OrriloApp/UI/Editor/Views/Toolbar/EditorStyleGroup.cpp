@@ -4,6 +4,8 @@
 #include "UI/Common/AppTooltip.h"
 #include "UI/Editor/State/EditorState.h"
 #include "UI/Editor/Views/Toolbar/ColorPopoverView.h"
+#include "UI/Editor/Views/Toolbar/EditorColorWell.h"
+#include "UI/Editor/Views/Toolbar/SharedColorPanel.h"
 #include "UI/Editor/Views/Toolbar/ThicknessPopoverView.h"
 #include "UI/Editor/Views/Toolbar/ToolbarColorSwatchButton.h"
 #include "UI/Editor/Views/Toolbar/ToolbarThicknessButton.h"
@@ -59,12 +61,13 @@ void EditorStyleGroup::refresh()
     syncColorPopover();
 }
 
-void EditorStyleGroup::showPopover(Popover& popover, QWidget* content, QWidget* anchor)
+void EditorStyleGroup::showPopover(Popover& popover, QWidget* anchor)
 {
     // A window of its own: it takes the editor's look.
     popover.window()->setPalette(window()->palette());
-    content->adjustSize();
-    popover.setContentSize(content->sizeHint());
+    popover.fitContent();
+    // The popover covers what the control's tooltip would point at.
+    AppTooltip::dismiss(anchor);
     const QRect anchorRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
     popover.show(anchorRect, Popover::Edge::minY);
 }
@@ -86,7 +89,7 @@ void EditorStyleGroup::syncThicknessPopover()
         connect(m_thicknessPopover, &Popover::didClose, this, [this] { m_state.setShowThicknessPopover(false); });
     }
     if (!m_thicknessPopover->isShown())
-        showPopover(*m_thicknessPopover, m_thicknessView, m_thicknessButton);
+        showPopover(*m_thicknessPopover, m_thicknessButton);
 }
 
 void EditorStyleGroup::syncColorPopover()
@@ -105,12 +108,13 @@ void EditorStyleGroup::syncColorPopover()
         m_colorView = new ColorPopoverView(m_state);
         m_colorPopover->setContentWidget(m_colorView);
         connect(m_colorPopover, &Popover::didClose, this, [this] { m_state.setShowColorPopover(false); });
+        SharedColorPanel::shared().keepWithPopover(m_colorPopover, m_colorView->colorWell());
         // The fill presets come and go with the tool: the popover follows its content's size.
         connect(m_colorView, &ColorPopoverView::contentSizeChanged, this, [this] {
             if (m_colorPopover->isShown())
-                showPopover(*m_colorPopover, m_colorView, m_colorButton);
+                showPopover(*m_colorPopover, m_colorButton);
         });
     }
     if (!m_colorPopover->isShown())
-        showPopover(*m_colorPopover, m_colorView, m_colorButton);
+        showPopover(*m_colorPopover, m_colorButton);
 }

@@ -35,7 +35,7 @@ private:
     void refresh();
     void syncThicknessPopover();
     void syncColorPopover();
-    void showPopover(Popover& popover, QWidget* content, QWidget* anchor);
+    void showPopover(Popover& popover, QWidget* anchor);
 
     EditorState& m_state;
     ToolbarThicknessButton* m_thicknessButton = nullptr;

@@ -1,5 +1,6 @@
 #include "UI/Editor/Views/Toolbar/SharedColorPanel.h"
 
+#include "Popover.h"
 #include "UI/Editor/Views/Toolbar/EditorColorWell.h"
 
 #include <QColorDialog>
@@ -36,7 +37,7 @@ void SharedColorPanel::ensureDialog()
     });
     connect(m_dialog, &QDialog::finished, this, [this] {
         if (EditorColorWell* well = m_activeWell) {
-            m_activeWell = nullptr;
+            setActiveWell(nullptr);
             well->update();
         }
     });
@@ -46,7 +47,7 @@ void SharedColorPanel::activate(EditorColorWell* well)
 {
     ensureDialog();
     EditorColorWell* previous = m_activeWell;
-    m_activeWell = well;
+    setActiveWell(well);
     if (previous && previous != well)
         previous->update();
     {
@@ -63,8 +64,29 @@ void SharedColorPanel::deactivate(EditorColorWell* well)
 {
     if (m_activeWell != well)
         return;
-    m_activeWell = nullptr;
+    setActiveWell(nullptr);
     well->update();
+}
+
+void SharedColorPanel::setActiveWell(EditorColorWell* well)
+{
+    if (m_activeWell == well)
+        return;
+    m_activeWell = well;
+    emit activeWellChanged(well);
+}
+
+void SharedColorPanel::keepWithPopover(Popover* popover, EditorColorWell* well)
+{
+    const QPointer<EditorColorWell> owner(well);
+    connect(this, &SharedColorPanel::activeWellChanged, popover, [this, popover, owner](EditorColorWell* active) {
+        if (!m_dialog)
+            return;
+        if (owner && active == owner)
+            popover->addCompanionWindow(m_dialog);
+        else
+            popover->removeCompanionWindow(m_dialog);
+    });
 }
 
 void SharedColorPanel::wellColorDidChange(EditorColorWell* well)

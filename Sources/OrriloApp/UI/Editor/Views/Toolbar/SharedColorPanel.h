@@ -6,6 +6,7 @@
 #include <QPointer>
 
 class EditorColorWell;
+class Popover;
 
 // The application's one colour panel (a non-modal colour dialog), shared by every colour well:
 // clicking a well opens the panel on that well's colour, and each colour the user then picks goes
@@ -32,9 +33,17 @@ public:
     // The panel's dialog, once it has been opened.
     QColorDialog* dialog() const { return m_dialog; }
 
+    // While `well` (inside `popover`) holds the panel, the panel belongs to the popover: the focus
+    // moving to it and clicks on it do not close the popover.
+    void keepWithPopover(Popover* popover, EditorColorWell* well);
+
+signals:
+    void activeWellChanged(EditorColorWell* well);
+
 private:
     SharedColorPanel() = default;
     void ensureDialog();
+    void setActiveWell(EditorColorWell* well);
 
     QPointer<QColorDialog> m_dialog;
     QPointer<EditorColorWell> m_activeWell;

@@ -227,8 +227,8 @@ void EditorActionGroup::syncRenamePopover()
         return;
     // A window of its own: it takes the editor's look.
     m_renamePopover->window()->setPalette(window()->palette());
-    m_renameView->adjustSize();
-    m_renamePopover->setContentSize(m_renameView->sizeHint());
+    m_renamePopover->fitContent();
     ToolbarIconButton* anchor = button(Action::rename);
+    AppTooltip::dismiss(anchor);
     m_renamePopover->show(QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size()), Popover::Edge::minY, window());
 }

@@ -116,7 +116,12 @@ void RenamePopoverView::refresh()
     const QString extension = QFileInfo(m_state.fileURL()).suffix();
     m_extension->setText(QStringLiteral(".") + extension);
     m_extension->setVisible(!extension.isEmpty());
-    if (m_state.isFilenameFocused() && !m_field->hasFocus() && isVisible()) {
+    // Each opening asks for the focus once: the field takes it with the whole name selected, also
+    // when the popover's window kept the field as its focus from the previous opening.
+    if (!m_state.isFilenameFocused()) {
+        m_focusApplied = false;
+    } else if (!m_focusApplied && isVisible()) {
+        m_focusApplied = true;
         m_field->setFocus(Qt::OtherFocusReason);
         m_field->selectAll();
     }

@@ -38,4 +38,5 @@ private:
     QLabel* m_extension = nullptr;
     QPushButton* m_cancel = nullptr;
     QPushButton* m_save = nullptr;
+    bool m_focusApplied = false;
 };
