@@ -90,6 +90,12 @@ TrayIconWindow::TrayIconWindow(xcb_window_t manager, QWidget* parent)
     setAttribute(Qt::WA_AlwaysShowToolTips);
     setAcceptDrops(true);
     m_translucent = trayTakesTranslucentIcons(manager);
+    m_foreground = trayForeground(manager);
+    // The tray's colours are followed as it changes them.
+    if (xcb_connection_t* connection = X11Connection::connection(); connection && manager) {
+        const uint32_t propertyChanges = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(connection, manager, XCB_CW_EVENT_MASK, &propertyChanges);
+    }
     setAttribute(Qt::WA_TranslucentBackground, m_translucent);
     // Trays give an icon that asks for no size a sliver: it asks for the usual square.
     setMinimumSize(22, 22);
@@ -206,6 +212,13 @@ bool TrayIconWindow::nativeEventFilter(const QByteArray& eventType, void* messag
                 scheduleBackgroundRefresh();
                 emit docked();
             });
+        break;
+    }
+    case XCB_PROPERTY_NOTIFY: {
+        const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (property->window == m_manager
+            && property->atom == X11Connection::atom(QByteArrayLiteral("_NET_SYSTEM_TRAY_COLORS")))
+            QTimer::singleShot(0, this, [this] { setForeground(trayForeground(m_manager)); });
         break;
     }
     case XCB_DESTROY_NOTIFY:
