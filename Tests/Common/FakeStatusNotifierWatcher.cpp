@@ -80,6 +80,15 @@ void FakeStatusNotifierWatcher::registerItem(const QString& service)
     emit StatusNotifierItemRegistered(service);
 }
 
+bool FakeStatusNotifierWatcher::activate(const QString& item, QPoint position) const
+{
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(item, QStringLiteral("/StatusNotifierItem"),
+                                       QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Activate"));
+    call << position.x() << position.y();
+    return connection.call(call, QDBus::BlockWithGui, 3000).type() == QDBusMessage::ReplyMessage;
+}
+
 QVariant FakeStatusNotifierWatcher::itemProperty(const QString& item, const QString& name) const
 {
     QDBusMessage call =

@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QObject>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -25,6 +26,8 @@ public:
 
     // A property of a registered item's StatusNotifierItem interface, read while waiting.
     QVariant itemProperty(const QString& item, const QString& name) const;
+    // Clicks the item, as the tray does, at that point on the screen.
+    bool activate(const QString& item, QPoint position) const;
 
     QDBusConnection connection;
 

@@ -22,6 +22,7 @@ namespace {
 
 const QString iconTitle = QStringLiteral("Status item icon");
 const QString itemWindowTitle = QStringLiteral("Status item");
+const QString actions = QStringLiteral("Orrilo");
 
 // An XEmbed tray (trayer) at the bottom right of a private display, ended with the object.
 class XEmbedTray
@@ -71,6 +72,13 @@ struct TrayRun
         app.environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
         app.start();
         return app.waitUntilLaunched();
+    }
+
+    bool pointer(const QStringList& arguments) const
+    {
+        int exitCode = -1;
+        display.run(QStringLiteral("xdotool"), arguments, &exitCode);
+        return exitCode == 0;
     }
 
     bool itemWindowShown() const { return display.visibleWindows(itemWindowTitle).size() == 1; }
@@ -211,6 +219,11 @@ TEST(TrayEndToEnd, TheIconShowsInWhicheverTrayAppearsInEitherOrder)
     const QString item = watcher->items.first();
     EXPECT_EQ(watcher->itemProperty(item, QStringLiteral("Id")).toString(), QStringLiteral("Orrilo"));
     EXPECT_TRUE(pixmapSizes(watcher->itemProperty(item, QStringLiteral("IconPixmap"))).contains(QSize(22, 22)));
+    // A click in the tray opens the actions; the next closes them.
+    ASSERT_TRUE(watcher->activate(item, QPoint(1200, 10)));
+    EXPECT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(actions).size() == 1; }));
+    ASSERT_TRUE(watcher->activate(item, QPoint(1200, 10)));
+    EXPECT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(actions).isEmpty(); }));
 
     // It goes: the item's own window comes back. Then an XEmbed tray appears: the icon docks in it.
     watcher.reset();
@@ -219,6 +232,15 @@ TEST(TrayEndToEnd, TheIconShowsInWhicheverTrayAppearsInEitherOrder)
         XEmbedTray tray(run.display, false);
         ASSERT_TRUE(tray.isRunning());
         ASSERT_TRUE(run.app.waitFor([&] { return run.showsOnlyDockedIcon(nullptr); }, trayChangeTimeout));
+        // Resting the pointer on the icon opens the actions; a press elsewhere closes them.
+        const std::optional<QRect> icon = run.display.visibleFrame(iconTitle);
+        ASSERT_TRUE(icon);
+        ASSERT_TRUE(run.pointer(
+            {QStringLiteral("mousemove"), QString::number(icon->center().x()), QString::number(icon->center().y())}));
+        EXPECT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(actions).size() == 1; }));
+        ASSERT_TRUE(run.pointer({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("400"),
+                                 QStringLiteral("click"), QStringLiteral("1")}));
+        EXPECT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(actions).isEmpty(); }));
         // The mark is drawn dark on the light panel.
         EXPECT_TRUE(run.app.waitFor(
             [&] { return countPixels(run.iconOnScreen(), [](const QColor& c) { return c.lightness() < 60; }) > 40; }));
