@@ -1,4 +1,5 @@
 #include "App/AppDelegate.h"
+#include "ImageLoader.h"
 #include "OrriloReleaseTestConfiguration.h"
 #include "OrriloReleaseTestDiagnostics.h"
 #include "ProcessArguments.h"
@@ -20,6 +21,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Orrilo"));
     QApplication::setQuitOnLastWindowClosed(false);
     TerminationSignals::install();
+    // One decode limit for every reader, set before anything is decoded: an image whose thumbnail
+    // shows also opens in the editor.
+    ImageLoader::applyDecodeLimit();
 
     // The process-wide objects, handed to the delegate, which passes them on.
     const OrriloReleaseTestConfiguration& configuration = OrriloReleaseTestConfiguration::current();

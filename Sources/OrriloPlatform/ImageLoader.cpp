@@ -56,6 +56,35 @@ bool isHeif(const QByteArray& head)
     return false;
 }
 
+// This Qt scales 1-bit images into noise (a 1-bit palette or greyscale PNG): once decoded they get
+// 32-bit pixels, which scale and draw as they should. The larger image stays within the decode
+// limit, as the decode itself does; none when it would not.
+QImage withWholeBytePixels(const QImage& image)
+{
+    if (image.depth() >= 8)
+        return image;
+    if (qint64(image.width()) * image.height() * 4 > ImageLoader::allocationLimitBytes())
+        return QImage();
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+}
+
+// Whether the reader decodes this image at a reduced size as faithfully as at full size: JPEG does,
+// and so do the readers of 32-bit pixels, which keep only the reduced image in memory. Others are
+// decoded whole and scaled down afterwards.
+bool scalesFaithfully(const QImageReader& reader)
+{
+    if (reader.format() == "jpeg")
+        return true;
+    switch (reader.imageFormat()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::optional<LoadedImage> readWithQt(QFile& file, std::optional<QSize> bounding)
 {
     QImageReader reader(&file);
@@ -67,13 +96,13 @@ std::optional<LoadedImage> readWithQt(QFile& file, std::optional<QSize> bounding
     const QSize stored = reader.size();
     const bool transposed = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
     const QSize oriented = transposed ? stored.transposed() : stored;
-    if (bounding && stored.isValid()) {
+    if (bounding && stored.isValid() && scalesFaithfully(reader)) {
         // The reader scales before it turns the image upright.
         const QSize target = fitted(oriented, *bounding);
         if (target != oriented)
             reader.setScaledSize(transposed ? target.transposed() : target);
     }
-    QImage image = reader.read();
+    QImage image = withWholeBytePixels(reader.read());
     if (image.isNull())
         return std::nullopt;
     const QSize fullPixels = stored.isValid() ? oriented : image.size();
@@ -135,11 +164,34 @@ std::optional<LoadedImage> loadFitting(const QString& path, QSize boundingPixels
     return read(path, boundingPixels, shouldAbandon);
 }
 
+void applyDecodeLimit() { QImageReader::setAllocationLimit(decodeLimitMegabytes); }
+
 qint64 allocationLimitBytes()
 {
     const int megabytes = QImageReader::allocationLimit();
-    // 0 switches Qt's own limit off; the decoders here keep Qt's default then.
-    return qint64(megabytes > 0 ? megabytes : 256) * 1024 * 1024;
+    // 0 switches Qt's own limit off; the decoders here keep the application's limit then.
+    return qint64(megabytes > 0 ? megabytes : decodeLimitMegabytes) * 1024 * 1024;
+}
+
+bool exceedsAllocationLimit(const QString& path)
+{
+    const std::unique_ptr<QFile> file = RegularFile::openForReading(path);
+    if (!file)
+        return false;
+    QImageReader reader(file.get());
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    if (!reader.canRead() || !size.isValid())
+        return false;
+    const QImage::Format format = reader.imageFormat();
+    // Images of fewer bits a pixel are given 32 once decoded.
+    const qint64 declaredBits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    const qint64 bitsPerPixel = declaredBits < 8 ? 32 : declaredBits;
+    const qint64 bytesPerLine = (qint64(size.width()) * bitsPerPixel + 31) / 32 * 4;
+    // Qt compares whole megabytes with its limit.
+    const qint64 megabytes = (bytesPerLine * size.height()) >> 20;
+    const int limit = QImageReader::allocationLimit();
+    return limit > 0 && megabytes > limit;
 }
 
 void abandonAll() { everythingAbandoned = true; }

@@ -29,8 +29,14 @@ std::optional<LoadedImage> load(const QString& path, const AbandonCheck& shouldA
 std::optional<LoadedImage> loadFitting(const QString& path, QSize boundingPixels,
                                        const AbandonCheck& shouldAbandon = {});
 
+// The decode limit, in megabytes of decoded pixels: set once as Qt's allocation limit at start.
+constexpr int decodeLimitMegabytes = 256;
+void applyDecodeLimit();
 // Qt's image allocation limit, which bounds every decode here.
 qint64 allocationLimitBytes();
+// Whether the file is an image that Qt reads but whose decoded pixels would pass that limit (so it
+// decodes to none).
+bool exceedsAllocationLimit(const QString& path);
 // How long one PDF page render may take before it is abandoned.
 constexpr int renderBudgetMilliseconds = 4000;
 

@@ -4,9 +4,10 @@
 
 namespace SystemSettings {
 
-void open(const QUrl& paneURL)
+bool open(const QUrl& paneURL)
 {
     SystemLog::log(QStringLiteral("No system settings pane for %1 on this desktop").arg(paneURL.toString()));
+    return false;
 }
 
 } // namespace SystemSettings

@@ -6,6 +6,7 @@
 // request is logged and nothing else happens.
 namespace SystemSettings {
 
-void open(const QUrl& paneURL);
+// True when a settings program opened the pane (and so now lies in front); never here.
+bool open(const QUrl& paneURL);
 
 } // namespace SystemSettings

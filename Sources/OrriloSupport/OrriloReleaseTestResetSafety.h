@@ -4,8 +4,10 @@
 #include <QStringList>
 #include <optional>
 
-// What a reset of the test storage must never remove, whatever the test environment names: the
-// user's own folders and settings. A refusal says why, in words for the person running the driver.
+// What a reset of the test storage may touch, whatever the test environment names: only folders of
+// their own strictly below the temporary folder, never the user's own folders and settings, nor
+// the release build's keychain items. A refusal says why, in words for the person running the
+// driver.
 class OrriloReleaseTestResetSafety
 {
 public:
@@ -17,20 +19,32 @@ public:
     };
     struct ProtectedFolders
     {
-        QString home;
+        // The only place where folders are reset, with its links resolved.
+        QString temporary;
+        // HOME when set and absolute, and the password database's home when it differs.
+        QStringList homes;
+        // The password database's home: the temporary folder must not hold it.
+        QString databaseHome;
         // Refused, together with everything above them.
         QList<ProtectedFolder> roots;
         // Refused, together with everything above and inside them.
         QList<ProtectedFolder> userData;
     };
 
-    // Home, the data and configuration roots, the user's well-known folders, the folder the desktop
-    // saves screenshots into, and Orrilo's own application data, as this process sees them.
+    // The temporary folder, the homes, the data and configuration roots, the user's well-known
+    // folders, the folder the desktop saves screenshots into, and Orrilo's own application data, as
+    // this process sees them.
     static ProtectedFolders currentProtectedFolders();
 
-    // Why the folder must not be emptied; none when it may.
+    // Why the folder must not be emptied; none when it may. Every link in the path is resolved,
+    // the last one included.
     static std::optional<QString> refusalForFolder(const QString& path);
     static std::optional<QString> refusalForFolder(const QString& path, const ProtectedFolders& folders);
-    // Why the defaults suite must not be removed; none when it may.
+    // What a reset removes and creates again for an accepted folder: the link itself when the path
+    // names a symbolic link (written "link", "link/" or "link/."), else the folder the path leads to.
+    static QString placeToReset(const QString& path);
+    // Why the defaults suite must not be removed or seeded; none when it may.
     static std::optional<QString> refusalForDefaultsSuite(const QString& suiteName);
+    // Why the keychain service's items must not be deleted; none when they may.
+    static std::optional<QString> refusalForKeychainService(const QString& serviceName);
 };

@@ -50,9 +50,15 @@ OrriloReleaseTestStateController::reset(const OrriloReleaseTestConfiguration& co
             refusals.append(QStringLiteral("%1 %2: %3").arg(QLatin1String(folder.variable), *folder.path, *refusal));
             continue;
         }
-        removeDirectoryContents(*folder.path);
+        removeDirectoryContents(OrriloReleaseTestResetSafety::placeToReset(*folder.path));
     }
 
+    if (const auto service = configuration.keychainServiceName()) {
+        if (const auto refusal = OrriloReleaseTestResetSafety::refusalForKeychainService(*service)) {
+            refusals.append(QStringLiteral("ORRILO_TEST_KEYCHAIN_SERVICE %1: %2").arg(*service, *refusal));
+            return refusals;
+        }
+    }
     clearKnownKeychainEntries(configuration, keychain);
     return refusals;
 }
@@ -83,6 +89,9 @@ void OrriloReleaseTestStateController::clearKnownKeychainEntries(const OrriloRel
 void OrriloReleaseTestStateController::seedPendingOnboardingResumeStep(
     const QString& step, const OrriloReleaseTestConfiguration& configuration)
 {
+    const std::optional<QString> suite = configuration.defaultsSuiteName();
+    if (!suite || OrriloReleaseTestResetSafety::refusalForDefaultsSuite(*suite))
+        return;
     auto defaults = configuration.userDefaults();
     if (!defaults)
         return;

@@ -17,14 +17,17 @@ public:
     using Refusals = QStringList;
 
     // Removes the suite's domain, empties the three test folders (recreating them) and deletes the
-    // known keychain items of the test service. Folders and suites that belong to the user are
-    // refused and left untouched; every other step still runs.
+    // known keychain items of the test service. Folders that do not lie below the temporary folder,
+    // suites that belong to the user and the release build's keychain service are refused and left
+    // untouched; every other step still runs. A folder named by a symbolic link has only the link
+    // replaced.
     static Refusals reset(const OrriloReleaseTestConfiguration& configuration,
                           const Keychain& keychain = Keychain::standard());
     static void clearKnownKeychainEntries(const OrriloReleaseTestConfiguration& configuration,
                                           const Keychain& keychain = Keychain::standard());
     // Stores `step` as given (not checked against the onboarding's steps) with a pending progress
-    // state and no completion keys, in the test suite; nothing without one.
+    // state and no completion keys, in the test suite; nothing without one, or in a suite that a
+    // reset refuses.
     static void seedPendingOnboardingResumeStep(const QString& step,
                                                 const OrriloReleaseTestConfiguration& configuration);
 

@@ -74,17 +74,18 @@ struct EditorRun
     }
     bool key(const QString& keys) const { return xdotool({QStringLiteral("key"), keys}); }
 
-    // The screenshot arrives, the island shows it, and Ctrl+E with the pointer on the island opens
-    // the editor.
+    // The screenshot arrives, the island shows it and takes the keyboard, and Ctrl+E with the
+    // pointer on the island opens the editor, which takes the keyboard in turn.
     bool openEditor()
     {
         writeFile(path, original);
         if (!app.waitFor([&] { return display.visibleWindows(QStringLiteral("Island")).size() == 1; }))
             return false;
-        const std::optional<QRect> island = display.visibleFrame(QStringLiteral("Island"));
-        if (!island)
+        const QString island = display.visibleWindows(QStringLiteral("Island")).constFirst();
+        const std::optional<QRect> islandFrame = display.frame(island);
+        if (!islandFrame || !app.waitFor([&] { return display.keyboardFocus() == island; }))
             return false;
-        const QPoint centre = island->center();
+        const QPoint centre = islandFrame->center();
         xdotool({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y())});
         if (!key(QStringLiteral("ctrl+e")))
             return false;
@@ -92,7 +93,7 @@ struct EditorRun
         if (!app.waitFor([&] { return display.visibleWindows(title).size() == 1; }))
             return false;
         editor = display.visibleWindows(title).first();
-        return true;
+        return app.waitFor([&] { return display.keyboardFocus() == editor; });
     }
 
     QRect frame() const { return display.frame(editor).value_or(QRect()); }

@@ -1,6 +1,6 @@
 // The editor of the real bundle, driven with keys and the pointer on an X server of its own: text
-// typed on the screenshot (bold with Ctrl+B while typing) and the background switched on with B,
-// each checked in the pixels of the exported image.
+// typed on the screenshot and styled (from the floating bar, with Ctrl+B and Ctrl+I), and the
+// background switched on with B, each checked in the pixels of the exported image.
 #include "AppProcess.h"
 #include "DBusDaemon.h"
 #include "PrivateDisplay.h"
@@ -28,6 +28,7 @@ struct EditorRun
     AppProcess app{environment};
     QString screenshot;
     QString title;
+    QString editor;
 
     EditorRun() { QDir().mkpath(folder); }
 
@@ -75,30 +76,24 @@ struct EditorRun
             return fail("the screenshot was not detected");
         if (!app.waitFor([&] { return display.visibleWindows(QStringLiteral("Island")).size() == 1; }, 20000))
             return fail("no island");
-        const std::optional<QRect> island = display.visibleFrame(QStringLiteral("Island"));
-        if (!island)
+        const QString island = display.visibleWindows(QStringLiteral("Island")).constFirst();
+        const std::optional<QRect> islandFrame = display.frame(island);
+        if (!islandFrame)
             return false;
-        xdotool({QStringLiteral("mousemove"), QString::number(island->center().x()),
-                 QString::number(island->center().y())});
+        // The island takes the keyboard as it shows; Ctrl+E then opens its screenshot in the editor,
+        // which takes the keyboard in turn. Each key is pressed once its window holds the keyboard.
+        if (!app.waitFor([&] { return display.keyboardFocus() == island; }))
+            return fail("the island did not take the keyboard");
+        xdotool({QStringLiteral("mousemove"), QString::number(islandFrame->center().x()),
+                 QString::number(islandFrame->center().y())});
         title = QStringLiteral("Edit ") + QFileInfo(screenshot).fileName();
-        // Ctrl+E on the island opens the editor; the island takes keys once the pointer is on it.
-        const bool opened = app.waitFor(
-            [&] {
-                key(QStringLiteral("ctrl+e"));
-                return QTest::qWaitFor([&] { return display.visibleWindows(title).size() == 1; }, 2000);
-            },
-            20000);
-        if (!opened)
+        if (!key(QStringLiteral("ctrl+e")))
+            return false;
+        if (!app.waitFor([&] { return display.visibleWindows(title).size() == 1; }))
             return fail("no editor window");
-        // The keyboard to the editor (there is no window manager to hand it over).
-        const QString window = display.visibleWindows(title).constFirst();
-        const bool focused = app.waitFor(
-            [&] {
-                xdotool({QStringLiteral("windowfocus"), window});
-                return display.run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}) == window;
-            },
-            20000);
-        return focused || fail("the editor did not take the keyboard");
+        editor = display.visibleWindows(title).constFirst();
+        return app.waitFor([&] { return display.keyboardFocus() == editor; })
+               || fail("the editor did not take the keyboard");
     }
 
     static bool fail(const char* why)
@@ -108,6 +103,60 @@ struct EditorRun
     }
 
     QRect editorFrame() const { return display.visibleFrame(title).value_or(QRect()); }
+
+    // The screen's pixels in an area, read with ImageMagick.
+    QImage screen(const QRect& area) const
+    {
+        return QImage::fromData(
+                   display.runRaw(QStringLiteral("import"),
+                                  {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                                   QStringLiteral("%1x%2+%3+%4")
+                                       .arg(area.width())
+                                       .arg(area.height())
+                                       .arg(area.left())
+                                       .arg(area.top()),
+                                   QStringLiteral("png:-")}))
+            .convertToFormat(QImage::Format_RGB32);
+    }
+
+    // Clicks with the text tool and waits until the text box shows there, so that what is typed next
+    // goes into it.
+    bool openTextBoxAt(const QPoint& point) const
+    {
+        const QRect around(point - QPoint(40, 40), QSize(200, 80));
+        const QImage before = screen(around);
+        return key(QStringLiteral("t")) && click(point)
+               && (QTest::qWaitFor([&] { return screen(around) != before; }, 10000) || fail("no text box"));
+    }
+
+    // The floating text bar, found by its near-black body: the rows that hold a long run of it give
+    // its top and bottom, and its middle row its right end.
+    std::optional<QRect> textBar() const
+    {
+        const QRect frame = editorFrame();
+        const QImage shot = screen(frame);
+        const auto isBody = [&](int x, int y) { return qGray(shot.pixel(x, y)) < 60; };
+        int top = -1, bottom = -1, left = shot.width();
+        for (int y = 0; y < shot.height(); ++y) {
+            int run = 0;
+            for (int x = 0; x < shot.width(); ++x) {
+                run = isBody(x, y) ? run + 1 : 0;
+                if (run == 200) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                    left = std::min(left, x - 199);
+                }
+            }
+        }
+        if (top < 0 || bottom - top < 30)
+            return std::nullopt;
+        const int middle = (top + bottom) / 2;
+        int right = -1;
+        for (int x = left; x < shot.width(); ++x)
+            if (isBody(x, middle))
+                right = x;
+        return QRect(QPoint(left, top), QPoint(right, bottom)).translated(frame.topLeft());
+    }
 
     // Downloads the edited image and answers the new file once it is there.
     QString download(const QStringList& before) const
@@ -127,6 +176,56 @@ struct EditorRun
         return written ? found : QString();
     }
 };
+
+// The floating text bar's toggles from its right end: 10 points of padding, the alignment menu, the
+// italic toggle and the bold toggle, each 34 points wide with 8 points between them.
+QPoint italicToggle(const QRect& bar) { return QPoint(bar.right() + 1 - 10 - 34 - 8 - 17, bar.center().y()); }
+QPoint boldToggle(const QRect& bar) { return QPoint(bar.right() + 1 - 10 - 34 - 8 - 34 - 8 - 17, bar.center().y()); }
+
+// Whether a toggle shows on: its rounded background is white at 0.18 over the bar, not 0.05.
+bool toggleShowsOn(const EditorRun& run, const QPoint& centre)
+{
+    const QImage patch = run.screen(QRect(centre + QPoint(-13, -11), QSize(3, 3)));
+    return !patch.isNull() && qGray(patch.pixel(1, 1)) > 55;
+}
+
+struct Ink
+{
+    int count = 0;
+    // How far right the text's top third lies of its bottom third: an upright text's glyphs lean
+    // less than an italic one's.
+    double lean = 0;
+};
+
+// The dark pixels of an image, and how they lean.
+Ink inkOf(const QImage& image)
+{
+    Ink ink;
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 100) {
+                ++ink.count;
+                bounds |= QRect(x, y, 1, 1);
+            }
+    double top = 0, bottom = 0;
+    int topCount = 0, bottomCount = 0;
+    for (int y = bounds.top(); y <= bounds.bottom(); ++y)
+        for (int x = bounds.left(); x <= bounds.right(); ++x) {
+            if (qGray(image.pixel(x, y)) >= 100)
+                continue;
+            if (y < bounds.top() + bounds.height() / 3) {
+                top += x;
+                ++topCount;
+            } else if (y > bounds.bottom() - bounds.height() / 3) {
+                bottom += x;
+                ++bottomCount;
+            }
+        }
+    if (topCount > 0 && bottomCount > 0)
+        ink.lean = top / topCount - bottom / bottomCount;
+    return ink;
+}
 
 // Dark pixels (text) in the part of the image between the two fractions of its width.
 int inkBetween(const QImage& image, double from, double to)
@@ -149,16 +248,12 @@ TEST(EditorEndToEnd, TextTypedOnTheScreenshotIsInTheExportAndCtrlBMakesItBold)
     ASSERT_FALSE(frame.isEmpty());
 
     // Text tool, a click on the left half, typing, Return.
-    ASSERT_TRUE(run.key(QStringLiteral("t")));
-    ASSERT_TRUE(run.click(QPoint(frame.left() + frame.width() * 25 / 100, frame.center().y())));
-    QTest::qWait(300);
+    ASSERT_TRUE(run.openTextBoxAt(QPoint(frame.left() + frame.width() * 25 / 100, frame.center().y())));
     ASSERT_TRUE(run.type(QStringLiteral("Ship it")));
     ASSERT_TRUE(run.key(QStringLiteral("Return")));
 
     // The same words on the right half, bold through Ctrl+B while typing, committed with keypad Enter.
-    ASSERT_TRUE(run.key(QStringLiteral("t")));
-    ASSERT_TRUE(run.click(QPoint(frame.left() + frame.width() * 60 / 100, frame.center().y())));
-    QTest::qWait(300);
+    ASSERT_TRUE(run.openTextBoxAt(QPoint(frame.left() + frame.width() * 60 / 100, frame.center().y())));
     ASSERT_TRUE(run.type(QStringLiteral("Ship")));
     ASSERT_TRUE(run.key(QStringLiteral("ctrl+b")));
     ASSERT_TRUE(run.type(QStringLiteral(" it")));
@@ -175,12 +270,87 @@ TEST(EditorEndToEnd, TextTypedOnTheScreenshotIsInTheExportAndCtrlBMakesItBold)
     EXPECT_EQ(run.app.stop(SIGTERM), 0);
 }
 
+// Text styled from the floating bar and with Ctrl+B and Ctrl+I: the export carries each style, a
+// reopened text keeps it, and undo brings back each earlier export exactly.
+TEST(EditorEndToEnd, TextStyledFromTheBarAndWithKeysIsExportedKeptOnReopeningAndUndone)
+{
+    EditorRun run;
+    ASSERT_TRUE(run.openEditor()) << run.app.standardError().toStdString();
+    const QRect frame = run.editorFrame();
+    ASSERT_FALSE(frame.isEmpty());
+    const QPoint anchor(frame.left() + frame.width() * 30 / 100, frame.center().y() + 60);
+    ASSERT_TRUE(run.openTextBoxAt(anchor));
+    ASSERT_TRUE(run.type(QStringLiteral("Ship it")));
+    ASSERT_TRUE(run.key(QStringLiteral("Return")));
+
+    // Committed, the text stays selected under its bar.
+    std::optional<QRect> bar;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (bar = run.textBar()).has_value(); }, 10000));
+    QStringList downloaded;
+    const auto download = [&] {
+        const QString path = run.download(downloaded);
+        downloaded.append(QFileInfo(path).fileName());
+        return QImage(path).convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage plain = download();
+    ASSERT_FALSE(plain.isNull());
+
+    // Bold from the bar, then Ctrl+I.
+    ASSERT_FALSE(toggleShowsOn(run, boldToggle(*bar)));
+    ASSERT_FALSE(toggleShowsOn(run, italicToggle(*bar)));
+    ASSERT_TRUE(run.click(boldToggle(*bar)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toggleShowsOn(run, boldToggle(*bar)); }, 10000));
+    ASSERT_TRUE(run.key(QStringLiteral("ctrl+i")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toggleShowsOn(run, italicToggle(*bar)); }, 10000));
+    const QImage boldItalic = download();
+    ASSERT_FALSE(boldItalic.isNull());
+
+    // Ctrl+B turns bold off again.
+    ASSERT_TRUE(run.key(QStringLiteral("ctrl+b")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !toggleShowsOn(run, boldToggle(*bar)); }, 10000));
+    const QImage italic = download();
+    ASSERT_FALSE(italic.isNull());
+
+    const Ink plainInk = inkOf(plain);
+    const Ink boldItalicInk = inkOf(boldItalic);
+    const Ink italicInk = inkOf(italic);
+    EXPECT_GT(plainInk.count, 150);
+    EXPECT_GT(boldItalicInk.count, plainInk.count * 11 / 10) << plainInk.count << " " << boldItalicInk.count;
+    EXPECT_LT(italicInk.count, boldItalicInk.count);
+    EXPECT_GT(boldItalicInk.lean, plainInk.lean + 2) << plainInk.lean << " " << boldItalicInk.lean;
+    EXPECT_GT(italicInk.lean, plainInk.lean + 2) << plainInk.lean << " " << italicInk.lean;
+
+    // The draft style moves on alone (bold, with the text tool and nothing selected). A click on the
+    // text selects it and shows its own style; Return opens it again and Escape closes it: the
+    // export is the same.
+    ASSERT_TRUE(run.key(QStringLiteral("Escape")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !run.textBar(); }, 10000));
+    ASSERT_TRUE(run.key(QStringLiteral("t")));
+    ASSERT_TRUE(run.key(QStringLiteral("ctrl+b")));
+    ASSERT_TRUE(run.key(QStringLiteral("Escape")));
+    ASSERT_TRUE(run.click(anchor + QPoint(20, 12)));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (bar = run.textBar()) && toggleShowsOn(run, italicToggle(*bar)); }, 10000));
+    EXPECT_FALSE(toggleShowsOn(run, boldToggle(*bar)));
+    ASSERT_TRUE(run.key(QStringLiteral("Return")));
+    ASSERT_TRUE(run.key(QStringLiteral("Escape")));
+    EXPECT_EQ(download(), italic);
+
+    // Undo takes back Ctrl+B, then Ctrl+I and the bar's bold: each export is the earlier one.
+    ASSERT_TRUE(run.key(QStringLiteral("ctrl+z")));
+    EXPECT_EQ(download(), boldItalic);
+    ASSERT_TRUE(run.key(QStringLiteral("ctrl+z")));
+    ASSERT_TRUE(run.key(QStringLiteral("ctrl+z")));
+    EXPECT_EQ(download(), plain);
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}
+
 TEST(EditorEndToEnd, BTurnsTheBackgroundOnAndTheExportCarriesIt)
 {
     EditorRun run;
     ASSERT_TRUE(run.openEditor()) << run.app.standardError().toStdString();
+    // The keys reach the editor in order: the download follows the background's change.
     ASSERT_TRUE(run.key(QStringLiteral("b")));
-    QTest::qWait(300);
     const QString exported = run.download({});
     ASSERT_FALSE(exported.isEmpty());
     const QImage image(exported);

@@ -11,6 +11,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -92,6 +94,31 @@ struct OnboardingRun
                         QStringLiteral("click"), QStringLiteral("1")});
     }
     bool key(const QString& keys) const { return xdotool({QStringLiteral("key"), keys}); }
+    QString onboardingWindow() const { return display.visibleWindows(windowTitle).value(0); }
+    bool holdsKeyboard(const QString& window) const
+    {
+        return !window.isEmpty()
+               && display.run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}) == window;
+    }
+    // The screen's top-level windows from the top of the stack to the bottom, as xwininfo lists them.
+    QStringList stackingOrder() const
+    {
+        QStringList windows;
+        const QRegularExpression child(QStringLiteral("^\\s+0x([0-9a-f]+) "));
+        for (const QString& line :
+             display.run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")})
+                 .split(QLatin1Char('\n'))) {
+            const QRegularExpressionMatch match = child.match(line);
+            if (match.hasMatch())
+                windows.append(QString::number(match.captured(1).toULongLong(nullptr, 16)));
+        }
+        return windows;
+    }
+    bool desktopFolderReadable() const
+    {
+        const auto state = app.state();
+        return state && state->permissionState.desktopFolderReadable;
+    }
     // A picture of the whole screen, kept in the build folder for people to look at.
     void photograph(const QString& name) const
     {
@@ -121,16 +148,14 @@ TEST(OnboardingEndToEnd, TheUserGoesThroughEveryStepWithMouseAndKeysAndAScreensh
     // Welcome: the mouse.
     ASSERT_TRUE(run.click(frame.topLeft() + primaryButton()));
     ASSERT_TRUE(run.waitForStep("permissions"));
-    // Permissions: the Desktop row is turned on with the mouse (screen capture needs no grant
-    // here), then Return continues.
-    // The step's controls take clicks once its short entrance has played; a click that came too
-    // early is repeated (one that landed asks for the Desktop folder at once).
-    const auto askedForDesktop = [&] { return run.app.standardError().contains("Privacy_FilesAndFolders"); };
-    for (int attempt = 0; attempt < 5 && !askedForDesktop(); ++attempt) {
-        ASSERT_TRUE(run.click(frame.topLeft() + permissionRowButton(true)));
-        run.app.waitFor(askedForDesktop, 2000);
-    }
-    ASSERT_TRUE(askedForDesktop()) << run.app.standardError().toStdString();
+    // Permissions: the step takes clicks from the moment it is current (reported above). One click
+    // turns the Desktop row on (screen capture needs no grant here): it asks for the folder at once.
+    ASSERT_TRUE(run.click(frame.topLeft() + permissionRowButton(true)));
+    ASSERT_TRUE(run.app.waitFor([&] { return run.app.standardError().contains("Privacy_FilesAndFolders"); }))
+        << run.app.standardError().toStdString();
+    // The folder appears; its row turns on by itself, and Return continues.
+    QDir().mkpath(run.environment.home() + QStringLiteral("/Desktop"));
+    ASSERT_TRUE(run.app.waitFor([&] { return run.desktopFolderReadable(); }));
     run.photograph(QStringLiteral("e2e-onboarding-permissions"));
     ASSERT_TRUE(run.key(QStringLiteral("Return")));
     ASSERT_TRUE(run.waitForStep("demo"));
@@ -172,6 +197,59 @@ TEST(OnboardingEndToEnd, TheUserGoesThroughEveryStepWithMouseAndKeysAndAScreensh
           "onboarding.quick.v2.installMarker", "onboarding.quick.v3.installMarker"})
         EXPECT_TRUE(run.suite.boolForKey(QString::fromLatin1(key))) << key;
     EXPECT_FALSE(run.suite.object(QStringLiteral("onboarding.autoResumeStep")));
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}
+
+TEST(OnboardingEndToEnd, TurningOnTheDesktopRowWithNoSettingsToOpenKeepsTheWindowInFront)
+{
+    OnboardingRun run;
+    // Another program's window, on screen before Orrilo's.
+    struct OtherProgram
+    {
+        QProcess process;
+        ~OtherProgram()
+        {
+            process.kill();
+            process.waitForFinished();
+        }
+    } program;
+    QProcess& other = program.process;
+    other.setProcessEnvironment(run.display.environment());
+    other.start(QStringLiteral("xmessage"),
+                {QStringLiteral("-geometry"), QStringLiteral("+0+0"), QStringLiteral("-title"),
+                 QStringLiteral("Another program"), QStringLiteral("Another program's window")});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return run.display.visibleWindows(QStringLiteral("Another program")).size() == 1; }, 10000));
+    const QString otherWindow = run.display.visibleWindows(QStringLiteral("Another program")).first();
+    ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
+    ASSERT_TRUE(run.app.waitFor([&] { return run.window().has_value(); }));
+    const QRect frame = *run.window();
+    const QString window = run.onboardingWindow();
+    ASSERT_TRUE(run.app.waitFor([&] { return run.holdsKeyboard(window); }));
+    const auto inFront = [&] {
+        const QStringList order = run.stackingOrder();
+        return order.indexOf(window) >= 0 && order.indexOf(window) < order.indexOf(otherWindow);
+    };
+    ASSERT_TRUE(inFront());
+    ASSERT_TRUE(run.click(frame.topLeft() + primaryButton()));
+    ASSERT_TRUE(run.waitForStep("permissions"));
+
+    // No Desktop folder, and no settings program to grant it: "Turn On" asks, and the window keeps
+    // its place and the keyboard; the row stays off, so Return does not continue.
+    ASSERT_TRUE(run.click(frame.topLeft() + permissionRowButton(true)));
+    ASSERT_TRUE(run.app.waitFor([&] { return run.app.standardError().contains("Privacy_FilesAndFolders"); }));
+    run.photograph(QStringLiteral("e2e-onboarding-permissions-turn-on-without-folder"));
+    ASSERT_TRUE(run.key(QStringLiteral("Return")));
+    // Once the folder is there, the next permission check reports it (and all before has run).
+    QDir().mkpath(run.environment.home() + QStringLiteral("/Desktop"));
+    ASSERT_TRUE(run.app.waitFor([&] { return run.desktopFolderReadable(); }));
+    EXPECT_TRUE(inFront()) << run.stackingOrder().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(run.holdsKeyboard(window));
+    EXPECT_EQ(run.app.state()->onboardingCurrentStep, QStringLiteral("permissions"));
+
+    // The row turned on by itself: Return continues now.
+    ASSERT_TRUE(run.key(QStringLiteral("Return")));
+    EXPECT_TRUE(run.waitForStep("demo"));
     EXPECT_EQ(run.app.stop(SIGTERM), 0);
 }
 

@@ -64,6 +64,11 @@ QStringList PrivateDisplay::visibleWindows(const QString& title) const
     return found.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+QString PrivateDisplay::keyboardFocus() const
+{
+    return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+}
+
 std::optional<QRect> PrivateDisplay::frame(const QString& window) const
 {
     const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
@@ -91,7 +96,6 @@ std::optional<QRect> PrivateDisplay::visibleFrame(const QString& title) const
 
 bool PrivateDisplay::holdsKeyboard(const QString& title) const
 {
-    int exitCode = -1;
-    const QString focused = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}, &exitCode);
-    return exitCode == 0 && !focused.isEmpty() && visibleWindows(title).contains(focused);
+    const QString focused = keyboardFocus();
+    return !focused.isEmpty() && visibleWindows(title).contains(focused);
 }

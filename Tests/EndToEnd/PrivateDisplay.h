@@ -30,6 +30,8 @@ public:
     std::optional<QRect> frame(const QString& window) const;
     // The frame of the one visible window with that title, when there is exactly one.
     std::optional<QRect> visibleFrame(const QString& title) const;
+    // The window that holds the keyboard, as xdotool names it.
+    QString keyboardFocus() const;
     // Whether the window with that exact title holds the keyboard focus.
     bool holdsKeyboard(const QString& title) const;
 

@@ -1,7 +1,9 @@
+#include "ImageKinds.h"
 #include "LibraryFixture.h"
 #include "QuickLookPanel.h"
 #include "Services/DragDropProvider.h"
 #include "Services/QuickLookPreviewController.h"
+#include "TestEnvironment.h"
 
 #include <QFile>
 #include <QMimeData>
@@ -31,6 +33,32 @@ TEST(DragDropProvider, DragsOnlyFilesThatExistAndNeedsAWindow)
 
     const std::unique_ptr<QMimeData> data(DragDropProvider::mimeDataFor({kept, gone}));
     EXPECT_EQ(data->urls(), (QList<QUrl>{QUrl::fromLocalFile(kept), QUrl::fromLocalFile(gone)}));
+}
+
+// The dragged image and the island's pictures (its strip cell and its preview card) of every kind
+// of image file look like those of the file's full decode.
+TEST(DragDropProvider, EveryKindOfImageIsDraggedAndShownInTheIslandAsItself)
+{
+    TestEnvironment environment;
+    const QString folder = environment.path(QStringLiteral("kinds"));
+    const QList<ImageKinds::Kind> kinds = ImageKinds::write(folder, QSize(1440, 900));
+    ASSERT_EQ(kinds.size(), 15);
+    for (int index = 0; index < kinds.size(); ++index) {
+        const ImageKinds::Kind& kind = kinds.at(index);
+        SCOPED_TRACE(kind.name.toStdString());
+        const QString reference =
+            ImageKinds::writeReference(kind.path, folder + QStringLiteral("/reference-%1.png").arg(index));
+        EXPECT_LT(ImageKinds::meanChannelDifference(DragDropProvider::dragImage(kind.path),
+                                                    DragDropProvider::dragImage(reference)),
+                  ImageKinds::tolerance);
+        for (const QSize frame :
+             {QSize(ScreenshotStore::thumbnailWidth, ScreenshotStore::thumbnailHeight), QSize(560, 440)}) {
+            const std::optional<QImage> shown = ScreenshotStore::makeThumbnail(kind.path, {}, frame);
+            const std::optional<QImage> expected = ScreenshotStore::makeThumbnail(reference, {}, frame);
+            ASSERT_TRUE(shown && expected);
+            EXPECT_LT(ImageKinds::meanChannelDifference(*shown, *expected), ImageKinds::tolerance);
+        }
+    }
 }
 
 TEST(QuickLookPreviewController, ShowsExistingFilesAndNeverOpensOnASelectionSync)

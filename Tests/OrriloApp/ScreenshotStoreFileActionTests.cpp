@@ -4,6 +4,7 @@
 #include "StandardErrorCapture.h"
 
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -135,8 +136,15 @@ TEST(ScreenshotStoreFileActions, RenameSanitisesKeepsTheExtensionAndNeverOverwri
         {QStringLiteral("taken"), true, QStringLiteral("taken 3.png")},
         {QStringLiteral("50%1 %2"), true, QStringLiteral("50%1 %2.png")},
         {QStringLiteral("   "), false, QStringLiteral("Screenshot 1.png")},
-        {QStringLiteral("cut\0short"), false, QStringLiteral("Screenshot 1.png")},
-        {QStringLiteral("tab\there"), false, QStringLiteral("Screenshot 1.png")},
+        // Control characters become one space; leading dots go, so the file never hides.
+        {QStringLiteral("cut\0short"), true, QStringLiteral("cut short.png")},
+        {QStringLiteral("tab\there"), true, QStringLiteral("tab here.png")},
+        {QStringLiteral("line1\nline2"), true, QStringLiteral("line1 line2.png")},
+        {QStringLiteral("bell\a\x1b[0m"), true, QStringLiteral("bell [0m.png")},
+        {QStringLiteral("..hidden"), true, QStringLiteral("hidden.png")},
+        {QStringLiteral("."), false, QStringLiteral("Screenshot 1.png")},
+        {QStringLiteral(".."), false, QStringLiteral("Screenshot 1.png")},
+        {QStringLiteral("\x07"), false, QStringLiteral("Screenshot 1.png")},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.typed.toStdString());
@@ -156,6 +164,26 @@ TEST(ScreenshotStoreFileActions, RenameSanitisesKeepsTheExtensionAndNeverOverwri
         // The file that held the wanted name is untouched.
         EXPECT_EQ(QImage(taken).pixelColor(0, 0), QColor(Qt::green));
     }
+}
+
+// The watcher hears where a rename puts the file before the file is there.
+TEST(ScreenshotStoreFileActions, ARenameAnnouncesItsTargetBeforeTheMove)
+{
+    LibraryFixture fixture;
+    ScreenshotStore& store = fixture.makeStore();
+    store.ingestScreenshot(fixture.makeImage(QStringLiteral("Screenshot 1.png")), std::nullopt);
+    QStringList announced;
+    QList<bool> presentWhenAnnounced;
+    QObject::connect(&store, &ScreenshotStore::fileWillMove, [&](const QString& target) {
+        announced.append(target);
+        presentWhenAnnounced.append(QFileInfo::exists(target));
+    });
+    ASSERT_TRUE(store.rename(store.items().first(), QStringLiteral("Screenshot 2")));
+    EXPECT_EQ(announced, QStringList({fixture.folder + QStringLiteral("/Screenshot 2.png")}));
+    EXPECT_EQ(presentWhenAnnounced, QList<bool>({false}));
+    // A name that changes nothing moves nothing and announces nothing.
+    ASSERT_TRUE(store.rename(store.items().first(), QStringLiteral("Screenshot 2")));
+    EXPECT_EQ(announced.size(), 1);
 }
 
 TEST(ScreenshotStoreFileActions, RenameOfAPinnedScreenshotMovesItsPin)

@@ -4,6 +4,7 @@
 #include "TestEnvironment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -66,4 +67,39 @@ TEST(ScreenshotWatcher, AFolderDeletedAndCreatedAgainIsWatchedAgain)
     // The stream may see the folder back after the file is written: either way it is reported.
     const QString shot = writeFile(folder + QStringLiteral("/Screenshot 2026-12-14 at 09.30.00.png"), "image");
     EXPECT_TRUE(QTest::qWaitFor([&] { return reports.contains(shot); }, 10000));
+}
+
+// A file that Orrilo itself moves to a screenshot-like name (a rename in the editor or the island)
+// is announced first and never reported as new, however quickly it moves there and back; a rename
+// made by another program is a new file as before.
+TEST(ScreenshotWatcher, FilesMovedByOrriloItselfAreNotReportedAgain)
+{
+    TestEnvironment environment;
+    UserDefaults defaults = *UserDefaults::suite(QStringLiteral("watcher.tests"));
+    AppSettings settings(defaults, std::nullopt, MainBundle(QStringLiteral("/opt/o"), QStringLiteral("/opt/o/o"), {}));
+    const QString folder = environment.path(QStringLiteral("Screenshots"));
+    QDir().mkpath(folder);
+    ScreenshotWatcher watcher(settings, OrriloReleaseTestConfiguration({}), [folder] { return folder; });
+    QStringList reports;
+    QObject::connect(&watcher, &ScreenshotWatcher::onNewScreenshot,
+                     [&](const QString& path, std::optional<quint32>) { reports.append(path); });
+    watcher.restartWatcher(false);
+    ASSERT_EQ(watcher.watchedFolder(), folder);
+
+    const QString shot = writeFile(folder + QStringLiteral("/Screenshot 2026-12-14 at 10.00.00.png"), "image");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.contains(shot); }, 10000));
+    const QString renamed = folder + QStringLiteral("/Screenshot 2026-12-14 at 10.00.00 2.png");
+    for (const auto& [from, to] : {std::pair{shot, renamed}, std::pair{renamed, shot}, std::pair{shot, renamed}}) {
+        watcher.markPathKnown(to);
+        ASSERT_TRUE(QFile::rename(from, to));
+    }
+    // Reports come in the order the watcher saw the files: once a file written after the renames is
+    // reported, a report of the renamed one would have come too.
+    const QString later = writeFile(folder + QStringLiteral("/Screenshot 2026-12-14 at 10.00.01.png"), "image");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.contains(later); }, 10000));
+    EXPECT_EQ(reports, (QStringList{shot, later}));
+
+    const QString movedByAnother = folder + QStringLiteral("/Screenshot 2026-12-14 at 10.00.02.png");
+    ASSERT_TRUE(QFile::rename(later, movedByAnother));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reports.contains(movedByAnother); }, 10000));
 }

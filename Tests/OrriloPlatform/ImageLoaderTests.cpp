@@ -1,5 +1,6 @@
 #include "HostileFiles.h"
 #include "HostilePdf.h"
+#include "ImageKinds.h"
 #include "ImageLoader.h"
 #include "TestEnvironment.h"
 
@@ -368,6 +369,64 @@ TEST(ImageLoader, ImagesLargerThanTheAllocationLimitGiveNone)
     const auto page = ImageLoader::load(writePdf(environment.path(QStringLiteral("page.pdf"))));
     ASSERT_TRUE(page.has_value());
     EXPECT_LE(qint64(page->image.sizeInBytes()), ImageLoader::allocationLimitBytes());
+}
+
+TEST(ImageLoader, TellsWhichImagesPassTheAllocationLimit)
+{
+    TestEnvironment environment;
+    QImage large(1200, 600, QImage::Format_RGB32);
+    large.fill(red);
+    const QString largePath = writeFile(environment.path(QStringLiteral("large.png")), encoded(large, "PNG"));
+    const QString smallPath =
+        writeFile(environment.path(QStringLiteral("small.png")), encoded(large.scaled(300, 150), "PNG"));
+    const QString textPath = writeFile(environment.path(QStringLiteral("notes.png")), "not an image");
+    const AllocationLimit limit(1); // 1 MB: 1200 x 600 pixels take 2.9 MB decoded, 300 x 150 take 0.2 MB
+    EXPECT_TRUE(ImageLoader::exceedsAllocationLimit(largePath));
+    EXPECT_FALSE(ImageLoader::exceedsAllocationLimit(smallPath));
+    EXPECT_FALSE(ImageLoader::exceedsAllocationLimit(textPath));
+    EXPECT_FALSE(ImageLoader::exceedsAllocationLimit(environment.path(QStringLiteral("missing.png"))));
+}
+
+TEST(ImageLoader, TheDecodeLimitIsTwoHundredFiftySixMegabytes)
+{
+    TestEnvironment environment;
+    const AllocationLimit saved(QImageReader::allocationLimit());
+    ImageLoader::applyDecodeLimit();
+    EXPECT_EQ(QImageReader::allocationLimit(), 256);
+    EXPECT_EQ(ImageLoader::allocationLimitBytes(), 256LL * 1024 * 1024);
+    // 6000 x 6000 pixels take 137 MB decoded: more than Qt's own default of 128 MB, within the limit.
+    const QString path = environment.path(QStringLiteral("wide.png"));
+    ASSERT_TRUE(QProcess::execute(QStringLiteral("convert"),
+                                  {QStringLiteral("-size"), QStringLiteral("6000x6000"), QStringLiteral("xc:#2c3e50"),
+                                   QStringLiteral("-define"), QStringLiteral("png:color-type=2"), path})
+                == 0);
+    EXPECT_FALSE(ImageLoader::exceedsAllocationLimit(path));
+    const std::optional<LoadedImage> loaded = ImageLoader::load(path);
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(loaded->image.size(), QSize(6000, 6000));
+}
+
+// Every kind of image file, read at the sizes of the island's strip cell and of its preview card,
+// looks like its full decode scaled smoothly to the same size.
+TEST(ImageLoader, EveryKindOfImageReadAtAReducedSizeLooksLikeItsFullDecode)
+{
+    TestEnvironment environment;
+    const QList<ImageKinds::Kind> kinds =
+        ImageKinds::write(environment.path(QStringLiteral("kinds")), QSize(1440, 900));
+    ASSERT_EQ(kinds.size(), 15);
+    for (const ImageKinds::Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name.toStdString());
+        const QImage full = ImageKinds::fullDecode(kind.path);
+        ASSERT_EQ(full.size(), QSize(1440, 900));
+        for (const QSize card : {QSize(280, 220), QSize(560, 440)}) {
+            const std::optional<LoadedImage> fitting = ImageLoader::loadFitting(kind.path, card);
+            ASSERT_TRUE(fitting.has_value());
+            EXPECT_EQ(fitting->image.size(), QSize(1440, 900).scaled(card, Qt::KeepAspectRatio));
+            EXPECT_LT(ImageKinds::meanChannelDifference(fitting->image,
+                                                        ImageKinds::smoothlyScaled(full, fitting->image.size())),
+                      ImageKinds::tolerance);
+        }
+    }
 }
 
 TEST(ImageLoader, AHeicThumbnailIsDecodedFromItsEmbeddedThumbnailWhenOneCoversIt)

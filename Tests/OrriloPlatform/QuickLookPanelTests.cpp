@@ -1,3 +1,4 @@
+#include "ImageKinds.h"
 #include "QuickLookPanel.h"
 #include "TestEnvironment.h"
 
@@ -88,6 +89,29 @@ TEST_F(QuickLookPanelTest, ShowsTheImageAtTheCurrentIndexAndTheNameOfOtherFiles)
 
     panel->setCurrentPreviewItemIndex(2);
     EXPECT_EQ(centreColour(panel), QColor(Qt::blue));
+}
+
+// Larger than the test screen, so the panel reads each file at a reduced size: every kind shows as the
+// file's full decode does.
+TEST_F(QuickLookPanelTest, ShowsEveryKindOfImageAsItself)
+{
+    const QString folder = environment.path(QStringLiteral("kinds"));
+    const QList<ImageKinds::Kind> kinds = ImageKinds::write(folder, QSize(1800, 1125));
+    ASSERT_EQ(kinds.size(), 15);
+    files.clear();
+    for (int index = 0; index < kinds.size(); ++index)
+        files << kinds.at(index).path
+              << ImageKinds::writeReference(kinds.at(index).path,
+                                            folder + QStringLiteral("/reference-%1.png").arg(index));
+    panel->makeKeyAndOrderFront();
+    for (int index = 0; index < kinds.size(); ++index) {
+        SCOPED_TRACE(kinds.at(index).name.toStdString());
+        panel->setCurrentPreviewItemIndex(2 * index);
+        const QImage shown = panel->grab().toImage();
+        panel->setCurrentPreviewItemIndex(2 * index + 1);
+        const QImage expected = panel->grab().toImage();
+        EXPECT_LT(ImageKinds::meanChannelDifference(shown, expected), ImageKinds::tolerance);
+    }
 }
 
 TEST_F(QuickLookPanelTest, ArrowKeysMoveWithinTheFilesAndSpaceOrEscapeClose)

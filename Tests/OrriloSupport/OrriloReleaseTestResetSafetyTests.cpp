@@ -3,7 +3,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <unistd.h>
 
 TEST(OrriloReleaseTestResetSafety, RefusesTheUsersFoldersWhateverTheSpelling)
 {
@@ -68,4 +72,105 @@ TEST(OrriloReleaseTestResetSafety, RefusesTheReleaseTheGlobalAndTheScreenCapture
         SCOPED_TRACE(testCase.suite.toStdString());
         EXPECT_EQ(OrriloReleaseTestResetSafety::refusalForDefaultsSuite(testCase.suite).has_value(), testCase.refused);
     }
+}
+
+TEST(OrriloReleaseTestResetSafety, AcceptsOnlyFoldersOfTheirOwnBelowTheTemporaryFolder)
+{
+    // The home lies outside the temporary folder, as a user's does.
+    TestEnvironment environment;
+    QDir().mkpath(environment.path(QStringLiteral("tmp")));
+    const QString temporary = QFileInfo(environment.path(QStringLiteral("tmp"))).canonicalFilePath();
+    environment.set("TMPDIR", temporary);
+    const QString home = environment.home();
+    writeFile(home + QStringLiteral("/.ssh/authorized_keys"), "key");
+    writeFile(home + QStringLiteral("/.bashrc"), "x");
+    QDir().mkpath(temporary + QStringLiteral("/run/shots"));
+    QDir().mkpath(temporary + QStringLiteral("/.X11-unix"));
+    QFile::link(home + QStringLiteral("/.ssh"), temporary + QStringLiteral("/ssh-link"));
+    QFile::link(temporary + QStringLiteral("/run"), temporary + QStringLiteral("/run-link"));
+    QFile::link(temporary + QStringLiteral("/loop-b"), temporary + QStringLiteral("/loop-a"));
+    QFile::link(temporary + QStringLiteral("/loop-a"), temporary + QStringLiteral("/loop-b"));
+    const auto folders = OrriloReleaseTestResetSafety::currentProtectedFolders();
+    const std::optional<QString> outside = QStringLiteral("it does not lie below the temporary folder ") + temporary;
+
+    const struct
+    {
+        QString path;
+        std::optional<QString> refusal;
+    } cases[] = {
+        {home + QStringLiteral("/.ssh"), outside},
+        {home + QStringLiteral("/.ssh/authorized_keys"), outside},
+        {home + QStringLiteral("/.bashrc"), outside},
+        {home + QStringLiteral("/Projects"), outside},
+        {home + QStringLiteral("/.local/share/keyrings"), outside},
+        {QStringLiteral("/etc/orrilo-tests"), outside},
+        {temporary, QStringLiteral("it is the temporary folder")},
+        {temporary + QStringLiteral("/"), QStringLiteral("it is the temporary folder")},
+        {temporary + QStringLiteral("/run-link/.."), QStringLiteral("it is the temporary folder")},
+        {temporary + QStringLiteral("/.X11-unix"), QStringLiteral("it is a hidden entry of the temporary folder")},
+        {temporary + QStringLiteral("/.X11-unix/shots"),
+         QStringLiteral("it lies inside a hidden entry of the temporary folder")},
+        // A link below the temporary folder leads out of it, however it is written.
+        {temporary + QStringLiteral("/ssh-link"), outside},
+        {temporary + QStringLiteral("/ssh-link/"), outside},
+        {temporary + QStringLiteral("/ssh-link/."), outside},
+        {temporary + QStringLiteral("/ssh-link/new"), outside},
+        {temporary + QStringLiteral("/loop-a/shots"), QStringLiteral("its symbolic links cannot be resolved")},
+        // Folders of their own, existing or not, reached directly or through a link.
+        {temporary + QStringLiteral("/run/shots"), std::nullopt},
+        {temporary + QStringLiteral("/run-link/shots"), std::nullopt},
+        {temporary + QStringLiteral("/run-link/."), std::nullopt},
+        {temporary + QStringLiteral("/new/shots"), std::nullopt},
+        {temporary + QStringLiteral("/new/../run"), std::nullopt},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.path.toStdString());
+        EXPECT_EQ(OrriloReleaseTestResetSafety::refusalForFolder(testCase.path, folders), testCase.refusal);
+    }
+
+    // A path naming a link, in any spelling, resets the link; any other path what it leads to.
+    const struct
+    {
+        QString path;
+        QString place;
+    } places[] = {
+        {temporary + QStringLiteral("/run-link"), temporary + QStringLiteral("/run-link")},
+        {temporary + QStringLiteral("/run-link/"), temporary + QStringLiteral("/run-link")},
+        {temporary + QStringLiteral("/run-link/."), temporary + QStringLiteral("/run-link")},
+        {temporary + QStringLiteral("/run-link/./"), temporary + QStringLiteral("/run-link")},
+        {temporary + QStringLiteral("/run-link/shots"), temporary + QStringLiteral("/run/shots")},
+        {temporary + QStringLiteral("/run/shots/"), temporary + QStringLiteral("/run/shots")},
+        {temporary + QStringLiteral("/new/shots"), temporary + QStringLiteral("/new/shots")},
+    };
+    for (const auto& testCase : places) {
+        SCOPED_TRACE(testCase.path.toStdString());
+        EXPECT_EQ(OrriloReleaseTestResetSafety::placeToReset(testCase.path), testCase.place);
+    }
+}
+
+TEST(OrriloReleaseTestResetSafety, ProtectsTheHomeOfRecordWhateverHomeSays)
+{
+    TestEnvironment environment;
+    const passwd* entry = ::getpwuid(::getuid());
+    ASSERT_NE(entry, nullptr);
+    const QString recorded = QDir::cleanPath(QFile::decodeName(entry->pw_dir));
+    const std::optional<QString> homes[] = {std::nullopt, QStringLiteral("relative/home"), environment.home()};
+    for (const auto& home : homes) {
+        SCOPED_TRACE(home.value_or(QStringLiteral("(unset)")).toStdString());
+        if (home)
+            environment.set("HOME", *home);
+        else
+            environment.unset("HOME");
+        EXPECT_EQ(OrriloReleaseTestResetSafety::refusalForFolder(recorded), QStringLiteral("it is the home folder"));
+    }
+    // Both homes, when they differ.
+    EXPECT_EQ(OrriloReleaseTestResetSafety::refusalForFolder(environment.home()),
+              QStringLiteral("it is the home folder"));
+}
+
+TEST(OrriloReleaseTestResetSafety, RefusesTheReleaseKeychainService)
+{
+    EXPECT_EQ(OrriloReleaseTestResetSafety::refusalForKeychainService(QStringLiteral("app.orrilo.credentials")),
+              QStringLiteral("it is the release build's keychain service"));
+    EXPECT_FALSE(OrriloReleaseTestResetSafety::refusalForKeychainService(QStringLiteral("orrilo.tests.service")));
 }

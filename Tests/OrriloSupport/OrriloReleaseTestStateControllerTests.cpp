@@ -110,6 +110,56 @@ TEST_F(StateController, AFolderThatCannotBeMadeLeavesTheOtherStepsToRun)
     EXPECT_EQ(keychain.load(service, QStringLiteral("installation-id")).status, Keychain::itemNotFound);
 }
 
+TEST_F(StateController, AFolderNamedByALinkInAnySpellingHasOnlyTheLinkReplaced)
+{
+    struct Link
+    {
+        const char* variable;
+        const char* link;
+        const char* spelling;
+    };
+    const Link links[] = {{"ORRILO_TEST_APP_SUPPORT_DIR", "support-link", ""},
+                          {"ORRILO_TEST_DIAGNOSTICS_DIR", "diagnostics-link", "/"},
+                          {"ORRILO_TEST_SCREENSHOT_DIR", "shots-link", "/."}};
+    Environment values;
+    QStringList kept;
+    for (const Link& link : links) {
+        const QString target = folder(link.link) + QStringLiteral("-target");
+        kept.append(writeFile(target + QStringLiteral("/keep.txt"), "keep"));
+        QFile::link(target, folder(link.link));
+        values.insert(QLatin1String(link.variable), folder(link.link) + QLatin1String(link.spelling));
+    }
+
+    EXPECT_TRUE(OrriloReleaseTestStateController::reset(configuration(values), keychain).isEmpty());
+
+    for (const QString& file : kept)
+        EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+    for (const Link& link : links)
+        EXPECT_TRUE(isEmptyFolder(folder(link.link))) << link.link;
+}
+
+TEST_F(StateController, ResetAndSeedingLeaveTheReleaseBuildsStorageAlone)
+{
+    const QString releaseService = QStringLiteral("app.orrilo.credentials");
+    ASSERT_EQ(keychain.add(releaseService, QStringLiteral("installation-id"), "release"), Keychain::success);
+    writeFile(folder("diagnostics/state.json"), "{}");
+
+    const auto refusals = OrriloReleaseTestStateController::reset(
+        configuration({{QStringLiteral("ORRILO_TEST_KEYCHAIN_SERVICE"), releaseService}}), keychain);
+
+    EXPECT_EQ(refusals, QStringList{QStringLiteral("ORRILO_TEST_KEYCHAIN_SERVICE app.orrilo.credentials: it is the "
+                                                   "release build's keychain service")});
+    EXPECT_EQ(keychain.load(releaseService, QStringLiteral("installation-id")).data, QByteArray("release"));
+    EXPECT_TRUE(isEmptyFolder(folder("diagnostics")));
+
+    OrriloReleaseTestStateController::seedPendingOnboardingResumeStep(
+        QStringLiteral("demo"),
+        configuration({{QStringLiteral("ORRILO_TEST_DEFAULTS_SUITE"), QStringLiteral("app.orrilo.Orrilo")}}));
+    UserDefaults release = *UserDefaults::suite(QStringLiteral("app.orrilo.Orrilo"));
+    release.synchronize();
+    EXPECT_TRUE(release.dictionaryRepresentation().isEmpty());
+}
+
 TEST_F(StateController, ResetWithNothingConfiguredChangesNothing)
 {
     const QString file = writeFile(folder("support/library.json"), "{}");

@@ -99,6 +99,53 @@ TEST_F(TestDriverStorage, ResetRefusesTheUsersFoldersRemovesNothingOfThemAndFail
     EXPECT_TRUE(isEmptyFolder(folder("diagnostics")));
 }
 
+TEST_F(TestDriverStorage, ResetEmptiesOnlyFoldersOfTheirOwnBelowTheTemporaryFolder)
+{
+    // The home lies outside the temporary folder, as a user's does.
+    QDir().mkpath(folder("tmp"));
+    const QString temporary = QFileInfo(folder("tmp")).canonicalFilePath();
+    driverEnvironment.insert(QStringLiteral("TMPDIR"), temporary);
+    const QString home = environment.home();
+    const QString keys = writeFile(home + QStringLiteral("/.ssh/authorized_keys"), "key");
+    const QString bashrc = writeFile(home + QStringLiteral("/.bashrc"), "shell");
+    const QString releaseService = QStringLiteral("app.orrilo.credentials");
+    ASSERT_EQ(keychain.add(releaseService, QStringLiteral("installation-id"), "release"), Keychain::success);
+    const QString diagnostics = temporary + QStringLiteral("/run/diagnostics");
+    writeFile(diagnostics + QStringLiteral("/state.json"), "{}");
+    driverEnvironment.insert(QStringLiteral("ORRILO_TEST_APP_SUPPORT_DIR"), home + QStringLiteral("/.ssh"));
+    driverEnvironment.insert(QStringLiteral("ORRILO_TEST_DIAGNOSTICS_DIR"), diagnostics);
+    driverEnvironment.insert(QStringLiteral("ORRILO_TEST_SCREENSHOT_DIR"), bashrc);
+    driverEnvironment.insert(QStringLiteral("ORRILO_TEST_KEYCHAIN_SERVICE"), releaseService);
+
+    const ProgramRun reset = run({QStringLiteral("reset")});
+
+    EXPECT_EQ(reset.exitCode, 1);
+    const QByteArray outside = ": it does not lie below the temporary folder " + temporary.toUtf8() + "\n";
+    EXPECT_EQ(reset.standardError,
+              "orrilo-test-driver: refused to reset ORRILO_TEST_APP_SUPPORT_DIR " + home.toUtf8() + "/.ssh" + outside
+                  + "orrilo-test-driver: refused to reset ORRILO_TEST_SCREENSHOT_DIR " + bashrc.toUtf8() + outside
+                  + "orrilo-test-driver: refused to reset ORRILO_TEST_KEYCHAIN_SERVICE app.orrilo.credentials: it is "
+                    "the release build's keychain service\n");
+    EXPECT_EQ(readFile(keys), QByteArray("key"));
+    EXPECT_EQ(readFile(bashrc), QByteArray("shell"));
+    EXPECT_EQ(keychain.load(releaseService, QStringLiteral("installation-id")).data, QByteArray("release"));
+    // What was not refused was still reset.
+    EXPECT_TRUE(isEmptyFolder(diagnostics));
+    EXPECT_TRUE(reset.standardOutput.contains("Removed the defaults suite " + suite.toUtf8()));
+}
+
+TEST_F(TestDriverStorage, SeedOnboardingRefusesOrrilosOwnSettingsDomain)
+{
+    driverEnvironment.insert(QStringLiteral("ORRILO_TEST_DEFAULTS_SUITE"), QStringLiteral("app.orrilo.Orrilo"));
+    const ProgramRun seed = run({QStringLiteral("seed-onboarding"), QStringLiteral("demo")});
+    EXPECT_EQ(seed.exitCode, 1);
+    EXPECT_EQ(seed.standardError, QByteArray("orrilo-test-driver: refused to seed ORRILO_TEST_DEFAULTS_SUITE "
+                                             "app.orrilo.Orrilo: it is Orrilo's own settings domain\n"));
+    UserDefaults release = *UserDefaults::suite(QStringLiteral("app.orrilo.Orrilo"));
+    release.synchronize();
+    EXPECT_FALSE(release.object(QStringLiteral("onboarding.autoResumeStep")));
+}
+
 TEST_F(TestDriverStorage, ResetWithNothingConfiguredIsWrongUsage)
 {
     QProcessEnvironment bare = QProcessEnvironment::systemEnvironment();

@@ -185,4 +185,7 @@ TEST_F(TestDriverTool, MisuseAndFailuresExitNonZeroWithAMessage)
          {"post-ingest <path>", "request <text>", "check-for-updates", "reset", "seed-onboarding <step>",
           "installation-id set <id>", "load-state", "--diagnostics-dir <dir>"})
         EXPECT_TRUE(help.standardOutput.contains(command)) << command;
+    // The reset's rule names the temporary folder of the driver's environment.
+    EXPECT_TRUE(help.standardOutput.contains("temporary folder (" + QDir::tempPath().toUtf8() + ")"))
+        << help.standardOutput.toStdString();
 }

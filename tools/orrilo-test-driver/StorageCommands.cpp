@@ -5,6 +5,7 @@
 #include "OrriloReleaseTestConfiguration.h"
 #include "OrriloReleaseTestDiagnostics.h"
 #include "OrriloReleaseTestRemoteHarness.h"
+#include "OrriloReleaseTestResetSafety.h"
 #include "OrriloReleaseTestStateController.h"
 #include "UserDefaults.h"
 
@@ -95,7 +96,8 @@ int reset(const std::optional<QString>& diagnosticsDirectory)
         else
             failures.append(QStringLiteral("could not empty %1 (%2)").arg(*folder.path, folder.variable));
     }
-    if (const auto service = configuration.keychainServiceName()) {
+    if (const auto service = configuration.keychainServiceName();
+        service && !refused(QStringLiteral("ORRILO_TEST_KEYCHAIN_SERVICE"))) {
         const auto status = keychain.load(*service, OrriloReleaseTestRemoteHarness::installationIDAccount()).status;
         if (status == Keychain::itemNotFound)
             out << "Deleted the installation identifier of the keychain service " << *service << '\n';
@@ -122,6 +124,8 @@ int seedOnboarding(const QString& step)
     const std::optional<QString> suite = configuration.defaultsSuiteName();
     if (!suite)
         return fail(misuse, QStringLiteral("seed-onboarding needs ORRILO_TEST_DEFAULTS_SUITE"));
+    if (const auto refusal = OrriloReleaseTestResetSafety::refusalForDefaultsSuite(*suite))
+        return fail(failure, QStringLiteral("refused to seed ORRILO_TEST_DEFAULTS_SUITE %1: %2").arg(*suite, *refusal));
     if (!configuration.userDefaults())
         return fail(failure, QStringLiteral("'%1' cannot name a defaults suite").arg(*suite));
     OrriloReleaseTestStateController::seedPendingOnboardingResumeStep(step, configuration);

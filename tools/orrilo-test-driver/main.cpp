@@ -9,6 +9,7 @@
 #include "StorageCommands.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QStringList>
 #include <QTextStream>
 #include <optional>
@@ -32,11 +33,19 @@ QString usage()
                "  reset                Remove the defaults suite (ORRILO_TEST_DEFAULTS_SUITE), empty the\n"
                "                       folders ORRILO_TEST_APP_SUPPORT_DIR, ORRILO_TEST_DIAGNOSTICS_DIR and\n"
                "                       ORRILO_TEST_SCREENSHOT_DIR, and delete the installation identifier of\n"
-               "                       ORRILO_TEST_KEYCHAIN_SERVICE. The user's own folders and settings\n"
-               "                       (home, Desktop, Pictures, ..., Orrilo's own data) are refused.\n"
+               "                       ORRILO_TEST_KEYCHAIN_SERVICE. A folder is emptied only when, with\n"
+               "                       every link in its path resolved, it lies strictly below the\n"
+               "                       temporary folder (%4), not inside a hidden entry of it, and\n"
+               "                       is none of the user's own (home, Desktop, Pictures, ..., Orrilo's\n"
+               "                       own data). A path naming a symbolic link (link, link/ or link/.)\n"
+               "                       has only the link replaced. Orrilo's own and the global settings\n"
+               "                       domains and the release build's keychain service are refused too.\n"
+               "                       Each refusal is one line on standard error; everything else is\n"
+               "                       still reset, and the exit status is 1.\n"
                "  seed-onboarding <step>\n"
                "                       Make the next launch resume a pending onboarding at <step>\n"
                "                       (welcome, permissions, demo, firstScreenshot; stored unchecked).\n"
+               "                       Refuses the settings domains that reset refuses.\n"
                "  installation-id      Print the installation identifier of the test keychain service.\n"
                "  installation-id set <id>\n"
                "                       Store <id> (without surrounding white space) as that identifier.\n"
@@ -50,7 +59,7 @@ QString usage()
                "Paths are passed on as written; Orrilo resolves a relative path against its own working\n"
                "folder. Exit status: 0 done, 1 the action failed or was refused, 2 wrong usage.\n")
         .arg(programName, OrriloReleaseTestNotifications::ingestScreenshot(),
-             OrriloReleaseTestRequests::checkForUpdates);
+             OrriloReleaseTestRequests::checkForUpdates, QDir::tempPath());
 }
 
 struct Invocation

@@ -215,6 +215,9 @@ void AppDelegate::finishInitialLaunch()
     m_watcher = new ScreenshotWatcher(settings(), m_configuration, this);
     connect(m_watcher, &ScreenshotWatcher::onNewScreenshot, &screenshotIntake(),
             &NewScreenshotIntake::handleNewScreenshot);
+    // A rename made by Orrilo itself brings no new screenshot.
+    connect(&store(), &ScreenshotStore::fileWillMove, m_watcher, &ScreenshotWatcher::markPathKnown);
+    connect(&m_editorManager, &ScreenshotEditorManager::fileWillMove, m_watcher, &ScreenshotWatcher::markPathKnown);
     m_watcher->restartWatcher(false);
     m_watcher->startPollingForLocationChanges();
     m_watcher->scanDirectoryForNewScreenshots();

@@ -51,13 +51,9 @@ void OnboardingCoordinator::showOnboarding(bool force)
     const QPointer<OnboardingCoordinator> self(this);
     OnboardingViewState::Callbacks callbacks;
     callbacks.onRequestScreenRecordingAccess = [self] {
-        if (self)
-            self->requestOnboardingScreenRecordingAccess();
+        return self && self->requestOnboardingScreenRecordingAccess();
     };
-    callbacks.onRequestDesktopFolderAccess = [self] {
-        if (self)
-            self->requestOnboardingDesktopFolderAccess();
-    };
+    callbacks.onRequestDesktopFolderAccess = [self] { return self && self->requestOnboardingDesktopFolderAccess(); };
     callbacks.onBeginScreenshotCapture = [self] {
         if (self)
             self->beginOnboardingCaptureDetection();
@@ -111,6 +107,12 @@ void OnboardingCoordinator::bringWindowFront()
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+void OnboardingCoordinator::sendWindowBack()
+{
+    if (m_onboardingController)
+        m_onboardingController->window()->lower();
 }
 
 void OnboardingCoordinator::cancelCaptureWait()
@@ -178,39 +180,47 @@ void OnboardingCoordinator::publishCurrentOnboardingPermissionState(bool force)
     m_dependencies.syncReleaseTestState(state);
 }
 
-void OnboardingCoordinator::requestOnboardingScreenRecordingAccess()
+// The window steps back only for a settings program that actually opened in front of it; where
+// none opens (this desktop has no privacy panes), it keeps its place and the keyboard.
+bool OnboardingCoordinator::requestOnboardingScreenRecordingAccess()
 {
-    if (m_onboardingController)
-        m_onboardingController->window()->lower();
-    if (!ScreenCapturePermission::preflight()) {
+    bool granted = ScreenCapturePermission::preflight();
+    bool settingsOpened = false;
+    if (!granted) {
         ScreenCapturePermission::request();
-        if (!ScreenCapturePermission::preflight())
-            m_onboardingPermissionService.openScreenRecordingSettings();
-        if (!ScreenCapturePermission::preflight()) {
-            publishCurrentOnboardingPermissionState(true);
-            return;
+        granted = ScreenCapturePermission::preflight();
+        if (!granted) {
+            settingsOpened = m_onboardingPermissionService.openScreenRecordingSettings();
+            granted = ScreenCapturePermission::preflight();
         }
     }
-    bringWindowFront();
+    if (granted)
+        bringWindowFront();
+    else if (settingsOpened)
+        sendWindowBack();
     publishCurrentOnboardingPermissionState(true);
+    return granted || settingsOpened;
 }
 
-void OnboardingCoordinator::requestOnboardingDesktopFolderAccess()
+bool OnboardingCoordinator::requestOnboardingDesktopFolderAccess()
 {
-    if (m_onboardingController)
-        m_onboardingController->window()->lower();
     const bool desktopReadable =
         OnboardingPermissionService::isReadableFolder(OnboardingPermissionService::desktopFolder());
     // The screenshot folder is probed too; its outcome decides nothing.
     if (m_dependencies.screenshotFolder)
         OnboardingPermissionService::isReadableFolder(m_dependencies.screenshotFolder());
-    if (desktopReadable)
+    bool settingsOpened = false;
+    if (desktopReadable) {
         bringWindowFront();
-    else
-        m_onboardingPermissionService.openFilesAndFoldersSettings();
+    } else {
+        settingsOpened = m_onboardingPermissionService.openFilesAndFoldersSettings();
+        if (settingsOpened)
+            sendWindowBack();
+    }
     if (m_dependencies.restartWatcher)
         m_dependencies.restartWatcher();
     publishCurrentOnboardingPermissionState(true);
+    return desktopReadable || settingsOpened;
 }
 
 void OnboardingCoordinator::beginOnboardingCaptureDetection()

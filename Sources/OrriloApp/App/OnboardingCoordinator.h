@@ -70,8 +70,10 @@ public:
     void startOnboardingPermissionMonitoring();
     // Measures both permissions, sends each that is new, changed or forced, and mirrors them.
     void publishCurrentOnboardingPermissionState(bool force);
-    void requestOnboardingScreenRecordingAccess();
-    void requestOnboardingDesktopFolderAccess();
+    // Each answers whether the request was taken up: access is in effect, or a settings program
+    // opened in front of the onboarding (which then steps back behind it).
+    bool requestOnboardingScreenRecordingAccess();
+    bool requestOnboardingDesktopFolderAccess();
     void beginOnboardingCaptureDetection();
     void completeOnboarding(OnboardingCompletionAction action);
     void markOnboardingCompleted();
@@ -86,6 +88,7 @@ private:
     void send(const OnboardingLiveEvent& event);
     void onStepChanged(OrriloOnboardingStep step);
     void bringWindowFront();
+    void sendWindowBack();
     void cancelCaptureWait();
 
     Dependencies m_dependencies;

@@ -53,13 +53,6 @@ protected:
     }
 };
 
-QImage dragImage(const QString& path)
-{
-    if (const auto loaded = ImageLoader::loadFitting(path, QSize(imageSide, imageSide)))
-        return loaded->image.scaled(imageSide, imageSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return Workspace::iconForFile(path).pixmap(imageSide, imageSide).toImage();
-}
-
 // The dragged files' images laid out around the point: the first centred, the others offset.
 QPixmap composedDragPixmap(const QStringList& paths, QPoint* hotSpot)
 {
@@ -84,6 +77,13 @@ QPixmap composedDragPixmap(const QStringList& paths, QPoint* hotSpot)
 }
 
 } // namespace
+
+QImage dragImage(const QString& path)
+{
+    if (const auto loaded = ImageLoader::loadFitting(path, QSize(imageSide, imageSide)))
+        return loaded->image.scaled(imageSide, imageSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return Workspace::iconForFile(path).pixmap(imageSide, imageSide).toImage();
+}
 
 QPoint imageOffset(int index)
 {

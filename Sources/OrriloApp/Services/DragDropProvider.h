@@ -2,6 +2,7 @@
 
 #include "Models/ScreenshotItem.h"
 
+#include <QImage>
 #include <QList>
 #include <QPoint>
 #include <QPointer>
@@ -32,5 +33,8 @@ std::optional<DragContext> resolveDragContext();
 // Origins of the dragged images around the point: shifted by 4 points more per file, up to 16.
 QPoint imageOffset(int index);
 QMimeData* mimeDataFor(const QStringList& filePaths);
+// The image one file shows while it is dragged: its picture fitted into 64 x 64 pixels, else the
+// icon of its kind.
+QImage dragImage(const QString& path);
 
 } // namespace DragDropProvider

@@ -12,24 +12,22 @@
 
 namespace {
 
-void openPane(const QString& address)
+bool openPane(const QString& address)
 {
     const QUrl url(address);
-    if (!url.isValid())
-        return;
-    SystemSettings::open(url);
+    return url.isValid() && SystemSettings::open(url);
 }
 
 } // namespace
 
-void OnboardingPermissionService::openScreenRecordingSettings() const
+bool OnboardingPermissionService::openScreenRecordingSettings() const
 {
-    openPane(QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture"));
+    return openPane(QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture"));
 }
 
-void OnboardingPermissionService::openFilesAndFoldersSettings() const
+bool OnboardingPermissionService::openFilesAndFoldersSettings() const
 {
-    openPane(QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_FilesAndFolders"));
+    return openPane(QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_FilesAndFolders"));
 }
 
 QString OnboardingPermissionService::desktopFolder()

@@ -10,8 +10,9 @@
 class OnboardingPermissionService
 {
 public:
-    void openScreenRecordingSettings() const;
-    void openFilesAndFoldersSettings() const;
+    // Each answers whether a settings program opened (it then lies in front of the onboarding).
+    bool openScreenRecordingSettings() const;
+    bool openFilesAndFoldersSettings() const;
 
     // The user's Desktop folder.
     static QString desktopFolder();

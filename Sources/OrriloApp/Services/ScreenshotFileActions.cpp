@@ -6,22 +6,13 @@
 #include "SystemLog.h"
 #include "Trash.h"
 #include "Utilities/FileNameParts.h"
+#include "Utilities/TypedFileName.h"
 #include "Workspace.h"
 
 #include <QFile>
 #include <QUuid>
 
-#include <algorithm>
-
 namespace ScreenshotFileActions {
-namespace {
-
-bool hasControlCharacter(const QString& text)
-{
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
-}
-
-} // namespace
 
 void copyToPasteboard(const QStringList& paths)
 {
@@ -65,23 +56,21 @@ std::optional<QString> restoreFromTrash(const DeletedScreenshotRecord& record)
     return destination;
 }
 
-std::optional<QString> rename(const QString& path, const QString& newName)
+std::optional<QString> rename(const QString& path, const QString& newName,
+                              const std::function<void(const QString& target)>& beforeMove)
 {
-    QString name = newName.trimmed();
-    name.replace(QLatin1Char('/'), QLatin1Char('-'));
-    name.replace(QLatin1Char(':'), QLatin1Char('-'));
-    if (name.isEmpty())
-        return std::nullopt;
     const FileNameParts parts(path);
     // The name the file already has (also one an outside program gave it) leaves the file alone.
-    if (parts.siblingWithBase(name) == path)
+    if (parts.siblingWithBase(newName.trimmed()) == path)
         return path;
-    // A control character (a NUL would cut the name short in the file system) makes the name unusable.
-    if (hasControlCharacter(name))
+    const QString name = TypedFileName::cleaned(newName);
+    if (name.isEmpty())
         return std::nullopt;
     const QString target = uniqueRenameURL(path, parts.siblingWithBase(name));
     if (target == path)
         return path;
+    if (beforeMove)
+        beforeMove(target);
     // QFile::rename never replaces an existing file, also when one appeared meanwhile.
     QFile file(path);
     if (!file.rename(target)) {

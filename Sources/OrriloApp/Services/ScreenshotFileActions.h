@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // The file side of the library's actions: the pasteboard, the file manager, the Trash and renames.
@@ -21,10 +22,13 @@ std::optional<QString> moveToTrash(const QString& path);
 // Puts a trashed file back at its former path, or beside it under "<name> (Restored <n>)" when that
 // is taken; the path it has now. None when the file has left the Trash.
 std::optional<QString> restoreFromTrash(const DeletedScreenshotRecord& record);
-// Renames the file to the name the user typed (trimmed, "/" and ":" made "-", the extension kept),
+// Renames the file to the name the user typed, cleaned as TypedFileName says (the extension kept),
 // or to "<name> <n>" when that is taken; the path it has now, the same path when the name does not
-// change. None for a name that is empty or holds a control character.
-std::optional<QString> rename(const QString& path, const QString& newName);
+// change (also when it is the file's own name, whatever it holds). None for a name that cleans to
+// nothing. `beforeMove` hears the new path just before the
+// file moves there.
+std::optional<QString> rename(const QString& path, const QString& newName,
+                              const std::function<void(const QString& target)>& beforeMove = {});
 
 // `preferred` when it is free, else the first free "(Restored n)" name beside it.
 QString uniqueRestoreURL(const QString& preferred);

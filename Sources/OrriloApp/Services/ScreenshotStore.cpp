@@ -10,6 +10,7 @@
 #include "Services/AnalyticsTracker.h"
 #include "Services/ScreenshotFileActions.h"
 #include "SystemLog.h"
+#include "Utilities/EditorTemporaryFiles.h"
 #include "Utilities/ImageFileTypes.h"
 
 #include <QDir>
@@ -116,6 +117,9 @@ bool ScreenshotStore::ingestScreenshot(const QString& path, std::optional<quint3
     if (!attributes || !attributes->isRegularFile)
         return false;
     if (!ImageFileTypes::isImagePath(path))
+        return false;
+    // The editor's own file on its way over a screenshot, or one a killed editor left behind.
+    if (EditorTemporaryFiles::isTemporary(path))
         return false;
 
     ScreenshotItem item;
@@ -423,7 +427,8 @@ bool ScreenshotStore::rename(const ScreenshotItem& requested, const QString& new
     if (index < 0)
         return false;
     const ScreenshotItem current = m_items[index];
-    const auto target = ScreenshotFileActions::rename(current.fileURL, newName);
+    const auto target = ScreenshotFileActions::rename(current.fileURL, newName,
+                                                      [this](const QString& path) { emit fileWillMove(path); });
     if (!target)
         return false;
     if (*target == current.fileURL)

@@ -40,6 +40,9 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
     QDateTime startupDate = QDateTime::currentDateTimeUtc();
     QSet<QString> knownPaths;
     QHash<QString, ScreenshotFileReadinessState> pendingPaths;
+    // Where Orrilo's own renames put files: the next sighting of each is that file, no new one,
+    // even after the removal event of an earlier file at the path.
+    QSet<QString> ownMoveTargets;
 
     Core(DispatchQueue& watcherQueue, ScreenshotWatcher* watcher) : queue(watcherQueue), owner(watcher) {}
 
@@ -112,6 +115,10 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
             return;
         if (!folderURL || QFileInfo(path).path() != *folderURL)
             return;
+        if (ownMoveTargets.remove(path)) {
+            knownPaths.insert(path);
+            return;
+        }
         if (knownPaths.contains(path))
             return;
         // From here on the path is never examined again until the next restart.
@@ -266,6 +273,16 @@ void ScreenshotWatcher::stop()
         m_locationPollTimer->deleteLater();
         m_locationPollTimer = nullptr;
     }
+}
+
+void ScreenshotWatcher::markPathKnown(const QString& path)
+{
+    const QString standardized = FilePaths::standardized(path);
+    std::shared_ptr<Core> core = m_core;
+    m_queue->sync([core, standardized] {
+        core->knownPaths.insert(standardized);
+        core->ownMoveTargets.insert(standardized);
+    });
 }
 
 QString ScreenshotWatcher::watchedFolder() const

@@ -36,6 +36,10 @@ public:
     void startPollingForLocationChanges();
     void scanDirectoryForNewScreenshots();
     void stop();
+    // Orrilo itself is about to move a file to this path (a rename): the file is not reported as a
+    // new screenshot, whatever the order in which the folder's events for the move arrive. Returns
+    // once the watcher knows the path.
+    void markPathKnown(const QString& path);
 
     // The folder being watched (read from the watcher's queue); empty when none.
     QString watchedFolder() const;

@@ -25,11 +25,15 @@ void addAnnotation(EditorState& state, const EditorAnnotation& annotation)
     state.setAnnotations(annotations);
 }
 
-// What a crop does to the history: a snapshot, new bytes written over the file, no annotations.
+// What a crop does to the history: new bytes written over the file, the snapshot before them
+// recorded with the bytes left, no annotations.
 void rewriteFile(EditorState& state, const QByteArray& bytes)
 {
-    state.pushUndoSnapshot();
-    ASSERT_TRUE(EditorState::writeImageData(bytes, state.fileURL()));
+    std::optional<EditorSnapshot> before = state.captureSnapshot();
+    ASSERT_TRUE(before.has_value());
+    ASSERT_TRUE(state.rewriteScreenshot(bytes, nullptr));
+    before->fileBytesLeft = bytes;
+    state.recordUndoSnapshot(*before);
     state.setAnnotations({});
     state.clearRedoStack();
 }

@@ -6,12 +6,18 @@
 #include "UI/Editor/Views/EditorRootView.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -44,7 +50,45 @@ QPalette darkPalette()
     return palette;
 }
 
+// Sets the entry's own modification time (a link's, not its target's) that many minutes back.
+QString agedBy(const QString& path, int minutes)
+{
+    struct timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = QDateTime::currentSecsSinceEpoch() - minutes * 60;
+    times[0].tv_nsec = times[1].tv_nsec = 0;
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW);
+    return path;
+}
+
 } // namespace
+
+// Temporary files of a crop or undo that was killed mid-write go when the editor next opens a file
+// in their folder, once they are more than ten minutes old; nothing else there is touched.
+TEST_F(EditorWindows, OpeningAFileRemovesTheEditorsOldTemporariesBesideIt)
+{
+    const QString folder = context.screenshotFolder();
+    const QString old = agedBy(writeFile(folder + QStringLiteral("/.orrilo-edit-OLD.png"), "left"), 11);
+    const QString oldJpeg = agedBy(writeFile(folder + QStringLiteral("/.orrilo-edit-OLD.jpg"), "left"), 60);
+    const QString recent = agedBy(writeFile(folder + QStringLiteral("/.orrilo-edit-RECENT.png"), "busy"), 9);
+    const QString folderNamedLikeOne = folder + QStringLiteral("/.orrilo-edit-FOLDER.png");
+    QDir().mkpath(folderNamedLikeOne);
+    agedBy(folderNamedLikeOne, 60);
+    const QString linkNamedLikeOne = folder + QStringLiteral("/.orrilo-edit-LINK.png");
+    ASSERT_TRUE(QFile::link(screenshot, linkNamedLikeOne));
+    agedBy(linkNamedLikeOne, 60);
+    const QString otherFile = agedBy(writeFile(folder + QStringLiteral("/notes.png"), "mine"), 60);
+    const QString elsewhere =
+        agedBy(writeFile(context.environment().path(QStringLiteral("other/.orrilo-edit-OLD.png")), "left"), 60);
+
+    manager.open(screenshot, {});
+    EXPECT_FALSE(QFileInfo::exists(old));
+    EXPECT_FALSE(QFileInfo::exists(oldJpeg));
+    for (const QString& kept : {recent, folderNamedLikeOne, otherFile, elsewhere, screenshot}) {
+        SCOPED_TRACE(kept.toStdString());
+        EXPECT_TRUE(QFileInfo::exists(kept));
+    }
+    EXPECT_TRUE(QFileInfo(linkNamedLikeOne).isSymLink());
+}
 
 TEST_F(EditorWindows, OpeningAFileTwiceGivesOneWindowWithItsFirstSaveHandler)
 {

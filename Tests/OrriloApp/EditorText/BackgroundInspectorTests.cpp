@@ -7,10 +7,14 @@
 #include "UI/Editor/Views/Inspector/InspectorCheckBox.h"
 #include "UI/Editor/Views/Inspector/InspectorSettingRow.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QSlider>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -29,6 +33,53 @@ protected:
     TextViewsFixture fixture;
     std::unique_ptr<BackgroundInspectorPanel> panel;
 };
+
+QColor blended(const QColor& over, double opacity, const QColor& under)
+{
+    return QColor::fromRgbF(float(over.redF() * opacity + under.redF() * (1 - opacity)),
+                            float(over.greenF() * opacity + under.greenF() * (1 - opacity)),
+                            float(over.blueF() * opacity + under.blueF() * (1 - opacity)));
+}
+
+double luminance(const QColor& color)
+{
+    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+}
+
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The pixel of a label's glyphs that stands out most from the ground, in an image of `root`.
+QColor strongestInk(const QImage& image, const QWidget* label, const QWidget* root, const QColor& ground)
+{
+    const QRect area(label->mapTo(root, QPoint(0, 0)), label->size());
+    QColor strongest = ground;
+    double most = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const double difference = std::abs(luminance(c) - luminance(ground));
+            if (difference > most) {
+                most = difference;
+                strongest = c;
+            }
+        }
+    return strongest;
+}
+
+// As the platform's palettes do, gives disabled text a faint colour of its own (for the scope of
+// an Appearance, which restores the palette).
+void giveDisabledTextAFaintColour(bool dark)
+{
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, dark ? QColor(90, 90, 90) : QColor(190, 190, 190));
+    QApplication::setPalette(palette);
+}
 
 } // namespace
 
@@ -141,6 +192,21 @@ TEST_F(InspectorTest, TooltipsNameWhatEachControlDoes)
     EXPECT_EQ(AppTooltip::of(panel->automaticToggle()), nullptr);
 }
 
+TEST_F(InspectorTest, SliderTitlesKeepTheLabelColourAcrossAnAppearanceChange)
+{
+    for (const bool dark : {true, false}) {
+        Appearance appearance(dark);
+        giveDisabledTextAFaintColour(dark);
+        TextViewsFixture::settle();
+        for (InspectorSettingRow* row : {panel->paddingRow(), panel->radiusRow(), panel->shadowRow()}) {
+            const QLabel* title = row->titleLabel();
+            EXPECT_FALSE(title->isEnabled());
+            EXPECT_EQ(title->palette().color(QPalette::Disabled, QPalette::WindowText),
+                      QApplication::palette().color(QPalette::Active, QPalette::WindowText));
+        }
+    }
+}
+
 TEST_F(InspectorTest, SolidTilesFillEvenlyAndGradientsRunCornerToCorner)
 {
     const QImage white = panel->tile(100)->grab().toImage();
@@ -157,6 +223,7 @@ TEST(InspectorRenders, LightAndDark)
 {
     for (const bool dark : {false, true}) {
         Appearance appearance(dark);
+        giveDisabledTextAFaintColour(dark);
         TextViewsFixture fixture;
         fixture.state->setBackgroundEnabled(true);
         fixture.state->setSelectedBackgroundPresetID(3);
@@ -171,5 +238,27 @@ TEST(InspectorRenders, LightAndDark)
         TextViewsFixture::settle();
         saveRender(backdrop.grab().toImage(), dark ? "inspector-dark" : "inspector-light");
         EXPECT_GT(panel->height(), 300);
+
+        // The slider titles keep the normal label colour: only the group's fade dims them while
+        // Automatic is on. Plain once it is off, each title's strongest pixel, faded to 0.52 over
+        // the panel, is what shows while it is on.
+        const QColor label = panel->palette().color(QPalette::Active, QPalette::WindowText);
+        const QColor ground = panel->palette().color(QPalette::Base);
+        const QList<InspectorSettingRow*> rows{panel->paddingRow(), panel->radiusRow(), panel->shadowRow()};
+        const QImage faded = backdrop.grab().toImage();
+        fixture.state->setBackgroundAutoStyleEnabled(false);
+        TextViewsFixture::settle();
+        const QImage plain = backdrop.grab().toImage();
+        for (InspectorSettingRow* row : rows) {
+            SCOPED_TRACE(row->titleLabel()->text().toStdString());
+            const QColor plainInk = strongestInk(plain, row->titleLabel(), &backdrop, ground);
+            const QColor fadedInk = strongestInk(faded, row->titleLabel(), &backdrop, ground);
+            EXPECT_TRUE(colorNear(plainInk, label, 48)) << plainInk.name().toStdString();
+            EXPECT_GT(contrastRatio(plainInk, ground), 10.0);
+            EXPECT_TRUE(colorNear(fadedInk, blended(plainInk, 0.52, ground), 6))
+                << fadedInk.name().toStdString() << " " << blended(plainInk, 0.52, ground).name().toStdString();
+            EXPECT_GT(contrastRatio(fadedInk, ground), 3.0);
+        }
+        saveRender(backdrop.grab().toImage(), dark ? "inspector-manual-dark" : "inspector-manual-light");
     }
 }

@@ -1,4 +1,5 @@
 #include "EditorViewFixture.h"
+#include "ImageKinds.h"
 #include "UI/Editor/Interaction/EditorSelection.h"
 #include "UI/Editor/State/EditorState.h"
 #include "UI/Editor/Views/Canvas/CanvasAnnotationPainter.h"
@@ -154,7 +155,7 @@ TEST(EditorCanvas, AnUnreadableFileLaysOutTheLargestCentredSquareWithoutAnImage)
     }
 }
 
-TEST(EditorCanvas, PaintingNeverDecodesTheFileItDrawsCachedImages)
+TEST(EditorCanvas, EachRedrawShowsTheFileAsItIsNowAndDecodesOnlyAChangedOne)
 {
     QImage blue(800, 500, QImage::Format_RGB32);
     blue.fill(QColor(30, 60, 200));
@@ -162,18 +163,75 @@ TEST(EditorCanvas, PaintingNeverDecodesTheFileItDrawsCachedImages)
     const QPointF centre = fixture.windowPoint({0.5, 0.5});
     EXPECT_TRUE(colorNear(fixture.grab().pixelColor(centre.toPoint()), QColor(30, 60, 200), 3));
 
-    // The file changes behind the editor's back: painting keeps the picture it has.
+    // Redraws of an unchanged file draw the stage they have.
+    const int renders = fixture.canvas()->stageRenderer().renderCount();
+    for (int redraw = 0; redraw < 3; ++redraw)
+        fixture.canvas()->repaint();
+    EXPECT_EQ(fixture.canvas()->stageRenderer().renderCount(), renders);
+
+    // The file changes behind the editor's back: the next redraw shows it, with no change of state.
     QImage orange(800, 500, QImage::Format_RGB32);
     orange.fill(QColor(240, 140, 20));
     QTest::qWait(20);
     saveImage(orange, fixture.screenshotPath);
     fixture.canvas()->repaint();
-    EXPECT_TRUE(colorNear(fixture.grab().pixelColor(centre.toPoint()), QColor(30, 60, 200), 3));
-
-    // The editor's next change reads the new file.
-    fixture.state().setAnnotations({});
-    fixture.state().setAnnotations({makeAnnotation(EditorTool::line, {0, 0}, {0.1, 0.1}, Qt::red)});
     EXPECT_TRUE(colorNear(fixture.grab().pixelColor(centre.toPoint()), QColor(240, 140, 20), 3));
+}
+
+// The screenshot moved away shows the empty stage; moved back, it shows again at the next redraw,
+// whatever the pointer does.
+TEST(EditorCanvas, AScreenshotThatComesBackShowsAtTheNextRedraw)
+{
+    QImage green(800, 500, QImage::Format_RGB32);
+    green.fill(QColor(40, 170, 90));
+    EditorViewFixture fixture(green);
+    const QString away = fixture.screenshotPath + QStringLiteral(".away");
+    const QPointF centre = fixture.windowPoint({0.5, 0.5});
+    const auto showsScreenshot = [&] {
+        return colorNear(fixture.grab().pixelColor(centre.toPoint()), QColor(40, 170, 90), 3);
+    };
+    ASSERT_TRUE(showsScreenshot());
+
+    for (const bool hovering : {false, true}) {
+        SCOPED_TRACE(hovering ? "pointer moving over the canvas" : "plain redraw");
+        ASSERT_TRUE(QFile::rename(fixture.screenshotPath, away));
+        moveMouse(fixture.canvas(), QPointF(100, 100));
+        EXPECT_FALSE(showsScreenshot());
+
+        ASSERT_TRUE(QFile::rename(away, fixture.screenshotPath));
+        if (hovering)
+            moveMouse(fixture.canvas(), QPointF(120, 110));
+        else
+            fixture.canvas()->update();
+        EXPECT_TRUE(showsScreenshot());
+        leaveWidget(fixture.canvas());
+    }
+    saveRender(fixture.grab(2), QStringLiteral("editor-screenshot-back-light"));
+    DarkAppearance dark(true);
+    saveRender(fixture.grab(2), QStringLiteral("editor-screenshot-back-dark"));
+}
+
+// Every kind of image file shows on the canvas as its full decode does, and the editor decodes it
+// whole.
+TEST(EditorCanvas, ShowsEveryKindOfImageAsItself)
+{
+    EditorViewFixture fixture;
+    const QString folder = fixture.context.environment().path(QStringLiteral("kinds"));
+    const QList<ImageKinds::Kind> kinds = ImageKinds::write(folder, QSize(1440, 900));
+    ASSERT_EQ(kinds.size(), 15);
+    for (int index = 0; index < kinds.size(); ++index) {
+        const ImageKinds::Kind& kind = kinds.at(index);
+        SCOPED_TRACE(kind.name.toStdString());
+        fixture.openWindow(kind.path);
+        const std::optional<LoadedImage> decoded = fixture.state().screenshotImage();
+        ASSERT_TRUE(decoded.has_value());
+        EXPECT_LT(ImageKinds::meanChannelDifference(decoded->image, ImageKinds::fullDecode(kind.path)),
+                  ImageKinds::tolerance);
+        const QImage shown = fixture.grab();
+        fixture.openWindow(
+            ImageKinds::writeReference(kind.path, folder + QStringLiteral("/reference-%1.png").arg(index)));
+        EXPECT_LT(ImageKinds::meanChannelDifference(shown, fixture.grab()), ImageKinds::tolerance);
+    }
 }
 
 TEST(EditorCanvas, TheStageIsDrawnOnceWhileAnnotationsChangeAndTheScreenshotScaledOnce)

@@ -27,12 +27,18 @@ struct Scene
     EditorAnnotation pen = makeAnnotation(EditorTool::pen, {0.38, 0.62}, {0.6, 0.7}, purple, 5);
     EditorAnnotation text = makeAnnotation(EditorTool::text, {0.66, 0.45}, {0.95, 0.45}, textColor, 36);
     EditorAnnotation crop = makeAnnotation(EditorTool::crop, {0.62, 0.66}, {0.95, 0.93}, Qt::black, 5);
+    // Pens whose points leave the box of their end points: down and back before turning right, and a
+    // zig-zag about a level line.
+    EditorAnnotation backAndForth = makeAnnotation(EditorTool::pen, {0.38, 0.43}, {0.58, 0.43}, purple, 4);
+    EditorAnnotation zigZag = makeAnnotation(EditorTool::pen, {0.36, 0.87}, {0.58, 0.87}, purple, 3);
 
     Scene()
     {
         ellipse.fillEnabled = true;
         ellipse.fillOpacity = 0.22;
         pen.points = QList<QPointF>{{0.38, 0.62}, {0.42, 0.74}, {0.46, 0.64}, {0.5, 0.76}, {0.54, 0.66}, {0.6, 0.7}};
+        backAndForth.points = QList<QPointF>{{0.38, 0.43}, {0.48, 0.56}, {0.38, 0.43}, {0.58, 0.43}};
+        zigZag.points = QList<QPointF>{{0.36, 0.87}, {0.42, 0.8}, {0.48, 0.95}, {0.54, 0.8}, {0.58, 0.87}};
         text.text = QStringLiteral("Ship it!\nFriday");
         EditorTextStyle style;
         style.fontSize = 40;
@@ -40,7 +46,10 @@ struct Scene
         text.textStyle = style;
     }
 
-    QList<EditorAnnotation> all() const { return {rectangle, ellipse, line, arrow, pen, text, crop}; }
+    QList<EditorAnnotation> all() const
+    {
+        return {rectangle, ellipse, line, arrow, pen, text, crop, backAndForth, zigZag};
+    }
 };
 
 QColor pixelAt(const QImage& image, const QPointF& point)
@@ -95,8 +104,11 @@ void expectAnnotationPixels(const EditorViewFixture& fixture, const Scene& scene
     const QPointF tip = fixture.windowPoint(scene.arrow.end);
     const QLineF head = CanvasAnnotationPainter::arrowHead(tail, tip, scene.arrow.lineWidth).first();
     EXPECT_TRUE(colorNear(pixelAt(image, head.pointAt(0.6)), magenta, 40));
-    // Pen: a point of the stroke.
+    // Pen: a point of the stroke, and the points of strokes farthest out of their end points' box.
     EXPECT_TRUE(colorNear(at(scene.pen.points->at(2)), purple, 30));
+    for (const QPointF& turn :
+         {scene.backAndForth.points->at(1), scene.zigZag.points->at(1), scene.zigZag.points->at(2)})
+        EXPECT_TRUE(colorNear(at(turn), purple, 40)) << at(turn).name().toStdString();
     // Text: the first line's glyphs are inside the box below its top-left corner.
     const QPointF corner = fixture.windowPoint(scene.text.start);
     int inked = 0;

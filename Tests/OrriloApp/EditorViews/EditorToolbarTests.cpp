@@ -1,5 +1,7 @@
 #include "EditorViewFixture.h"
 #include "UI/Common/AppTooltip.h"
+#include "UI/Editor/Commands/CropCommand.h"
+#include "UI/Editor/State/EditorState.h"
 #include "UI/Editor/Views/Canvas/EditorCanvasView.h"
 #include "UI/Editor/Views/EditorRootView.h"
 #include "UI/Editor/Views/Toolbar/Actions/EditorActionGroup.h"
@@ -13,6 +15,8 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -279,4 +283,40 @@ TEST(EditorToolbar, RendersInBothAppearances)
         saveRender(window.copy(QRect(area.topLeft() * 2, area.size() * 2)),
                    QStringLiteral("editor-toolbar-") + (dark ? QStringLiteral("dark") : QStringLiteral("light")));
     }
+}
+
+// An image past the decode limit opens with no picture; the toolbar says why, in red, for as long as
+// the file is shown, with the status of a crop or rename shown over it while it lasts.
+TEST(EditorToolbar, SaysWhenTheImageIsTooLargeToEdit)
+{
+    const int savedLimit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1); // 1 MB: 1200 x 600 pixels take 2.9 MB decoded
+    QImage large(1200, 600, QImage::Format_RGB32);
+    large.fill(QColor(58, 110, 165));
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        DarkAppearance appearance(dark);
+        EditorViewFixture fixture(large);
+        QLabel* status = fixture.toolbar()->findChild<EditorActionGroup*>()->statusLabel();
+        ASSERT_TRUE(status->isVisible());
+        EXPECT_EQ(status->text(), QStringLiteral("Image too large to edit"));
+        EXPECT_EQ(status->palette().color(QPalette::WindowText), QColor(255, 59, 48));
+        // Grabbed as the screen shows it: rendering into an image leaves out the text's fade effect.
+        const QRect area = fixture.toolbar()->geometry().adjusted(-16, -10, 16, 10);
+        saveRender(fixture.window->grab(area).toImage(),
+                   QStringLiteral("editor-toolbar-too-large-")
+                       + (dark ? QStringLiteral("dark") : QStringLiteral("light")));
+
+        fixture.state().crop().applyCrop({0, 0}, {0.5, 0.5});
+        fixture.settle();
+        EXPECT_EQ(status->text(), QStringLiteral("Crop failed"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.state().saveMessage(); }, 5000));
+        fixture.settle();
+        EXPECT_TRUE(status->isVisible());
+        EXPECT_EQ(status->text(), QStringLiteral("Image too large to edit"));
+    }
+    // An image within the limit shows no status.
+    QImageReader::setAllocationLimit(savedLimit);
+    EditorViewFixture fitting;
+    EXPECT_FALSE(fitting.toolbar()->findChild<EditorActionGroup*>()->statusLabel()->isVisible());
 }

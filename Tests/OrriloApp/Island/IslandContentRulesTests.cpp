@@ -4,14 +4,17 @@
 #include "UI/Island/Controls/ToolbarGlyphButton.h"
 #include "UI/Island/FileNameDisplay.h"
 #include "UI/Island/Glass/GlassSurfaceModifier.h"
+#include "UI/Island/IslandFont.h"
 #include "UI/Island/IslandItemDrag.h"
 #include "UI/Island/IslandRootLayout.h"
 #include "UI/Island/MetaRow/MetaRowModel.h"
 #include "UI/Island/Preview/EmptyStateDetails.h"
 #include "UI/Island/Preview/FolderAccessButton.h"
+#include "UI/Island/Preview/FolderAccessRecoveryView.h"
 #include "UI/Island/Preview/MainPreviewGesture.h"
 #include "UI/Island/Preview/MainPreviewLook.h"
 
+#include <QFontMetricsF>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -443,4 +446,65 @@ TEST(IslandItemDrag, TheDraggedItemLeadsTheSelectionItBelongsTo)
               (QStringList{QStringLiteral("/s/b.png"), QStringLiteral("/s/a.png"), QStringLiteral("/s/c.png")}));
     EXPECT_EQ(paths(IslandItemDrag::itemsToDrag(d, three, {a, b, c})), QStringList{QStringLiteral("/s/d.png")});
     EXPECT_EQ(paths(IslandItemDrag::itemsToDrag(a, {a.id}, {a})), QStringList{QStringLiteral("/s/a.png")});
+}
+
+namespace {
+
+// What the folder-access card must keep wherever it is shown: title and button whole, the whole
+// explanation on at most three lines, type of 9 points and spacing of 3 at the least.
+void expectWholeCard(const FolderAccessRecoveryView::Layout& layout, const QSizeF& available)
+{
+    using View = FolderAccessRecoveryView;
+    EXPECT_GE(layout.card.top(), 0);
+    EXPECT_LE(layout.card.bottom(), available.height());
+    EXPECT_TRUE(layout.card.contains(layout.button));
+    const QStringList lines = View::explanationLines(layout.explanation.width(), layout.explanationFontSize);
+    EXPECT_EQ(layout.explanationLines, lines.size());
+    EXPECT_GE(lines.size(), 1);
+    EXPECT_LE(lines.size(), View::maximumExplanationLines);
+    EXPECT_EQ(lines.join(QLatin1Char(' ')), View::explanationText());
+    EXPECT_LE(
+        QFontMetricsF(IslandFont::system(layout.titleFontSize, QFont::DemiBold)).horizontalAdvance(View::titleText()),
+        layout.title.width());
+    EXPECT_LE(layout.button.width(), layout.explanation.width());
+    for (const qreal size :
+         {layout.titleFontSize, layout.explanationFontSize, layout.buttonFontSize, layout.pathFontSize})
+        EXPECT_GE(size, View::smallestFontSize);
+    for (const qreal spacing : {layout.spacing, layout.horizontalInset, layout.verticalInset})
+        EXPECT_GE(spacing, View::smallestSpacing);
+    // The glyph gives way before the path.
+    EXPECT_TRUE(!layout.showsGlyph || layout.showsPath);
+}
+
+} // namespace
+
+TEST(FolderAccessRecoveryView, KeepsTitleReasonAndButtonAtEverySize)
+{
+    const QString path = QStringLiteral("/home/someone/Pictures/Screenshots/a folder with a long name/2026/December");
+    for (const IslandSize size : allCases<IslandSize>()) {
+        SCOPED_TRACE(toRawValue(size).toStdString());
+        const IslandLayoutMetrics metrics = IslandLayoutMetrics::forSize(size);
+        const QSizeF available =
+            MainPreviewLook::folderAccessRect(IslandRootLayout::compute(metrics, panelSide(size), true).preview).size();
+        const auto layout = FolderAccessRecoveryView::layoutFor(available, path);
+        expectWholeCard(layout, available);
+        // Every island size has room for the path.
+        EXPECT_TRUE(layout.showsPath);
+    }
+    // Squeezed further, the card still keeps its essentials; the glyph goes first, then the path.
+    bool glyphGone = false;
+    bool pathGone = false;
+    for (qreal height = 200; height >= 80; height -= 4) {
+        SCOPED_TRACE(height);
+        const QSizeF available(184, height);
+        const auto layout = FolderAccessRecoveryView::layoutFor(available, path);
+        expectWholeCard(layout, available);
+        EXPECT_TRUE(!glyphGone || !layout.showsGlyph);
+        EXPECT_TRUE(!pathGone || !layout.showsPath);
+        glyphGone = !layout.showsGlyph;
+        pathGone = !layout.showsPath;
+    }
+    EXPECT_TRUE(pathGone);
+    // Without a path there is no path line.
+    EXPECT_FALSE(FolderAccessRecoveryView::layoutFor(QSizeF(300, 300), QString()).showsPath);
 }

@@ -367,7 +367,7 @@ TEST(IslandFileNameRow, OddAndLongNamesShowOnOneLineAndRenameSafely)
     MetaRow& row = fixture.row();
     EXPECT_EQ(row.nameLabel()->text(), QStringLiteral("line\u240Abreak.png"));
     EXPECT_EQ(AppTooltip::of(row.nameLabel())->text(), QStringLiteral("line\u240Abreak.png"));
-    // Its own name saves unchanged; a control character typed into a new name is refused.
+    // Its own name saves unchanged; a control character typed into a new name becomes a space.
     fixture.startRenameByDoubleClick();
     fixture.press(Qt::Key_Return);
     EXPECT_FALSE(row.nameField()->isVisible());
@@ -376,8 +376,9 @@ TEST(IslandFileNameRow, OddAndLongNamesShowOnOneLineAndRenameSafely)
     row.nameField()->setText(QStringLiteral("bad\u0001name"));
     QTest::keyClick(row.nameField(), Qt::Key_End);
     fixture.press(Qt::Key_Return);
-    EXPECT_TRUE(row.nameField()->isVisible());
-    EXPECT_TRUE(QFileInfo::exists(fixture.shot));
+    EXPECT_FALSE(row.nameField()->isVisible());
+    EXPECT_EQ(fixture.files(), QStringList{QStringLiteral("bad name.png")});
+    fixture.startRenameByDoubleClick();
     row.nameField()->selectAll();
     row.nameField()->insert(QStringLiteral("\u05E6\u05D9\u05DC\u05D5\u05DD"));
     fixture.press(Qt::Key_Return);
@@ -419,8 +420,7 @@ TEST(IslandEmptyStates, AnUnreadableFolderAsksForAccessAndIsCheckedAgain)
     ASSERT_TRUE(card->isVisible());
     const QString desktop = fixture.library.environment.home() + QStringLiteral("/Desktop");
     EXPECT_EQ(card->folderPath(), desktop);
-    EXPECT_EQ(AppTooltip::of(card->button())->text(),
-              QStringLiteral("Open Privacy settings and re-check folder access"));
+    EXPECT_EQ(AppTooltip::of(card->button())->text(), QStringLiteral("Re-check folder access"));
 
     // The folder becomes readable meanwhile: the button's re-check finds it.
     QDir().mkpath(desktop);

@@ -221,12 +221,14 @@ TEST(IslandRender, FolderAccessAtEverySize)
             ASSERT_EQ(fixture.preview().content(), MainPreview::Content::folderAccess);
             FolderAccessRecoveryView* card = fixture.preview().folderAccessView();
             ASSERT_TRUE(card->isVisible());
-            // The whole card, its title and its button fit in the preview.
+            // The whole card, its title, its reason and its button fit in the preview.
             const FolderAccessRecoveryView::Layout layout =
                 FolderAccessRecoveryView::layoutFor(QSizeF(card->size()), card->folderPath());
             EXPECT_GE(layout.card.top(), 0);
             EXPECT_LE(layout.card.bottom(), card->height());
             EXPECT_TRUE(QRectF(card->rect()).contains(layout.button));
+            EXPECT_GT(layout.explanationLines, 0);
+            EXPECT_TRUE(layout.showsPath);
         }
     }
 }

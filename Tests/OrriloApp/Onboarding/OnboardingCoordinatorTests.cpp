@@ -267,14 +267,15 @@ TEST_F(Coordination, RequestsForPermissionsAskOnlyWhereNeededAndAlwaysRestartThe
     coordinator->showOnboarding(false);
     StandardErrorCapture log;
     // Screen capture needs no grant here: no settings pane, the window comes back front.
-    coordinator->requestOnboardingScreenRecordingAccess();
+    EXPECT_TRUE(coordinator->requestOnboardingScreenRecordingAccess());
     EXPECT_TRUE(coordinator->onboardingController()->window()->isVisible());
     EXPECT_EQ(watcherRestarts, 0);
-    // No Desktop folder: its settings pane is asked for (and only logged here); the watcher restarts.
-    coordinator->requestOnboardingDesktopFolderAccess();
+    // No Desktop folder: its settings pane is asked for (and only logged here, so the request is not
+    // taken up); the watcher restarts.
+    EXPECT_FALSE(coordinator->requestOnboardingDesktopFolderAccess());
     EXPECT_EQ(watcherRestarts, 1);
     QDir().mkpath(environment.home() + QStringLiteral("/Desktop"));
-    coordinator->requestOnboardingDesktopFolderAccess();
+    EXPECT_TRUE(coordinator->requestOnboardingDesktopFolderAccess());
     EXPECT_EQ(watcherRestarts, 2);
     const QByteArray lines = log.text();
     EXPECT_EQ(lines.count("Privacy_FilesAndFolders"), 1) << lines.toStdString();

@@ -11,6 +11,9 @@ struct Recorder
 {
     int screenRecordingRequests = 0;
     int desktopFolderRequests = 0;
+    // What the application answers a request: taken up (access in effect, or a settings program
+    // opened), or not.
+    bool requestsTakenUp = true;
     int captureWaits = 0;
     int subscriptions = 0;
     QList<OrriloOnboardingStep> steps;
@@ -19,8 +22,14 @@ struct Recorder
 
     OnboardingViewState::Callbacks callbacks()
     {
-        return {[this] { ++screenRecordingRequests; },
-                [this] { ++desktopFolderRequests; },
+        return {[this] {
+                    ++screenRecordingRequests;
+                    return requestsTakenUp;
+                },
+                [this] {
+                    ++desktopFolderRequests;
+                    return requestsTakenUp;
+                },
                 [this] { ++captureWaits; },
                 [this](OnboardingViewState::LiveEventHandler received) {
                     ++subscriptions;
@@ -133,6 +142,27 @@ TEST(OnboardingViewState, RowsFollowTheUsersChoiceOverLiveValues)
     state.toggleDesktopFolderPreview();
     EXPECT_EQ(recorder.desktopFolderRequests, 1);
     EXPECT_TRUE(state.effectiveDesktopFolder());
+}
+
+TEST(OnboardingViewState, ARowThatNothingCanGrantStaysOff)
+{
+    Recorder recorder;
+    recorder.requestsTakenUp = false;
+    OnboardingViewState state(OrriloOnboardingStep::permissions, recorder.callbacks());
+    state.apply(OnboardingLiveEvent::screenRecordingChanged(true));
+
+    // Turning the row on asks, and the row goes on showing what is true; Continue waits.
+    state.toggleDesktopFolderPreview();
+    EXPECT_EQ(recorder.desktopFolderRequests, 1);
+    EXPECT_FALSE(state.desktopFolderPreviewOverride().has_value());
+    EXPECT_FALSE(state.effectiveDesktopFolder());
+    EXPECT_FALSE(state.primaryAction().isEnabled);
+    // Each try asks again; once the folder can be read, the row and Continue follow.
+    state.toggleDesktopFolderPreview();
+    EXPECT_EQ(recorder.desktopFolderRequests, 2);
+    state.apply(OnboardingLiveEvent::desktopFolderAccessChanged(true));
+    EXPECT_TRUE(state.effectiveDesktopFolder());
+    EXPECT_TRUE(state.primaryAction().isEnabled);
 }
 
 TEST(OnboardingViewState, LiveEventsArriveThroughOneSubscriptionInOrderOnThisThread)

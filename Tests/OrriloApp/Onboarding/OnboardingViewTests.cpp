@@ -5,6 +5,7 @@
 #include "UI/Onboarding/FloatingThumbnailOnboardingView.h"
 #include "UI/Onboarding/FooterButton.h"
 #include "UI/Onboarding/PermissionRow.h"
+#include "UI/Onboarding/PermissionsIllustration.h"
 #include "UI/Onboarding/PermissionsStepView.h"
 #include "UI/Onboarding/ShortcutDisplayCard.h"
 #include "UI/Onboarding/StepIndicator.h"
@@ -21,8 +22,14 @@ protected:
     std::unique_ptr<FloatingThumbnailOnboardingView> open(OrriloOnboardingStep step)
     {
         OnboardingViewState::Callbacks callbacks;
-        callbacks.onRequestScreenRecordingAccess = [this] { ++screenRecordingRequests; };
-        callbacks.onRequestDesktopFolderAccess = [this] { ++desktopFolderRequests; };
+        callbacks.onRequestScreenRecordingAccess = [this] {
+            ++screenRecordingRequests;
+            return true;
+        };
+        callbacks.onRequestDesktopFolderAccess = [this] {
+            ++desktopFolderRequests;
+            return true;
+        };
         callbacks.onSubscribeLiveEvents = [this](OnboardingViewState::LiveEventHandler received) {
             handler = std::move(received);
         };
@@ -102,6 +109,24 @@ TEST_F(OnboardingView, TheMouseTakesTheUserThroughEveryStep)
                                                   OrriloOnboardingStep::demo, OrriloOnboardingStep::firstScreenshot}));
 }
 
+TEST_F(OnboardingView, AClickDuringAStepChangeReachesTheArrivingStep)
+{
+    auto view = open(OrriloOnboardingStep::welcome);
+    QWindow* window = view->windowHandle();
+    QTest::mouseClick(window, Qt::LeftButton, {}, view->primaryButton()->geometry().center());
+    ASSERT_EQ(view->state().step(), OrriloOnboardingStep::permissions);
+    ASSERT_TRUE(view->isTransitionRunning());
+    auto* permissions = qobject_cast<PermissionsStepView*>(view->activeStepView());
+    ASSERT_TRUE(permissions);
+
+    // The step is current, its change still playing: a click on the Desktop row counts at once.
+    FooterButton* button = permissions->desktopFolderRow()->button();
+    QTest::mouseClick(window, Qt::LeftButton, {}, button->mapTo(view.get(), button->rect().center()));
+    EXPECT_TRUE(view->isTransitionRunning());
+    EXPECT_EQ(desktopFolderRequests, 1);
+    EXPECT_TRUE(view->state().effectiveDesktopFolder());
+}
+
 TEST_F(OnboardingView, TheKeyboardTakesTheUserThroughEveryStep)
 {
     auto view = open(OrriloOnboardingStep::welcome);
@@ -172,4 +197,49 @@ TEST_F(OnboardingView, ThePermissionsStepKeepsAllItsPartsInsideTheStepArea)
     }
     EXPECT_LT(permissions->screenRecordingRow()->geometry().bottom(),
               permissions->desktopFolderRow()->geometry().top());
+}
+
+TEST_F(OnboardingView, ThePermissionsStepShowsEveryTextWholeInItsColumnAtTheDefaultFont)
+{
+    auto view = open(OrriloOnboardingStep::permissions);
+    auto* step = qobject_cast<PermissionsStepView*>(view->activeStepView());
+    ASSERT_TRUE(step);
+    // The illustration, centred in its column, beside the texts and cards of the other column.
+    auto* illustration = step->findChild<PermissionsIllustration*>();
+    ASSERT_TRUE(illustration);
+    EXPECT_EQ(illustration->geometry(), QRect(0, (step->height() - 286) / 2, 260, 286));
+    const QList<OnboardingTextBlock*> texts = step->findChildren<OnboardingTextBlock*>();
+    ASSERT_EQ(texts.size(), 3);
+    OnboardingTextBlock* title = texts[0];
+    OnboardingTextBlock* body = texts[1];
+    OnboardingTextBlock* helper = texts[2];
+    EXPECT_EQ(helper->text(), QStringLiteral("On X11 no permission is needed for screenshot capture."));
+    EXPECT_EQ(body->text(), QStringLiteral("Orrilo only asks for the minimum permissions required to take "
+                                           "screenshots.\n\nWe do not track, record, or upload anything from your "
+                                           "screen. Everything stays local on your computer."));
+    const QList<QWidget*> column{
+        title, body, step->screenRecordingRow(), step->desktopFolderRow(), helper, step->launchSetupCard()};
+    int previousBottom = -1;
+    for (QWidget* part : column) {
+        SCOPED_TRACE(part->metaObject()->className());
+        EXPECT_EQ(part->x(), 260 + 28);
+        EXPECT_EQ(part->geometry().right(), step->width() - 1);
+        EXPECT_GT(part->y(), previousBottom);
+        EXPECT_GE(part->height(), part->heightForWidth(part->width()));
+        previousBottom = part->geometry().bottom();
+    }
+    EXPECT_LE(previousBottom, step->height() - 1);
+    // The note keeps its line spacing; no text is cut short.
+    EXPECT_EQ(body->style().lineSpacing, 7);
+    for (OnboardingTextBlock* text : texts) {
+        SCOPED_TRACE(text->text().toStdString());
+        const QString shown = text->lines(text->width()).join(QLatin1Char(' ')).simplified();
+        EXPECT_EQ(shown, QString(text->text()).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified());
+    }
+    for (PermissionRow* row : {step->screenRecordingRow(), step->desktopFolderRow()}) {
+        SCOPED_TRACE(row->inputs().title.toStdString());
+        EXPECT_LE(row->descriptionLines().size(), 2);
+        EXPECT_EQ(row->descriptionLines().join(QLatin1Char(' ')), row->inputs().description);
+    }
+    EXPECT_EQ(step->launchSetupCard()->descriptionText(), QStringLiteral("Keep Orrilo ready whenever you log in."));
 }

@@ -5,6 +5,7 @@
 #include "UI/Editor/ScreenshotEditorWindow.h"
 #include "UI/Editor/ScreenshotEditorWindowController.h"
 #include "UI/Editor/State/EditorState.h"
+#include "Utilities/EditorTemporaryFiles.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -88,7 +89,15 @@ void ScreenshotEditorManager::open(const QString& fileURL, SaveHandler onSave)
         emit weakManager->screenshotRenamed(oldURL, newURL);
     };
 
-    auto state = std::make_unique<EditorState>(fileURL, std::move(onSave), onFileRenamed, m_services);
+    EditorServices services = m_services;
+    services.willMoveFile = [weakManager](const QString& target) {
+        if (weakManager)
+            emit weakManager->fileWillMove(target);
+    };
+    // What an interrupted crop or undo left beside the file goes before the editor writes its own.
+    EditorTemporaryFiles::removeStale(QFileInfo(fileURL).path());
+
+    auto state = std::make_unique<EditorState>(fileURL, std::move(onSave), onFileRenamed, std::move(services));
     auto window = std::make_unique<ScreenshotEditorWindow>(std::move(state));
     window->setWindowTitle(QStringLiteral("Edit ") + QFileInfo(fileURL).fileName());
     applyAppearance(window.get());

@@ -42,6 +42,8 @@ public:
 signals:
     // The editor renamed a screenshot file.
     void screenshotRenamed(const QString& oldFileURL, const QString& newFileURL);
+    // The editor is about to move a screenshot file to this path (a rename).
+    void fileWillMove(const QString& target);
 
 private:
     void removeController(ScreenshotEditorWindowController* controller);

@@ -109,17 +109,13 @@ void FloatingThumbnailOnboardingView::showStep(OrriloOnboardingStep step)
         arriving->show();
         return;
     }
-    // The arriving step replaces the leaving one with a short cross-fade of their pictures.
+    // The arriving step replaces the leaving one with a short cross-fade of their pictures. It is in
+    // place under the pictures from the start, so that a click during the change reaches it.
     const QPixmap leavingPicture = leaving->grab();
     const QPixmap arrivingPicture = arriving->grab();
     leaving->hide();
     leaving->deleteLater();
-    arriving->hide();
-    m_transition->disconnect(this);
-    connect(m_transition, &StepTransition::finished, this, [this, arriving = QPointer(arriving)] {
-        if (arriving && arriving == m_activeStepView)
-            arriving->show();
-    });
+    arriving->show();
     m_transition->run(leavingPicture, arrivingPicture);
 }
 

@@ -20,10 +20,6 @@ constexpr qreal headingSpacing = 10;
 constexpr qreal labelSpacing = 4;
 constexpr qreal switchSpacing = 12;
 
-QFont headingFont() { return OnboardingFont::system(13, QFont::DemiBold); }
-QFont titleFont() { return OnboardingFont::system(14, QFont::DemiBold); }
-QFont descriptionFont() { return OnboardingFont::system(13); }
-
 } // namespace
 
 LaunchSetupCard::LaunchSetupCard(Binding isOn, const QString& appName, QWidget* parent)
@@ -38,6 +34,20 @@ LaunchSetupCard::LaunchSetupCard(Binding isOn, const QString& appName, QWidget* 
             m_isOn.set(on);
         refresh();
     });
+}
+
+QFont LaunchSetupCard::headingFont() const { return OnboardingFont::system(13, QFont::DemiBold, m_typeScale); }
+QFont LaunchSetupCard::titleFont() const { return OnboardingFont::system(14, QFont::DemiBold, m_typeScale); }
+QFont LaunchSetupCard::descriptionFont() const { return OnboardingFont::system(13, QFont::Normal, m_typeScale); }
+
+void LaunchSetupCard::setTypeScale(qreal scale)
+{
+    if (scale == m_typeScale)
+        return;
+    m_typeScale = scale;
+    updateGeometry();
+    resizeEvent(nullptr);
+    update();
 }
 
 void LaunchSetupCard::refresh()

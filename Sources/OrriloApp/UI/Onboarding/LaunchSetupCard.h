@@ -25,6 +25,8 @@ public:
     OnboardingSwitch* toggle() const { return m_switch; }
     // Shows the bound value again (after the setting changed elsewhere).
     void refresh();
+    // Draws the texts at their sizes times `scale`.
+    void setTypeScale(qreal scale);
     QString descriptionText() const;
 
     bool hasHeightForWidth() const override { return true; }
@@ -38,8 +40,12 @@ protected:
 
 private:
     qreal labelWidth(int width) const;
+    QFont headingFont() const;
+    QFont titleFont() const;
+    QFont descriptionFont() const;
 
     Binding m_isOn;
     QString m_appName;
     OnboardingSwitch* m_switch;
+    qreal m_typeScale = 1;
 };

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include <algorithm>
+
 namespace OnboardingFont {
 
 QFont system(int pixelSize, QFont::Weight weight)
@@ -10,6 +12,11 @@ QFont system(int pixelSize, QFont::Weight weight)
     font.setPixelSize(pixelSize);
     font.setWeight(weight);
     return font;
+}
+
+QFont system(int pixelSize, QFont::Weight weight, qreal scale)
+{
+    return system(std::max(1, qRound(pixelSize * scale)), weight);
 }
 
 } // namespace OnboardingFont

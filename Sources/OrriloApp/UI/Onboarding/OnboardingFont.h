@@ -7,5 +7,8 @@
 namespace OnboardingFont {
 
 QFont system(int pixelSize, QFont::Weight weight = QFont::Normal);
+// The same at a size scaled by `scale` (a step whose texts must fit draws them smaller), rounded
+// to whole pixels.
+QFont system(int pixelSize, QFont::Weight weight, qreal scale);
 
 } // namespace OnboardingFont

@@ -7,12 +7,12 @@ namespace OnboardingStepStyle {
 
 OnboardingTextBlock::Style title(bool centered)
 {
-    return {OnboardingFont::system(26, QFont::DemiBold), OnboardingTheme::textPrimary(), 0, centered, 0, 0};
+    return {OnboardingFont::system(titleSize, QFont::DemiBold), OnboardingTheme::textPrimary(), 0, centered, 0, 0};
 }
 
 OnboardingTextBlock::Style body(bool centered, int maximumWidth)
 {
-    return {OnboardingFont::system(15), OnboardingTheme::textBody(), 7, centered, maximumWidth, 0};
+    return {OnboardingFont::system(bodySize), OnboardingTheme::textBody(), 7, centered, maximumWidth, 0};
 }
 
 } // namespace OnboardingStepStyle

@@ -145,22 +145,24 @@ void OnboardingViewState::beginFirstScreenshotListeningIfNeeded()
         m_callbacks.onBeginScreenshotCapture();
 }
 
+void OnboardingViewState::toggle(std::optional<bool>& override, bool current, const std::function<bool()>& request)
+{
+    // Where nothing can grant the permission, the row keeps showing that it is not enabled.
+    if (!current && request && !request())
+        return;
+    override = !current;
+}
+
 void OnboardingViewState::toggleScreenRecordingPreview()
 {
-    const bool current = effectiveScreenRecording();
-    m_screenRecordingPreviewOverride = !current;
+    toggle(m_screenRecordingPreviewOverride, effectiveScreenRecording(), m_callbacks.onRequestScreenRecordingAccess);
     emit changed();
-    if (!current && m_callbacks.onRequestScreenRecordingAccess)
-        m_callbacks.onRequestScreenRecordingAccess();
 }
 
 void OnboardingViewState::toggleDesktopFolderPreview()
 {
-    const bool current = effectiveDesktopFolder();
-    m_desktopFolderPreviewOverride = !current;
+    toggle(m_desktopFolderPreviewOverride, effectiveDesktopFolder(), m_callbacks.onRequestDesktopFolderAccess);
     emit changed();
-    if (!current && m_callbacks.onRequestDesktopFolderAccess)
-        m_callbacks.onRequestDesktopFolderAccess();
 }
 
 void OnboardingViewState::handleKeyDown(int key, Qt::KeyboardModifiers modifiers)

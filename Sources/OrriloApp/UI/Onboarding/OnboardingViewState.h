@@ -25,8 +25,10 @@ public:
 
     struct Callbacks
     {
-        std::function<void()> onRequestScreenRecordingAccess;
-        std::function<void()> onRequestDesktopFolderAccess;
+        // Each answers whether the request was taken up: access is in effect, or a settings program
+        // opened where the user can grant it.
+        std::function<bool()> onRequestScreenRecordingAccess;
+        std::function<bool()> onRequestDesktopFolderAccess;
         std::function<void()> onBeginScreenshotCapture;
         // Receives the handler through which the application reports live events.
         std::function<void(LiveEventHandler)> onSubscribeLiveEvents;
@@ -60,6 +62,8 @@ public:
     void appear();
     void subscribeToLiveEventsIfNeeded();
     void beginFirstScreenshotListeningIfNeeded();
+    // Turning a row on asks for its permission and shows it on only when the request was taken up;
+    // turning it off only changes what it shows.
     void toggleScreenRecordingPreview();
     void toggleDesktopFolderPreview();
     // Keyboard feedback, on the first-screenshot step only. Command is the Control key here.
@@ -81,6 +85,7 @@ private:
     void setFirstScreenshotState(FirstScreenshotState state);
     void setPressed(OnboardingShortcutKey key, bool pressed);
     void performPrimaryAction();
+    static void toggle(std::optional<bool>& override, bool current, const std::function<bool()>& request);
 
     Callbacks m_callbacks;
     OrriloOnboardingStep m_step;

@@ -23,9 +23,7 @@ constexpr qreal statusSpacing = 8;
 constexpr qreal statusSymbolSize = 11;
 constexpr qreal statusSymbolSpacing = 4;
 
-QFont titleFont() { return OnboardingFont::system(14, QFont::DemiBold); }
-QFont statusFont() { return OnboardingFont::system(11, QFont::DemiBold); }
-QFont descriptionFont() { return OnboardingFont::system(13); }
+constexpr int maximumDescriptionLines = 2;
 
 FooterAction buttonAction(const PermissionRow::Inputs& inputs)
 {
@@ -39,6 +37,10 @@ PermissionRow::Status PermissionRow::status(bool isGranted)
     return {OnboardingTexts::permissionStatus(isGranted),
             isGranted ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("xmark.circle.fill"), isGranted};
 }
+
+QFont PermissionRow::titleFont() const { return OnboardingFont::system(14, QFont::DemiBold, m_typeScale); }
+QFont PermissionRow::statusFont() const { return OnboardingFont::system(11, QFont::DemiBold, m_typeScale); }
+QFont PermissionRow::descriptionFont() const { return OnboardingFont::system(13, QFont::Normal, m_typeScale); }
 
 PermissionRow::PermissionRow(Inputs inputs, QWidget* parent)
     : QWidget(parent), m_inputs(std::move(inputs)), m_button(new FooterButton(buttonAction(m_inputs), this))
@@ -58,6 +60,21 @@ void PermissionRow::setInputs(Inputs inputs)
     update();
 }
 
+void PermissionRow::setTypeScale(qreal scale)
+{
+    if (scale == m_typeScale)
+        return;
+    m_typeScale = scale;
+    updateGeometry();
+    update();
+}
+
+bool PermissionRow::showsWholeDescription(int width) const
+{
+    return OnboardingTextLayout::wrap(m_inputs.description, descriptionFont(), textColumnWidth(width)).size()
+           <= maximumDescriptionLines;
+}
+
 qreal PermissionRow::textColumnWidth(int width) const
 {
     // Tile, texts, then the button: the spacer between texts and button may shrink to nothing.
@@ -67,7 +84,8 @@ qreal PermissionRow::textColumnWidth(int width) const
 QStringList PermissionRow::descriptionLines(qreal width) const
 {
     QStringList lines;
-    for (const auto& line : OnboardingTextLayout::wrap(m_inputs.description, descriptionFont(), width, 2))
+    for (const auto& line :
+         OnboardingTextLayout::wrap(m_inputs.description, descriptionFont(), width, maximumDescriptionLines))
         lines.append(line.text);
     return lines;
 }

@@ -53,10 +53,25 @@ constexpr int illustrationHeight = 286;
 constexpr int columnSpacing = 28;
 constexpr int rowSpacing = 12;
 constexpr int helperExtraSpacing = 2;
-constexpr int launchCardSpacing = 16;
+constexpr int launchCardExtraSpacing = 6;
+constexpr int helperFontSize = 13;
 
-// From the intended spacing to the tightest, tried in order until the column fits.
-constexpr PermissionsStepView::Spacing spacings[] = {{16, 7}, {14, 6}, {12, 5}, {10, 4}, {8, 3}};
+// Tried in order until the column fits: the intended spacing down to the tightest at each type
+// scale, from the intended type down.
+constexpr int partSpacings[] = {16, 14, 12, 10, 8};
+constexpr qreal typeScales[] = {1.0, 0.95, 0.9, 0.85, 0.8, 0.75, 0.7};
+
+OnboardingTextBlock::Style helperStyle(qreal scale)
+{
+    return {
+        OnboardingFont::system(helperFontSize, QFont::Normal, scale), OnboardingTheme::textHelper(), 0, false, 0, 0};
+}
+
+OnboardingTextBlock::Style scaledStyle(OnboardingTextBlock::Style style, int pixelSize, qreal scale)
+{
+    style.font = OnboardingFont::system(pixelSize, QFont::Weight(style.font.weight()), scale);
+    return style;
+}
 
 } // namespace
 
@@ -71,9 +86,7 @@ PermissionsStepView::PermissionsStepView(const QString& appName, OnboardingViewS
           new OnboardingTextBlock(OnboardingTexts::permissionsTitle(appName), OnboardingStepStyle::title(false), this)),
       m_body(
           new OnboardingTextBlock(OnboardingTexts::permissionsBody(appName), OnboardingStepStyle::body(false), this)),
-      m_helper(new OnboardingTextBlock(OnboardingTexts::permissionsHelper(),
-                                       {OnboardingFont::system(13), OnboardingTheme::textHelper(), 0, false, 0, 0},
-                                       this))
+      m_helper(new OnboardingTextBlock(OnboardingTexts::permissionsHelper(), helperStyle(1), this))
 {
     // Tab order: the rows' buttons, then the switch.
     setTabOrder(m_screenRecordingRow->button(), m_desktopFolderRow->button());
@@ -81,34 +94,47 @@ PermissionsStepView::PermissionsStepView(const QString& appName, OnboardingViewS
     connect(&state, &OnboardingViewState::changed, this, &PermissionsStepView::refresh);
 }
 
-int PermissionsStepView::columnHeight(int width, Spacing spacing) const
+void PermissionsStepView::applyTypeScale(qreal scale)
 {
-    OnboardingTextBlock::Style bodyStyle = m_body->style();
-    bodyStyle.lineSpacing = spacing.lines;
-    return m_title->heightForWidth(width) + spacing.parts
-           + OnboardingTextBlock::heightFor(m_body->text(), bodyStyle, width) + spacing.parts
+    m_title->setStyle(scaledStyle(OnboardingStepStyle::title(false), OnboardingStepStyle::titleSize, scale));
+    m_body->setStyle(scaledStyle(OnboardingStepStyle::body(false), OnboardingStepStyle::bodySize, scale));
+    m_helper->setStyle(helperStyle(scale));
+    m_screenRecordingRow->setTypeScale(scale);
+    m_desktopFolderRow->setTypeScale(scale);
+    m_launchSetupCard->setTypeScale(scale);
+}
+
+int PermissionsStepView::columnHeight(int width, int partSpacing) const
+{
+    return m_title->heightForWidth(width) + partSpacing + m_body->heightForWidth(width) + partSpacing
            + m_screenRecordingRow->heightForWidth(width) + rowSpacing + m_desktopFolderRow->heightForWidth(width)
-           + spacing.parts + helperExtraSpacing + m_helper->heightForWidth(width);
+           + partSpacing + helperExtraSpacing + m_helper->heightForWidth(width) + partSpacing + launchCardExtraSpacing
+           + m_launchSetupCard->heightForWidth(width);
+}
+
+bool PermissionsStepView::showsWholeTexts(int width) const
+{
+    return m_screenRecordingRow->showsWholeDescription(width) && m_desktopFolderRow->showsWholeDescription(width);
 }
 
 void PermissionsStepView::resizeEvent(QResizeEvent*)
 {
-    m_illustration->setGeometry(0, 0, illustrationWidth, illustrationHeight);
-    m_launchSetupCard->setGeometry(0, illustrationHeight + launchCardSpacing, illustrationWidth,
-                                   m_launchSetupCard->heightForWidth(illustrationWidth));
+    m_illustration->setGeometry(0, (height() - illustrationHeight) / 2, illustrationWidth, illustrationHeight);
 
     const int left = illustrationWidth + columnSpacing;
     const int width = std::max(0, this->width() - left);
-    m_spacing = spacings[std::size(spacings) - 1];
-    for (const Spacing& candidate : spacings) {
-        if (columnHeight(width, candidate) <= height()) {
-            m_spacing = candidate;
-            break;
-        }
-    }
-    OnboardingTextBlock::Style bodyStyle = m_body->style();
-    bodyStyle.lineSpacing = m_spacing.lines;
-    m_body->setStyle(bodyStyle);
+    const auto fits = [&](const Fit& candidate) {
+        applyTypeScale(candidate.typeScale);
+        return showsWholeTexts(width) && columnHeight(width, candidate.partSpacing) <= height();
+    };
+    m_fit = [&]() -> Fit {
+        for (const qreal scale : typeScales)
+            for (const int spacing : partSpacings)
+                if (fits({spacing, scale}))
+                    return {spacing, scale};
+        return {partSpacings[std::size(partSpacings) - 1], typeScales[std::size(typeScales) - 1]};
+    }();
+    applyTypeScale(m_fit.typeScale);
 
     int y = 0;
     const auto place = [&](QWidget* widget, int gapAfter) {
@@ -116,11 +142,12 @@ void PermissionsStepView::resizeEvent(QResizeEvent*)
         widget->setGeometry(left, y, width, height);
         y += height + gapAfter;
     };
-    place(m_title, m_spacing.parts);
-    place(m_body, m_spacing.parts);
+    place(m_title, m_fit.partSpacing);
+    place(m_body, m_fit.partSpacing);
     place(m_screenRecordingRow, rowSpacing);
-    place(m_desktopFolderRow, m_spacing.parts + helperExtraSpacing);
-    place(m_helper, 0);
+    place(m_desktopFolderRow, m_fit.partSpacing + helperExtraSpacing);
+    place(m_helper, m_fit.partSpacing + launchCardExtraSpacing);
+    place(m_launchSetupCard, 0);
 }
 
 void PermissionsStepView::refresh()

@@ -8,10 +8,11 @@
 class OnboardingViewState;
 class PermissionRow;
 
-// The second step: the illustration with the launch-at-login card below it, beside the title, the
-// privacy note and the permission rows (screen recording, Desktop folder). The rows follow the view
-// state. When the texts need more height than the step has (wide fonts), the column's spacing and
-// the note's line spacing tighten, so that nothing is cut.
+// The second step: the illustration, centred in its column, beside the title, the privacy note,
+// the permission rows (screen recording, Desktop folder), a helper line and the launch-at-login
+// card. The rows follow the view state. When the column needs more height than the step has (wide
+// fonts), the spacing between its parts tightens and then its type is drawn smaller, so that
+// nothing is cut; the note keeps its line spacing.
 class PermissionsStepView : public QWidget
 {
     Q_OBJECT
@@ -27,19 +28,21 @@ public:
     // Takes the rows' values from the view state again.
     void refresh();
 
-    // The spacing the column uses at a height: between its parts, and between the note's lines.
-    struct Spacing
-    {
-        int parts = 16;
-        int lines = 7;
-    };
-    Spacing spacing() const { return m_spacing; }
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    int columnHeight(int width, Spacing spacing) const;
+    // How the column fits the step: the spacing between its parts, and the scale of its type.
+    struct Fit
+    {
+        int partSpacing = 16;
+        qreal typeScale = 1;
+    };
+
+    void applyTypeScale(qreal scale);
+    // The column's height at a width, and whether every text shows whole there.
+    int columnHeight(int width, int partSpacing) const;
+    bool showsWholeTexts(int width) const;
 
     QString m_appName;
     OnboardingViewState& m_state;
@@ -50,5 +53,5 @@ private:
     OnboardingTextBlock* m_title;
     OnboardingTextBlock* m_body;
     OnboardingTextBlock* m_helper;
-    Spacing m_spacing;
+    Fit m_fit;
 };

@@ -1,5 +1,7 @@
 #include "UI/Onboarding/StepTransition.h"
 
+#include "UI/Onboarding/OnboardingTheme.h"
+
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -39,6 +41,7 @@ void StepTransition::run(const QPixmap& leaving, const QPixmap& arriving)
 void StepTransition::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    painter.fillRect(rect(), OnboardingTheme::surface());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QPointF center = QRectF(rect()).center();
     const auto draw = [&](const QPixmap& picture, qreal opacity, qreal scale) {

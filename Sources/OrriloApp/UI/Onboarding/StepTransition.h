@@ -7,7 +7,8 @@ class QVariantAnimation;
 
 // Pictures of the leaving and the arriving step, cross-faded over 0.18 s (ease-out) while the
 // arriving one grows from 98.5 % and the leaving one shrinks to it. Shown over the step area for
-// the length of a step change; then it hides itself and reports that it is done.
+// the length of a step change, on the card's own white, hiding the arriving step that already
+// takes clicks below it (clicks pass through); then it hides itself and reports that it is done.
 class StepTransition : public QWidget
 {
     Q_OBJECT

@@ -77,7 +77,7 @@ void CropCommand::applyCrop(const QPointF& start, const QPointF& end)
         return;
     }
     // The state before the crop, recorded as the undo step only once the new bytes are in place.
-    const std::optional<EditorSnapshot> before = m_state.captureSnapshot();
+    std::optional<EditorSnapshot> before = m_state.captureSnapshot();
     QString error;
     if (!m_state.rewriteScreenshot(*data, &error)) {
         SystemLog::log(QStringLiteral("Failed to crop screenshot: ") + error);
@@ -85,8 +85,10 @@ void CropCommand::applyCrop(const QPointF& start, const QPointF& end)
         m_state.log(QStringLiteral("crop failed: ") + error);
         return;
     }
-    if (before)
+    if (before) {
+        before->fileBytesLeft = *data;
         m_state.recordUndoSnapshot(*before);
+    }
     m_state.setAnnotations({});
     m_state.setDraftAnnotation(std::nullopt);
     m_state.clearRedoStack();

@@ -1,17 +1,17 @@
 #include "UI/Editor/Document/ScreenshotFileBytes.h"
 
-#include <QFile>
+#include "RegularFile.h"
 
-std::optional<QByteArray> ScreenshotFileBytes::read(const QString& path)
+std::optional<QByteArray> ScreenshotFileBytes::read(const QString& path, QString* errorDescription)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    RegularFile::ReadResult result = RegularFile::read(path, maximumSize);
+    if (!result) {
+        if (errorDescription)
+            *errorDescription = result.errorDescription;
         return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    if (bytes == m_last)
+    }
+    if (*result.contents == m_last)
         return m_last;
-    m_last = bytes;
-    return bytes;
+    m_last = *result.contents;
+    return m_last;
 }

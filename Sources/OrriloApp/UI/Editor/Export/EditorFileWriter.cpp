@@ -1,9 +1,10 @@
 #include "UI/Editor/Export/EditorFileWriter.h"
 
+#include "Utilities/EditorTemporaryFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
 #include <cerrno>
 #include <cstdio>
@@ -71,14 +72,7 @@ mode_t defaultFileMode()
 
 } // namespace
 
-QString temporaryPath(const QString& target)
-{
-    const QFileInfo info(target);
-    const QString suffix = info.suffix().isEmpty() ? QStringLiteral("tmp") : info.suffix();
-    return info.dir().filePath(QStringLiteral(".orrilo-edit-")
-                               + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QLatin1Char('.')
-                               + suffix);
-}
+QString temporaryPath(const QString& target) { return EditorTemporaryFiles::pathBeside(target); }
 
 bool writeImageData(const QByteArray& data, const QString& target, QString* errorDescription)
 {

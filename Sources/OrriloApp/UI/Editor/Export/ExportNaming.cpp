@@ -1,5 +1,7 @@
 #include "UI/Editor/Export/ExportNaming.h"
 
+#include "Utilities/TypedFileName.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -54,12 +56,6 @@ QString uniqueRenameURL(const QString& current, const QString& preferred)
     return preferred;
 }
 
-QString cleanedFileName(const QString& draft)
-{
-    QString name = draft.trimmed();
-    name.replace(QLatin1Char('/'), QLatin1Char('-'));
-    name.replace(QLatin1Char(':'), QLatin1Char('-'));
-    return name;
-}
+QString cleanedFileName(const QString& draft) { return TypedFileName::cleaned(draft); }
 
 } // namespace ExportNaming

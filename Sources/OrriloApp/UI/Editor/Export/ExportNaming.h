@@ -13,7 +13,8 @@ QString uniqueDownloadURL(const QString& folder, const QString& baseName, const 
 // `preferred` when it is the current file or free, else "name n.ext" for the first n of 2 ... 9999
 // that is the current file or free; `preferred` again when all are taken.
 QString uniqueRenameURL(const QString& current, const QString& preferred);
-// The draft trimmed of white space and line breaks, "/" and ":" turned into "-".
+// The draft cleaned as the island's renames are (see TypedFileName): trimmed, "/" and ":" turned
+// into "-", control characters into one space, leading dots dropped.
 QString cleanedFileName(const QString& draft);
 
 } // namespace ExportNaming

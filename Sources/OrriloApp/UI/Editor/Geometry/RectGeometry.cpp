@@ -38,6 +38,14 @@ QRectF spanning(const QPointF& a, const QPointF& b)
     return QRectF(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::abs(a.x() - b.x()), std::abs(a.y() - b.y()));
 }
 
+QRectF including(const QRectF& rect, const QPointF& point)
+{
+    const QRectF r = standardized(rect);
+    const double left = std::min(r.left(), point.x());
+    const double top = std::min(r.top(), point.y());
+    return QRectF(left, top, std::max(r.right(), point.x()) - left, std::max(r.bottom(), point.y()) - top);
+}
+
 bool hasArea(const QRectF& rect) { return rect.width() > 0 && rect.height() > 0; }
 
 } // namespace RectGeometry

@@ -19,6 +19,9 @@ QRectF grownBy(const QRectF& rect, double dx, double dy);
 QRectF integral(const QRectF& rect);
 // The rectangle spanned by two corners.
 QRectF spanning(const QPointF& a, const QPointF& b);
+// The smallest rectangle holding the rectangle and the point. Unlike a union with an empty
+// rectangle (which QRectF ignores), this grows by a point outside.
+QRectF including(const QRectF& rect, const QPointF& point);
 bool hasArea(const QRectF& rect);
 
 } // namespace RectGeometry

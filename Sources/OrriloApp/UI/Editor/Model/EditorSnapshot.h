@@ -19,4 +19,7 @@ struct EditorSnapshot
     bool implicitBackgroundEnabled = true;
     double cornerRadius = 0;
     double shadowAmount = 0;
+    // Not restored: the file's bytes as the editor left them after the step this entry takes back.
+    // Undo and redo write imageData only over these, never over a file another program changed.
+    QByteArray fileBytesLeft;
 };

@@ -1,9 +1,7 @@
 #include "UI/Editor/Rendering/AnnotationPainter.h"
 
 #include "UI/Editor/Geometry/RectGeometry.h"
-#include "UI/Editor/Text/EditorFontResolver.h"
-#include "UI/Editor/Text/EditorTextLayout.h"
-#include "UI/Editor/Text/TextBoxMetrics.h"
+#include "UI/Editor/Text/TextAnnotationLayout.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -81,13 +79,8 @@ void drawStroke(QPainter& painter, const QList<QPointF>& points, const EditorAnn
 void drawText(QPainter& painter, const QPointF& topLeft, const EditorAnnotation& annotation, double imageWidth,
               const EditorTextStyle& draftStyle)
 {
-    const EditorTextStyle style = annotation.textStyle.value_or(draftStyle);
-    const QString text = style.preparedText(annotation.text.value_or(TextBoxMetrics::placeholderText()));
-    const double width =
-        TextBoxMetrics::boxWidth(std::abs(annotation.end.x() - annotation.start.x()) * imageWidth, imageWidth);
-    QFont font = EditorFontResolver::font(style);
-    font.setStrikeOut(style.isStrikethrough);
-    const EditorTextLayout layout(text, font, style.alignment, width);
+    // In the style's own points: the canvas draws the same layout, scaled.
+    const TextAnnotationLayout layout(annotation, annotation.textStyle.value_or(draftStyle), imageWidth);
     layout.draw(painter, topLeft, annotation.color);
 }
 

@@ -2,6 +2,7 @@
 
 #include "UI/Editor/Document/ScreenshotFileBytes.h"
 #include "UI/Editor/Document/ScreenshotImageCache.h"
+#include "UI/Editor/Document/ScreenshotWriteCheck.h"
 #include "UI/Editor/Geometry/CanvasLayout.h"
 #include "UI/Editor/Model/AnnotationEditMode.h"
 #include "UI/Editor/Model/AnnotationResizeHandle.h"
@@ -313,7 +314,8 @@ public:
     // Undo history.
     std::optional<EditorSnapshot> captureSnapshot();
     void pushUndoSnapshot();
-    // Records a snapshot captured earlier, once the change it precedes has happened.
+    // Records a snapshot captured earlier, once the change it precedes has happened; its
+    // fileBytesLeft are the file's bytes after that change.
     void recordUndoSnapshot(const EditorSnapshot& snapshot);
     void performUndo();
     void performRedo();
@@ -322,6 +324,8 @@ public:
     std::optional<QSizeF> imagePointSize();
     // The decoded screenshot, decoded again only when its file changed; none when unreadable.
     std::optional<LoadedImage> screenshotImage() { return m_imageCache.image(m_fileURL); }
+    // Whether the screenshot is an image too large to decode within the decode limit.
+    bool isScreenshotTooLarge() { return m_imageCache.isTooLarge(m_fileURL); }
     PreviewLayoutRects previewLayoutRects(const QSizeF& imageSize, const QRectF& canvas) const;
     static QRectF mappedRect(const QRectF& rect, const QRectF& from, const QRectF& to);
     QRectF annotationInteractionRect(EditorTool tool, const QRectF& imageRect);
@@ -363,7 +367,8 @@ public:
     void commitFileRename();
     void cancelFileRename();
 
-    // Writes new bytes over the screenshot (atomically); the owner is told by notifySaved().
+    // Writes new bytes over the screenshot (atomically); the owner is told by notifySaved(). Refused
+    // when the path is no longer what the editor opened (see ScreenshotWriteCheck).
     bool rewriteScreenshot(const QByteArray& data, QString* errorDescription);
     // Tells the file's owner that the editor rewrote it.
     void notifySaved();
@@ -399,7 +404,12 @@ private:
     void markChanged(bool inlineTextOnly = false);
     void setMonitor(MonitorToken& field, QObject* token);
     void setFileURL(const QString& fileURL) { assign(m_fileURL, fileURL); }
-    bool restore(const EditorSnapshot& snapshot);
+    // Makes the state and the file equal to the snapshot, given the file's current bytes; the bytes
+    // the file holds then, or none when the write failed and nothing changed.
+    std::optional<QByteArray> restore(const EditorSnapshot& snapshot, const QByteArray& onDisk);
+    // Undo and redo alike: applies the last entry of `from` and records the state it replaced as
+    // the last entry of `to`.
+    void stepThroughHistory(QList<EditorSnapshot>& from, QList<EditorSnapshot>& to);
     QSizeF textBoxSizeFor(const EditorAnnotation& annotation, const QRectF& imageRect);
     // Applies `change` to the draft style and, unless a box is being typed, to the selected text.
     void applyTextStyleChange(const QString& logMessage, const std::function<void(EditorTextStyle&)>& change);
@@ -417,6 +427,7 @@ private:
     RenameHandler m_onFileRenamed;
     ScreenshotImageCache m_imageCache;
     ScreenshotFileBytes m_fileBytes;
+    ScreenshotWriteCheck m_writeCheck;
     bool m_changePending = false;
     bool m_otherThanInlineTextChanged = false;
     bool m_changedOnlyInlineText = false;

@@ -141,6 +141,8 @@ void EditorState::commitFileRename()
         cancelFileRename();
         return;
     }
+    if (m_services.willMoveFile)
+        m_services.willMoveFile(target);
     // Never over another file, even one that appeared a moment ago.
     QString error;
     if (!EditorFileWriter::moveWithoutReplacing(m_fileURL, target, &error)) {

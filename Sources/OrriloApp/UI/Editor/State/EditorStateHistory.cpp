@@ -26,8 +26,12 @@ std::optional<EditorSnapshot> EditorState::captureSnapshot()
 
 void EditorState::pushUndoSnapshot()
 {
-    if (const std::optional<EditorSnapshot> snapshot = captureSnapshot())
-        recordUndoSnapshot(*snapshot);
+    std::optional<EditorSnapshot> snapshot = captureSnapshot();
+    if (!snapshot)
+        return;
+    // The change that follows leaves the file as it is.
+    snapshot->fileBytesLeft = snapshot->imageData;
+    recordUndoSnapshot(*snapshot);
 }
 
 void EditorState::recordUndoSnapshot(const EditorSnapshot& snapshot)
@@ -41,6 +45,11 @@ void EditorState::recordUndoSnapshot(const EditorSnapshot& snapshot)
 
 bool EditorState::rewriteScreenshot(const QByteArray& data, QString* errorDescription)
 {
+    if (const std::optional<QString> refusal = m_writeCheck.refusal(m_fileURL)) {
+        if (errorDescription)
+            *errorDescription = *refusal;
+        return false;
+    }
     if (!writeImageData(data, m_fileURL, errorDescription))
         return false;
     m_fileBytes.remember(data);
@@ -53,51 +62,48 @@ void EditorState::notifySaved()
         m_onSave(m_fileURL);
 }
 
-void EditorState::performUndo()
+void EditorState::performUndo() { stepThroughHistory(m_undoStack, m_redoStack); }
+
+void EditorState::performRedo() { stepThroughHistory(m_redoStack, m_undoStack); }
+
+void EditorState::stepThroughHistory(QList<EditorSnapshot>& from, QList<EditorSnapshot>& to)
 {
-    if (m_undoStack.isEmpty())
+    if (from.isEmpty())
         return;
-    // Without the current state there is nothing to redo to: keep both stacks as they are.
-    const std::optional<EditorSnapshot> current = captureSnapshot();
+    // Without the current state there is nothing to step back to: keep both stacks as they are.
+    std::optional<EditorSnapshot> current = captureSnapshot();
     if (!current)
         return;
-    const EditorSnapshot entry = m_undoStack.takeLast();
-    m_redoStack.append(*current);
-    if (!restore(entry)) {
-        m_redoStack.removeLast();
-        m_undoStack.append(entry);
+    const EditorSnapshot entry = from.takeLast();
+    const std::optional<QByteArray> left = restore(entry, current->imageData);
+    if (!left) {
+        from.append(entry);
+        markChanged();
+        return;
     }
+    current->fileBytesLeft = *left;
+    to.append(*current);
     markChanged();
 }
 
-void EditorState::performRedo()
+std::optional<QByteArray> EditorState::restore(const EditorSnapshot& snapshot, const QByteArray& onDisk)
 {
-    if (m_redoStack.isEmpty())
-        return;
-    const std::optional<EditorSnapshot> current = captureSnapshot();
-    if (!current)
-        return;
-    const EditorSnapshot entry = m_redoStack.takeLast();
-    m_undoStack.append(*current);
-    if (!restore(entry)) {
-        m_undoStack.removeLast();
-        m_redoStack.append(entry);
-    }
-    markChanged();
-}
-
-bool EditorState::restore(const EditorSnapshot& snapshot)
-{
-    // The file first: when it cannot take the snapshot's bytes, nothing else changes either.
-    const std::optional<QByteArray> onDisk = m_fileBytes.read(m_fileURL);
-    const bool rewritten = !onDisk || *onDisk != snapshot.imageData;
-    if (rewritten) {
-        QString error;
-        if (!rewriteScreenshot(snapshot.imageData, &error)) {
-            SystemLog::log(QStringLiteral("Failed to restore editor snapshot: ") + error);
-            return false;
+    // The file first: when it cannot take the snapshot's bytes, nothing else changes either. Bytes
+    // that are no longer those the editor left are another program's, which stay.
+    QByteArray left = onDisk;
+    if (onDisk != snapshot.imageData) {
+        if (onDisk != snapshot.fileBytesLeft) {
+            SystemLog::log(
+                QStringLiteral("Failed to restore editor snapshot: the file was changed by another program"));
+        } else {
+            QString error;
+            if (!rewriteScreenshot(snapshot.imageData, &error)) {
+                SystemLog::log(QStringLiteral("Failed to restore editor snapshot: ") + error);
+                return std::nullopt;
+            }
+            left = snapshot.imageData;
+            notifySaved();
         }
-        notifySaved();
     }
     cancelInlineText();
     setDraftAnnotation(std::nullopt);
@@ -112,5 +118,5 @@ bool EditorState::restore(const EditorSnapshot& snapshot)
     setImplicitBackgroundEnabled(snapshot.implicitBackgroundEnabled);
     setContentCornerRadius(snapshot.cornerRadius);
     setContentShadowAmount(snapshot.shadowAmount);
-    return true;
+    return left;
 }

@@ -3,7 +3,7 @@
 
 #include "UI/Editor/Geometry/RectGeometry.h"
 #include "UI/Editor/Text/EditorFontResolver.h"
-#include "UI/Editor/Text/EditorTextLayout.h"
+#include "UI/Editor/Text/TextAnnotationLayout.h"
 #include "UI/Editor/Text/TextBoxMetrics.h"
 
 #include <algorithm>
@@ -122,12 +122,10 @@ QFont EditorState::font(const EditorTextStyle& style) { return EditorFontResolve
 
 QSizeF EditorState::measuredTextLayoutSize(const EditorAnnotation& annotation, const QRectF& imageRect)
 {
-    const EditorTextStyle style =
-        previewScaledTextStyle(annotation.textStyle.value_or(m_inlineTextDraftStyle), imageRect);
-    const QString text = style.preparedText(annotation.text.value_or(TextBoxMetrics::placeholderText()));
-    const double storedWidth = std::abs(annotation.end.x() - annotation.start.x()) * imageRect.width();
-    const double width = TextBoxMetrics::boxWidth(storedWidth, imageRect.width());
-    return EditorTextLayout(text, font(style), style.alignment, width).boxSize();
+    // Laid out in image points and scaled, as the canvas draws it.
+    const EditorTextStyle style = annotation.textStyle.value_or(m_inlineTextDraftStyle);
+    const double scale = TextBoxMetrics::layoutScale(style, previewScaledTextStyle(style, imageRect));
+    return TextAnnotationLayout(annotation, style, imageRect.width(), scale).boxSize();
 }
 
 QRectF EditorState::normalizedTextBoxRect(const EditorAnnotation& annotation, const QRectF& imageRect)

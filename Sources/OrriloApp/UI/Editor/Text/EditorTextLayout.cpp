@@ -46,8 +46,9 @@ const QPaintDevice* EditorTextLayout::referenceDevice()
     return &device;
 }
 
-EditorTextLayout::EditorTextLayout(const QString& text, const QFont& font, EditorTextAlignment alignment, double width)
-    : m_layout(withLineSeparators(text), font, referenceDevice()), m_width(width)
+EditorTextLayout::EditorTextLayout(const QString& text, const QFont& font, EditorTextAlignment alignment, double width,
+                                   double scale)
+    : m_layout(withLineSeparators(text), font, referenceDevice()), m_width(width), m_scale(scale > 0 ? scale : 1)
 {
     QTextOption option(horizontalAlignment(alignment));
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -57,12 +58,12 @@ EditorTextLayout::EditorTextLayout(const QString& text, const QFont& font, Edito
     m_layout.beginLayout();
     for (QTextLine line = m_layout.createLine(); line.isValid(); line = m_layout.createLine()) {
         line.setLeadingIncluded(true);
-        line.setLineWidth(width);
+        line.setLineWidth(width / m_scale);
         line.setPosition(QPointF(0, y));
         y += line.height();
     }
     m_layout.endLayout();
-    m_height = std::ceil(y);
+    m_height = std::ceil(y * m_scale);
 }
 
 QSizeF EditorTextLayout::boxSize() const { return QSizeF(m_width, std::max(m_height, TextBoxMetrics::minimumHeight)); }
@@ -71,6 +72,8 @@ void EditorTextLayout::draw(QPainter& painter, const QPointF& topLeft, const QCo
 {
     painter.save();
     painter.setPen(color);
-    m_layout.draw(&painter, topLeft);
+    painter.translate(topLeft);
+    painter.scale(m_scale, m_scale);
+    m_layout.draw(&painter, QPointF(0, 0));
     painter.restore();
 }

@@ -16,10 +16,16 @@ class QPaintDevice;
 // (inside a word where a word alone is too wide) and aligned as the style says. The layout is made
 // for a 72-dpi device, so font points are logical pixels; drawing it on any painter keeps the
 // measured geometry.
+//
+// With a `scale`, the font's points are laid out in a box `width / scale` wide and measured and
+// drawn `scale` times as large: text laid out in image points shows on the canvas with the line
+// breaks of the rendered image, which a font sized for the canvas would not keep (glyph advances do
+// not grow in proportion to the size).
 class EditorTextLayout
 {
 public:
-    EditorTextLayout(const QString& text, const QFont& font, EditorTextAlignment alignment, double width);
+    EditorTextLayout(const QString& text, const QFont& font, EditorTextAlignment alignment, double width,
+                     double scale = 1);
     EditorTextLayout(const EditorTextLayout&) = delete;
     EditorTextLayout& operator=(const EditorTextLayout&) = delete;
 
@@ -37,5 +43,6 @@ public:
 private:
     QTextLayout m_layout;
     double m_width = 0;
+    double m_scale = 1;
     double m_height = 0;
 };

@@ -42,4 +42,11 @@ EditorTextStyle previewScaledStyle(const EditorTextStyle& style, const QRectF& i
     return scaled;
 }
 
+double layoutScale(const EditorTextStyle& style, const EditorTextStyle& scaledStyle)
+{
+    // A size that is not positive is drawn at 1 point (see EditorFontResolver).
+    const double own = style.fontSize > 0 ? style.fontSize : 1;
+    return scaledStyle.fontSize / own;
+}
+
 } // namespace TextBoxMetrics

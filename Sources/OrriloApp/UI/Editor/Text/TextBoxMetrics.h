@@ -24,5 +24,8 @@ std::optional<double> displayScale(const QRectF& imageRect, const std::optional<
 // The style with its size scaled to the canvas (unscaled without a scale), at least 1.
 EditorTextStyle previewScaledStyle(const EditorTextStyle& style, const QRectF& imageRect,
                                    const std::optional<QSizeF>& imageSize);
+// How much larger the scaled style's text is than the style's own: the canvas lays text out in the
+// style's points and draws it this many times as large.
+double layoutScale(const EditorTextStyle& style, const EditorTextStyle& scaledStyle);
 
 } // namespace TextBoxMetrics

@@ -22,10 +22,9 @@ constexpr double animationSeconds = 0.14;
 constexpr qreal cornerRadius = 9;
 constexpr qreal horizontalInset = 12;
 constexpr qreal verticalInset = 7;
-constexpr qreal fontSize = 11.5;
 constexpr qreal glyphSpacing = 5;
 
-QFont titleFont() { return IslandFont::system(fontSize, QFont::DemiBold); }
+QFont titleFont(qreal fontSize) { return IslandFont::system(fontSize, QFont::DemiBold); }
 
 QColor withOpacity(QColor color, double opacity)
 {
@@ -37,7 +36,7 @@ QColor withOpacity(QColor color, double opacity)
 
 QString FolderAccessButton::title() { return QCoreApplication::translate("Island", "Allow Access"); }
 
-QString FolderAccessButton::tooltip() { return QStringLiteral("Open Privacy settings and re-check folder access"); }
+QString FolderAccessButton::tooltip() { return QStringLiteral("Re-check folder access"); }
 
 FolderAccessButton::FolderAccessButton(std::function<void()> action, QWidget* parent)
     : QWidget(parent), m_action(std::move(action))
@@ -67,14 +66,23 @@ double FolderAccessButton::scale(bool hovering, bool pressed)
     return hovering ? 1.02 : 1.0;
 }
 
-QSizeF FolderAccessButton::bodySize()
+void FolderAccessButton::setFontSize(qreal fontSize)
 {
-    const QFontMetricsF metrics(titleFont());
+    if (fontSize == m_fontSize)
+        return;
+    m_fontSize = fontSize;
+    updateGeometry();
+    update();
+}
+
+QSizeF FolderAccessButton::bodySize(qreal fontSize)
+{
+    const QFontMetricsF metrics(titleFont(fontSize));
     return QSizeF(std::ceil(fontSize + glyphSpacing + metrics.horizontalAdvance(title()) + 2 * horizontalInset),
                   std::ceil(std::max(metrics.height(), fontSize) + 2 * verticalInset));
 }
 
-QSize FolderAccessButton::sizeHint() const { return (bodySize() + QSizeF(2 * margin, 2 * margin)).toSize(); }
+QSize FolderAccessButton::sizeHint() const { return (bodySize(m_fontSize) + QSizeF(2 * margin, 2 * margin)).toSize(); }
 
 void FolderAccessButton::paintEvent(QPaintEvent*)
 {
@@ -94,17 +102,17 @@ void FolderAccessButton::paintEvent(QPaintEvent*)
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(ContinuousRoundedRect::path(bounds.adjusted(0.4, 0.4, -0.4, -0.4), cornerRadius - 0.4));
 
-    const QFont font = titleFont();
+    const QFont font = titleFont(m_fontSize);
     const QFontMetricsF metrics(font);
     const QColor color = withOpacity(m_tokens.textPrimary, 0.96);
-    const qreal contentWidth = fontSize + glyphSpacing + metrics.horizontalAdvance(title());
+    const qreal contentWidth = m_fontSize + glyphSpacing + metrics.horizontalAdvance(title());
     const qreal left = bounds.center().x() - contentWidth / 2;
-    const QRectF glyph(left, bounds.center().y() - fontSize / 2, fontSize, fontSize);
+    const QRectF glyph(left, bounds.center().y() - m_fontSize / 2, m_fontSize, m_fontSize);
     SymbolImage::paint(painter, QStringLiteral("arrow.up.right.square"), glyph, color, SymbolImage::Weight::semibold);
     painter.setFont(font);
     painter.setPen(color);
     const qreal baseline = bounds.center().y() + (metrics.ascent() - metrics.descent()) / 2;
-    painter.drawText(QPointF(left + fontSize + glyphSpacing, baseline), title());
+    painter.drawText(QPointF(left + m_fontSize + glyphSpacing, baseline), title());
 }
 
 void FolderAccessButton::animateLook()

@@ -16,13 +16,17 @@ class FolderAccessButton : public QWidget
 public:
     static QString title();
     static QString tooltip();
-    // The button's visible body; the widget adds a margin around it for its hover growth.
-    static QSizeF bodySize();
+    static constexpr qreal defaultFontSize = 11.5;
+    // The button's visible body with its title at `fontSize`; the widget adds a margin around it
+    // for its hover growth.
+    static QSizeF bodySize(qreal fontSize = defaultFontSize);
     static constexpr qreal margin = 2;
 
     explicit FolderAccessButton(std::function<void()> action, QWidget* parent = nullptr);
 
     void setTokens(const IslandThemeTokens& tokens);
+    // A small card may draw the title smaller.
+    void setFontSize(qreal fontSize);
     bool isHovering() const { return m_isHovering; }
     bool isPressed() const { return m_isPressed; }
     // 0.98 while pressed, else 1.02 while hovered, else 1.
@@ -43,6 +47,7 @@ private:
 
     std::function<void()> m_action;
     IslandThemeTokens m_tokens;
+    qreal m_fontSize = defaultFontSize;
     bool m_isHovering = false;
     bool m_isPressed = false;
     AnimatedValue m_scale{1.0};

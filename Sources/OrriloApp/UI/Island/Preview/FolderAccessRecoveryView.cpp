@@ -13,16 +13,16 @@
 #include <QTextLayout>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
-constexpr qreal glyphSize = 21;
 constexpr qreal cardCornerRadius = 14;
 constexpr qreal buttonMargin = FolderAccessButton::margin;
 
-QFont titleFont() { return IslandFont::system(13, QFont::DemiBold); }
-QFont explanationFont() { return IslandFont::system(11); }
-QFont pathFont() { return IslandFont::system(10); }
+QFont titleFont(qreal size) { return IslandFont::system(size, QFont::DemiBold); }
+QFont explanationFont(qreal size) { return IslandFont::system(size); }
+QFont pathFont(qreal size) { return IslandFont::system(size); }
 
 QColor withOpacity(QColor color, double opacity)
 {
@@ -30,22 +30,34 @@ QColor withOpacity(QColor color, double opacity)
     return color;
 }
 
-// What to show, from the whole card down to what a small preview can hold. A sentence is never
-// cut to a single line: the explanation shows on two lines or more, or not at all.
-struct Variant
+// The card's own sizes, and how far they may give: spacing first, from the card's own down to the
+// tightest; then the type, each size scaled down to no less than the smallest.
+struct Spacing
+{
+    qreal between;
+    qreal horizontal;
+    qreal vertical;
+};
+constexpr Spacing spacings[] = {{8, 14, 12}, {7, 12, 10}, {6, 10, 8}, {5, 8, 6},
+                                {4, 6, 5},   {3, 5, 4},   {3, 4, 3},  {3, 3, 3}};
+constexpr qreal typeScales[] = {1.0, 0.95, 0.9, 0.85, 0.8, 0.75, 0.7};
+constexpr qreal glyphFontSize = 21;
+constexpr qreal titleFontSize = 13;
+constexpr qreal explanationFontSize = 11;
+constexpr qreal pathFontSize = 10;
+
+qreal scaled(qreal size, qreal scale)
+{
+    return std::max(FolderAccessRecoveryView::smallestFontSize, std::round(size * scale * 2) / 2);
+}
+
+// What the card holds besides title, explanation and button: the glyph goes first, then the path.
+struct Extras
 {
     bool glyph;
-    int lines;
     bool path;
-    qreal spacing;
-    qreal horizontalInset;
-    qreal verticalInset;
 };
-
-constexpr Variant variants[] = {
-    {true, 3, true, 8, 14, 12},  {true, 2, true, 8, 14, 12},  {false, 3, true, 6, 12, 10},
-    {false, 2, true, 5, 12, 10}, {false, 0, true, 5, 10, 10}, {false, 0, false, 5, 10, 8},
-};
+constexpr Extras extras[] = {{true, true}, {false, true}, {false, false}};
 
 } // namespace
 
@@ -80,25 +92,19 @@ void FolderAccessRecoveryView::setTokens(const IslandThemeTokens& tokens)
     update();
 }
 
-QStringList FolderAccessRecoveryView::explanationLines(qreal width, int maximumLines)
+QStringList FolderAccessRecoveryView::explanationLines(qreal width, qreal fontSize)
 {
     QStringList lines;
-    if (maximumLines <= 0 || width <= 0)
+    if (width <= 0)
         return lines;
     const QString text = explanationText();
-    QTextLayout layout(text, explanationFont());
+    QTextLayout layout(text, explanationFont(fontSize));
     QTextOption option(Qt::AlignHCenter);
-    option.setWrapMode(QTextOption::WordWrap);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
-        if (lines.size() == maximumLines - 1) {
-            // The last allowed line takes the rest of the text, shortened.
-            const QString rest = text.mid(line.textStart()).trimmed();
-            lines.append(QFontMetricsF(explanationFont()).elidedText(rest, Qt::ElideRight, width));
-            break;
-        }
         lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
     }
     layout.endLayout();
@@ -107,57 +113,72 @@ QStringList FolderAccessRecoveryView::explanationLines(qreal width, int maximumL
 
 FolderAccessRecoveryView::Layout FolderAccessRecoveryView::layoutFor(const QSizeF& available, const QString& folderPath)
 {
-    const QSizeF buttonSize = FolderAccessButton::bodySize();
-    const qreal titleHeight = QFontMetricsF(titleFont()).height();
-    const qreal lineHeight = QFontMetricsF(explanationFont()).lineSpacing();
-    const qreal pathHeight = QFontMetricsF(pathFont()).height();
+    // The layout at one choice of extras, type and spacing; none when it does not fit.
+    const auto attempt = [&](const Extras& extra, qreal scale, const Spacing& spacing,
+                             bool mustFit) -> std::optional<Layout> {
+        Layout layout;
+        layout.showsGlyph = extra.glyph;
+        layout.showsPath = extra.path && !folderPath.isEmpty();
+        layout.spacing = spacing.between;
+        layout.horizontalInset = spacing.horizontal;
+        layout.verticalInset = spacing.vertical;
+        layout.glyphSize = scaled(glyphFontSize, scale);
+        layout.titleFontSize = scaled(titleFontSize, scale);
+        layout.explanationFontSize = scaled(explanationFontSize, scale);
+        layout.buttonFontSize = scaled(FolderAccessButton::defaultFontSize, scale);
+        layout.pathFontSize = scaled(pathFontSize, scale);
 
-    Layout layout;
-    for (const Variant& variant : variants) {
-        const qreal contentWidth = std::max(available.width() - 2 * variant.horizontalInset, 0.0);
-        const int neededLines = int(explanationLines(contentWidth, 3).size());
-        const int lines = std::min(variant.lines, neededLines);
-        const bool path = variant.path && !folderPath.isEmpty();
+        const qreal contentWidth = std::max(available.width() - 2 * spacing.horizontal, 0.0);
+        const QFontMetricsF title(titleFont(layout.titleFontSize));
+        const QSizeF buttonSize = FolderAccessButton::bodySize(layout.buttonFontSize);
+        const QStringList lines = explanationLines(contentWidth, layout.explanationFontSize);
+        layout.explanationLines = int(lines.size());
+        const qreal lineHeight = QFontMetricsF(explanationFont(layout.explanationFontSize)).lineSpacing();
+        const qreal pathHeight = QFontMetricsF(pathFont(layout.pathFontSize)).height();
+
         QList<qreal> pieces;
-        if (variant.glyph)
-            pieces.append(glyphSize);
-        pieces.append(titleHeight);
-        if (lines > 0)
-            pieces.append(lines * lineHeight);
+        if (layout.showsGlyph)
+            pieces.append(layout.glyphSize);
+        pieces.append(title.height());
+        pieces.append(lines.size() * lineHeight);
         pieces.append(buttonSize.height());
-        if (path)
+        if (layout.showsPath)
             pieces.append(pathHeight);
-        qreal height = 2 * variant.verticalInset + variant.spacing * (pieces.size() - 1);
+        qreal height = 2 * spacing.vertical + spacing.between * (pieces.size() - 1);
         for (qreal piece : pieces)
             height += piece;
-        const bool last = &variant == &variants[std::size(variants) - 1];
-        if (height > available.height() && !last)
-            continue;
+        const bool fits = height <= available.height() && lines.size() <= maximumExplanationLines
+                          && title.horizontalAdvance(titleText()) <= contentWidth && buttonSize.width() <= contentWidth;
+        if (!fits && mustFit)
+            return std::nullopt;
 
-        layout.showsGlyph = variant.glyph;
-        layout.explanationLines = lines;
-        layout.showsPath = path;
         layout.card = QRectF(0, (available.height() - height) / 2, available.width(), height);
-        qreal y = layout.card.top() + variant.verticalInset;
-        const qreal left = variant.horizontalInset;
+        qreal y = layout.card.top() + spacing.vertical;
         auto take = [&](qreal pieceHeight) {
-            const QRectF piece(left, y, contentWidth, pieceHeight);
-            y += pieceHeight + variant.spacing;
+            const QRectF piece(spacing.horizontal, y, contentWidth, pieceHeight);
+            y += pieceHeight + spacing.between;
             return piece;
         };
-        if (variant.glyph)
-            layout.glyph = take(glyphSize);
-        layout.title = take(titleHeight);
-        if (lines > 0)
-            layout.explanation = take(lines * lineHeight);
+        if (layout.showsGlyph)
+            layout.glyph = take(layout.glyphSize);
+        layout.title = take(title.height());
+        layout.explanation = take(lines.size() * lineHeight);
         const QRectF buttonRow = take(buttonSize.height());
         layout.button = QRectF(buttonRow.center().x() - buttonSize.width() / 2, buttonRow.top(), buttonSize.width(),
                                buttonSize.height());
-        if (path)
+        if (layout.showsPath)
             layout.path = take(pathHeight);
-        break;
-    }
-    return layout;
+        return layout;
+    };
+
+    for (const Extras& extra : extras)
+        for (const qreal scale : typeScales)
+            for (const Spacing& spacing : spacings)
+                if (const auto layout = attempt(extra, scale, spacing, true))
+                    return *layout;
+    // Nothing fits: the essentials at their smallest, centred on the space.
+    return *attempt(extras[std::size(extras) - 1], typeScales[std::size(typeScales) - 1],
+                    spacings[std::size(spacings) - 1], false);
 }
 
 void FolderAccessRecoveryView::resizeEvent(QResizeEvent* event)
@@ -169,6 +190,7 @@ void FolderAccessRecoveryView::resizeEvent(QResizeEvent* event)
 void FolderAccessRecoveryView::relayout()
 {
     m_layout = layoutFor(QSizeF(size()), m_folderPath);
+    m_button->setFontSize(m_layout.buttonFontSize);
     m_button->setGeometry(
         m_layout.button.adjusted(-buttonMargin, -buttonMargin, buttonMargin, buttonMargin).toAlignedRect());
     update();
@@ -190,34 +212,31 @@ void FolderAccessRecoveryView::paintEvent(QPaintEvent*)
     painter.drawPath(ContinuousRoundedRect::path(m_layout.card.adjusted(0.4, 0.4, -0.4, -0.4), cardCornerRadius));
 
     if (m_layout.showsGlyph) {
-        const QRectF glyph(m_layout.glyph.center() - QPointF(glyphSize / 2, glyphSize / 2),
-                           QSizeF(glyphSize, glyphSize));
+        const qreal size = m_layout.glyphSize;
+        const QRectF glyph(m_layout.glyph.center() - QPointF(size / 2, size / 2), QSizeF(size, size));
         SymbolImage::paint(painter, QStringLiteral("lock.shield"), glyph, withOpacity(m_tokens.iconSecondary, 0.88),
                            SymbolImage::Weight::medium);
     }
     painter.setLayoutDirection(Qt::LeftToRight);
-    painter.setFont(titleFont());
+    painter.setFont(titleFont(m_layout.titleFontSize));
     painter.setPen(withOpacity(m_tokens.textPrimary, 0.92));
-    painter.drawText(m_layout.title, Qt::AlignHCenter | Qt::AlignVCenter,
-                     QFontMetricsF(titleFont()).elidedText(titleText(), Qt::ElideRight, m_layout.title.width()));
+    painter.drawText(m_layout.title, Qt::AlignHCenter | Qt::AlignVCenter, titleText());
 
-    if (m_layout.explanationLines > 0) {
-        painter.setFont(explanationFont());
-        painter.setPen(withOpacity(m_tokens.textSecondary, 0.9));
-        const qreal lineHeight = QFontMetricsF(explanationFont()).lineSpacing();
-        const QStringList lines = explanationLines(m_layout.explanation.width(), m_layout.explanationLines);
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            const QRectF line(m_layout.explanation.left(), m_layout.explanation.top() + i * lineHeight,
-                              m_layout.explanation.width(), lineHeight);
-            painter.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter, lines[i]);
-        }
+    painter.setFont(explanationFont(m_layout.explanationFontSize));
+    painter.setPen(withOpacity(m_tokens.textSecondary, 0.9));
+    const qreal lineHeight = QFontMetricsF(explanationFont(m_layout.explanationFontSize)).lineSpacing();
+    const QStringList lines = explanationLines(m_layout.explanation.width(), m_layout.explanationFontSize);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QRectF line(m_layout.explanation.left(), m_layout.explanation.top() + i * lineHeight,
+                          m_layout.explanation.width(), lineHeight);
+        painter.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter, lines[i]);
     }
     if (m_layout.showsPath) {
-        painter.setFont(pathFont());
+        const QFont font = pathFont(m_layout.pathFontSize);
+        painter.setFont(font);
         painter.setPen(withOpacity(m_tokens.textSecondary, 0.76));
-        painter.drawText(
-            m_layout.path, Qt::AlignHCenter | Qt::AlignVCenter,
-            QFontMetricsF(pathFont())
-                .elidedText(FileNameDisplay::singleLine(m_folderPath), Qt::ElideMiddle, m_layout.path.width()));
+        painter.drawText(m_layout.path, Qt::AlignHCenter | Qt::AlignVCenter,
+                         QFontMetricsF(font).elidedText(FileNameDisplay::singleLine(m_folderPath), Qt::ElideMiddle,
+                                                        m_layout.path.width()));
     }
 }

@@ -11,19 +11,33 @@
 class FolderAccessButton;
 
 // The card that takes the preview's place when the screenshot folder cannot be read: a lock
-// glyph, a title, a short explanation, the "Allow Access" button and the folder's path. Where the
-// preview is too small for all of it, the glyph, then explanation lines, then the path give way,
-// so the title and the button always show whole.
+// glyph, a title, a short explanation, the "Allow Access" button and the folder's path. The title,
+// the whole explanation and the button always show: where the preview is small, the spacing and
+// then the type shrink (to no less than 3 and 9 points); only where that is not enough does the
+// glyph give way, then the path.
 class FolderAccessRecoveryView : public QWidget
 {
     Q_OBJECT
 
 public:
+    static constexpr qreal smallestFontSize = 9;
+    static constexpr qreal smallestSpacing = 3;
+    static constexpr int maximumExplanationLines = 3;
+
     struct Layout
     {
         bool showsGlyph = false;
         int explanationLines = 0;
         bool showsPath = false;
+        // Between the rows, and around them inside the card.
+        qreal spacing = 0;
+        qreal horizontalInset = 0;
+        qreal verticalInset = 0;
+        qreal glyphSize = 0;
+        qreal titleFontSize = 0;
+        qreal explanationFontSize = 0;
+        qreal buttonFontSize = 0;
+        qreal pathFontSize = 0;
         QRectF card;
         QRectF glyph;
         QRectF title;
@@ -43,11 +57,10 @@ public:
     QString folderPath() const { return m_folderPath; }
     FolderAccessButton* button() const { return m_button; }
 
-    // Where everything goes in a space of `available` points.
+    // Where everything goes in a space of `available` points, and at which sizes.
     static Layout layoutFor(const QSizeF& available, const QString& folderPath);
-    // The explanation broken into the lines it takes at `width`; the last of `maximumLines`
-    // ends with an ellipsis when the text goes on.
-    static QStringList explanationLines(qreal width, int maximumLines);
+    // The whole explanation broken into the lines it takes at `width`.
+    static QStringList explanationLines(qreal width, qreal fontSize);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

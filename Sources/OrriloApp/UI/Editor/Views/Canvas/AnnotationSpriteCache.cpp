@@ -1,6 +1,7 @@
 #include "UI/Editor/Views/Canvas/AnnotationSpriteCache.h"
 
 #include "UI/Editor/Geometry/CanvasLayout.h"
+#include "UI/Editor/Geometry/RectGeometry.h"
 #include "UI/Editor/Views/Canvas/CanvasAnnotationPainter.h"
 #include "UI/Editor/Views/Canvas/CanvasTextBox.h"
 #include "UI/Editor/Views/Canvas/SelectionOverlayPainter.h"
@@ -78,7 +79,7 @@ QRectF AnnotationSpriteCache::drawnBounds(const EditorAnnotation& annotation, co
                         .normalized();
     if (annotation.points) {
         for (const QPointF& point : *annotation.points)
-            bounds |= QRectF(CanvasLayout::canvasPoint(point, imageRect), QSizeF(0, 0));
+            bounds = RectGeometry::including(bounds, CanvasLayout::canvasPoint(point, imageRect));
     }
     // Strokes are in canvas points; a right-angled miter reaches under a width out, an arrow's head
     // its length.
@@ -94,7 +95,7 @@ QRectF AnnotationSpriteCache::markBounds(const EditorAnnotation& annotation, con
     QRectF bounds = SelectionOverlayPainter::outlineRect(annotation, imageRect, context);
     if (handles) {
         for (const QPointF& centre : SelectionOverlayPainter::handleCentres(annotation, imageRect, context))
-            bounds |= QRectF(centre, QSizeF(0, 0));
+            bounds = RectGeometry::including(bounds, centre);
     }
     const double reach = markReach + slack;
     return bounds.adjusted(-reach, -reach, reach, reach);

@@ -46,6 +46,19 @@ void EditorCanvasView::refresh()
     update();
 }
 
+bool EditorCanvasView::syncScreenshot()
+{
+    std::optional<LoadedImage> current = m_state.screenshotImage();
+    const bool same = current.has_value() == m_screenshot.has_value()
+                      && (!current || current->image.cacheKey() == m_screenshot->image.cacheKey());
+    if (same)
+        return false;
+    m_screenshot = std::move(current);
+    layoutCanvas();
+    placeTextBox();
+    return true;
+}
+
 void EditorCanvasView::layoutCanvas()
 {
     // Also keeps the two values that the editor's panning and its monitors' drags read.
@@ -106,6 +119,8 @@ CanvasStage EditorCanvasView::stageFor(double devicePixelRatio) const
 
 void EditorCanvasView::paintEvent(QPaintEvent*)
 {
+    // Every redraw reads the file: a screenshot that went away and came back shows again at once.
+    syncScreenshot();
     QPainter painter(this);
     const double dpr = painter.device()->devicePixelRatioF();
     painter.drawImage(QPointF(0, 0), m_stageRenderer.image(stageFor(dpr)));

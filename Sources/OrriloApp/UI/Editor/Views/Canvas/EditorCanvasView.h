@@ -63,6 +63,9 @@ protected:
 
 private:
     void refresh();
+    // Reads the screenshot anew (decoding only a changed file) and lays the canvas out again when
+    // the picture changed; true then.
+    bool syncScreenshot();
     void layoutCanvas();
     void placeTextBox();
     CanvasStage stageFor(double devicePixelRatio) const;

@@ -3,6 +3,7 @@
 #include "UI/Common/AppTooltip.h"
 #include "UI/Editor/Views/Inspector/InspectorCheckBox.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSlider>
@@ -27,6 +28,7 @@ InspectorSettingRow::InspectorSettingRow(const QString& title, std::function<dou
     m_title->setFixedWidth(titleWidth);
     m_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     row->addWidget(m_title, 0, Qt::AlignVCenter);
+    keepTitleColour();
 
     m_slider = new QSlider(Qt::Horizontal, this);
     m_slider->setObjectName(title);
@@ -55,6 +57,21 @@ int InspectorSettingRow::positionOf(double value) const
         return 0;
     const double fraction = std::clamp((value - m_minimum) / (m_maximum - m_minimum), 0.0, 1.0);
     return int(std::lround(fraction * sliderSteps));
+}
+
+void InspectorSettingRow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        keepTitleColour();
+}
+
+void InspectorSettingRow::keepTitleColour()
+{
+    QPalette titlePalette = m_title->palette();
+    titlePalette.setColor(QPalette::Disabled, QPalette::WindowText,
+                          palette().color(QPalette::Active, QPalette::WindowText));
+    m_title->setPalette(titlePalette);
 }
 
 void InspectorSettingRow::refresh()

@@ -31,7 +31,14 @@ public:
     // Shows the stored value.
     void refresh();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The title keeps the normal label colour when the row is disabled: the faded group around it
+    // is the only dimming.
+    void keepTitleColour();
+
     std::function<double()> m_read;
     std::function<void(double)> m_write;
     double m_minimum;

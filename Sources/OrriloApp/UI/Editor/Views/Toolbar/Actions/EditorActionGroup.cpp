@@ -77,6 +77,8 @@ QString EditorActionGroup::tooltip(Action action)
     return {};
 }
 
+QString EditorActionGroup::imageTooLargeText() { return QStringLiteral("Image too large to edit"); }
+
 EditorActionGroup::EditorActionGroup(EditorState& state, QWidget* parent) : QWidget(parent), m_state(state)
 {
     setObjectName(QStringLiteral("EditorActionGroup"));
@@ -117,7 +119,7 @@ EditorActionGroup::EditorActionGroup(EditorState& state, QWidget* parent) : QWid
     connect(m_statusAnimation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { m_statusFade->setOpacity(value.toDouble()); });
     connect(m_statusAnimation, &QVariantAnimation::finished, this, [this] {
-        if (!m_state.saveMessage())
+        if (!m_state.saveMessage() && !m_state.isScreenshotTooLarge())
             m_statusLabel->hide();
     });
     row->addWidget(m_statusLabel, 0, Qt::AlignVCenter);
@@ -178,6 +180,8 @@ void EditorActionGroup::refresh()
     m_zoomLabel->setText(m_state.zoomPercentageLabel());
     if (const std::optional<QString> message = m_state.saveMessage())
         showStatus(*message);
+    else if (m_state.isScreenshotTooLarge())
+        showStatus(imageTooLargeText());
     else if (m_statusLabel->isVisible() && m_statusAnimation->state() != QAbstractAnimation::Running)
         fadeOutStatus();
     syncRenamePopover();

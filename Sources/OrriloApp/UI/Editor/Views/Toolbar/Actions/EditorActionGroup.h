@@ -12,7 +12,8 @@ class ToolbarIconButton;
 
 // The last group of the editor toolbar: undo and redo, zoom out, the zoom percentage and zoom in,
 // the background inspector switch, rename (with its popover), share and download, then the status
-// text of the latest rename, download or crop. It owns no state: every redraw follows the editor's.
+// text of the latest rename, download or crop, or that the image is too large to edit. It owns no state: every redraw
+// follows the editor's.
 class EditorActionGroup : public QWidget
 {
     Q_OBJECT
@@ -35,6 +36,9 @@ public:
 
     static QString symbolName(Action action);
     static QString tooltip(Action action);
+    // Shown, in red, for as long as the open file is an image beyond the decode limit (between the
+    // status texts of rename, download and crop).
+    static QString imageTooLargeText();
 
 private:
     void press(Action action);
