@@ -16,8 +16,6 @@ namespace {
 constexpr qreal cornerRadius = 10;
 constexpr qreal arrowHalfWidth = 9;
 
-bool darkPalette() { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; }
-
 } // namespace
 
 PopoverWindow::PopoverWindow(QWidget* parent)
@@ -84,7 +82,8 @@ void PopoverWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool dark = darkPalette();
+    // The window's own palette: the application's unless the popover's owner gives it its look.
+    const bool dark = palette().color(QPalette::Window).lightness() < 128;
     painter.setPen(QPen(m_border.value_or(dark ? QColor(255, 255, 255, 46) : QColor(0, 0, 0, 40)), 1));
     painter.setBrush(m_fill.value_or(dark ? QColor(44, 44, 46, 250) : QColor(246, 246, 246, 252)));
     painter.drawPath(outline());

@@ -3,6 +3,7 @@
 #include "ImageLoader.h"
 #include "Workspace.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -83,8 +84,10 @@ void QuickLookPanel::showCurrentItem()
 
 void QuickLookPanel::makeKeyAndOrderFront()
 {
-    if (!isVisible())
+    if (!isVisible()) {
         placeOnScreen();
+        m_previousKeyWindow = QApplication::activeWindow();
+    }
     show();
     raise();
     activateWindow();
@@ -104,7 +107,16 @@ void QuickLookPanel::placeOnScreen()
     move(available.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
-void QuickLookPanel::orderOut() { hide(); }
+void QuickLookPanel::orderOut()
+{
+    const bool wasKey = isVisible() && isActiveWindow();
+    hide();
+    // As the desktop gave the keyboard to the panel, it takes it back to the window that had it;
+    // a window manager would otherwise leave it with no window at all.
+    if (wasKey && m_previousKeyWindow && m_previousKeyWindow != this && m_previousKeyWindow->isVisible())
+        m_previousKeyWindow->activateWindow();
+    m_previousKeyWindow = nullptr;
+}
 
 bool QuickLookPanel::isPanelVisible() const { return isVisible(); }
 

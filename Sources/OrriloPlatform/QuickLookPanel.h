@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -55,4 +56,6 @@ private:
     QImage m_image;
     QSizeF m_imagePointSize;
     QIcon m_icon;
+    // The window that had the keyboard when the panel opened.
+    QPointer<QWidget> m_previousKeyWindow;
 };

@@ -1,34 +1,53 @@
 #include "StatusItem.h"
 
 #include "StatusItemWindow.h"
+#include "StatusNotifierHostMonitor.h"
+#include "StatusNotifierItem.h"
+#include "TrayIconImage.h"
+#include "TrayIconWindow.h"
 
+#include <QCoreApplication>
 #include <QCursor>
-#include <QIcon>
 #include <QPainter>
-#include <QPixmap>
-#include <QSystemTrayIcon>
 
-#include <algorithm>
-#include <cmath>
-
-StatusItem::StatusItem(bool allowSystemTray, QObject* parent) : QObject(parent), m_allowSystemTray(allowSystemTray)
+StatusItem::StatusItem(bool allowSystemTray, QDBusConnection bus, QObject* parent)
+    : QObject(parent), m_allowSystemTray(allowSystemTray), m_bus(std::move(bus))
 {
-    usePresentation(m_allowSystemTray && QSystemTrayIcon::isSystemTrayAvailable() ? Presentation::systemTray
-                                                                                  : Presentation::itemWindow);
+    if (m_allowSystemTray) {
+        m_notifierHosts = new StatusNotifierHostMonitor(m_bus, this);
+        connect(m_notifierHosts, &StatusNotifierHostMonitor::changed, this, [this] {
+            if (m_shown)
+                updatePresentation();
+        });
+    }
+    usePresentation(availablePresentation());
 }
 
 StatusItem::~StatusItem()
 {
     delete m_window;
     delete m_trayIcon;
+    delete m_notifierItem;
 }
 
-bool StatusItem::hasButton() const { return m_trayIcon || m_window; }
+bool StatusItem::hasButton() const { return m_notifierItem || m_trayIcon || m_window; }
 
-QWidget* StatusItem::itemWindow() const { return m_window; }
+StatusNotifierItem* StatusItem::statusNotifierItem() const { return m_notifierItem; }
+
+TrayIconWindow* StatusItem::trayIconWindow() const { return m_trayIcon; }
+
+QWidget* StatusItem::itemWindow() const
+{
+    if (m_window)
+        return m_window;
+    return m_trayIcon;
+}
 
 void StatusItem::setImage(const QImage& image, bool isTemplate)
 {
+    // Redrawn only when it changes: a tray reads the icon again on every change.
+    if (image == m_image && isTemplate == m_isTemplate && m_title.isEmpty())
+        return;
     m_image = image;
     m_isTemplate = isTemplate;
     m_title.clear();
@@ -37,6 +56,8 @@ void StatusItem::setImage(const QImage& image, bool isTemplate)
 
 void StatusItem::setTitle(const QString& title, const QFont& font)
 {
+    if (m_image.isNull() && title == m_title && font == m_titleFont)
+        return;
     m_image = QImage();
     m_title = title;
     m_titleFont = font;
@@ -53,31 +74,84 @@ void StatusItem::setLength(qreal length)
 void StatusItem::setToolTip(const QString& toolTip)
 {
     m_toolTip = toolTip;
+    if (m_notifierItem)
+        m_notifierItem->setToolTip(toolTip);
     if (m_trayIcon)
         m_trayIcon->setToolTip(toolTip);
     if (m_window)
         m_window->setToolTip(toolTip);
 }
 
+StatusItem::Presentation StatusItem::availablePresentation() const
+{
+    if (m_allowSystemTray) {
+        if (m_notifierHosts && m_notifierHosts->isHostAvailable())
+            return Presentation::statusNotifierItem;
+        if (TrayIconWindow::trayManager())
+            return Presentation::trayIcon;
+    }
+    return Presentation::itemWindow;
+}
+
 void StatusItem::show()
 {
-    const bool trayAvailable = m_allowSystemTray && QSystemTrayIcon::isSystemTrayAvailable();
-    usePresentation(trayAvailable ? Presentation::systemTray : Presentation::itemWindow);
-    if (m_trayIcon && !m_trayIcon->isVisible())
-        m_trayIcon->show();
-    if (m_window) {
+    m_shown = true;
+    // A watcher that changed without a word is noticed at the next show.
+    if (m_notifierHosts)
+        m_notifierHosts->refresh();
+    updatePresentation();
+}
+
+void StatusItem::updatePresentation()
+{
+    const Presentation wanted = availablePresentation();
+    // A tray that has gone, or has been replaced by another: the icon starts over in the new one.
+    if (wanted == Presentation::trayIcon && m_trayIcon
+        && (m_trayIcon->isLost() || m_trayIcon->manager() != TrayIconWindow::trayManager()))
+        usePresentation(Presentation::none);
+    usePresentation(wanted);
+    if (m_shown)
+        showPresentation();
+}
+
+void StatusItem::showPresentation()
+{
+    switch (m_presentation) {
+    case Presentation::statusNotifierItem:
+        // A watcher that has started since the item last announced itself does not know it yet.
+        if (m_notifierItem && m_notifierHosts->watcherOwner() != m_registeredWatcher) {
+            m_registeredWatcher = m_notifierHosts->watcherOwner();
+            m_notifierItem->registerWithWatcher();
+        }
+        break;
+    case Presentation::trayIcon:
+        if (!m_trayIcon)
+            break;
+        m_trayIcon->setForeground(TrayIconWindow::trayForeground(m_trayIcon->manager()));
+        if (!m_trayIcon->isLost())
+            m_trayIcon->dock();
+        break;
+    case Presentation::itemWindow:
+        if (!m_window)
+            break;
         m_window->placeInCorner();
         if (!m_window->isVisible())
             m_window->show();
         m_window->raise();
+        break;
+    case Presentation::none:
+        break;
     }
 }
 
 bool StatusItem::isVisible() const
 {
     switch (m_presentation) {
-    case Presentation::systemTray:
-        return m_trayIcon && m_trayIcon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
+    case Presentation::statusNotifierItem:
+        return m_notifierItem && m_notifierItem->isExported() && m_notifierHosts->isHostAvailable();
+    case Presentation::trayIcon:
+        return m_trayIcon && m_trayIcon->isVisible() && !m_trayIcon->isLost()
+               && m_trayIcon->manager() == TrayIconWindow::trayManager();
     case Presentation::itemWindow:
         return m_window && m_window->isVisible() && !m_window->isMinimized();
     case Presentation::none:
@@ -88,13 +162,24 @@ bool StatusItem::isVisible() const
 
 QRect StatusItem::buttonScreenRect() const
 {
-    if (m_presentation == Presentation::itemWindow && m_window)
-        return m_window->frameGeometry();
-    if (m_presentation == Presentation::systemTray && m_trayIcon) {
-        const QRect geometry = m_trayIcon->geometry();
-        if (geometry.isValid() && !geometry.isEmpty())
-            return geometry;
-        return QRect(QCursor::pos() - QPoint(8, 8), QSize(16, 16));
+    switch (m_presentation) {
+    case Presentation::itemWindow:
+        return m_window ? m_window->frameGeometry() : QRect();
+    case Presentation::trayIcon:
+        if (m_trayIcon) {
+            const QRect geometry = m_trayIcon->globalGeometry();
+            if (geometry.isValid() && !geometry.isEmpty())
+                return geometry;
+        }
+        [[fallthrough]];
+    case Presentation::statusNotifierItem: {
+        const QPoint point = m_presentation == Presentation::statusNotifierItem && m_activationPoint
+                                 ? *m_activationPoint
+                                 : QCursor::pos();
+        return QRect(point - QPoint(8, 8), QSize(16, 16));
+    }
+    case Presentation::none:
+        break;
     }
     return {};
 }
@@ -104,79 +189,85 @@ void StatusItem::usePresentation(Presentation presentation)
     if (presentation == m_presentation)
         return;
     m_presentation = presentation;
-    if (presentation == Presentation::systemTray) {
-        delete m_window;
-        m_trayIcon = new QSystemTrayIcon(this);
-        connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
-                emit clicked();
-        });
-    } else {
-        delete m_trayIcon;
+    if (presentation != Presentation::statusNotifierItem) {
+        // At once: the next item takes the same object path on the bus.
+        delete m_notifierItem;
+        m_registeredWatcher.clear();
+    }
+    if (presentation != Presentation::trayIcon && m_trayIcon) {
+        // Later: the icon may be what reported its tray's departure.
+        m_trayIcon->hide();
+        m_trayIcon->deleteLater();
         m_trayIcon = nullptr;
+    }
+    if (presentation != Presentation::itemWindow)
+        delete m_window;
+
+    switch (presentation) {
+    case Presentation::statusNotifierItem:
+        m_notifierItem = new StatusNotifierItem(m_bus, QCoreApplication::applicationName(), this);
+        connect(m_notifierItem, &StatusNotifierItem::activated, this, [this](QPoint position) {
+            m_activationPoint = position;
+            emit clicked();
+        });
+        break;
+    case Presentation::trayIcon:
+        m_trayIcon = new TrayIconWindow(TrayIconWindow::trayManager());
+        connect(m_trayIcon, &TrayIconWindow::clicked, this, &StatusItem::clicked);
+        connect(m_trayIcon, &TrayIconWindow::pointerEntered, this, &StatusItem::pointerEntered);
+        connect(m_trayIcon, &TrayIconWindow::pointerExited, this, &StatusItem::pointerExited);
+        connect(m_trayIcon, &TrayIconWindow::dragEntered, this, &StatusItem::dragEntered);
+        connect(m_trayIcon, &TrayIconWindow::trayLost, this, &StatusItem::updatePresentation);
+        connect(m_trayIcon, &TrayIconWindow::docked, this, &StatusItem::presentationChanged);
+        break;
+    case Presentation::itemWindow:
         m_window = new StatusItemWindow;
         m_window->setLength(m_length);
         connect(m_window, &StatusItemWindow::clicked, this, &StatusItem::clicked);
         connect(m_window, &StatusItemWindow::pointerEntered, this, &StatusItem::pointerEntered);
         connect(m_window, &StatusItemWindow::pointerExited, this, &StatusItem::pointerExited);
         connect(m_window, &StatusItemWindow::dragEntered, this, &StatusItem::dragEntered);
+        break;
+    case Presentation::none:
+        break;
     }
     setToolTip(m_toolTip);
     applyAppearance();
+    if (presentation != Presentation::none)
+        emit presentationChanged();
 }
 
-QImage StatusItem::trayImage(const QImage& image, bool isTemplate)
+bool StatusItem::trayImageIsTemplate() const { return m_image.isNull() || m_isTemplate; }
+
+QImage StatusItem::trayImage() const
 {
-    if (image.isNull())
-        return image;
-    const qreal scale = image.devicePixelRatio();
-    const QSizeF size = image.deviceIndependentSize();
-    // Trays scale icons to their own square: leave room around the mark so it is not blown up.
-    const qreal side = std::max(size.width(), size.height()) + 5;
-    QImage canvas(QSize(int(std::ceil(side * scale)), int(std::ceil(side * scale))),
-                  QImage::Format_ARGB32_Premultiplied);
-    canvas.setDevicePixelRatio(scale);
-    canvas.fill(Qt::transparent);
-    QPainter painter(&canvas);
-    const QPointF origin((side - size.width()) / 2, (side - size.height()) / 2);
-    if (isTemplate) {
-        // Panels are dark or light: a light mark with a soft dark rim reads on both.
-        auto tint = [&image](const QColor& color) {
-            QImage copy = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            QPainter tinter(&copy);
-            tinter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            tinter.fillRect(copy.rect(), color);
-            return copy;
-        };
-        const QImage rim = tint(QColor(0, 0, 0, 110));
-        for (const QPointF shift : {QPointF(-0.6, 0), QPointF(0.6, 0), QPointF(0, -0.6), QPointF(0, 0.6)})
-            painter.drawImage(QRectF(origin + shift, size), rim);
-        painter.drawImage(QRectF(origin, size), tint(QColor(244, 244, 244)));
-    } else {
-        painter.drawImage(QRectF(origin, size), image);
-    }
-    return canvas;
+    if (!m_image.isNull())
+        return m_image;
+    if (m_title.isEmpty())
+        return {};
+    // A tray shows icons only: the title is drawn into a mask, tinted like a template image.
+    QImage title(QSize(64, 64), QImage::Format_ARGB32_Premultiplied);
+    title.fill(Qt::transparent);
+    QPainter painter(&title);
+    QFont font = m_titleFont;
+    font.setPixelSize(40);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(title.rect(), Qt::AlignCenter, m_title);
+    return title;
 }
 
 void StatusItem::applyAppearance()
 {
-    if (m_trayIcon) {
-        if (!m_image.isNull()) {
-            m_trayIcon->setIcon(QIcon(QPixmap::fromImage(trayImage(m_image, m_isTemplate))));
-        } else {
-            // A tray shows icons only: draw the title into one.
-            QImage title(QSize(44, 44), QImage::Format_ARGB32_Premultiplied);
-            title.fill(Qt::transparent);
-            QPainter painter(&title);
-            QFont font = m_titleFont;
-            font.setPixelSize(28);
-            painter.setFont(font);
-            painter.setPen(QColor(244, 244, 244));
-            painter.drawText(title.rect(), Qt::AlignCenter, m_title);
-            painter.end();
-            m_trayIcon->setIcon(QIcon(QPixmap::fromImage(title)));
-        }
+    if (m_notifierItem) {
+        QList<QImage> icons;
+        const QImage image = trayImage();
+        for (const int side : TrayIconImage::standardSides)
+            icons.append(TrayIconImage::render(image, trayImageIsTemplate(), side));
+        m_notifierItem->setIcon(icons);
     }
+    if (m_trayIcon)
+        m_trayIcon->setImage(trayImage(), trayImageIsTemplate());
     if (m_window) {
         if (!m_image.isNull())
             m_window->setImage(m_image, m_isTemplate);

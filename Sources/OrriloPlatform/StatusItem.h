@@ -1,28 +1,33 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QFont>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <optional>
 
-class QSystemTrayIcon;
 class StatusItemWindow;
+class StatusNotifierHostMonitor;
+class StatusNotifierItem;
+class TrayIconWindow;
 
-// The application's item in the desktop's status area. Where the desktop has a system tray
-// (StatusNotifierItem or XEmbed) the item is a tray icon, which reports clicks; elsewhere it is a
-// small always-on-top window at the top-right corner of the primary screen, which also reports
-// hover and drags from other applications. The presentation follows the tray as it comes and
-// goes: every call of show() checks again.
+// The application's item in the desktop's status area. Where the desktop has a system tray the item
+// is an icon in it, of the kind that tray serves: a StatusNotifierItem on the session bus (preferred
+// where a tray hosts them) or an icon docked in an XEmbed tray; elsewhere it is a small always-on-top
+// window at the top-right corner of the primary screen. The presentation follows the trays as they
+// come and go: every call of show() checks again, and a tray that leaves is noticed at once.
 class StatusItem : public QObject
 {
     Q_OBJECT
 
 public:
-    enum class Presentation { none, systemTray, itemWindow };
+    enum class Presentation { none, statusNotifierItem, trayIcon, itemWindow };
     // `allowSystemTray` false keeps the item in its own window even where a tray exists.
-    explicit StatusItem(bool allowSystemTray = true, QObject* parent = nullptr);
+    explicit StatusItem(bool allowSystemTray = true, QDBusConnection bus = QDBusConnection::sessionBus(),
+                        QObject* parent = nullptr);
     ~StatusItem() override;
 
     // Whether the item has something to show itself in (a tray icon or its window).
@@ -37,33 +42,47 @@ public:
     void setToolTip(const QString& toolTip);
     QString toolTip() const { return m_toolTip; }
 
-    // Shows the item, switching between tray and window as the tray has appeared or gone.
+    // Shows the item, moving it to the tray that is there now, or to its own window.
     void show();
-    // Whether the item is really on screen: a tray icon with a tray to hold it, or a shown window.
+    // Whether the item is really on screen: in a tray that is still there, or in a shown window.
     bool isVisible() const;
-    // The item's frame in global screen coordinates, for anchoring popovers; for a tray without
-    // geometry (StatusNotifierItem) a small square at the pointer.
+    // The item's frame in global screen coordinates, for anchoring popovers; for a tray that does
+    // not tell where its icons are (StatusNotifierItem) a small square at the pointer.
     QRect buttonScreenRect() const;
     // The window of the item when it has one, so popovers can tell clicks on it from clicks
     // elsewhere.
     QWidget* itemWindow() const;
-
-    // The tray icon in the form the tray receives it (for a template image: light with a dark rim).
-    static QImage trayImage(const QImage& image, bool isTemplate);
+    StatusNotifierItem* statusNotifierItem() const;
+    TrayIconWindow* trayIconWindow() const;
 
 signals:
     void clicked();
     void pointerEntered();
     void pointerExited();
     void dragEntered();
+    // The item moved to another tray or to its window, or its icon now shows in its tray.
+    void presentationChanged();
 
 private:
+    Presentation availablePresentation() const;
+    void updatePresentation();
     void usePresentation(Presentation presentation);
+    void showPresentation();
     void applyAppearance();
+    // The image a tray receives: the item's image, or its title drawn as a template mask.
+    QImage trayImage() const;
+    bool trayImageIsTemplate() const;
 
     bool m_allowSystemTray;
+    QDBusConnection m_bus;
+    StatusNotifierHostMonitor* m_notifierHosts = nullptr;
     Presentation m_presentation = Presentation::none;
-    QSystemTrayIcon* m_trayIcon = nullptr;
+    bool m_shown = false;
+    QPointer<StatusNotifierItem> m_notifierItem;
+    QString m_registeredWatcher;
+    // Where the tray last reported a click on the item; StatusNotifierItem trays give no frame.
+    std::optional<QPoint> m_activationPoint;
+    QPointer<TrayIconWindow> m_trayIcon;
     QPointer<StatusItemWindow> m_window;
     QImage m_image;
     bool m_isTemplate = false;

@@ -5,6 +5,7 @@
 #include "UI/Island/Strip/ThumbnailStrip.h"
 #include "UI/Island/Toolbar/ToolbarRow.h"
 #include "UserDefaults.h"
+#include "WindowManager.h"
 
 #include <QBuffer>
 #include <QDBusAbstractAdaptor>
@@ -387,6 +388,42 @@ TEST(IslandEndToEnd, KeysActOnTheSelectionWhileThePointerRestsOnTheIsland)
     ASSERT_TRUE(run.app->waitFor(
         [&] { return run.display.visibleWindows(QStringLiteral("Edit ") + previewTitle).size() == 1; }));
     EXPECT_EQ(run.app->stop(SIGTERM), 0);
+}
+
+TEST(IslandEndToEnd, ClosingThePreviewWithSpaceGivesTheKeyboardBackToTheIsland)
+{
+    for (const bool withWindowManager : {false, true}) {
+        SCOPED_TRACE(withWindowManager ? "under a window manager" : "without a window manager");
+        IslandRun run;
+        std::unique_ptr<WindowManager> windowManager;
+        if (withWindowManager) {
+            windowManager = std::make_unique<WindowManager>(run.display, run.environment);
+            ASSERT_TRUE(windowManager->isRunning());
+        }
+        ASSERT_TRUE(run.start()) << run.app->standardError().toStdString();
+        QStringList shots;
+        for (int i = 0; i < 3; ++i) {
+            shots.prepend(run.shoot(QStringLiteral("Screenshot 2026-12-14 at 15.00.0%1.png").arg(i)));
+            ASSERT_FALSE(shots.first().isEmpty());
+        }
+        ASSERT_TRUE(run.waitForIsland());
+        ASSERT_TRUE(run.pointAt(run.islandFrame()->center()));
+        ASSERT_TRUE(run.app->waitFor([&] { return run.display.holdsKeyboard(island); }));
+
+        const QString previewTitle = QFileInfo(shots.at(0)).fileName();
+        ASSERT_TRUE(run.key(QStringLiteral("space")));
+        ASSERT_TRUE(run.app->waitFor([&] { return run.display.holdsKeyboard(previewTitle); }));
+        ASSERT_TRUE(run.key(QStringLiteral("space")));
+        ASSERT_TRUE(run.app->waitFor([&] { return run.display.visibleWindows(previewTitle).isEmpty(); }));
+        ASSERT_TRUE(run.app->waitFor([&] { return run.display.holdsKeyboard(island); }, 5000));
+
+        // The island acts on the keys that follow.
+        ASSERT_TRUE(run.key(QStringLiteral("Right")));
+        ASSERT_TRUE(run.key(QStringLiteral("ctrl+c")));
+        EXPECT_TRUE(run.app->waitFor([&] { return run.clipboardFiles() == uri(shots.at(1)); }))
+            << run.clipboardFiles().toStdString();
+        EXPECT_EQ(run.app->stop(SIGTERM), 0);
+    }
 }
 
 TEST(IslandEndToEnd, ThePreviewShowsTheFileDragsItOutAndOpensItInTheEditor)

@@ -93,3 +93,9 @@ std::optional<QRect> PrivateDisplay::visibleFrame(const QString& title) const
         return std::nullopt;
     return frame(windows.first());
 }
+
+bool PrivateDisplay::holdsKeyboard(const QString& title) const
+{
+    const QString focused = keyboardFocus();
+    return !focused.isEmpty() && visibleWindows(title).contains(focused);
+}

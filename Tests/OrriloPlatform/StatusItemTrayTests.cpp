@@ -1,4 +1,5 @@
 #include "StatusItem.h"
+#include "TrayIconWindow.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -62,8 +63,9 @@ TEST(StatusItemTray, UsesItsOwnWindowWithoutATrayAndTheTrayOnceOneIsThere)
     ASSERT_TRUE(host.start());
     ASSERT_TRUE(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 5000));
     item.show();
-    EXPECT_EQ(item.presentation(), StatusItem::Presentation::systemTray);
-    EXPECT_EQ(item.itemWindow(), nullptr);
+    EXPECT_EQ(item.presentation(), StatusItem::Presentation::trayIcon);
+    EXPECT_NE(item.trayIconWindow(), nullptr);
+    EXPECT_EQ(item.itemWindow(), item.trayIconWindow());
     // Embedded in the tray at the bottom of the screen (until then the rectangle is at the pointer).
     ASSERT_TRUE(QTest::qWaitFor([&] { return item.isVisible() && item.buttonScreenRect().top() > 700; }, 5000))
         << item.buttonScreenRect().top();

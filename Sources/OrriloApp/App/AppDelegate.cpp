@@ -26,7 +26,6 @@
 #include "Services/ScreenshotThumbnailPreference.h"
 #include "Services/ScreenshotWatcher.h"
 #include "Services/UpdaterController.h"
-#include "UI/Common/InterfaceStyle.h"
 #include "UI/Common/SharePickerPresenter.h"
 #include "UI/Editor/ScreenshotEditorManager.h"
 #include "UI/Island/IslandOverlayController.h"
@@ -60,6 +59,10 @@ AppDelegate::AppDelegate(OrriloReleaseTestConfiguration configuration,
       m_analyticsTracker(analyticsTracker), m_editorManager(editorManager),
       m_quickLookPreviewController(quickLookPreviewController)
 {
+    // One appearance for every window that follows the desktop's look: the island, the status-bar
+    // popovers and the editors.
+    m_appearance = new Appearance(QDBusConnection::sessionBus(), this);
+    m_editorManager.followAppearance(*m_appearance);
     m_islandHotKey = new IslandHotKey(this);
     connect(m_islandHotKey, &IslandHotKey::pressed, this, &AppDelegate::openIslandToolFromShortcut);
     m_interactiveCapture = new InteractiveCapture({}, QDBusConnection::sessionBus(), this);
@@ -119,8 +122,6 @@ IslandOverlayController& AppDelegate::overlayController()
 {
     if (!m_overlayController) {
         QPointer<AppDelegate> weakSelf(this);
-        // The island follows the desktop's appearance from its creation on, also while hidden.
-        m_appearance = new Appearance(QDBusConnection::sessionBus(), this);
         m_overlayController = new IslandOverlayController(
             settings(), store(), m_editorManager, m_quickLookPreviewController, *m_appearance,
             [weakSelf] {
@@ -297,9 +298,12 @@ void AppDelegate::bootstrapStatusBarIfNeeded()
         ProductIdentifiers::releaseBundleIdentifier(),
         m_defaults,
         [weakSelf] { return weakSelf ? weakSelf->screenshotFolder() : QString(); },
-        InterfaceStyle::prefersDark,
+        [weakSelf] { return weakSelf && weakSelf->m_appearance->isDark(); },
     };
+    environment.increaseContrast = [weakSelf] { return weakSelf && weakSelf->m_appearance->increaseContrast(); };
     m_statusBarController = new StatusBarController(settings(), std::move(callbacks), std::move(environment), this);
+    for (const auto change : {&Appearance::effectiveAppearanceChanged, &Appearance::accessibilityDisplayOptionsChanged})
+        connect(m_appearance, change, m_statusBarController, &StatusBarController::applyAppearance);
 }
 
 void AppDelegate::onStatusItemVisibilityChanged(bool visible)

@@ -6,6 +6,7 @@
 #include "StatusItem.h"
 #include "UI/Common/BrandCaptureIconFactory.h"
 #include "UI/StatusBar/SettingsPopoverView.h"
+#include "UI/StatusBar/StatusBarPalette.h"
 #include "UI/StatusBar/StatusMenuPopoverView.h"
 
 #include <QFont>
@@ -16,7 +17,7 @@ StatusBarController::StatusBarController(AppSettings& settings, Callbacks callba
                                          QObject* parent)
     : QObject(parent), m_settings(settings), m_callbacks(std::move(callbacks)), m_environment(std::move(environment))
 {
-    m_statusItem = new StatusItem(m_environment.allowSystemTray, this);
+    m_statusItem = new StatusItem(m_environment.allowSystemTray, QDBusConnection::sessionBus(), this);
     m_actionPopover = new Popover(this);
     m_settingsPopover = new Popover(this);
     m_hoverOpenWorkItem.setSingleShot(true);
@@ -26,6 +27,14 @@ StatusBarController::StatusBarController(AppSettings& settings, Callbacks callba
             showActionPopover();
     });
     connect(m_statusItem, &StatusItem::clicked, this, &StatusBarController::togglePopover);
+    // Wherever the item has moved, its button is configured there and its visibility reported.
+    connect(
+        m_statusItem, &StatusItem::presentationChanged, this,
+        [this] {
+            if (m_statusItem->hasButton())
+                configureStatusItemButton();
+        },
+        Qt::QueuedConnection);
     for (Popover* popover : {m_actionPopover, m_settingsPopover}) {
         connect(popover, &Popover::didShow, this, &StatusBarController::updateStatusItemToolTip);
         connect(popover, &Popover::didClose, this, &StatusBarController::updateStatusItemToolTip);
@@ -51,6 +60,23 @@ bool StatusBarController::shouldShowLocalBadge(const std::optional<QString>& bun
 }
 
 bool StatusBarController::prefersDark() const { return m_environment.prefersDark && m_environment.prefersDark(); }
+
+bool StatusBarController::increaseContrast() const
+{
+    return m_environment.increaseContrast && m_environment.increaseContrast();
+}
+
+void StatusBarController::applyAppearance()
+{
+    const QPalette look = StatusBarPalette::forAppearance(prefersDark(), increaseContrast()).widgetPalette();
+    for (Popover* popover : {m_actionPopover, m_settingsPopover})
+        if (QWidget* window = popover->window())
+            window->setPalette(look);
+    if (m_actionView)
+        m_actionView->setDarkAppearance(prefersDark(), increaseContrast());
+    if (m_settingsView)
+        m_settingsView->setDarkAppearance(prefersDark(), increaseContrast());
+}
 
 void StatusBarController::setupStatusItem(int retryCount)
 {
@@ -177,13 +203,15 @@ void StatusBarController::togglePopover()
 
 void StatusBarController::showActionPopover()
 {
-    actionView()->setDarkAppearance(prefersDark());
+    actionView();
+    applyAppearance();
     m_actionPopover->show(m_statusItem->buttonScreenRect(), Popover::Edge::minY, m_statusItem->itemWindow());
 }
 
 void StatusBarController::showSettingsPopover()
 {
-    settingsView()->setDarkAppearance(prefersDark());
+    settingsView();
+    applyAppearance();
     m_settingsPopover->show(m_statusItem->buttonScreenRect(), Popover::Edge::minY, m_statusItem->itemWindow());
 }
 

@@ -48,6 +48,8 @@ public:
         std::function<bool()> prefersDark;
         // False keeps the item in its own window even where a system tray exists.
         bool allowSystemTray = true;
+        // Whether the desktop asks for increased contrast now.
+        std::function<bool()> increaseContrast;
     };
 
     static constexpr int hoverOpenDelayMilliseconds = 180;
@@ -72,6 +74,8 @@ public:
     StatusMenuPopoverView* actionView();
     SettingsPopoverView* settingsView();
     bool isHoverOpenArmed() const { return m_hoverOpenWorkItem.isActive(); }
+    // The desktop's look changed: the popovers that exist take it on at once.
+    void applyAppearance();
 
 private:
     void setupStatusItem(int retryCount);
@@ -87,6 +91,7 @@ private:
     void closeBothPopovers();
     bool isAnyPopoverShown() const;
     bool prefersDark() const;
+    bool increaseContrast() const;
 
     AppSettings& m_settings;
     Callbacks m_callbacks;

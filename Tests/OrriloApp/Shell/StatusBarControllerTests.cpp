@@ -1,5 +1,6 @@
 #include "Popover.h"
 #include "StatusItem.h"
+#include "TrayIconImage.h"
 #include "UI/Common/BrandCaptureIconFactory.h"
 #include "UI/StatusBar/ActionCard.h"
 #include "UI/StatusBar/ProminentButton.h"
@@ -194,7 +195,7 @@ TEST(StatusBarController, RendersTheItemAndBothPopoversLightAndDark)
                                        QStringLiteral("status-item") + suffix));
         // The icon as a tray receives it, on a panel of the appearance.
         const auto mark = BrandCaptureIconFactory::menuBarStatusImage(13, false, 4);
-        const QImage tray = StatusItem::trayImage(mark.image, mark.isTemplate);
+        const QImage tray = TrayIconImage::render(mark.image, mark.isTemplate, 48);
         QImage panel(QSize(96, 96), QImage::Format_ARGB32_Premultiplied);
         panel.fill(dark ? QColor(36, 36, 38) : QColor(232, 232, 236));
         QPainter(&panel).drawImage(QRectF(24, 24, 48, 48), tray);

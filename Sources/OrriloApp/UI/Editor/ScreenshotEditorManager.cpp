@@ -1,5 +1,7 @@
 #include "UI/Editor/ScreenshotEditorManager.h"
 
+#include "Appearance.h"
+#include "UI/Common/AppearancePalette.h"
 #include "UI/Editor/ScreenshotEditorWindow.h"
 #include "UI/Editor/ScreenshotEditorWindowController.h"
 #include "UI/Editor/State/EditorState.h"
@@ -20,6 +22,29 @@ ScreenshotEditorManager::~ScreenshotEditorManager()
     const QList<ScreenshotEditorWindowController*> controllers = m_controllers.values();
     m_controllers.clear();
     qDeleteAll(QSet<ScreenshotEditorWindowController*>(controllers.cbegin(), controllers.cend()));
+}
+
+void ScreenshotEditorManager::followAppearance(Appearance& appearance)
+{
+    if (m_appearance)
+        m_appearance->disconnect(this);
+    m_appearance = &appearance;
+    connect(&appearance, &Appearance::effectiveAppearanceChanged, this, &ScreenshotEditorManager::applyAppearanceToAll);
+    connect(&appearance, &Appearance::accessibilityDisplayOptionsChanged, this,
+            &ScreenshotEditorManager::applyAppearanceToAll);
+    applyAppearanceToAll();
+}
+
+void ScreenshotEditorManager::applyAppearance(QWidget* window) const
+{
+    if (m_appearance && window)
+        window->setPalette(AppearancePalette::forAppearance(m_appearance->isDark(), m_appearance->increaseContrast()));
+}
+
+void ScreenshotEditorManager::applyAppearanceToAll() const
+{
+    for (ScreenshotEditorWindowController* controller : m_controllers)
+        applyAppearance(controller->window());
 }
 
 ScreenshotEditorWindowController* ScreenshotEditorManager::controller(const QString& fileURL) const
@@ -75,6 +100,7 @@ void ScreenshotEditorManager::open(const QString& fileURL, SaveHandler onSave)
     auto state = std::make_unique<EditorState>(fileURL, std::move(onSave), onFileRenamed, std::move(services));
     auto window = std::make_unique<ScreenshotEditorWindow>(std::move(state));
     window->setWindowTitle(QStringLiteral("Edit ") + QFileInfo(fileURL).fileName());
+    applyAppearance(window.get());
     window->resize(ScreenshotEditorWindow::contentWidth, ScreenshotEditorWindow::contentHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect available = screen->availableGeometry();

@@ -4,12 +4,15 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
+class Appearance;
 class ScreenshotEditorWindowController;
+class QWidget;
 
 // The single way into the editor: one editor window per file path. Opening a path that has a window
 // brings that window to the front; closing a window drops it; a rename from the editor moves its
@@ -28,6 +31,10 @@ public:
     // rewrote or renamed it; a window that is already open keeps the handler it was opened with.
     void open(const QString& fileURL, SaveHandler onSave);
 
+    // The editor windows, open and to come, take their light or dark look and their contrast from
+    // the desktop's appearance and follow its changes.
+    void followAppearance(Appearance& appearance);
+
     // The open windows by path.
     ScreenshotEditorWindowController* controller(const QString& fileURL) const;
     QStringList openFileURLs() const { return m_controllers.keys(); }
@@ -40,8 +47,11 @@ signals:
 
 private:
     void removeController(ScreenshotEditorWindowController* controller);
+    void applyAppearance(QWidget* window) const;
+    void applyAppearanceToAll() const;
 
     EditorServices m_services;
+    QPointer<Appearance> m_appearance;
     // Owned: each controller is deleted once its window has closed.
     QHash<QString, ScreenshotEditorWindowController*> m_controllers;
 };

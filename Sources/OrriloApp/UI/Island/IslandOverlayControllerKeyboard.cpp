@@ -32,10 +32,15 @@ bool IslandOverlayController::eventFilter(QObject* watched, QEvent* event)
         return false;
     // Keys on their way into another of Orrilo's windows (an editor, the onboarding) belong to it,
     // even while the island shows or the pointer rests on it: Space typed into an editor's text
-    // box is a space, not the island's preview.
-    if (watched != static_cast<QObject*>(m_panel->windowHandle()))
+    // box is a space, not the island's preview. The preview the island opened is the exception:
+    // while the pointer rests on the island its keys are the island's, so Space closes the preview
+    // and hands the keyboard back to the island.
+    const bool intoIsland = watched == static_cast<QObject*>(m_panel->windowHandle());
+    const bool intoPreview = QuickLookPanel::sharedPanelExists()
+                             && watched == static_cast<QObject*>(QuickLookPanel::sharedPanel()->windowHandle());
+    if (!intoIsland && !intoPreview)
         return false;
-    if (!m_panel->isVisible() || !(m_panel->isKeyWindow() || m_isHovered))
+    if (!m_panel->isVisible() || !((intoIsland && m_panel->isKeyWindow()) || m_isHovered))
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     m_lastMonitoredKeyEvent = event;

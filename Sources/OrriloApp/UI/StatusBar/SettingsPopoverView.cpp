@@ -249,11 +249,11 @@ QWidget* SettingsPopoverView::control(const QString& label) const
 
 QString SettingsPopoverView::currentFolderText() const { return m_currentFolder->text(); }
 
-void SettingsPopoverView::setDarkAppearance(bool dark)
+void SettingsPopoverView::setDarkAppearance(bool dark, bool increaseContrast)
 {
-    if (dark == m_palette.dark)
+    if (dark == m_palette.dark && increaseContrast == m_palette.increaseContrast)
         return;
-    m_palette = StatusBarPalette::forAppearance(dark);
+    m_palette = StatusBarPalette::forAppearance(dark, increaseContrast);
     applyPalette();
 }
 

@@ -46,7 +46,7 @@ public:
     SettingsPopoverView(QString appName, AppSettings& settings, Callbacks callbacks, FolderResolver resolveFolder,
                         UserDefaults appDefaults, bool disableFloatingThumbnailRequested, QWidget* parent = nullptr);
 
-    void setDarkAppearance(bool dark);
+    void setDarkAppearance(bool dark, bool increaseContrast = false);
     // The floating-thumbnail switch's action.
     void setFloatingThumbnail(bool disabled);
 

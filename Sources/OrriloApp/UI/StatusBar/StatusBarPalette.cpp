@@ -1,11 +1,22 @@
 #include "UI/StatusBar/StatusBarPalette.h"
 
-StatusBarPalette StatusBarPalette::forAppearance(bool dark)
+#include <algorithm>
+
+namespace {
+
+// How much stronger fills, strokes and secondary texts are with increased contrast.
+constexpr qreal contrastGain = 1.4;
+
+} // namespace
+
+StatusBarPalette StatusBarPalette::forAppearance(bool dark, bool increaseContrast)
 {
     StatusBarPalette palette;
     palette.dark = dark;
+    palette.increaseContrast = increaseContrast;
     palette.primary = dark ? QColor(255, 255, 255) : QColor(0, 0, 0);
-    palette.secondary = dark ? QColor(235, 235, 245, 153) : QColor(60, 60, 67, 153);
+    const int secondaryAlpha = increaseContrast ? 214 : 153;
+    palette.secondary = dark ? QColor(235, 235, 245, secondaryAlpha) : QColor(60, 60, 67, secondaryAlpha);
     palette.accent = dark ? QColor(10, 132, 255) : QColor(0, 122, 255);
     palette.background = dark ? QColor(44, 44, 46) : QColor(246, 246, 246);
     return palette;
@@ -14,7 +25,7 @@ StatusBarPalette StatusBarPalette::forAppearance(bool dark)
 QColor StatusBarPalette::primaryAt(qreal opacity) const
 {
     QColor color = primary;
-    color.setAlphaF(float(opacity));
+    color.setAlphaF(float(std::min<qreal>(1, increaseContrast ? opacity * contrastGain : opacity)));
     return color;
 }
 

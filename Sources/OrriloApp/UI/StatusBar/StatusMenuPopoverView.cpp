@@ -130,11 +130,11 @@ StatusMenuPopoverView::StatusMenuPopoverView(QString appName, Actions actions, Q
     applyPalette();
 }
 
-void StatusMenuPopoverView::setDarkAppearance(bool dark)
+void StatusMenuPopoverView::setDarkAppearance(bool dark, bool increaseContrast)
 {
-    if (dark == m_palette.dark)
+    if (dark == m_palette.dark && increaseContrast == m_palette.increaseContrast)
         return;
-    m_palette = StatusBarPalette::forAppearance(dark);
+    m_palette = StatusBarPalette::forAppearance(dark, increaseContrast);
     applyPalette();
 }
 

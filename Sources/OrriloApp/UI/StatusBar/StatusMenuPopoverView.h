@@ -46,7 +46,7 @@ public:
 
     StatusMenuPopoverView(QString appName, Actions actions, QWidget* parent = nullptr);
 
-    void setDarkAppearance(bool dark);
+    void setDarkAppearance(bool dark, bool increaseContrast = false);
     bool isEditorDropTargeted() const { return m_isEditorDropTargeted; }
 
     ActionCard* captureCard() const { return m_captureCard; }

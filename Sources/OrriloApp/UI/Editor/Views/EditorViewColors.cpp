@@ -1,5 +1,8 @@
 #include "UI/Editor/Views/EditorViewColors.h"
 
+#include <QEvent>
+#include <QWidget>
+
 namespace EditorViewColors {
 
 namespace {
@@ -7,7 +10,37 @@ namespace {
 // The secondary label colour is the primary one, fainter.
 constexpr double secondaryOpacity = 0.5;
 
+// Sets the text colour again whenever the palette the widget inherits changes.
+class PrimaryTint : public QObject
+{
+public:
+    PrimaryTint(QWidget* widget, double opacity) : QObject(widget), m_opacity(opacity) { apply(widget); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
+            apply(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    void apply(QWidget* widget) const
+    {
+        const QWidget* source = widget->parentWidget() ? widget->parentWidget() : widget;
+        const QColor wanted = primary(source->palette(), m_opacity);
+        if (widget->palette().color(QPalette::WindowText) == wanted)
+            return;
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::WindowText, wanted);
+        widget->setPalette(palette);
+    }
+
+    double m_opacity;
+};
+
 } // namespace
+
+void tintWithPrimary(QWidget* widget, double opacity) { widget->installEventFilter(new PrimaryTint(widget, opacity)); }
 
 QColor withOpacity(QColor color, double opacity)
 {

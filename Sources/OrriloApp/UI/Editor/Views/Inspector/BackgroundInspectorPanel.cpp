@@ -3,6 +3,7 @@
 #include "UI/Common/AppTooltip.h"
 #include "UI/Common/ContinuousRoundedRect.h"
 #include "UI/Editor/State/EditorState.h"
+#include "UI/Editor/Views/EditorViewColors.h"
 #include "UI/Editor/Views/Inspector/BackgroundPresetTile.h"
 #include "UI/Editor/Views/Inspector/InspectorCheckBox.h"
 #include "UI/Editor/Views/Inspector/InspectorSettingRow.h"
@@ -120,13 +121,7 @@ QLabel* BackgroundInspectorPanel::makeCaption(const QString& text)
     font.setPixelSize(12);
     font.setWeight(QFont::DemiBold);
     caption->setFont(font);
-    caption->setForegroundRole(QPalette::PlaceholderText);
-    QPalette secondary = caption->palette();
-    QColor color = secondary.color(QPalette::WindowText);
-    color.setAlphaF(color.alphaF() * 0.55f);
-    secondary.setColor(QPalette::WindowText, color);
-    caption->setForegroundRole(QPalette::WindowText);
-    caption->setPalette(secondary);
+    EditorViewColors::tintWithPrimary(caption, 0.55);
     return caption;
 }
 

@@ -63,6 +63,8 @@ void EditorStyleGroup::refresh()
 
 void EditorStyleGroup::showPopover(Popover& popover, QWidget* anchor)
 {
+    // A window of its own: it takes the editor's look.
+    popover.window()->setPalette(window()->palette());
     popover.fitContent();
     // The popover covers what the control's tooltip would point at.
     AppTooltip::dismiss(anchor);

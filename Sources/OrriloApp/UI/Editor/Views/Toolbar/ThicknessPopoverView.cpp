@@ -40,9 +40,7 @@ ThicknessPopoverView::ThicknessPopoverView(EditorState& state, QWidget* parent) 
     labelFont.setPixelSize(10);
     labelFont.setWeight(QFont::Medium);
     m_label->setFont(labelFont);
-    QPalette labelPalette = m_label->palette();
-    labelPalette.setColor(QPalette::WindowText, EditorViewColors::secondary(labelPalette));
-    m_label->setPalette(labelPalette);
+    EditorViewColors::tintWithPrimary(m_label, 0.5);
     previewRow->addWidget(m_label, 0, Qt::AlignVCenter);
     previewRow->addStretch(1);
     column->addLayout(previewRow);

@@ -3,6 +3,7 @@
 #include "Popover.h"
 #include "UI/Common/AppTooltip.h"
 #include "UI/Editor/State/EditorState.h"
+#include "UI/Editor/Views/EditorViewColors.h"
 #include "UI/Editor/Views/Toolbar/Actions/EditorActionCommands.h"
 #include "UI/Editor/Views/Toolbar/Actions/RenamePopoverView.h"
 #include "UI/Editor/Views/Toolbar/ToolbarIconButton.h"
@@ -100,6 +101,7 @@ EditorActionGroup::EditorActionGroup(EditorState& state, QWidget* parent) : QWid
             m_zoomLabel->setFont(font);
             m_zoomLabel->setAlignment(Qt::AlignCenter);
             m_zoomLabel->setMinimumWidth(zoomLabelMinimumWidth);
+            EditorViewColors::tintWithPrimary(m_zoomLabel, 0.56);
             AppTooltip::attach(m_zoomLabel, QStringLiteral("Pinch trackpad to zoom"));
             row->addWidget(m_zoomLabel, 0, Qt::AlignVCenter);
         }
@@ -176,11 +178,6 @@ void EditorActionGroup::refresh()
     button(Action::background)->setSelected(m_state.showBackgroundInspector());
     button(Action::rename)->setSelected(m_state.isRenamingFile());
     m_zoomLabel->setText(m_state.zoomPercentageLabel());
-    QPalette zoomColors = m_zoomLabel->palette();
-    QColor zoomText = palette().color(QPalette::WindowText);
-    zoomText.setAlphaF(zoomText.alphaF() * 0.56f);
-    zoomColors.setColor(QPalette::WindowText, zoomText);
-    m_zoomLabel->setPalette(zoomColors);
     if (const std::optional<QString> message = m_state.saveMessage())
         showStatus(*message);
     else if (m_state.isScreenshotTooLarge())
@@ -232,6 +229,8 @@ void EditorActionGroup::syncRenamePopover()
     }
     if (m_renamePopover->isShown())
         return;
+    // A window of its own: it takes the editor's look.
+    m_renamePopover->window()->setPalette(window()->palette());
     m_renamePopover->fitContent();
     ToolbarIconButton* anchor = button(Action::rename);
     AppTooltip::dismiss(anchor);

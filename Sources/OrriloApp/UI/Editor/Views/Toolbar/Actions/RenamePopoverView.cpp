@@ -2,6 +2,7 @@
 
 #include "UI/Common/ContinuousRoundedRect.h"
 #include "UI/Editor/State/EditorState.h"
+#include "UI/Editor/Views/EditorViewColors.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -13,12 +14,8 @@
 
 namespace {
 
-QColor secondaryColor(const QPalette& palette)
-{
-    QColor color = palette.color(QPalette::WindowText);
-    color.setAlphaF(color.alphaF() * 0.55f);
-    return color;
-}
+// Secondary texts: the primary colour, fainter.
+constexpr double secondaryOpacity = 0.55;
 
 // The field's rounded, faintly filled background.
 class RenameFieldRow : public QWidget
@@ -52,9 +49,7 @@ RenamePopoverView::RenamePopoverView(EditorState& state, QWidget* parent) : QWid
     titleFont.setPixelSize(12);
     titleFont.setWeight(QFont::DemiBold);
     title->setFont(titleFont);
-    QPalette secondary = title->palette();
-    secondary.setColor(QPalette::WindowText, secondaryColor(secondary));
-    title->setPalette(secondary);
+    EditorViewColors::tintWithPrimary(title, secondaryOpacity);
     stack->addWidget(title);
 
     auto* fieldRow = new RenameFieldRow(this);
@@ -82,7 +77,7 @@ RenamePopoverView::RenamePopoverView(EditorState& state, QWidget* parent) : QWid
     extensionFont.setPixelSize(11);
     extensionFont.setWeight(QFont::Medium);
     m_extension->setFont(extensionFont);
-    m_extension->setPalette(secondary);
+    EditorViewColors::tintWithPrimary(m_extension, secondaryOpacity);
     fieldLayout->addWidget(m_extension);
     stack->addWidget(fieldRow);
 

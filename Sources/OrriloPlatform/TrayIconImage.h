@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <optional>
+
+// The status item's image as a system tray shows it: a square icon of a given pixel size with the
+// mark filling it but for a one-pixel margin. A template image (a mask) takes the tray's own
+// foreground colour when the tray names one; otherwise it is drawn dark with a one-pixel light
+// edge, which reads on light and on dark panels alike. An image with its own colours keeps them and
+// gets the same light edge.
+namespace TrayIconImage {
+
+// The pixel sizes a tray of StatusNotifierItems may pick from.
+inline constexpr int standardSides[] = {16, 22, 24, 32, 48};
+
+QImage render(const QImage& image, bool isTemplate, int side, const std::optional<QColor>& foreground = std::nullopt);
+
+} // namespace TrayIconImage
