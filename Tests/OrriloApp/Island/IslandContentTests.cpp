@@ -419,8 +419,7 @@ TEST(IslandEmptyStates, AnUnreadableFolderAsksForAccessAndIsCheckedAgain)
     ASSERT_TRUE(card->isVisible());
     const QString desktop = fixture.library.environment.home() + QStringLiteral("/Desktop");
     EXPECT_EQ(card->folderPath(), desktop);
-    EXPECT_EQ(AppTooltip::of(card->button())->text(),
-              QStringLiteral("Open Privacy settings and re-check folder access"));
+    EXPECT_EQ(AppTooltip::of(card->button())->text(), QStringLiteral("Re-check folder access"));
 
     // The folder becomes readable meanwhile: the button's re-check finds it.
     QDir().mkpath(desktop);

@@ -18,7 +18,7 @@ QString permissionsBody(const QString& appName)
 {
     return appName + QStringLiteral(" only asks for the minimum permissions required to take screenshots.\n\n")
            + QStringLiteral("We do not track, record, or upload anything from your screen. Everything stays local on "
-                            "your Mac.");
+                            "your computer.");
 }
 
 QString screenRecordingTitle() { return QStringLiteral("Screen Recording"); }
@@ -45,10 +45,7 @@ QString permissionStatus(bool isGranted)
     return isGranted ? QStringLiteral("Enabled") : QStringLiteral("Not enabled");
 }
 
-QString permissionsHelper()
-{
-    return QStringLiteral("macOS requires Screen Recording permission for screenshot capture.");
-}
+QString permissionsHelper() { return QStringLiteral("On X11 no permission is needed for screenshot capture."); }
 
 QString launchSetupHeading() { return QStringLiteral("Launch setup"); }
 

@@ -37,7 +37,7 @@ QColor withOpacity(QColor color, double opacity)
 
 QString FolderAccessButton::title() { return QCoreApplication::translate("Island", "Allow Access"); }
 
-QString FolderAccessButton::tooltip() { return QStringLiteral("Open Privacy settings and re-check folder access"); }
+QString FolderAccessButton::tooltip() { return QStringLiteral("Re-check folder access"); }
 
 FolderAccessButton::FolderAccessButton(std::function<void()> action, QWidget* parent)
     : QWidget(parent), m_action(std::move(action))
