@@ -89,14 +89,14 @@ TEST_F(ActionGroupTest, ANewWindowHasNoHistoryAndBothZoomButtons)
     {
         Action action;
         const char* tooltip;
-    } tooltips[] = {{Action::undo, "Undo (⌘Z)"},
-                    {Action::redo, "Redo (⇧⌘Z)"},
-                    {Action::zoomOut, "Zoom out (⌘-)"},
-                    {Action::zoomIn, "Zoom in (⌘+)"},
+    } tooltips[] = {{Action::undo, "Undo (Ctrl+Z)"},
+                    {Action::redo, "Redo (Ctrl+Shift+Z)"},
+                    {Action::zoomOut, "Zoom out (Ctrl+-)"},
+                    {Action::zoomIn, "Zoom in (Ctrl++)"},
                     {Action::background, "Background controls and gradient canvas styling • Shortcut: B"},
                     {Action::rename, "Rename screenshot"},
-                    {Action::share, "Share (⌘S)"},
-                    {Action::download, "Download (⌘D)"}};
+                    {Action::share, "Share (Ctrl+Shift+S)"},
+                    {Action::download, "Download (Ctrl+D)"}};
     for (const auto& entry : tooltips) {
         ASSERT_NE(AppTooltip::of(button(entry.action)), nullptr);
         EXPECT_EQ(AppTooltip::of(button(entry.action))->text(), QString::fromUtf8(entry.tooltip));
@@ -237,6 +237,34 @@ TEST_F(ActionGroupTest, DownloadWritesTheEditedFileAndRevealsItShareHandsOverAPn
     ASSERT_EQ(context.shares.size(), 1);
     ASSERT_EQ(context.shares.front().filePaths.size(), 1);
     EXPECT_FALSE(QImage(context.shares.front().filePaths.front()).isNull());
+}
+
+// The key a tooltip names, typed into the editor window, runs the button's own command.
+TEST_F(ActionGroupTest, EachTooltipNamesAKeyThatRunsTheButtonsCommand)
+{
+    const auto type = [&](Action action) {
+        const QKeySequence keys = EditorActionGroup::shortcut(action);
+        ASSERT_EQ(keys.count(), 1);
+        QTest::keyClick(window, keys[0].key(), keys[0].keyboardModifiers());
+        settle();
+    };
+    state().pushUndoSnapshot();
+    state().setAnnotations({rectangleAt(0.1)});
+    type(Action::undo);
+    EXPECT_TRUE(state().annotations().isEmpty());
+    type(Action::redo);
+    EXPECT_EQ(state().annotations().size(), 1);
+    type(Action::zoomOut);
+    EXPECT_EQ(group->zoomLabel()->text(), "87%");
+    type(Action::zoomIn);
+    EXPECT_EQ(group->zoomLabel()->text(), "100%");
+    type(Action::share);
+    EXPECT_EQ(context.shares.size(), 1);
+    type(Action::download);
+    EXPECT_TRUE(QFileInfo::exists(context.downloadsFolder() + QStringLiteral("/Shot-edited.png")));
+    // The two buttons without a key name none.
+    EXPECT_TRUE(EditorActionGroup::shortcut(Action::background).isEmpty());
+    EXPECT_TRUE(EditorActionGroup::shortcut(Action::rename).isEmpty());
 }
 
 TEST(ActionGroupRenders, ToolbarLightAndDark)

@@ -1,5 +1,6 @@
 #include "PointerDriver.h"
 #include "UI/Common/AppTooltip.h"
+#include "UI/Island/IslandShortcut.h"
 #include "UI/Island/Toolbar/CloseToolbarButton.h"
 #include "UI/Island/Toolbar/IslandToolbarIconButton.h"
 #include "UI/Island/Toolbar/ToolbarHoverPill.h"
@@ -99,11 +100,11 @@ TEST(ToolbarRow, ItemControlsActOnlyWithASelectedItemWhileCloseAlwaysDoes)
         const char* tooltip;
         bool destructive;
     } controls[] = {
-        {ToolbarControlID::copy, "copy", "Copy (\u2318C)", false},
-        {ToolbarControlID::annotate, "annotate", "Annotate (\u2318E)", false},
-        {ToolbarControlID::share, "share", "Share (\u21E7\u2318S)", false},
-        {ToolbarControlID::folder, "folder", "View in Folder (\u2318O)", false},
-        {ToolbarControlID::trash, "trash", "Delete (\u232B)", true},
+        {ToolbarControlID::copy, "copy", "Copy (Ctrl+C)", false},
+        {ToolbarControlID::annotate, "annotate", "Annotate (Ctrl+E)", false},
+        {ToolbarControlID::share, "share", "Share (Ctrl+Shift+S)", false},
+        {ToolbarControlID::folder, "folder", "View in Folder (Ctrl+O)", false},
+        {ToolbarControlID::trash, "trash", "Delete (Backspace)", true},
     };
     // An empty library: every item control is dimmed and does nothing.
     for (const auto& c : controls) {
@@ -133,6 +134,34 @@ TEST(ToolbarRow, ItemControlsActOnlyWithASelectedItemWhileCloseAlwaysDoes)
         EXPECT_EQ(host.actions, QStringList{QString::fromLatin1(c.action)});
     }
     EXPECT_EQ(AppTooltip::of(host.row->closeButton())->text(), QStringLiteral("Close"));
+}
+
+// A tooltip names the key that the island answers with the control's own action.
+TEST(ToolbarRow, EachTooltipNamesTheKeyOfItsOwnAction)
+{
+    const struct
+    {
+        ToolbarControlID control;
+        std::optional<IslandShortcut> shortcut;
+    } controls[] = {
+        {ToolbarControlID::copy, IslandShortcut::copy},   {ToolbarControlID::annotate, IslandShortcut::edit},
+        {ToolbarControlID::share, IslandShortcut::share}, {ToolbarControlID::folder, IslandShortcut::reveal},
+        {ToolbarControlID::trash, IslandShortcut::trash}, {ToolbarControlID::close, std::nullopt},
+    };
+    for (const auto& each : controls) {
+        const auto& specs = ToolbarRow::controlSpecs();
+        const auto spec = std::find_if(specs.begin(), specs.end(),
+                                       [&](const ToolbarRow::ControlSpec& s) { return s.controlID == each.control; });
+        ASSERT_NE(spec, specs.end());
+        SCOPED_TRACE(spec->label);
+        if (!each.shortcut) {
+            EXPECT_TRUE(spec->shortcut.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(spec->shortcut.count(), 1);
+        const QKeyCombination keys = spec->shortcut[0];
+        EXPECT_EQ(IslandShortcuts::match(keys.key(), keys.keyboardModifiers()), each.shortcut);
+    }
 }
 
 TEST(ToolbarRow, ThePillFollowsThePressedControlElseTheHoveredOne)

@@ -130,10 +130,11 @@ SettingsPopoverView::SettingsPopoverView(QString appName, AppSettings& settings,
     applying->addStretch(1);
     m_applyingRow->hide();
     screenshotUX->content()->addWidget(m_applyingRow);
-    QLabel* reapplies = caption(m_appName
-                                    + QStringLiteral(" re-applies this each time it opens, then restores the "
-                                                     "standard macOS floating thumbnail when it quits."),
-                                11);
+    QLabel* reapplies =
+        caption(m_appName
+                    + QStringLiteral(" re-applies this each time it opens. It has no effect on this desktop, "
+                                     "which shows no floating thumbnail."),
+                11);
     reapplies->setWordWrap(true);
     // Wraps onto as many lines as it needs; its height is never compressed.
     const int captionWidth = width - 2 * 14 - 2 * 10 - 12;

@@ -73,7 +73,7 @@ StatusMenuPopoverView::StatusMenuPopoverView(QString appName, Actions actions, Q
     stack->addLayout(header);
 
     m_captureCard = new ActionCard(
-        QStringLiteral("Screenshot"), QStringLiteral("Open macOS area capture"), captureGradient(), false,
+        QStringLiteral("Screenshot"), QStringLiteral("Open area capture"), captureGradient(), false,
         [](QPainter& painter, const QRectF& disc) {
             const QRectF icon(disc.center() - QPointF(12, 12), QSizeF(24, 24));
             BrandCaptureIcon::paint(painter, icon, QColor::fromRgbF(0, 0, 0, 0.9f), 2);
@@ -100,10 +100,10 @@ StatusMenuPopoverView::StatusMenuPopoverView(QString appName, Actions actions, Q
                                          QColor::fromRgbF(0.95f, 0.76f, 0.14f), QColor::fromRgbF(0, 0, 0, 0.9f), this);
     stack->addWidget(m_islandButton);
 
-    m_tip =
-        new QLabel(QCoreApplication::translate("StatusMenuPopoverView",
-                                               "Tip: drag a Finder image onto Editor to start editing immediately."),
-                   this);
+    m_tip = new QLabel(QCoreApplication::translate(
+                           "StatusMenuPopoverView",
+                           "Tip: drag an image from your file manager onto Editor to start editing immediately."),
+                       this);
     m_tip->setFont(pixelFont(11));
     m_tip->setWordWrap(true);
     stack->addWidget(m_tip);

@@ -1,5 +1,6 @@
 #include "UI/Island/Toolbar/ToolbarRow.h"
 
+#include "UI/Common/ShortcutText.h"
 #include "UI/Island/Toolbar/CloseToolbarButton.h"
 #include "UI/Island/Toolbar/IslandToolbarIconButton.h"
 #include "UI/Island/Toolbar/ToolbarHoverPill.h"
@@ -12,14 +13,20 @@
 const std::array<ToolbarRow::ControlSpec, 6>& ToolbarRow::controlSpecs()
 {
     static const std::array<ControlSpec, 6> specs{{
-        {ToolbarControlID::copy, "doc.on.doc", "Copy (\u2318C)", false},
-        {ToolbarControlID::annotate, "highlighter", "Annotate (\u2318E)", false},
-        {ToolbarControlID::share, "square.and.arrow.up", "Share (\u21E7\u2318S)", false},
-        {ToolbarControlID::folder, "folder", "View in Folder (\u2318O)", false},
-        {ToolbarControlID::trash, "trash", "Delete (\u232B)", true},
-        {ToolbarControlID::close, "xmark", "Close", false},
+        {ToolbarControlID::copy, "doc.on.doc", "Copy", QKeySequence(Qt::CTRL | Qt::Key_C), false},
+        {ToolbarControlID::annotate, "highlighter", "Annotate", QKeySequence(Qt::CTRL | Qt::Key_E), false},
+        {ToolbarControlID::share, "square.and.arrow.up", "Share", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+         false},
+        {ToolbarControlID::folder, "folder", "View in Folder", QKeySequence(Qt::CTRL | Qt::Key_O), false},
+        {ToolbarControlID::trash, "trash", "Delete", QKeySequence(Qt::Key_Backspace), true},
+        {ToolbarControlID::close, "xmark", "Close", QKeySequence(), false},
     }};
     return specs;
+}
+
+QString ToolbarRow::ControlSpec::helpText() const
+{
+    return ShortcutText::labelled(QString::fromLatin1(label), shortcut);
 }
 
 ToolbarRow::Layout ToolbarRow::layout(double width, const IslandLayoutMetrics& metrics)
@@ -188,7 +195,7 @@ void ToolbarRow::refreshControls()
                 inputs.dismissProgress = m_dismissProgress;
                 inputs.showDismissProgress = m_showDismissProgress;
                 inputs.onClose = m_actions.onClose;
-                inputs.helpText = QString::fromUtf8(spec.helpText);
+                inputs.helpText = spec.helpText();
                 inputs.baseOpacity = baseOpacity;
                 inputs.controlSize = m_metrics.toolbarControlSize;
                 inputs.iconSize = m_metrics.toolbarIconSize;
@@ -205,7 +212,7 @@ void ToolbarRow::refreshControls()
                 IslandToolbarIconButton::Inputs inputs;
                 inputs.controlID = spec.controlID;
                 inputs.symbol = QString::fromLatin1(spec.symbol);
-                inputs.helpText = QString::fromUtf8(spec.helpText);
+                inputs.helpText = spec.helpText();
                 inputs.enabled = m_hasSelectedItem;
                 inputs.isDestructive = spec.isDestructive;
                 inputs.iconSize = m_metrics.toolbarIconSize;

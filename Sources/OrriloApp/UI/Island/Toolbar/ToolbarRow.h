@@ -6,6 +6,7 @@
 #include "UI/Island/Toolbar/ToolbarControlID.h"
 
 #include <QHash>
+#include <QKeySequence>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -43,8 +44,13 @@ public:
     {
         ToolbarControlID controlID;
         const char* symbol;
-        const char* helpText;
+        const char* label;
+        // The key the island answers with the control's action; none for close.
+        QKeySequence shortcut;
         bool isDestructive;
+
+        // The label with the key that does the same, as the tooltip shows it.
+        QString helpText() const;
     };
     // The six controls in their order along the row.
     static const std::array<ControlSpec, 6>& controlSpecs();

@@ -2,6 +2,7 @@
 
 #include "Popover.h"
 #include "UI/Common/AppTooltip.h"
+#include "UI/Common/ShortcutText.h"
 #include "UI/Editor/State/EditorState.h"
 #include "UI/Editor/Views/EditorViewColors.h"
 #include "UI/Editor/Views/Toolbar/Actions/EditorActionCommands.h"
@@ -54,25 +55,49 @@ QString EditorActionGroup::symbolName(Action action)
     return {};
 }
 
+QKeySequence EditorActionGroup::shortcut(Action action)
+{
+    // The keys the editor's key handler serves for the button's own command: Ctrl+S downloads,
+    // so Share names Ctrl+Shift+S.
+    switch (action) {
+    case Action::undo:
+        return QKeySequence(Qt::CTRL | Qt::Key_Z);
+    case Action::redo:
+        return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    case Action::zoomOut:
+        return QKeySequence(Qt::CTRL | Qt::Key_Minus);
+    case Action::zoomIn:
+        return QKeySequence(Qt::CTRL | Qt::Key_Plus);
+    case Action::share:
+        return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+    case Action::download:
+        return QKeySequence(Qt::CTRL | Qt::Key_D);
+    case Action::background:
+    case Action::rename:
+        return {};
+    }
+    return {};
+}
+
 QString EditorActionGroup::tooltip(Action action)
 {
     switch (action) {
     case Action::undo:
-        return QStringLiteral("Undo (⌘Z)");
+        return ShortcutText::labelled(QStringLiteral("Undo"), shortcut(action));
     case Action::redo:
-        return QStringLiteral("Redo (⇧⌘Z)");
+        return ShortcutText::labelled(QStringLiteral("Redo"), shortcut(action));
     case Action::zoomOut:
-        return QStringLiteral("Zoom out (⌘-)");
+        return ShortcutText::labelled(QStringLiteral("Zoom out"), shortcut(action));
     case Action::zoomIn:
-        return QStringLiteral("Zoom in (⌘+)");
+        return ShortcutText::labelled(QStringLiteral("Zoom in"), shortcut(action));
     case Action::background:
         return QStringLiteral("Background controls and gradient canvas styling • Shortcut: B");
     case Action::rename:
         return QStringLiteral("Rename screenshot");
     case Action::share:
-        return QStringLiteral("Share (⌘S)");
+        return ShortcutText::labelled(QStringLiteral("Share"), shortcut(action));
     case Action::download:
-        return QStringLiteral("Download (⌘D)");
+        return ShortcutText::labelled(QStringLiteral("Download"), shortcut(action));
     }
     return {};
 }

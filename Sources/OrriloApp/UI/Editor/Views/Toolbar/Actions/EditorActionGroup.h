@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QWidget>
 
 class EditorState;
@@ -35,6 +36,8 @@ public:
     RenamePopoverView* renameView() const { return m_renameView; }
 
     static QString symbolName(Action action);
+    // The key the tooltip names; none for the buttons whose tooltip names no key.
+    static QKeySequence shortcut(Action action);
     static QString tooltip(Action action);
     // Shown, in red, for as long as the open file is an image beyond the decode limit (between the
     // status texts of rename, download and crop).
