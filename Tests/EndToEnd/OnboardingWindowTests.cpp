@@ -10,6 +10,8 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -206,8 +208,12 @@ TEST(OnboardingEndToEnd, TheUserGoesThroughEveryStepWithMouseAndKeysAndAScreensh
 TEST(OnboardingEndToEnd, TurningOnTheDesktopRowWithNoSettingsToOpenKeepsTheWindowInFront)
 {
     OnboardingRun run;
-    // The watched folder is not there yet.
+    // A file stands where the watched folder should be: nothing here can grant that folder.
     QDir(run.folder).removeRecursively();
+    {
+        QFile blocker(run.folder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
     // Another program's window, on screen before Orrilo's.
     struct OtherProgram
     {
@@ -239,13 +245,16 @@ TEST(OnboardingEndToEnd, TurningOnTheDesktopRowWithNoSettingsToOpenKeepsTheWindo
     ASSERT_TRUE(run.click(frame.topLeft() + primaryButton()));
     ASSERT_TRUE(run.waitForStep("permissions"));
 
-    // No watched folder, and no settings program to grant it: "Turn On" asks, and the window keeps
-    // its place and the keyboard; the row stays off, so Return does not continue.
+    // No watched folder, and no settings program to grant it: "Turn On" asks, leaves the file
+    // alone, and the window keeps its place and the keyboard; the row stays off, so Return does
+    // not continue.
     ASSERT_TRUE(run.click(frame.topLeft() + permissionRowButton(true)));
     ASSERT_TRUE(run.app.waitFor([&] { return run.app.standardError().contains("Privacy_FilesAndFolders"); }));
     run.photograph(QStringLiteral("e2e-onboarding-permissions-turn-on-without-folder"));
     ASSERT_TRUE(run.key(QStringLiteral("Return")));
+    EXPECT_TRUE(QFileInfo(run.folder).isFile());
     // Once the folder is there, the next permission check reports it (and all before has run).
+    ASSERT_TRUE(QFile::remove(run.folder));
     QDir().mkpath(run.folder);
     ASSERT_TRUE(run.app.waitFor([&] { return run.desktopFolderReadable(); }));
     EXPECT_TRUE(inFront()) << run.stackingOrder().join(QLatin1Char(' ')).toStdString();

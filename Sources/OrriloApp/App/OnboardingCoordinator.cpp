@@ -212,8 +212,11 @@ bool OnboardingCoordinator::requestOnboardingScreenRecordingAccess()
 
 bool OnboardingCoordinator::requestOnboardingDesktopFolderAccess()
 {
-    // The folder that matters is the one screenshots are watched in, whichever it is.
-    const bool folderReadable = OnboardingPermissionService::isReadableFolder(screenshotFolder());
+    // The folder that matters is the one screenshots are watched in, whichever it is. No privacy
+    // pane grants a folder here; one that does not exist yet is made, as the screenshot tool would.
+    const QString folder = screenshotFolder();
+    const bool folderReadable = OnboardingPermissionService::isReadableFolder(folder)
+                                || OnboardingPermissionService::createMissingFolder(folder);
     bool settingsOpened = false;
     if (folderReadable) {
         bringWindowFront();

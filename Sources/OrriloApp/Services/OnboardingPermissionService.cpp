@@ -3,11 +3,15 @@
 #include "ScreenCapturePermission.h"
 #include "SystemSettings.h"
 
+#include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <cerrno>
+#include <cstring>
 #include <dirent.h>
 
 namespace {
@@ -45,6 +49,20 @@ bool OnboardingPermissionService::isReadableFolder(const QString& path)
         return false;
     ::closedir(directory);
     return true;
+}
+
+bool OnboardingPermissionService::createMissingFolder(const QString& path)
+{
+    const QFileInfo entry(path);
+    // A dangling link or any other entry at the path is not the user's folder to replace.
+    if (path.isEmpty() || !entry.isAbsolute() || entry.exists() || entry.isSymLink())
+        return false;
+    errno = 0;
+    if (!QDir().mkpath(path)) {
+        qWarning().noquote() << "Could not create the screenshot folder:" << std::strerror(errno);
+        return false;
+    }
+    return isReadableFolder(path);
 }
 
 OnboardingPermissionState OnboardingPermissionService::currentState(const QString& screenshotFolder)

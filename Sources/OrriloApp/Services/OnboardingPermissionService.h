@@ -20,6 +20,9 @@ public:
     // A folder counts as readable when it exists, is a folder, is readable and can be listed; any
     // failure counts as unreadable.
     static bool isReadableFolder(const QString& path);
+    // Makes a folder that is missing (with any missing parents) and answers whether it is now
+    // readable; anything already at the path is left as it is.
+    static bool createMissingFolder(const QString& path);
     // Screen capture as the system's check answers it (without asking) and the readability of the
     // folder screenshots are watched in.
     static OnboardingPermissionState currentState(const QString& screenshotFolder);

@@ -12,6 +12,8 @@
 #include "UI/Onboarding/FooterButton.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -292,12 +294,21 @@ TEST_F(Coordination, RequestsForPermissionsAskOnlyWhereNeededAndAlwaysRestartThe
     EXPECT_TRUE(coordinator->requestOnboardingScreenRecordingAccess());
     EXPECT_TRUE(coordinator->onboardingController()->window()->isVisible());
     EXPECT_EQ(watcherRestarts, 0);
-    // No screenshot folder: its settings pane is asked for (and only logged here, so the request is
-    // not taken up); the watcher restarts.
+    // Something that is no folder stands where screenshots are watched: it is left alone, the
+    // settings pane is asked for (and only logged here, so the request is not taken up); the
+    // watcher restarts.
+    const QString shots = environment.path(QStringLiteral("shots"));
+    QFile blocker(shots);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.write("not a folder");
+    blocker.close();
     EXPECT_FALSE(coordinator->requestOnboardingDesktopFolderAccess());
     EXPECT_EQ(watcherRestarts, 1);
-    QDir().mkpath(environment.path(QStringLiteral("shots")));
+    EXPECT_TRUE(QFileInfo(shots).isFile());
+    // A watched folder that does not exist yet is made, and access is then in effect.
+    ASSERT_TRUE(QFile::remove(shots));
     EXPECT_TRUE(coordinator->requestOnboardingDesktopFolderAccess());
+    EXPECT_TRUE(QFileInfo(shots).isDir());
     EXPECT_EQ(watcherRestarts, 2);
     const QByteArray lines = log.text();
     EXPECT_EQ(lines.count("Privacy_FilesAndFolders"), 1) << lines.toStdString();
