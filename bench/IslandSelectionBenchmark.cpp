@@ -8,11 +8,11 @@
 //
 //   build/bench/island_selection_benchmark [steps]
 
-#include "Appearance.h"
-#include "MainBundle.h"
+#include "OrriloPlatform/Desktop/Appearance.h"
+#include "OrriloPlatform/Storage/MainBundle.h"
 #include "Models/AppSettings.h"
-#include "OrriloReleaseTestConfiguration.h"
-#include "OrriloReleaseTestDiagnostics.h"
+#include "OrriloSupport/OrriloReleaseTestConfiguration.h"
+#include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
 #include "Services/QuickLookPreviewController.h"
 #include "Services/ScreenshotStore.h"
@@ -22,7 +22,7 @@
 #include "UI/Island/IslandOverlayRootView.h"
 #include "UI/Island/IslandPanel.h"
 #include "UI/Island/Preview/MainPreview.h"
-#include "UserDefaults.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
 
 #include <QApplication>
 #include <QDBusConnection>

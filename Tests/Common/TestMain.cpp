@@ -1,4 +1,4 @@
-#include "ImageDecoderPlugins.h"
+#include "OrriloPlatform/Imaging/ImageDecoderPlugins.h"
 #include "LoopbackOnlyNetwork.h"
 #include "TestEnvironment.h"
 

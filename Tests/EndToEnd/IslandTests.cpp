@@ -4,7 +4,7 @@
 #include "UI/Island/IslandRootLayout.h"
 #include "UI/Island/Strip/ThumbnailStrip.h"
 #include "UI/Island/Toolbar/ToolbarRow.h"
-#include "UserDefaults.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
 #include "WindowManager.h"
 
 #include <QBuffer>

@@ -6,7 +6,7 @@
 #include "UI/Onboarding/FooterButton.h"
 #include "UI/Onboarding/PermissionRow.h"
 #include "UI/Onboarding/PermissionsStepView.h"
-#include "UserDefaults.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
 
 #include <QBuffer>
 #include <QDir>

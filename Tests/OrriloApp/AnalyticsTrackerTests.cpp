@@ -1,4 +1,4 @@
-#include "ISO8601.h"
+#include "OrriloPlatform/Runtime/ISO8601.h"
 #include "LoopbackOnlyNetwork.h"
 #include "RecordingHttpServer.h"
 #include "Services/AnalyticsPayload.h"

@@ -1,6 +1,6 @@
 #include "Services/KeychainStore.h"
 #include "TestEnvironment.h"
-#include "UserDefaults.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
 
 #include <QProcess>
 #include <QUuid>

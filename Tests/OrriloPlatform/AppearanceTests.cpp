@@ -1,4 +1,4 @@
-#include "Appearance.h"
+#include "OrriloPlatform/Desktop/Appearance.h"
 #include "DBusDaemon.h"
 #include "FakeDesktopPortal.h"
 

@@ -1,4 +1,4 @@
-#include "DconfDatabase.h"
+#include "OrriloPlatform/Storage/DconfDatabase.h"
 #include "DconfFixture.h"
 #include "TestEnvironment.h"
 

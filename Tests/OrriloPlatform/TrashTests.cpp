@@ -1,5 +1,5 @@
 #include "TestEnvironment.h"
-#include "Trash.h"
+#include "OrriloPlatform/Files/Trash.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "OrriloReleaseTestStateController.h"
+#include "OrriloSupport/OrriloReleaseTestStateController.h"
 #include "TestEnvironment.h"
-#include "UserDefaults.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>

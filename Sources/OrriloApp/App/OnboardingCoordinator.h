@@ -8,7 +8,7 @@
 #include "Models/OrriloOnboardingStep.h"
 #include "Services/AnalyticsEventName.h"
 #include "Services/OnboardingPermissionService.h"
-#include "UserDefaults.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
 
 #include <QMap>
 #include <QObject>

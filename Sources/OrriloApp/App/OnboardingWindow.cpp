@@ -4,7 +4,7 @@
 #include "UI/Onboarding/OnboardingPainting.h"
 #include "UI/Onboarding/OnboardingTexts.h"
 #include "Utilities/AppDisplayName.h"
-#include "WindowCompositing.h"
+#include "OrriloPlatform/Desktop/WindowCompositing.h"
 
 #include <QBitmap>
 #include <QCloseEvent>

@@ -6,7 +6,7 @@
 #include "StandardErrorCapture.h"
 #include "UI/Editor/Commands/CropCommand.h"
 #include "UI/Editor/Document/ScreenshotFileBytes.h"
-#include "Utilities/TypedFileName.h"
+#include "OrriloPlatform/Files/TypedFileName.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 #include "RenderOutput.h"
-#include "TrayIconImage.h"
+#include "OrriloPlatform/Windows/TrayIconImage.h"
 #include "UI/Common/BrandCaptureIconFactory.h"
 
 #include <QPainter>

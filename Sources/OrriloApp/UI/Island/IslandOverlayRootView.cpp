@@ -1,6 +1,6 @@
 #include "UI/Island/IslandOverlayRootView.h"
 
-#include "FloatingPanel.h"
+#include "OrriloPlatform/Windows/FloatingPanel.h"
 #include "Models/AppSettings.h"
 #include "Services/DragDropProvider.h"
 #include "Services/ScreenshotStore.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "UI/StatusBar/StatusBarPalette.h"
-#include "UserDefaults.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
 
 #include <QFutureWatcher>
 #include <QList>
