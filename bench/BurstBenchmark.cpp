@@ -7,14 +7,14 @@
 //   build/bench/burst_benchmark [count]
 
 #include "App/NewScreenshotIntake.h"
-#include "OrriloPlatform/Storage/MainBundle.h"
 #include "Models/AppSettings.h"
+#include "OrriloPlatform/Storage/MainBundle.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
 #include "OrriloSupport/OrriloReleaseTestConfiguration.h"
 #include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
 #include "Services/ScreenshotStore.h"
 #include "Services/ScreenshotWatcher.h"
-#include "OrriloPlatform/Storage/UserDefaults.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -8,9 +8,10 @@
 //
 //   build/bench/island_selection_benchmark [steps]
 
+#include "Models/AppSettings.h"
 #include "OrriloPlatform/Desktop/Appearance.h"
 #include "OrriloPlatform/Storage/MainBundle.h"
-#include "Models/AppSettings.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
 #include "OrriloSupport/OrriloReleaseTestConfiguration.h"
 #include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
@@ -22,7 +23,6 @@
 #include "UI/Island/IslandOverlayRootView.h"
 #include "UI/Island/IslandPanel.h"
 #include "UI/Island/Preview/MainPreview.h"
-#include "OrriloPlatform/Storage/UserDefaults.h"
 
 #include <QApplication>
 #include <QDBusConnection>

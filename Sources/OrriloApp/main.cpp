@@ -1,11 +1,11 @@
 #include "App/AppDelegate.h"
 #include "OrriloPlatform/Imaging/ImageLoader.h"
+#include "OrriloPlatform/Runtime/ProcessArguments.h"
+#include "OrriloPlatform/Runtime/TerminationSignals.h"
 #include "OrriloSupport/OrriloReleaseTestConfiguration.h"
 #include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
-#include "OrriloPlatform/Runtime/ProcessArguments.h"
 #include "Services/AnalyticsTracker.h"
 #include "Services/QuickLookPreviewController.h"
-#include "OrriloPlatform/Runtime/TerminationSignals.h"
 #include "UI/Editor/Logging/EditorInteractionLogger.h"
 #include "UI/Editor/ScreenshotEditorManager.h"
 

@@ -1,10 +1,10 @@
 #include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 
 #include "OrriloPlatform/Files/AtomicFile.h"
+#include "OrriloPlatform/Files/RegularFile.h"
 #include "OrriloPlatform/Runtime/DispatchQueue.h"
 #include "OrriloPlatform/Runtime/JSONEncoder.h"
 #include "OrriloSupport/OrriloReleaseTestEvent.h"
-#include "OrriloPlatform/Files/RegularFile.h"
 
 #include <QDir>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #include "OrriloSupport/OrriloReleaseTestResetSafety.h"
 
-#include "OrriloPlatform/Storage/Keychain.h"
 #include "OrriloPlatform/Desktop/ScreenCapturePreferences.h"
+#include "OrriloPlatform/Storage/Keychain.h"
 #include "OrriloPlatform/Storage/UserDefaults.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "OrriloSupport/OrriloReleaseTestStateController.h"
 
-#include "OrriloSupport/OrriloReleaseTestResetSafety.h"
 #include "OrriloPlatform/Storage/UserDefaults.h"
+#include "OrriloSupport/OrriloReleaseTestResetSafety.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "AppProcess.h"
 #include "OrriloPlatform/Storage/PropertyListSerialization.h"
-#include "RecordingHttpServer.h"
 #include "OrriloPlatform/Storage/UserDefaults.h"
+#include "RecordingHttpServer.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "OrriloPlatform/Storage/Bookmark.h"
 #include "Models/AppSettings.h"
+#include "OrriloPlatform/Storage/Bookmark.h"
 #include "OrriloPlatform/Windows/OpenPanel.h"
 #include "TestEnvironment.h"
 

@@ -1,6 +1,6 @@
 #include "OrriloPlatform/Storage/Keychain.h"
-#include "TestEnvironment.h"
 #include "OrriloPlatform/Storage/UserDefaults.h"
+#include "TestEnvironment.h"
 #include "Utilities/InstallationIdentity.h"
 
 #include <QRegularExpression>

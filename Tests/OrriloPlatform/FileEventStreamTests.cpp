@@ -1,5 +1,5 @@
-#include "OrriloPlatform/Runtime/DispatchQueue.h"
 #include "OrriloPlatform/Files/FileEventStream.h"
+#include "OrriloPlatform/Runtime/DispatchQueue.h"
 #include "TestEnvironment.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "TestEnvironment.h"
 #include "OrriloPlatform/Files/Trash.h"
+#include "TestEnvironment.h"
 
 #include <QDir>
 #include <QFileInfo>

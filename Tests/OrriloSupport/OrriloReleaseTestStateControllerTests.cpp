@@ -1,6 +1,6 @@
+#include "OrriloPlatform/Storage/UserDefaults.h"
 #include "OrriloSupport/OrriloReleaseTestStateController.h"
 #include "TestEnvironment.h"
-#include "OrriloPlatform/Storage/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "RequestCommands.h"
 
-#include "OrriloPlatform/Desktop/DistributedNotificationCenter.h"
 #include "DriverExit.h"
+#include "OrriloPlatform/Desktop/DistributedNotificationCenter.h"
 #include "OrriloSupport/OrriloReleaseTestConfiguration.h"
 #include "OrriloSupport/OrriloReleaseTestNotifications.h"
 

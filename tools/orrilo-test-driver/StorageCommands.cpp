@@ -2,12 +2,12 @@
 
 #include "DriverExit.h"
 #include "OrriloPlatform/Runtime/JSONEncoder.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
 #include "OrriloSupport/OrriloReleaseTestConfiguration.h"
 #include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "OrriloSupport/OrriloReleaseTestRemoteHarness.h"
 #include "OrriloSupport/OrriloReleaseTestResetSafety.h"
 #include "OrriloSupport/OrriloReleaseTestStateController.h"
-#include "OrriloPlatform/Storage/UserDefaults.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "App/ApplicationsInstallPrompt.h"
 
 #include "OrriloPlatform/Files/FileCopy.h"
+#include "OrriloPlatform/Runtime/SystemLog.h"
 #include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
-#include "OrriloPlatform/Runtime/SystemLog.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "App/InteractiveScreenshotLauncher.h"
 
-#include "OrriloPlatform/Files/FileAttributes.h"
 #include "OrriloPlatform/Desktop/InteractiveCapture.h"
+#include "OrriloPlatform/Files/FileAttributes.h"
 #include "OrriloPlatform/Runtime/SystemLog.h"
 
 #include <QDir>

@@ -4,8 +4,8 @@
 #include "App/OnboardingWindow.h"
 #include "Models/AppSettings.h"
 #include "Models/SettingsTable.h"
-#include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "OrriloPlatform/Desktop/ScreenCapturePermission.h"
+#include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/FirstRunExperience.h"
 #include "Services/ScreenshotThumbnailPreference.h"
 

@@ -1,11 +1,11 @@
 #include "Models/AppSettings.h"
 
-#include "OrriloPlatform/Storage/Bookmark.h"
-#include "OrriloPlatform/Runtime/JSONEncoder.h"
-#include "OrriloPlatform/Desktop/LoginItem.h"
 #include "Models/SettingsTable.h"
-#include "OrriloPlatform/Windows/OpenPanel.h"
+#include "OrriloPlatform/Desktop/LoginItem.h"
+#include "OrriloPlatform/Runtime/JSONEncoder.h"
 #include "OrriloPlatform/Runtime/SystemLog.h"
+#include "OrriloPlatform/Storage/Bookmark.h"
+#include "OrriloPlatform/Windows/OpenPanel.h"
 #include "Utilities/AppDefaults.h"
 #include "Utilities/LegacyIdentifiers.h"
 

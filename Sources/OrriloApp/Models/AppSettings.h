@@ -1,12 +1,12 @@
 #pragma once
 
-#include "OrriloPlatform/Storage/MainBundle.h"
 #include "Models/DisplayPosition.h"
 #include "Models/IslandDurationMode.h"
 #include "Models/IslandSide.h"
 #include "Models/IslandSize.h"
 #include "Models/ScreenshotLocationMode.h"
 #include "Models/SettingsTable.h"
+#include "OrriloPlatform/Storage/MainBundle.h"
 #include "OrriloPlatform/Storage/UserDefaults.h"
 
 #include <QByteArray>

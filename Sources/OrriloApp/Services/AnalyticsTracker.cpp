@@ -2,8 +2,8 @@
 
 #include "OrriloPlatform/Runtime/DispatchQueue.h"
 #include "OrriloPlatform/Runtime/ISO8601.h"
-#include "Services/BackendConfiguration.h"
 #include "OrriloPlatform/Runtime/SystemLog.h"
+#include "Services/BackendConfiguration.h"
 #include "Utilities/AppVersion.h"
 #include "Utilities/InstallationIdentity.h"
 #include "Utilities/ProductIdentifiers.h"

@@ -1,9 +1,9 @@
 #include "Services/ScreenshotFileClassifier.h"
 
-#include "OrriloPlatform/Imaging/PngTextChunks.h"
-#include "OrriloPlatform/Files/ScreenCaptureMetadata.h"
 #include "OrriloPlatform/Desktop/ScreenshotSaveLocation.h"
 #include "OrriloPlatform/Desktop/ScreenshotToolFileNames.h"
+#include "OrriloPlatform/Files/ScreenCaptureMetadata.h"
+#include "OrriloPlatform/Imaging/PngTextChunks.h"
 
 #include <QDir>
 #include <QFileInfo>

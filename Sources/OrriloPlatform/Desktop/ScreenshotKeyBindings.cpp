@@ -1,8 +1,8 @@
 #include "OrriloPlatform/Desktop/ScreenshotKeyBindings.h"
 
+#include "OrriloPlatform/Files/RegularFile.h"
 #include "OrriloPlatform/Storage/DconfDatabase.h"
 #include "OrriloPlatform/Storage/IniSettingsFile.h"
-#include "OrriloPlatform/Files/RegularFile.h"
 
 #include <QHash>
 #include <QKeySequence>

@@ -1,8 +1,8 @@
 #include "OrriloPlatform/Desktop/ScreenshotSaveLocation.h"
 
+#include "OrriloPlatform/Desktop/ScreenshotToolSettings.h"
 #include "OrriloPlatform/Storage/DconfDatabase.h"
 #include "OrriloPlatform/Storage/IniSettingsFile.h"
-#include "OrriloPlatform/Desktop/ScreenshotToolSettings.h"
 
 #include <QDir>
 #include <QStandardPaths>

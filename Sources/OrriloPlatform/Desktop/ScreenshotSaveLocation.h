@@ -1,8 +1,8 @@
 #pragma once
 
 #include "OrriloPlatform/Desktop/DesktopEnvironment.h"
-#include "OrriloPlatform/Files/FileChangeStamp.h"
 #include "OrriloPlatform/Desktop/ToolTranslations.h"
+#include "OrriloPlatform/Files/FileChangeStamp.h"
 
 #include <QList>
 #include <QProcessEnvironment>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "OrriloPlatform/Desktop/ToolTranslations.h"
 #include "OrriloPlatform/Storage/DconfDatabase.h"
 #include "OrriloPlatform/Storage/IniSettingsFile.h"
-#include "OrriloPlatform/Desktop/ToolTranslations.h"
 
 #include <QString>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "OrriloPlatform/Imaging/ImageDecoderPlugins.h"
 
 #include "OrriloPlatform/Imaging/ImageDecoderPlugin.h"
-#include "OrriloPlatform/Storage/MainBundle.h"
 #include "OrriloPlatform/Runtime/SystemLog.h"
+#include "OrriloPlatform/Storage/MainBundle.h"
 
 #include <QMutex>
 #include <QMutexLocker>

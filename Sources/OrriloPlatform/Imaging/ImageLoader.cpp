@@ -1,10 +1,10 @@
 #include "OrriloPlatform/Imaging/ImageLoader.h"
 
+#include "OrriloPlatform/Files/RegularFile.h"
 #include "OrriloPlatform/Imaging/ImageDecoderPlugin.h"
 #include "OrriloPlatform/Imaging/ImageDecoderPlugins.h"
 #include "OrriloPlatform/Imaging/ImageResolution.h"
 #include "OrriloPlatform/Imaging/PdfPageRendering.h"
-#include "OrriloPlatform/Files/RegularFile.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "OrriloPlatform/Storage/MainBundle.h"
 
-#include "OrriloPlatform/Storage/PropertyListSerialization.h"
 #include "OrriloPlatform/Files/RegularFile.h"
+#include "OrriloPlatform/Storage/PropertyListSerialization.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "OrriloPlatform/Storage/UserDefaults.h"
 
-#include "OrriloPlatform/Storage/MainBundle.h"
-#include "OrriloPlatform/Storage/PropertyListSerialization.h"
 #include "OrriloPlatform/Files/RegularFile.h"
 #include "OrriloPlatform/Runtime/SystemLog.h"
+#include "OrriloPlatform/Storage/MainBundle.h"
+#include "OrriloPlatform/Storage/PropertyListSerialization.h"
 
 #include <QDateTime>
 #include <QDir>

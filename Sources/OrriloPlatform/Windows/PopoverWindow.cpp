@@ -1,7 +1,7 @@
 #include "OrriloPlatform/Windows/PopoverWindow.h"
 
-#include "OrriloPlatform/Windows/Popover.h"
 #include "OrriloPlatform/Desktop/WindowCompositing.h"
+#include "OrriloPlatform/Windows/Popover.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

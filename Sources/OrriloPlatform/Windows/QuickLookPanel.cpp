@@ -1,7 +1,7 @@
 #include "OrriloPlatform/Windows/QuickLookPanel.h"
 
-#include "OrriloPlatform/Imaging/ImageLoader.h"
 #include "OrriloPlatform/Desktop/Workspace.h"
+#include "OrriloPlatform/Imaging/ImageLoader.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,8 +1,8 @@
 #include "OrriloPlatform/Windows/SharePicker.h"
 
-#include "OrriloPlatform/Imaging/ImageLoader.h"
 #include "OrriloPlatform/Desktop/Pasteboard.h"
 #include "OrriloPlatform/Desktop/Workspace.h"
+#include "OrriloPlatform/Imaging/ImageLoader.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

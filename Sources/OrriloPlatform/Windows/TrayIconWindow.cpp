@@ -1,7 +1,7 @@
 #include "OrriloPlatform/Windows/TrayIconWindow.h"
 
-#include "OrriloPlatform/Windows/TrayIconImage.h"
 #include "OrriloPlatform/Desktop/X11Connection.h"
+#include "OrriloPlatform/Windows/TrayIconImage.h"
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "OrriloPlatform/Desktop/Appearance.h"
 #include "DBusDaemon.h"
 #include "FakeDesktopPortal.h"
 #include "LibraryFixture.h"
 #include "Models/PinnedRecord.h"
+#include "OrriloPlatform/Desktop/Appearance.h"
 #include "OrriloPlatform/Desktop/ScreenCapturePreferences.h"
 #include "OrriloPlatform/Desktop/ScreenshotSaveLocation.h"
 #include "Services/QuickLookPreviewController.h"

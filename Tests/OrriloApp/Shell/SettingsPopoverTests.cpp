@@ -8,8 +8,8 @@
 #include "StatusBarFixture.h"
 
 #include "OrriloPlatform/Desktop/LoginItem.h"
-#include "OrriloSupport/OrriloReleaseTestConfiguration.h"
 #include "OrriloPlatform/Desktop/ScreenshotSaveLocation.h"
+#include "OrriloSupport/OrriloReleaseTestConfiguration.h"
 #include "Services/ScreenshotLocationResolver.h"
 
 #include <QCheckBox>

@@ -1,5 +1,5 @@
-#include "RenderOutput.h"
 #include "OrriloPlatform/Windows/TrayIconImage.h"
+#include "RenderOutput.h"
 #include "UI/Common/BrandCaptureIconFactory.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "UI/Island/IslandOverlayController.h"
 
-#include "OrriloPlatform/Desktop/Appearance.h"
 #include "Models/AppSettings.h"
+#include "OrriloPlatform/Desktop/Appearance.h"
 #include "OrriloPlatform/Desktop/Screens.h"
 #include "Services/QuickLookPreviewController.h"
 #include "Services/ScreenshotStore.h"

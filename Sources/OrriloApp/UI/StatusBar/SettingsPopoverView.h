@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UI/StatusBar/StatusBarPalette.h"
 #include "OrriloPlatform/Storage/UserDefaults.h"
+#include "UI/StatusBar/StatusBarPalette.h"
 
 #include <QFutureWatcher>
 #include <QList>
