@@ -7,14 +7,14 @@
 //   build/bench/burst_benchmark [count]
 
 #include "App/NewScreenshotIntake.h"
-#include "MainBundle.h"
 #include "Models/AppSettings.h"
-#include "OrriloReleaseTestConfiguration.h"
-#include "OrriloReleaseTestDiagnostics.h"
+#include "OrriloPlatform/Storage/MainBundle.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
+#include "OrriloSupport/OrriloReleaseTestConfiguration.h"
+#include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
 #include "Services/ScreenshotStore.h"
 #include "Services/ScreenshotWatcher.h"
-#include "UserDefaults.h"
 
 #include <QApplication>
 #include <QBuffer>

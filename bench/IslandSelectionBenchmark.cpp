@@ -8,11 +8,12 @@
 //
 //   build/bench/island_selection_benchmark [steps]
 
-#include "Appearance.h"
-#include "MainBundle.h"
 #include "Models/AppSettings.h"
-#include "OrriloReleaseTestConfiguration.h"
-#include "OrriloReleaseTestDiagnostics.h"
+#include "OrriloPlatform/Desktop/Appearance.h"
+#include "OrriloPlatform/Storage/MainBundle.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
+#include "OrriloSupport/OrriloReleaseTestConfiguration.h"
+#include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
 #include "Services/QuickLookPreviewController.h"
 #include "Services/ScreenshotStore.h"
@@ -22,7 +23,6 @@
 #include "UI/Island/IslandOverlayRootView.h"
 #include "UI/Island/IslandPanel.h"
 #include "UI/Island/Preview/MainPreview.h"
-#include "UserDefaults.h"
 
 #include <QApplication>
 #include <QDBusConnection>

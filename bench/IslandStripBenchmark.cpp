@@ -5,7 +5,7 @@
 //   build/bench/island_strip_benchmark [count] [island size 0-4]
 
 #include "Models/AppSettings.h"
-#include "OrriloReleaseTestDiagnostics.h"
+#include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
 #include "Services/ScreenshotStore.h"
 #include "UI/Island/Strip/ThumbnailStrip.h"

@@ -4,7 +4,7 @@
 //   build/bench/library_ingest_benchmark [count]
 
 #include "Models/AppSettings.h"
-#include "OrriloReleaseTestDiagnostics.h"
+#include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
 #include "Services/ScreenshotStore.h"
 

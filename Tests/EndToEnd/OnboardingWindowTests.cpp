@@ -1,12 +1,12 @@
 #include "AppProcess.h"
 #include "DBusDaemon.h"
 #include "Models/AppSettings.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
 #include "PrivateDisplay.h"
 #include "UI/Onboarding/FloatingThumbnailOnboardingView.h"
 #include "UI/Onboarding/FooterButton.h"
 #include "UI/Onboarding/PermissionRow.h"
 #include "UI/Onboarding/PermissionsStepView.h"
-#include "UserDefaults.h"
 
 #include <QBuffer>
 #include <QDir>

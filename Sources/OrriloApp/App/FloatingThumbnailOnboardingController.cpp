@@ -1,7 +1,7 @@
 #include "App/FloatingThumbnailOnboardingController.h"
 
 #include "App/OnboardingWindow.h"
-#include "Screens.h"
+#include "OrriloPlatform/Desktop/Screens.h"
 #include "UI/Onboarding/FloatingThumbnailOnboardingView.h"
 #include "Utilities/AppDisplayName.h"
 #include "Utilities/ScreenUtilities.h"

@@ -4,8 +4,8 @@
 #include "App/OnboardingWindow.h"
 #include "Models/AppSettings.h"
 #include "Models/SettingsTable.h"
-#include "OrriloReleaseTestDiagnostics.h"
-#include "ScreenCapturePermission.h"
+#include "OrriloPlatform/Desktop/ScreenCapturePermission.h"
+#include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/FirstRunExperience.h"
 #include "Services/ScreenshotThumbnailPreference.h"
 

@@ -6,9 +6,9 @@
 #include "Models/OnboardingPermissionState.h"
 #include "Models/OnboardingProgressState.h"
 #include "Models/OrriloOnboardingStep.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
 #include "Services/AnalyticsEventName.h"
 #include "Services/OnboardingPermissionService.h"
-#include "UserDefaults.h"
 
 #include <QMap>
 #include <QObject>

@@ -1,10 +1,10 @@
 #include "App/OnboardingWindow.h"
 
+#include "OrriloPlatform/Desktop/WindowCompositing.h"
 #include "UI/Onboarding/FloatingThumbnailOnboardingView.h"
 #include "UI/Onboarding/OnboardingPainting.h"
 #include "UI/Onboarding/OnboardingTexts.h"
 #include "Utilities/AppDisplayName.h"
-#include "WindowCompositing.h"
 
 #include <QBitmap>
 #include <QCloseEvent>

@@ -2,8 +2,8 @@
 
 #include "Models/AppSettings.h"
 #include "Models/SettingsTable.h"
-#include "Popover.h"
-#include "StatusItem.h"
+#include "OrriloPlatform/Windows/Popover.h"
+#include "OrriloPlatform/Windows/StatusItem.h"
 #include "UI/Common/BrandCaptureIconFactory.h"
 #include "UI/StatusBar/SettingsPopoverView.h"
 #include "UI/StatusBar/StatusBarPalette.h"

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Appearance.h"
 #include "DBusDaemon.h"
 #include "FakeDesktopPortal.h"
 #include "LibraryFixture.h"
 #include "Models/PinnedRecord.h"
-#include "ScreenCapturePreferences.h"
-#include "ScreenshotSaveLocation.h"
+#include "OrriloPlatform/Desktop/Appearance.h"
+#include "OrriloPlatform/Desktop/ScreenCapturePreferences.h"
+#include "OrriloPlatform/Desktop/ScreenshotSaveLocation.h"
 #include "Services/QuickLookPreviewController.h"
 #include "Services/ScreenshotLocationResolver.h"
 #include "UI/Editor/Logging/EditorInteractionLogger.h"

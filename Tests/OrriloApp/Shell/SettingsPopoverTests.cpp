@@ -7,9 +7,9 @@
 
 #include "StatusBarFixture.h"
 
-#include "LoginItem.h"
-#include "OrriloReleaseTestConfiguration.h"
-#include "ScreenshotSaveLocation.h"
+#include "OrriloPlatform/Desktop/LoginItem.h"
+#include "OrriloPlatform/Desktop/ScreenshotSaveLocation.h"
+#include "OrriloSupport/OrriloReleaseTestConfiguration.h"
 #include "Services/ScreenshotLocationResolver.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "UI/Editor/ScreenshotEditorManager.h"
 
-#include "Appearance.h"
+#include "OrriloPlatform/Desktop/Appearance.h"
 #include "UI/Common/AppearancePalette.h"
 #include "UI/Editor/ScreenshotEditorWindow.h"
 #include "UI/Editor/ScreenshotEditorWindowController.h"

@@ -1,8 +1,8 @@
 #include "UI/Island/IslandOverlayController.h"
 
-#include "Appearance.h"
 #include "Models/AppSettings.h"
-#include "Screens.h"
+#include "OrriloPlatform/Desktop/Appearance.h"
+#include "OrriloPlatform/Desktop/Screens.h"
 #include "Services/QuickLookPreviewController.h"
 #include "Services/ScreenshotStore.h"
 #include "UI/Common/AnimationCurve.h"

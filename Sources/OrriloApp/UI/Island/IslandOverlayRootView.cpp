@@ -1,7 +1,7 @@
 #include "UI/Island/IslandOverlayRootView.h"
 
-#include "FloatingPanel.h"
 #include "Models/AppSettings.h"
+#include "OrriloPlatform/Windows/FloatingPanel.h"
 #include "Services/DragDropProvider.h"
 #include "Services/ScreenshotStore.h"
 #include "UI/Common/AppTooltipHost.h"

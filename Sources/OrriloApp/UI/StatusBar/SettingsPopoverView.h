@@ -1,7 +1,7 @@
 #pragma once
 
+#include "OrriloPlatform/Storage/UserDefaults.h"
 #include "UI/StatusBar/StatusBarPalette.h"
-#include "UserDefaults.h"
 
 #include <QFutureWatcher>
 #include <QList>

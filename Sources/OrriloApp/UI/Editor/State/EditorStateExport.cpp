@@ -6,7 +6,7 @@
 #include "UI/Editor/Export/ExportNaming.h"
 #include "UI/Editor/Export/ImageEncoding.h"
 
-#include "SystemLog.h"
+#include "OrriloPlatform/Runtime/SystemLog.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -3,7 +3,7 @@
 
 #include "UI/Editor/Export/EditorFileWriter.h"
 
-#include "SystemLog.h"
+#include "OrriloPlatform/Runtime/SystemLog.h"
 
 std::optional<EditorSnapshot> EditorState::captureSnapshot()
 {
