@@ -58,8 +58,7 @@ bool EditorState::rewriteScreenshot(const QByteArray& data, QString* errorDescri
 
 void EditorState::notifySaved()
 {
-    if (m_onSave)
-        m_onSave(m_fileURL);
+    emit fileSaved(m_fileURL);
 }
 
 void EditorState::performUndo() { stepThroughHistory(m_undoStack, m_redoStack); }
