@@ -122,9 +122,9 @@ IslandOverlayController& AppDelegate::overlayController()
 {
     if (!m_overlayController) {
         // A child of the delegate: its folder lookup cannot outlive it.
-        m_overlayController =
-            new IslandOverlayController(settings(), store(), m_editorManager, m_quickLookPreviewController,
-                                        *m_appearance, [this] { return screenshotFolder(); }, this);
+        m_overlayController = new IslandOverlayController(
+            settings(), store(), m_editorManager, m_quickLookPreviewController, *m_appearance,
+            [this] { return screenshotFolder(); }, this);
         connect(m_overlayController, &IslandOverlayController::folderAccessRequested, this,
                 &AppDelegate::onRequestFolderAccess);
     }
@@ -223,7 +223,8 @@ void AppDelegate::finishInitialLaunch()
     hooks.ingestSeededReleaseTestScreenshotsIfNeeded();
 
     // A child of the delegate, asking on the GUI thread.
-    m_watcher = new ScreenshotWatcher(settings(), m_configuration, [this] { return screenshotFolder(); }, this);
+    m_watcher = new ScreenshotWatcher(
+        settings(), m_configuration, [this] { return screenshotFolder(); }, this);
     connect(m_watcher, &ScreenshotWatcher::onNewScreenshot, &screenshotIntake(),
             &NewScreenshotIntake::handleNewScreenshot);
     // A rename made by Orrilo itself brings no new screenshot.
@@ -249,7 +250,8 @@ void AppDelegate::startMaintenanceTimer()
     timer->setInterval(30'000);
     connect(timer, &QTimer::timeout, this, [this] {
         // The sweep runs in a later turn of the event loop, as a task of its own.
-        QMetaObject::invokeMethod(this, [this] { store().removeMissingFiles(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { store().removeMissingFiles(); }, Qt::QueuedConnection);
     });
     timer->start();
     m_maintenanceTimer = timer;

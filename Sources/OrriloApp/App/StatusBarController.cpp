@@ -283,8 +283,7 @@ SettingsPopoverView* StatusBarController::settingsView()
             &StatusBarController::refreshLocationRequested);
     connect(m_settingsView, &SettingsPopoverView::updateCheckRequested, this,
             &StatusBarController::updateCheckRequested);
-    connect(m_settingsView, &SettingsPopoverView::onboardingRequested, this,
-            &StatusBarController::onboardingRequested);
+    connect(m_settingsView, &SettingsPopoverView::onboardingRequested, this, &StatusBarController::onboardingRequested);
     connect(m_settingsView, &SettingsPopoverView::quitRequested, this, &StatusBarController::quitRequested);
     m_settingsPopover->setContentWidget(m_settingsView);
     return m_settingsView;

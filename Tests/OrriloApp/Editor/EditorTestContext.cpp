@@ -66,8 +66,9 @@ std::unique_ptr<EditorState> EditorTestContext::makeState(const QString& fileURL
 {
     auto state = std::make_unique<EditorState>(fileURL, services());
     QObject::connect(state.get(), &EditorState::fileSaved, [this](const QString& saved) { savedFiles.append(saved); });
-    QObject::connect(state.get(), &EditorState::fileRenamed,
-                     [this](const QString& from, const QString& to) { renamedFiles.append({from, to}); });
+    QObject::connect(state.get(), &EditorState::fileRenamed, [this](const QString& from, const QString& to) {
+        renamedFiles.append({from, to});
+    });
     return state;
 }
 

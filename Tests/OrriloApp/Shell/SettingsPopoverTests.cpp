@@ -169,7 +169,7 @@ TEST(SettingsPopover, LaunchAtLoginSwitchesTheAutostartEntry)
     UserDefaults defaults = *UserDefaults::suite(QStringLiteral("login.tests"));
     AppSettings settings(defaults, std::nullopt, bundle);
     SettingsPopoverView view(
-        QStringLiteral("Orrilo"), settings, {}, [] { return QString(); }, defaults, false);
+        QStringLiteral("Orrilo"), settings, [] { return QString(); }, defaults, false);
     view.show();
     const QString entry = LoginItem(bundle).desktopEntryPath();
     auto* toggle = qobject_cast<QCheckBox*>(view.control(QStringLiteral("Launch at login")));

@@ -33,7 +33,8 @@ struct StatusBarFixture
                                                       false};
         auto controller = std::make_unique<StatusBarController>(*settings, std::move(surroundings));
         StatusBarController* c = controller.get();
-        QObject::connect(c, &StatusBarController::screenshotRequested, [this] { calls << QStringLiteral("screenshot"); });
+        QObject::connect(c, &StatusBarController::screenshotRequested,
+                         [this] { calls << QStringLiteral("screenshot"); });
         QObject::connect(c, &StatusBarController::islandToolRequested, [this] { calls << QStringLiteral("island"); });
         QObject::connect(c, &StatusBarController::editorRequested, [this](const std::optional<QString>& url) {
             calls << QStringLiteral("editor");
@@ -42,7 +43,8 @@ struct StatusBarFixture
         QObject::connect(c, &StatusBarController::refreshLocationRequested,
                          [this] { calls << QStringLiteral("refresh"); });
         QObject::connect(c, &StatusBarController::updateCheckRequested, [this] { calls << QStringLiteral("updates"); });
-        QObject::connect(c, &StatusBarController::onboardingRequested, [this] { calls << QStringLiteral("onboarding"); });
+        QObject::connect(c, &StatusBarController::onboardingRequested,
+                         [this] { calls << QStringLiteral("onboarding"); });
         QObject::connect(c, &StatusBarController::statusItemVisibilityChanged,
                          [this](bool visible) { visibilityReports << visible; });
         QObject::connect(c, &StatusBarController::quitRequested, [this] { calls << QStringLiteral("quit"); });

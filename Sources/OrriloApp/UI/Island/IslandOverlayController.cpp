@@ -60,8 +60,7 @@ IslandOverlayController::IslandOverlayController(AppSettings& settings, Screensh
                                                  QObject* parent, Clock clock)
     : QObject(parent), m_settings(settings), m_store(store), m_editorManager(editorManager),
       m_quickLookPreviewController(quickLookPreviewController), m_appearance(appearance),
-      m_resolveFolder(std::move(resolveFolder)),
-      m_clock(clock ? std::move(clock) : steadySeconds)
+      m_resolveFolder(std::move(resolveFolder)), m_clock(clock ? std::move(clock) : steadySeconds)
 {
     m_presentationState = new IslandOverlayPresentationState(this);
     m_hideWorkItem.setSingleShot(true);

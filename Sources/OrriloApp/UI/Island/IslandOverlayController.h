@@ -45,8 +45,7 @@ public:
     // `folderAccessRequested`.
     IslandOverlayController(AppSettings& settings, ScreenshotStore& store, ScreenshotEditorManager& editorManager,
                             QuickLookPreviewController& quickLookPreviewController, Appearance& appearance,
-                            std::function<QString()> resolveFolder,
-                            QObject* parent = nullptr, Clock clock = {});
+                            std::function<QString()> resolveFolder, QObject* parent = nullptr, Clock clock = {});
     ~IslandOverlayController() override;
 
     // Shows the island on the screen of that display, else on the screen under the pointer.

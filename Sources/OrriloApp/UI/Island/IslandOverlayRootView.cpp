@@ -41,8 +41,7 @@ IslandOverlayRootView::IslandOverlayRootView(ScreenshotStore& store, AppSettings
     m_darkness.setValue(darknessOf(presentationState.appearanceStyle()));
 
     m_itemDrag = new IslandItemDrag(
-        store,
-        [this](bool dragging) { emit itemDragStateChanged(dragging); },
+        store, [this](bool dragging) { emit itemDragStateChanged(dragging); },
         [](const QList<ScreenshotItem>& items, std::function<void()> onEnded) {
             return DragDropProvider::beginDraggingSession(items, std::move(onEnded));
         },
@@ -264,12 +263,6 @@ void IslandOverlayRootView::showEvent(QShowEvent* event)
     }
 }
 
-void IslandOverlayRootView::enterEvent(QEnterEvent*)
-{
-    emit hoverChanged(true);
-}
+void IslandOverlayRootView::enterEvent(QEnterEvent*) { emit hoverChanged(true); }
 
-void IslandOverlayRootView::leaveEvent(QEvent*)
-{
-    emit hoverChanged(false);
-}
+void IslandOverlayRootView::leaveEvent(QEvent*) { emit hoverChanged(false); }

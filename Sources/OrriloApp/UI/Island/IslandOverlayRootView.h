@@ -28,8 +28,8 @@ class ToolbarRow;
 // the selected screenshot large in the preview card, and below it the file-name row and the
 // thumbnail strip, or, while the library is empty, a short note on what the island is for. It
 // observes the library, the settings and the presentation state, hands its rows plain values,
-// and reports what the user does to the library directly or through its signals. It keeps only the state of a drag-out, of a press on the preview, and of its first
-// appearance.
+// and reports what the user does to the library directly or through its signals. It keeps only the state of a drag-out,
+// of a press on the preview, and of its first appearance.
 class IslandOverlayRootView : public QWidget
 {
     Q_OBJECT

@@ -53,12 +53,11 @@ void setChecked(QCheckBox* box, bool checked)
 
 } // namespace
 
-SettingsPopoverView::SettingsPopoverView(QString appName, AppSettings& settings,
-                                         FolderResolver resolveFolder, UserDefaults appDefaults,
-                                         bool disableFloatingThumbnailRequested, QWidget* parent)
-    : QWidget(parent), m_appName(std::move(appName)), m_settings(settings),
-      m_resolveFolder(std::move(resolveFolder)), m_appDefaults(std::move(appDefaults)),
-      m_disableFloatingThumbnailRequested(disableFloatingThumbnailRequested)
+SettingsPopoverView::SettingsPopoverView(QString appName, AppSettings& settings, FolderResolver resolveFolder,
+                                         UserDefaults appDefaults, bool disableFloatingThumbnailRequested,
+                                         QWidget* parent)
+    : QWidget(parent), m_appName(std::move(appName)), m_settings(settings), m_resolveFolder(std::move(resolveFolder)),
+      m_appDefaults(std::move(appDefaults)), m_disableFloatingThumbnailRequested(disableFloatingThumbnailRequested)
 {
     setObjectName(QStringLiteral("SettingsPopoverView"));
     setFixedSize(width, height);

@@ -36,8 +36,8 @@ public:
 
     // `appDefaults` holds the floating-thumbnail wish; the switch starts at
     // `disableFloatingThumbnailRequested`.
-    SettingsPopoverView(QString appName, AppSettings& settings, FolderResolver resolveFolder,
-                        UserDefaults appDefaults, bool disableFloatingThumbnailRequested, QWidget* parent = nullptr);
+    SettingsPopoverView(QString appName, AppSettings& settings, FolderResolver resolveFolder, UserDefaults appDefaults,
+                        bool disableFloatingThumbnailRequested, QWidget* parent = nullptr);
 
     void setDarkAppearance(bool dark, bool increaseContrast = false);
     // The floating-thumbnail switch's action.
