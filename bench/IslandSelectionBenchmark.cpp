@@ -156,9 +156,8 @@ int main(int argc, char** argv)
     AnalyticsTracker editorTracker([] { return QStringLiteral("benchmark"); });
     ScreenshotEditorManager editorManager{EditorServices{editorLogger, editorTracker}};
     Appearance appearance{QDBusConnection(QString())};
-    IslandOverlayController controller(
-        settings, store, editorManager, QuickLookPreviewController::shared(), appearance, [] {},
-        [&home] { return home.path(); });
+    IslandOverlayController controller(settings, store, editorManager, QuickLookPreviewController::shared(), appearance,
+                                       [&home] { return home.path(); });
     IslandPanel& panel = controller.panel();
     controller.show(std::nullopt);
     QTest::qWaitFor([&] { return panel.isKeyWindow(); }, 5000);

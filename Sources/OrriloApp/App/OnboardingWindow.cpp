@@ -38,8 +38,7 @@ void OnboardingWindow::closeEvent(QCloseEvent* event)
 void OnboardingWindow::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
-    if (onMove)
-        onMove(event->pos());
+    emit moved(event->pos());
 }
 
 void OnboardingWindow::showEvent(QShowEvent* event)

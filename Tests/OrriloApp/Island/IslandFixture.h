@@ -61,12 +61,14 @@ struct IslandFixture
     {
         library.makeStore();
         controller = std::make_unique<IslandOverlayController>(
-            library.settings, *library.store, editorManager, quickLook, *appearance, [this] { ++folderAccessRequests; },
+            library.settings, *library.store, editorManager, quickLook, *appearance,
             [this] {
                 return ScreenshotLocationResolver::resolveFolder(library.settings, OrriloReleaseTestConfiguration({}),
                                                                  desktopLocation);
             },
             nullptr, [this] { return now; });
+        QObject::connect(controller.get(), &IslandOverlayController::folderAccessRequested,
+                         [this] { ++folderAccessRequests; });
         return *controller;
     }
 

@@ -28,8 +28,10 @@ public:
     ~ScreenshotEditorManager() override;
 
     // Shows the editor for the file. `onSave` hears the file's location each time the editor
-    // rewrote or renamed it; a window that is already open keeps the handler it was opened with.
-    void open(const QString& fileURL, SaveHandler onSave);
+    // rewrote or renamed it, for as long as `receiver` exists (the window itself when none is
+    // given), in `receiver`'s thread; a window that is already open keeps the handler it was
+    // opened with.
+    void open(const QString& fileURL, const QObject* receiver = nullptr, SaveHandler onSave = {});
 
     // The editor windows, open and to come, take their light or dark look and their contrast from
     // the desktop's appearance and follow its changes.

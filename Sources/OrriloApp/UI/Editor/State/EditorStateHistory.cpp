@@ -56,11 +56,7 @@ bool EditorState::rewriteScreenshot(const QByteArray& data, QString* errorDescri
     return true;
 }
 
-void EditorState::notifySaved()
-{
-    if (m_onSave)
-        m_onSave(m_fileURL);
-}
+void EditorState::notifySaved() { emit fileSaved(m_fileURL); }
 
 void EditorState::performUndo() { stepThroughHistory(m_undoStack, m_redoStack); }
 
