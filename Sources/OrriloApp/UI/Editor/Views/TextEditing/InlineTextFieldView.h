@@ -22,7 +22,11 @@ struct InlineTextFieldView
     std::function<void(const QString&)> setText;
     QString placeholder;
     QColor textColor = Qt::black;
+    // The text's font in its own points (image points), shown `layoutScale` times as large.
     QFont font;
+    double layoutScale = 1;
+    // The hint's font, in the points it is shown in.
+    QFont placeholderFont;
     EditorTextAlignment alignment = EditorTextAlignment::leading;
     // Each value not yet served asks for the keyboard focus and selects the whole text once.
     int selectAllToken = 0;
