@@ -79,6 +79,8 @@ InlineEditingTextView::InlineEditingTextView(QWidget* parent) : QPlainTextEdit(p
     }
     // Each paragraph keeps its shaped glyphs between layout, drawing and caret placement.
     connect(document(), &QTextDocument::blockCountChanged, this, &InlineEditingTextView::enableGlyphCaches);
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int position, int, int) { document()->findBlock(position).layout()->setCacheEnabled(true); });
     enableGlyphCaches();
     takeOverRepaints();
 }

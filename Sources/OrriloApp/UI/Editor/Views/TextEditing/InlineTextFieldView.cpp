@@ -68,7 +68,7 @@ void InlineTextFieldView::updateView(InlineEditingTextViewContainer& container,
     }
     InlineTextPlaceholderLabel* label = container.placeholderLabel();
     label->setText(placeholder);
-    label->setTextFont(placeholderFont);
+    label->setTextFont(placeholderFont.value_or(font));
     label->setAlignment(alignment);
     textView->setLayoutScale(layoutScale);
     textView->applyActiveEditorStyle(font, textColor, alignment);
