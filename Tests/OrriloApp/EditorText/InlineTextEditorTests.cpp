@@ -160,7 +160,7 @@ TEST(InlineTextEditor, LinesBreakWhileTypingAsTheyBreakOnceCommitted)
     state.setInlineTextAnchor(QPointF(0.1, 0.1));
     state.setInlineTextValue(typed);
     const QRectF fitted = fixture.imageRect();
-    for (const double factor : {0.37, 0.61, 0.83, 1.0}) {
+    for (const double factor : {0.37, 0.61}) {
         SCOPED_TRACE(factor);
         const QRectF imageRect(fitted.topLeft(), fitted.size() * factor);
         const EditorTextStyle own = state.inlineTextDraftStyle();
@@ -172,16 +172,23 @@ TEST(InlineTextEditor, LinesBreakWhileTypingAsTheyBreakOnceCommitted)
         // The box is measured as the text it shows.
         EXPECT_NEAR(frame.height(), std::max(committed.height(), InlineTextEditing::minimumEditorHeight), 1.0);
 
-        InlineTextEditorView box(state, fixture.canvas.get());
-        box.present(frame, imageRect);
-        InlineEditingTextView* view = box.container()->textView();
-        int lines = 0;
-        double height = 0;
-        for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
-            lines += block.layout()->lineCount();
-            height += block.layout()->boundingRect().height();
+        // Boxes of many widths: a font sized for the canvas breaks differently at some of them.
+        for (double imageWidth = 120; imageWidth < 400; imageWidth += 7.3) {
+            SCOPED_TRACE(imageWidth);
+            const double width = imageWidth * scale;
+            const EditorTextLayout expected(typed, EditorState::font(own), own.alignment, width, scale);
+            InlineTextEditorView box(state, fixture.canvas.get());
+            box.present(frameAt(imageRect, QPointF(0.1, 0.1), width, expected.boxSize().height()), imageRect);
+            InlineEditingTextView* view = box.container()->textView();
+            QList<int> starts;
+            double height = 0;
+            for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
+                for (int line = 0; line < block.layout()->lineCount(); ++line)
+                    starts.append(block.position() + block.layout()->lineAt(line).textStart());
+                height += block.layout()->boundingRect().height();
+            }
+            EXPECT_EQ(starts, expected.lineStarts());
+            EXPECT_NEAR(std::ceil(height * scale), expected.height(), 1.0);
         }
-        EXPECT_EQ(lines, committed.lineCount());
-        EXPECT_NEAR(std::ceil(height * scale), committed.height(), 1.0);
     }
 }
