@@ -159,10 +159,14 @@ TEST(InlineTextEditor, LinesBreakWhileTypingAsTheyBreakOnceCommitted)
                                          "inside a narrow box, with words of quite different widths in it.");
     state.setInlineTextAnchor(QPointF(0.1, 0.1));
     state.setInlineTextValue(typed);
-    const QRectF fitted = fixture.imageRect();
-    for (const double factor : {0.37, 0.61}) {
-        SCOPED_TRACE(factor);
-        const QRectF imageRect(fitted.topLeft(), fitted.size() * factor);
+    EditorTextStyle style = state.inlineTextDraftStyle();
+    style.fontName.clear();
+    style.fontSize = 28;
+    state.setInlineTextDraftStyle(style);
+    const QSizeF imageSize = *state.imagePointSize();
+    for (const double displayScale : {0.37, 0.61}) {
+        SCOPED_TRACE(displayScale);
+        const QRectF imageRect(fixture.imageRect().topLeft(), imageSize * displayScale);
         const EditorTextStyle own = state.inlineTextDraftStyle();
         const EditorTextStyle scaled = state.previewScaledTextStyle(own, imageRect);
         const double scale = TextBoxMetrics::layoutScale(own, scaled);
