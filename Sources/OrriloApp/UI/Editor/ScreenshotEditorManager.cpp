@@ -12,8 +12,9 @@
 #include <QPointer>
 #include <QScreen>
 
-ScreenshotEditorManager::ScreenshotEditorManager(EditorServices services, QObject* parent)
-    : QObject(parent), m_services(std::move(services))
+ScreenshotEditorManager::ScreenshotEditorManager(EditorServices services, std::function<void()> onEditorReleased,
+                                                 QObject* parent)
+    : QObject(parent), m_services(std::move(services)), m_onEditorReleased(std::move(onEditorReleased))
 {
 }
 
@@ -108,6 +109,11 @@ void ScreenshotEditorManager::open(const QString& fileURL, SaveHandler onSave)
     }
     auto* controller = new ScreenshotEditorWindowController(std::move(window), onClose, this);
     *weakController = controller;
+    // Sent once the controller's members, the window and its state among them, are gone.
+    connect(controller, &QObject::destroyed, this, [this] {
+        if (m_onEditorReleased)
+            m_onEditorReleased();
+    });
     m_controllers.insert(fileURL, controller);
     controller->showWindow();
 }
