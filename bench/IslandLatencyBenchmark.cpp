@@ -272,7 +272,7 @@ int main(int argc, char** argv)
     out << "panel mapped after file completion: " << summary(latencies) << ", "
         << std::count_if(latencies.cbegin(), latencies.cend(), [](double value) { return value > 150; })
         << " over 150 ms\n";
-    out << "\"screenshot_detected\" seen after file completion (polled): " << summary(detections) << "\n";
+    out << "\"screenshot_detected\" seen after file completion: " << summary(detections) << "\n";
     out << "resident memory: idle " << idleKilobytes / 1024.0 << " MB, island shown with 10 screenshots "
         << shownKilobytes / 1024.0 << " MB, added "
         << QString::number((shownKilobytes - idleKilobytes) / 1024.0, 'f', 1) << " MB\n";
