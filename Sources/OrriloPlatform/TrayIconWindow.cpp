@@ -92,9 +92,16 @@ TrayIconWindow::TrayIconWindow(xcb_window_t manager, QWidget* parent)
     m_translucent = trayTakesTranslucentIcons(manager);
     m_foreground = trayForeground(manager);
     // The tray's colours are followed as it changes them.
+    // The event mask is one per client and window: the events Qt already selects on the tray (its
+    // going away) are kept, or Qt would never learn that the tray has gone.
     if (xcb_connection_t* connection = X11Connection::connection(); connection && manager) {
-        const uint32_t propertyChanges = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_change_window_attributes(connection, manager, XCB_CW_EVENT_MASK, &propertyChanges);
+        uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        if (xcb_get_window_attributes_reply_t* attributes =
+                xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, manager), nullptr)) {
+            mask |= attributes->your_event_mask;
+            free(attributes);
+        }
+        xcb_change_window_attributes(connection, manager, XCB_CW_EVENT_MASK, &mask);
     }
     setAttribute(Qt::WA_TranslucentBackground, m_translucent);
     // Trays give an icon that asks for no size a sliver: it asks for the usual square.
