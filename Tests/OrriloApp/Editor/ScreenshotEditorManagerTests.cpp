@@ -171,6 +171,39 @@ TEST_F(EditorWindows, ClosingAWindowDropsItAndItsState)
     EXPECT_TRUE(windowFor(screenshot)->state().undoStack().isEmpty());
 }
 
+// What a closed editor held is handed back only once its window and state are really gone: a
+// release that ran at the close itself would find the pictures still allocated.
+TEST_F(EditorWindows, TheReleaseHookRunsOnceAClosedWindowAndItsStateAreGone)
+{
+    QPointer<ScreenshotEditorWindow> window;
+    QPointer<EditorState> state;
+    int releases = 0;
+    bool goneAtRelease = false;
+    ScreenshotEditorManager releasing(context.services(), [&] {
+        ++releases;
+        goneAtRelease = window.isNull() && state.isNull();
+    });
+    releasing.open(screenshot, {});
+    window = releasing.controller(screenshot)->window();
+    state = &window->state();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(releases, 0);
+
+    ASSERT_TRUE(window->close());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return releases > 0; }));
+    EXPECT_EQ(releases, 1);
+    EXPECT_TRUE(goneAtRelease);
+
+    // Each window released is one more release.
+    releasing.open(screenshot, {});
+    window = releasing.controller(screenshot)->window();
+    state = &window->state();
+    ASSERT_TRUE(window->close());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return releases > 1; }));
+    EXPECT_EQ(releases, 2);
+    EXPECT_TRUE(goneAtRelease);
+}
+
 TEST_F(EditorWindows, ARenameMovesTheWindowToTheNewPath)
 {
     QSignalSpy renames(&manager, &ScreenshotEditorManager::screenshotRenamed);

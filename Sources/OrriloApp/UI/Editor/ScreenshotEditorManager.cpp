@@ -11,8 +11,9 @@
 #include <QFileInfo>
 #include <QScreen>
 
-ScreenshotEditorManager::ScreenshotEditorManager(EditorServices services, QObject* parent)
-    : QObject(parent), m_services(std::move(services))
+ScreenshotEditorManager::ScreenshotEditorManager(EditorServices services, std::function<void()> onEditorReleased,
+                                                 QObject* parent)
+    : QObject(parent), m_services(std::move(services)), m_onEditorReleased(std::move(onEditorReleased))
 {
 }
 
@@ -97,6 +98,11 @@ void ScreenshotEditorManager::open(const QString& fileURL, const QObject* receiv
             });
     if (onSave)
         connect(editorState, &EditorState::fileSaved, receiver ? receiver : controller, std::move(onSave));
+    // Sent once the controller's members, the window and its state among them, are gone.
+    connect(controller, &QObject::destroyed, this, [this] {
+        if (m_onEditorReleased)
+            m_onEditorReleased();
+    });
     m_controllers.insert(fileURL, controller);
     controller->showWindow();
 }

@@ -24,7 +24,9 @@ class ScreenshotEditorManager : public QObject
 public:
     using SaveHandler = std::function<void(const QString& fileURL)>;
 
-    explicit ScreenshotEditorManager(EditorServices services, QObject* parent = nullptr);
+    // `onEditorReleased` runs each time a closed window has been destroyed, with its state.
+    explicit ScreenshotEditorManager(EditorServices services, std::function<void()> onEditorReleased = {},
+                                     QObject* parent = nullptr);
     ~ScreenshotEditorManager() override;
 
     // Shows the editor for the file. `onSave` hears the file's location each time the editor
@@ -53,6 +55,7 @@ private:
     void applyAppearanceToAll() const;
 
     EditorServices m_services;
+    std::function<void()> m_onEditorReleased;
     QPointer<Appearance> m_appearance;
     // Owned: each controller is deleted once its window has closed.
     QHash<QString, ScreenshotEditorWindowController*> m_controllers;
