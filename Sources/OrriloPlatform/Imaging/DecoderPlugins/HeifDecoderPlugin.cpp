@@ -1,4 +1,4 @@
-#include "HeifDecoderPlugin.h"
+#include "OrriloPlatform/Imaging/DecoderPlugins/HeifDecoderPlugin.h"
 
 #include "OrriloPlatform/Imaging/ImageResolution.h"
 
