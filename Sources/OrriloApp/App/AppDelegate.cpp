@@ -342,16 +342,15 @@ void AppDelegate::handleNewScreenshot(const QString& path, std::optional<quint32
     screenshotIntake().handleNewScreenshot(path, displayID);
 }
 
-void AppDelegate::openIslandToolFromMenu()
+std::optional<quint32> AppDelegate::islandToolDisplayID()
 {
-    std::optional<quint32> displayID;
     const auto selected = store().selectedItem();
     if (selected && selected->sourceDisplayID)
-        displayID = selected->sourceDisplayID;
-    else
-        displayID = ScreenUtilities::displayID(ScreenUtilities::activeScreen());
-    overlayController().show(displayID);
+        return selected->sourceDisplayID;
+    return ScreenUtilities::displayID(ScreenUtilities::activeScreen());
 }
+
+void AppDelegate::openIslandToolFromMenu() { overlayController().show(islandToolDisplayID()); }
 
 void AppDelegate::registerIslandOpenHotKey() { m_islandHotKey->registerIslandOpenHotKey(); }
 
@@ -359,18 +358,11 @@ bool AppDelegate::isIslandHotKeyRegistered() const { return m_islandHotKey->isRe
 
 void AppDelegate::openIslandToolFromShortcut()
 {
-    // The display the menu's island command would choose.
-    std::optional<quint32> displayID;
-    const auto selected = store().selectedItem();
-    if (selected && selected->sourceDisplayID)
-        displayID = selected->sourceDisplayID;
-    else
-        displayID = ScreenUtilities::displayID(ScreenUtilities::activeScreen());
     IslandOverlayController& island = overlayController();
     if (island.panel().isVisible())
         island.hide(true, IslandOverlayController::hideDuration, true);
     else
-        island.show(displayID);
+        island.show(islandToolDisplayID());
 }
 
 void AppDelegate::triggerInteractiveScreenshot()

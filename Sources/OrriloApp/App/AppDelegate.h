@@ -110,6 +110,9 @@ public:
     }
 
 private:
+    // The display the island opens on from the menu or the shortcut: the selected screenshot's, else
+    // the active screen's.
+    std::optional<quint32> islandToolDisplayID();
     // What the first-run copy writes into the release-test state.
     struct FirstRunFields
     {

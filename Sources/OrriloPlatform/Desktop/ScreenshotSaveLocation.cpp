@@ -98,24 +98,32 @@ std::optional<QString> ScreenshotSaveLocation::desktopToolFolder(const QString& 
             return std::nullopt;
         return QDir::cleanPath(pictures + QLatin1Char('/')
                                + ScreenshotToolSettings::gnomeShellFolderName(m_environment.translate));
-    case DesktopEnvironment::kde: {
-        const QString path = ScreenshotToolSettings::spectacleSettingsPath(configHome);
-        observeFile(path);
-        const auto settings = IniSettingsFile::read(path, IniSettingsFile::Dialect::kconfig);
-        return settings ? ScreenshotToolSettings::spectacleFolder(*settings, home) : std::nullopt;
-    }
-    case DesktopEnvironment::xfce: {
-        const QString path = ScreenshotToolSettings::xfceScreenshooterSettingsPath(configHome);
-        observeFile(path);
-        const auto settings = IniSettingsFile::read(path, IniSettingsFile::Dialect::plain);
-        const auto folder = settings ? ScreenshotToolSettings::xfceScreenshooterFolder(*settings, home) : std::nullopt;
-        if (folder && observeFolder(*folder))
-            return folder;
-        return std::nullopt;
-    }
+    case DesktopEnvironment::kde:
+        return spectacleFolder(home, configHome);
+    case DesktopEnvironment::xfce:
+        return xfceScreenshooterFolder(home, configHome);
     case DesktopEnvironment::other:
         break;
     }
+    return std::nullopt;
+}
+
+std::optional<QString> ScreenshotSaveLocation::spectacleFolder(const QString& home, const QString& configHome)
+{
+    const QString path = ScreenshotToolSettings::spectacleSettingsPath(configHome);
+    observeFile(path);
+    const auto settings = IniSettingsFile::read(path, IniSettingsFile::Dialect::kconfig);
+    return settings ? ScreenshotToolSettings::spectacleFolder(*settings, home) : std::nullopt;
+}
+
+std::optional<QString> ScreenshotSaveLocation::xfceScreenshooterFolder(const QString& home, const QString& configHome)
+{
+    const QString path = ScreenshotToolSettings::xfceScreenshooterSettingsPath(configHome);
+    observeFile(path);
+    const auto settings = IniSettingsFile::read(path, IniSettingsFile::Dialect::plain);
+    const auto folder = settings ? ScreenshotToolSettings::xfceScreenshooterFolder(*settings, home) : std::nullopt;
+    if (folder && observeFolder(*folder))
+        return folder;
     return std::nullopt;
 }
 
@@ -130,19 +138,12 @@ std::optional<QString> ScreenshotSaveLocation::installedToolFolder(const QString
             return folder;
     }
     if (m_environment.desktop != DesktopEnvironment::kde && m_environment.isInstalled(QStringLiteral("spectacle"))) {
-        const QString path = ScreenshotToolSettings::spectacleSettingsPath(configHome);
-        observeFile(path);
-        const auto settings = IniSettingsFile::read(path, IniSettingsFile::Dialect::kconfig);
-        if (const auto folder = settings ? ScreenshotToolSettings::spectacleFolder(*settings, home) : std::nullopt)
+        if (auto folder = spectacleFolder(home, configHome))
             return folder;
     }
     if (m_environment.desktop != DesktopEnvironment::xfce
         && m_environment.isInstalled(QStringLiteral("xfce4-screenshooter"))) {
-        const QString path = ScreenshotToolSettings::xfceScreenshooterSettingsPath(configHome);
-        observeFile(path);
-        const auto settings = IniSettingsFile::read(path, IniSettingsFile::Dialect::plain);
-        const auto folder = settings ? ScreenshotToolSettings::xfceScreenshooterFolder(*settings, home) : std::nullopt;
-        if (folder && observeFolder(*folder))
+        if (auto folder = xfceScreenshooterFolder(home, configHome))
             return folder;
     }
     if (m_environment.isInstalled(QStringLiteral("gnome-screenshot"))) {

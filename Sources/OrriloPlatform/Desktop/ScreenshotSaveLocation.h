@@ -56,6 +56,9 @@ private:
     QString resolve();
     std::optional<QString> desktopToolFolder(const QString& home, const QString& configHome, const QString& pictures);
     std::optional<QString> installedToolFolder(const QString& home, const QString& configHome);
+    // Each tool's folder as its settings file names it; the settings file is observed either way.
+    std::optional<QString> spectacleFolder(const QString& home, const QString& configHome);
+    std::optional<QString> xfceScreenshooterFolder(const QString& home, const QString& configHome);
     // Remembers the path and answers whether a folder is there.
     bool observeFolder(const QString& path);
     void observeFile(const QString& path);

@@ -24,6 +24,21 @@ bool fail(QString* errorDescription, int error)
     return false;
 }
 
+// Writes all of `data`, going on after interruptions; 0, or the error that stopped it.
+int writeAll(int descriptor, const char* data, size_t size)
+{
+    for (size_t written = 0; written < size;) {
+        const ssize_t step = ::write(descriptor, data + written, size - written);
+        if (step < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        written += size_t(step);
+    }
+    return 0;
+}
+
 bool copyFileContents(const QByteArray& source, const QByteArray& destination, mode_t mode, QString* error)
 {
     const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC);
@@ -40,25 +55,13 @@ bool copyFileContents(const QByteArray& source, const QByteArray& destination, m
         const ssize_t count = ::read(in, buffer, sizeof buffer);
         if (count == 0)
             break;
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            const int saved = errno;
+        if (count < 0 && errno == EINTR)
+            continue;
+        const int failure = count < 0 ? errno : writeAll(out, buffer, size_t(count));
+        if (failure != 0) {
             ::close(in);
             ::close(out);
-            return fail(error, saved);
-        }
-        for (ssize_t written = 0; written < count;) {
-            const ssize_t step = ::write(out, buffer + written, size_t(count - written));
-            if (step < 0) {
-                if (errno == EINTR)
-                    continue;
-                const int saved = errno;
-                ::close(in);
-                ::close(out);
-                return fail(error, saved);
-            }
-            written += step;
+            return fail(error, failure);
         }
     }
     ::close(in);

@@ -29,6 +29,7 @@ public:
         if (m_descriptor >= 0)
             ::close(m_descriptor);
     }
+    Descriptor(Descriptor&& other) noexcept : m_descriptor(other.release()) {}
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
 
@@ -50,6 +51,24 @@ int openWithoutBlocking(const QString& path, int flags, mode_t mode = 0)
 }
 
 bool isRegular(int descriptor, struct stat& info) { return ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode); }
+
+// Opens `path` for reading if it is a regular file; on failure says why and returns an empty descriptor.
+Descriptor openRegularForReading(const QString& path, struct stat& info, Failure& failure, QString& description)
+{
+    Descriptor descriptor(openWithoutBlocking(path, O_RDONLY));
+    if (descriptor.get() < 0) {
+        const int error = errno;
+        failure = failureForOpenError(error);
+        description = errorText(error);
+        return Descriptor(-1);
+    }
+    if (!isRegular(descriptor.get(), info)) {
+        failure = Failure::notRegular;
+        description = describe(Failure::notRegular);
+        return Descriptor(-1);
+    }
+    return descriptor;
+}
 
 bool writeAll(int descriptor, const char* data, qint64 size)
 {
@@ -91,15 +110,13 @@ ReadResult read(const QString& path, qint64 maximumSize)
         result.errorDescription = description;
         return result;
     };
-    Descriptor descriptor(openWithoutBlocking(path, O_RDONLY));
-    if (descriptor.get() < 0) {
-        const int error = errno;
-        return fail(failureForOpenError(error), errorText(error));
-    }
     struct stat info
     {};
-    if (!isRegular(descriptor.get(), info))
-        return fail(Failure::notRegular, describe(Failure::notRegular));
+    Failure openFailure = Failure::unreadable;
+    QString openError;
+    const Descriptor descriptor = openRegularForReading(path, info, openFailure, openError);
+    if (descriptor.get() < 0)
+        return fail(openFailure, openError);
     if (info.st_size > maximumSize)
         return fail(Failure::tooLarge, describe(Failure::tooLarge));
 
@@ -134,15 +151,13 @@ std::unique_ptr<QFile> openForReading(const QString& path, Failure* failure, QSt
             *errorDescription = description;
         return nullptr;
     };
-    Descriptor descriptor(openWithoutBlocking(path, O_RDONLY));
-    if (descriptor.get() < 0) {
-        const int error = errno;
-        return fail(failureForOpenError(error), errorText(error));
-    }
     struct stat info
     {};
-    if (!isRegular(descriptor.get(), info))
-        return fail(Failure::notRegular, describe(Failure::notRegular));
+    Failure openFailure = Failure::unreadable;
+    QString openError;
+    Descriptor descriptor = openRegularForReading(path, info, openFailure, openError);
+    if (descriptor.get() < 0)
+        return fail(openFailure, openError);
     auto file = std::make_unique<QFile>();
     if (!file->open(descriptor.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return fail(Failure::unreadable, file->errorString());

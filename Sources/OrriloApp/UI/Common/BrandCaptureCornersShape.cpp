@@ -4,11 +4,13 @@
 
 namespace BrandCaptureCornersShape {
 
-QPainterPath path(const QRectF& rect)
+QPainterPath path(const QRectF& rect) { return path(rect, 0.18, 0.14); }
+
+QPainterPath path(const QRectF& rect, qreal insetFraction, qreal armFraction)
 {
     const qreal s = std::min(rect.width(), rect.height());
-    const qreal inset = 0.18 * s;
-    const qreal arm = 0.14 * s;
+    const qreal inset = insetFraction * s;
+    const qreal arm = armFraction * s;
     const QPointF centre = rect.center();
     const qreal left = centre.x() - s / 2 + inset;
     const qreal right = centre.x() + s / 2 - inset;

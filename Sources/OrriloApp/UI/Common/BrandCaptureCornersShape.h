@@ -8,5 +8,8 @@
 namespace BrandCaptureCornersShape {
 
 QPainterPath path(const QRectF& rect);
+// The same brackets with the inset from the square's edge and the arm's length as fractions of its
+// side (the brand mark's are 0.18 and 0.14).
+QPainterPath path(const QRectF& rect, qreal insetFraction, qreal armFraction);
 
 } // namespace BrandCaptureCornersShape

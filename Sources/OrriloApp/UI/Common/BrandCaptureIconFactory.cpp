@@ -1,5 +1,7 @@
 #include "UI/Common/BrandCaptureIconFactory.h"
 
+#include "UI/Common/BrandCaptureCornersShape.h"
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -70,27 +72,8 @@ QPainterPath commandSymbolPath(const QPointF& centre, qreal extent)
 void drawMenuBarMark(QPainter& painter, const QRectF& rect, const QColor& foregroundColor, qreal lineWidth)
 {
     const qreal s = std::min(rect.width(), rect.height());
-    const qreal inset = 0.03 * s;
-    const qreal arm = 0.2 * s;
     const QPointF centre = rect.center();
-    const qreal left = centre.x() - s / 2 + inset;
-    const qreal right = centre.x() + s / 2 - inset;
-    const qreal top = centre.y() - s / 2 + inset;
-    const qreal bottom = centre.y() + s / 2 - inset;
-
-    QPainterPath corners;
-    corners.moveTo(left + arm, top);
-    corners.lineTo(left, top);
-    corners.lineTo(left, top + arm);
-    corners.moveTo(right - arm, top);
-    corners.lineTo(right, top);
-    corners.lineTo(right, top + arm);
-    corners.moveTo(left + arm, bottom);
-    corners.lineTo(left, bottom);
-    corners.lineTo(left, bottom - arm);
-    corners.moveTo(right - arm, bottom);
-    corners.lineTo(right, bottom);
-    corners.lineTo(right, bottom - arm);
+    const QPainterPath corners = BrandCaptureCornersShape::path(rect, 0.03, 0.2);
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

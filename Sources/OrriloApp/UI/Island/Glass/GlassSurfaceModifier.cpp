@@ -1,18 +1,9 @@
 #include "UI/Island/Glass/GlassSurfaceModifier.h"
 
+#include "UI/Common/ColorOpacity.h"
 #include "UI/Common/ContinuousRoundedRect.h"
 
 #include <QPainter>
-
-namespace {
-
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
-}
-
-} // namespace
 
 GlassSurfaceModifier::GlassSurfaceModifier(qreal cornerRadius, const IslandThemeTokens& tokens)
     : m_cornerRadius(std::max(cornerRadius, 0.0)), m_tokens(tokens)

@@ -1,6 +1,7 @@
 #include "UI/Island/MetaRow/MetaRow.h"
 
 #include "UI/Common/AppTooltip.h"
+#include "UI/Common/ColorOpacity.h"
 #include "UI/Common/ContinuousRoundedRect.h"
 #include "UI/Common/ElidedLabel.h"
 #include "UI/Island/Controls/ToolbarGlyphButton.h"
@@ -30,12 +31,6 @@ constexpr double fadeSeconds = 0.14;
 QFont nameFont() { return IslandFont::system(13.5, QFont::Medium); }
 QFont fieldFont() { return IslandFont::system(13.5, QFont::DemiBold); }
 QFont detailFont() { return IslandFont::system(12); }
-
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
-}
 
 } // namespace
 

@@ -1,27 +1,12 @@
 #include "UI/Island/Preview/EmptyPreviewPlaceholder.h"
 
+#include "UI/Common/ColorOpacity.h"
 #include "UI/Common/ContinuousRoundedRect.h"
 #include "UI/Common/DropShadow.h"
+#include "UI/Common/MiterStroke.h"
 #include "UI/Common/SymbolImage.h"
 
 #include <QPainter>
-
-namespace {
-
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
-}
-
-QPen stroke(const QColor& color, qreal width)
-{
-    QPen pen(color, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-    pen.setMiterLimit(10);
-    return pen;
-}
-
-} // namespace
 
 void EmptyPreviewPlaceholder::paint(QPainter& painter, const QPointF& centre) const
 {
@@ -32,9 +17,9 @@ void EmptyPreviewPlaceholder::paint(QPainter& painter, const QPointF& centre) co
     DropShadow::paint(painter, shape, QColor::fromRgbF(0, 0, 0, 0.08f), 10, QPointF(0, 4));
     painter.fillPath(shape, withOpacity(tokens.previewWellFill, opacity));
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(stroke(withOpacity(tokens.previewWellStroke, opacity), 1));
+    painter.setPen(miterStroke(withOpacity(tokens.previewWellStroke, opacity), 1));
     painter.drawPath(ContinuousRoundedRect::path(well.adjusted(0.5, 0.5, -0.5, -0.5), wellCornerRadius - 0.5));
-    painter.setPen(stroke(withOpacity(tokens.previewWellHighlightStroke, opacity), 0.7));
+    painter.setPen(miterStroke(withOpacity(tokens.previewWellHighlightStroke, opacity), 0.7));
     painter.drawPath(ContinuousRoundedRect::path(well.adjusted(1.35, 1.35, -1.35, -1.35), wellCornerRadius - 1.35));
     const QRectF glyph(centre - QPointF(glyphSize / 2, glyphSize / 2), QSizeF(glyphSize, glyphSize));
     SymbolImage::paint(painter, QStringLiteral("photo"), glyph, withOpacity(tokens.iconSecondary, opacity),

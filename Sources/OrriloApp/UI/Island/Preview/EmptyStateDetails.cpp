@@ -1,5 +1,6 @@
 #include "UI/Island/Preview/EmptyStateDetails.h"
 
+#include "UI/Common/ColorOpacity.h"
 #include "UI/Island/IslandFont.h"
 
 #include <QCoreApplication>
@@ -11,12 +12,6 @@ namespace {
 
 constexpr qreal horizontalInset = 4;
 constexpr qreal spacing = 4;
-
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "UI/Island/Preview/FolderAccessButton.h"
 
 #include "UI/Common/AppTooltip.h"
+#include "UI/Common/ColorOpacity.h"
 #include "UI/Common/ContinuousRoundedRect.h"
 #include "UI/Common/SymbolImage.h"
 #include "UI/Island/Controls/FocusWashRounded.h"
@@ -25,12 +26,6 @@ constexpr qreal verticalInset = 7;
 constexpr qreal glyphSpacing = 5;
 
 QFont titleFont(qreal fontSize) { return IslandFont::system(fontSize, QFont::DemiBold); }
-
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
-}
 
 } // namespace
 

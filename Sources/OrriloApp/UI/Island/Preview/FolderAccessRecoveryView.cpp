@@ -1,5 +1,6 @@
 #include "UI/Island/Preview/FolderAccessRecoveryView.h"
 
+#include "UI/Common/ColorOpacity.h"
 #include "UI/Common/ContinuousRoundedRect.h"
 #include "UI/Common/DropShadow.h"
 #include "UI/Common/SymbolImage.h"
@@ -23,12 +24,6 @@ constexpr qreal buttonMargin = FolderAccessButton::margin;
 QFont titleFont(qreal size) { return IslandFont::system(size, QFont::DemiBold); }
 QFont explanationFont(qreal size) { return IslandFont::system(size); }
 QFont pathFont(qreal size) { return IslandFont::system(size); }
-
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
-}
 
 // The card's own sizes, and how far they may give: spacing first, from the card's own down to the
 // tightest; then the type, each size scaled down to no less than the smallest.

@@ -1,8 +1,10 @@
 #include "UI/Island/Preview/MainPreview.h"
 
+#include "UI/Common/ColorOpacity.h"
 #include "UI/Common/ContinuousRoundedRect.h"
 #include "UI/Common/CursorStack.h"
 #include "UI/Common/DropShadow.h"
+#include "UI/Common/MiterStroke.h"
 #include "UI/Island/Preview/EmptyPreviewPlaceholder.h"
 #include "UI/Island/Preview/FolderAccessRecoveryView.h"
 #include "UI/Island/Preview/MainPreviewLook.h"
@@ -19,19 +21,6 @@
 namespace {
 
 constexpr double revealFadeSeconds = 0.18;
-
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
-}
-
-QPen stroke(const QColor& color, qreal width)
-{
-    QPen pen(color, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-    pen.setMiterLimit(10);
-    return pen;
-}
 
 // The system's regular material, which the card lays under its well.
 QColor regularMaterial(double darkness)
@@ -368,9 +357,9 @@ void MainPreview::paintCard(QPainter& painter, const QRectF& card)
     wash.setColorAt(1, Qt::transparent);
     painter.fillPath(shape, wash);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(stroke(tokens.previewWellStroke, 1));
+    painter.setPen(miterStroke(tokens.previewWellStroke, 1));
     painter.drawPath(shape);
-    painter.setPen(stroke(tokens.previewWellHighlightStroke, 0.7));
+    painter.setPen(miterStroke(tokens.previewWellHighlightStroke, 0.7));
     painter.drawPath(shape);
 }
 

@@ -1,31 +1,14 @@
 #include "UI/Island/Strip/ThumbnailCell.h"
 
 #include "UI/Common/AnimationCurve.h"
+#include "UI/Common/ColorOpacity.h"
 #include "UI/Common/ContinuousRoundedRect.h"
+#include "UI/Common/Mix.h"
 #include "UI/Island/Strip/ThumbnailPlateCache.h"
 
 #include <QPainter>
 
 #include <algorithm>
-
-namespace {
-
-double mix(double from, double to, double progress) { return from + (to - from) * progress; }
-
-QColor mix(const QColor& from, const QColor& to, double progress)
-{
-    return QColor::fromRgbF(
-        float(mix(from.redF(), to.redF(), progress)), float(mix(from.greenF(), to.greenF(), progress)),
-        float(mix(from.blueF(), to.blueF(), progress)), float(mix(from.alphaF(), to.alphaF(), progress)));
-}
-
-QColor atOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
-}
-
-} // namespace
 
 ThumbnailCell::Look interpolate(const ThumbnailCell::Look& from, const ThumbnailCell::Look& to, double progress)
 {
@@ -53,12 +36,12 @@ ThumbnailCell::Look ThumbnailCell::lookFor(bool isSelected, bool isPrimarySelect
                                            const IslandThemeTokens& tokens)
 {
     Look look;
-    look.plateFill =
-        isSelected ? tokens.thumbnailPlateSelectedFill : atOpacity(tokens.thumbnailPlateFill, isHovering ? 0.95 : 0.72);
+    look.plateFill = isSelected ? tokens.thumbnailPlateSelectedFill
+                                : withOpacity(tokens.thumbnailPlateFill, isHovering ? 0.95 : 0.72);
     look.border = isSelected ? tokens.thumbnailSelectedStroke
-                             : atOpacity(tokens.thumbnailDefaultStroke, isHovering ? 0.95 : 0.78);
+                             : withOpacity(tokens.thumbnailDefaultStroke, isHovering ? 0.95 : 0.78);
     look.shadowOpacity = isSelected ? tokens.thumbnailSelectedShadowOpacity : 0;
-    look.wash = atOpacity(tokens.iconPrimary, isHovering && !isSelected ? 0.06 : 0);
+    look.wash = withOpacity(tokens.iconPrimary, isHovering && !isSelected ? 0.06 : 0);
     if (isPrimarySelected)
         look.scale = 1.01;
     else if (!isSelected && isHovering)

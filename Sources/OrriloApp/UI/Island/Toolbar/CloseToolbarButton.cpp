@@ -1,6 +1,8 @@
 #include "UI/Island/Toolbar/CloseToolbarButton.h"
 
 #include "UI/Common/AnimationCurve.h"
+#include "UI/Common/ColorOpacity.h"
+#include "UI/Common/Mix.h"
 #include "UI/Common/SymbolImage.h"
 #include "UI/Island/Toolbar/IslandToolbarIconButton.h"
 
@@ -8,18 +10,6 @@
 #include <QPainterPath>
 
 #include <algorithm>
-
-namespace {
-
-double mix(double from, double to, double progress) { return from + (to - from) * progress; }
-
-QColor atOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
-}
-
-} // namespace
 
 CloseToolbarButton::Look interpolate(const CloseToolbarButton::Look& from, const CloseToolbarButton::Look& to,
                                      double progress)
@@ -38,9 +28,7 @@ CloseToolbarButton::CloseToolbarButton(const Inputs& inputs, QWidget* parent)
 void CloseToolbarButton::setInputs(const Inputs& inputs)
 {
     m_inputs = inputs;
-    setControlSize(inputs.controlSize);
-    setInteraction({inputs.helpText, true, inputs.isActiveControl, inputs.isPressedControl, inputs.interactionColor,
-                    inputs.hoverPillNamespace, inputs.onHoverChanged, inputs.onPressChanged});
+    setInteraction(inputs, true, inputs.onClose);
     m_look.moveTo(lookFor(m_inputs, isHovering(), isPressed()));
     update();
 }
@@ -65,27 +53,17 @@ double CloseToolbarButton::targetScale() const { return lookFor(m_inputs, isHove
 
 void CloseToolbarButton::interactionChanged() { m_look.moveTo(lookFor(m_inputs, isHovering(), isPressed())); }
 
-void CloseToolbarButton::activate()
-{
-    if (m_inputs.onClose)
-        m_inputs.onClose();
-}
-
 void CloseToolbarButton::paintEvent(QPaintEvent*)
 {
     const Look look = m_look.current();
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(look.opacity);
-    const QPointF centre = QRectF(rect()).center();
-    painter.translate(centre);
-    painter.scale(look.scale, look.scale);
+    const QPointF centre = beginScaledPaint(painter, look.opacity, look.scale);
     painter.translate(-centre);
 
     if (m_inputs.showDismissProgress) {
         // Drawn from the control's own square, so the ring keeps its place when the size rounds.
         const QRectF ring = ringRect(width());
-        QPen pen(atOpacity(m_inputs.glyphColor, 0.48), 1.2, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
+        QPen pen(withOpacity(m_inputs.glyphColor, 0.48), 1.2, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
         QPainterPath arc;
@@ -96,5 +74,5 @@ void CloseToolbarButton::paintEvent(QPaintEvent*)
 
     const double box = IslandToolbarIconButton::glyphBox(glyphSize(m_inputs.iconSize));
     SymbolImage::paint(painter, QStringLiteral("xmark"), QRectF(centre.x() - box / 2, centre.y() - box / 2, box, box),
-                       atOpacity(m_inputs.glyphColor, look.glyphOpacity));
+                       withOpacity(m_inputs.glyphColor, look.glyphOpacity));
 }

@@ -16,25 +16,15 @@ class CloseToolbarButton : public ToolbarControl
 public:
     static constexpr int animationMilliseconds = 140;
 
-    struct Inputs
+    struct Inputs : SharedInputs
     {
-        ToolbarControlID controlID = ToolbarControlID::close;
+        Inputs() { controlID = ToolbarControlID::close; }
+
         // The part of the auto-hide delay still to run, 1 down to 0.
         double dismissProgress = 1;
         bool showDismissProgress = false;
         std::function<void()> onClose;
-        QString helpText;
-        double baseOpacity = 1;
-        double controlSize = 24;
-        double iconSize = 16;
         QColor glyphColor;
-        double hoverScale = 1;
-        bool isActiveControl = false;
-        bool isPressedControl = false;
-        QColor interactionColor;
-        ToolbarHoverPill* hoverPillNamespace = nullptr;
-        Report onHoverChanged;
-        Report onPressChanged;
     };
 
     struct Look
@@ -63,7 +53,6 @@ public:
 protected:
     double targetScale() const override;
     void interactionChanged() override;
-    void activate() override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

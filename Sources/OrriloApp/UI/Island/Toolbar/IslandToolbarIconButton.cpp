@@ -1,30 +1,13 @@
 #include "UI/Island/Toolbar/IslandToolbarIconButton.h"
 
 #include "UI/Common/AnimationCurve.h"
+#include "UI/Common/ColorOpacity.h"
+#include "UI/Common/Mix.h"
 #include "UI/Common/SymbolImage.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QPalette>
-
-namespace {
-
-QColor atOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
-}
-
-double mix(double from, double to, double progress) { return from + (to - from) * progress; }
-
-QColor mix(const QColor& from, const QColor& to, double progress)
-{
-    return QColor::fromRgbF(
-        float(mix(from.redF(), to.redF(), progress)), float(mix(from.greenF(), to.greenF(), progress)),
-        float(mix(from.blueF(), to.blueF(), progress)), float(mix(from.alphaF(), to.alphaF(), progress)));
-}
-
-} // namespace
 
 IslandToolbarIconButton::Look interpolate(const IslandToolbarIconButton::Look& from,
                                           const IslandToolbarIconButton::Look& to, double progress)
@@ -45,9 +28,7 @@ IslandToolbarIconButton::IslandToolbarIconButton(const Inputs& inputs, QWidget* 
 void IslandToolbarIconButton::setInputs(const Inputs& inputs)
 {
     m_inputs = inputs;
-    setControlSize(inputs.controlSize);
-    setInteraction({inputs.helpText, inputs.enabled, inputs.isActiveControl, inputs.isPressedControl,
-                    inputs.interactionColor, inputs.hoverPillNamespace, inputs.onHoverChanged, inputs.onPressChanged});
+    setInteraction(inputs, inputs.enabled, inputs.action);
     m_look.moveTo(lookFor());
 }
 
@@ -57,9 +38,10 @@ QColor IslandToolbarIconButton::foreground(const Inputs& inputs, bool isHovering
 {
     const QPalette palette = QApplication::palette();
     if (!inputs.enabled)
-        return atOpacity(inputs.disabledColor.value_or(palette.color(QPalette::Disabled, QPalette::WindowText)), 0.45);
+        return withOpacity(inputs.disabledColor.value_or(palette.color(QPalette::Disabled, QPalette::WindowText)),
+                           0.45);
     if (inputs.isDestructive && (isHovering || isPressed))
-        return atOpacity(systemRed(), 0.94);
+        return withOpacity(systemRed(), 0.94);
     return inputs.idleColor.value_or(palette.color(QPalette::Active, QPalette::WindowText));
 }
 
@@ -97,21 +79,11 @@ double IslandToolbarIconButton::targetScale() const { return scale(m_inputs, isH
 
 void IslandToolbarIconButton::interactionChanged() { m_look.moveTo(lookFor()); }
 
-void IslandToolbarIconButton::activate()
-{
-    if (m_inputs.action)
-        m_inputs.action();
-}
-
 void IslandToolbarIconButton::paintEvent(QPaintEvent*)
 {
     const Look look = m_look.current();
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(look.opacity);
-    const QPointF centre = QRectF(rect()).center();
-    painter.translate(centre);
-    painter.scale(look.scale, look.scale);
+    beginScaledPaint(painter, look.opacity, look.scale);
     const double box = glyphBox(m_inputs.iconSize);
     SymbolImage::paint(painter, m_inputs.symbol, QRectF(-box / 2, -box / 2, box, box), look.glyph);
 }

@@ -18,27 +18,15 @@ class IslandToolbarIconButton : public ToolbarControl
 public:
     static constexpr int animationMilliseconds = 140;
 
-    struct Inputs
+    struct Inputs : SharedInputs
     {
-        ToolbarControlID controlID = ToolbarControlID::copy;
         QString symbol;
-        QString helpText;
         bool enabled = true;
         bool isDestructive = false;
-        double iconSize = 16;
-        double controlSize = 24;
-        double baseOpacity = 1;
         double idleOpacityFloor = 0;
         // None: the desktop's primary (idle) and secondary (disabled) text colours.
         std::optional<QColor> idleColor;
         std::optional<QColor> disabledColor;
-        double hoverScale = 1;
-        bool isActiveControl = false;
-        bool isPressedControl = false;
-        QColor interactionColor;
-        ToolbarHoverPill* hoverPillNamespace = nullptr;
-        Report onHoverChanged;
-        Report onPressChanged;
         std::function<void()> action;
     };
 
@@ -68,7 +56,6 @@ public:
 protected:
     double targetScale() const override;
     void interactionChanged() override;
-    void activate() override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

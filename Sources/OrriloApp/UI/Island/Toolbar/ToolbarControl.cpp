@@ -5,6 +5,7 @@
 #include "UI/Island/Toolbar/ToolbarHoverPill.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 
 ToolbarControl::ToolbarControl(ToolbarControlID controlID, QWidget* parent)
     : ToolbarControlSurface(parent), m_controlID(controlID)
@@ -12,12 +13,13 @@ ToolbarControl::ToolbarControl(ToolbarControlID controlID, QWidget* parent)
     m_pointerCursor = PointerCursorModifier::attach(this);
 }
 
-void ToolbarControl::setInteraction(Interaction interaction)
+void ToolbarControl::setInteraction(const SharedInputs& inputs, bool enabled, std::function<void()> action)
 {
+    setControlSize(inputs.controlSize);
     const bool wasEnabled = m_interaction.enabled;
     const bool wasActive = m_isActiveControl;
     ToolbarHoverPill* const previousPill = m_interaction.hoverPillNamespace;
-    m_interaction = std::move(interaction);
+    m_interaction = Interaction{inputs, enabled, std::move(action)};
     m_isActiveControl = m_interaction.isActiveControl;
     m_isPressedControl = m_interaction.isPressedControl;
 
@@ -46,6 +48,16 @@ void ToolbarControl::setInteraction(Interaction interaction)
     else if (wasActive && m_interaction.hoverPillNamespace)
         m_interaction.hoverPillNamespace->withdraw(this);
     update();
+}
+
+QPointF ToolbarControl::beginScaledPaint(QPainter& painter, double opacity, double scale) const
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(opacity);
+    const QPointF centre = QRectF(rect()).center();
+    painter.translate(centre);
+    painter.scale(scale, scale);
+    return centre;
 }
 
 void ToolbarControl::presentPill()
@@ -104,8 +116,12 @@ void ToolbarControl::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || !m_isPressed)
         return;
     setPressed(false);
-    if (m_interaction.enabled && rect().contains(event->position().toPoint()))
-        activate();
+    if (!m_interaction.enabled || !rect().contains(event->position().toPoint()))
+        return;
+    // The action may close the island and this control with it.
+    const std::function<void()> action = m_interaction.action;
+    if (action)
+        action();
 }
 
 void ToolbarControl::mouseDoubleClickEvent(QMouseEvent* event)

@@ -8,6 +8,7 @@
 #include <functional>
 
 class PointerCursorModifier;
+class QPainter;
 class ToolbarHoverPill;
 
 // What the toolbar's controls have in common: hover and press tracked while the control is
@@ -20,6 +21,23 @@ class ToolbarControl : public ToolbarControlSurface
 public:
     using Report = std::function<void(ToolbarControlID, bool)>;
 
+    // What the row hands every control on each change, whatever its kind.
+    struct SharedInputs
+    {
+        ToolbarControlID controlID = ToolbarControlID::copy;
+        QString helpText;
+        double iconSize = 16;
+        double controlSize = 24;
+        double baseOpacity = 1;
+        double hoverScale = 1;
+        bool isActiveControl = false;
+        bool isPressedControl = false;
+        QColor interactionColor;
+        ToolbarHoverPill* hoverPillNamespace = nullptr;
+        Report onHoverChanged;
+        Report onPressChanged;
+    };
+
     ToolbarControlID controlID() const { return m_controlID; }
     bool isHovering() const { return m_isHovering; }
     bool isPressed() const { return m_isPressed; }
@@ -31,24 +49,16 @@ public:
 protected:
     ToolbarControl(ToolbarControlID controlID, QWidget* parent);
 
-    struct Interaction
-    {
-        QString helpText;
-        bool enabled = true;
-        bool isActiveControl = false;
-        bool isPressedControl = false;
-        QColor interactionColor;
-        ToolbarHoverPill* hoverPillNamespace = nullptr;
-        Report onHoverChanged;
-        Report onPressChanged;
-    };
-    void setInteraction(Interaction interaction);
+    // Takes the row's inputs; a click runs `action` while the control is enabled.
+    void setInteraction(const SharedInputs& inputs, bool enabled, std::function<void()> action);
+    // Readies `painter` to draw the control at `opacity`, scaled by `scale` about its centre; returns
+    // the centre, which stays the origin of the control's own coordinates.
+    QPointF beginScaledPaint(QPainter& painter, double opacity, double scale) const;
 
     // The scale the control is drawn at now, which the pill behind it takes too.
     virtual double targetScale() const = 0;
     // The look follows hover and press; called after each change of either.
     virtual void interactionChanged() = 0;
-    virtual void activate() = 0;
 
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -60,6 +70,12 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    struct Interaction : SharedInputs
+    {
+        bool enabled = true;
+        std::function<void()> action;
+    };
+
     void setHovering(bool hovering);
     void setPressed(bool pressed);
     void presentPill();

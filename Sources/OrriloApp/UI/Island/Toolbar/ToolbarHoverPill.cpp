@@ -2,14 +2,13 @@
 
 #include "UI/Common/AnimationCurve.h"
 #include "UI/Common/ContinuousRoundedRect.h"
+#include "UI/Common/Mix.h"
 
 #include <QPainter>
 
 #include <algorithm>
 
 namespace {
-
-double mix(double from, double to, double progress) { return from + (to - from) * progress; }
 
 QColor atOpacity(QColor color, double opacity)
 {

@@ -187,47 +187,37 @@ void ToolbarRow::refreshControls()
         auto onHoverChanged = [this](ToolbarControlID control, bool hovering) { updateHover(control, hovering); };
         auto onPressChanged = [this](ToolbarControlID control, bool pressed) { updatePress(control, pressed); };
         for (const ControlSpec& spec : controlSpecs()) {
-            const bool isActive = active == spec.controlID;
-            const bool isPressed = m_pressedControl == spec.controlID;
+            const auto fillShared = [&](ToolbarControl::SharedInputs& inputs, double hoverScale) {
+                inputs.controlID = spec.controlID;
+                inputs.helpText = spec.helpText();
+                inputs.iconSize = m_metrics.toolbarIconSize;
+                inputs.controlSize = m_metrics.toolbarControlSize;
+                inputs.baseOpacity = baseOpacity;
+                inputs.hoverScale = hoverScale;
+                inputs.isActiveControl = active == spec.controlID;
+                inputs.isPressedControl = m_pressedControl == spec.controlID;
+                inputs.interactionColor = m_tokens.toolbarInteractionTint;
+                inputs.hoverPillNamespace = m_hoverPill;
+                inputs.onHoverChanged = onHoverChanged;
+                inputs.onPressChanged = onPressChanged;
+            };
             if (spec.controlID == ToolbarControlID::close) {
                 CloseToolbarButton::Inputs inputs;
-                inputs.controlID = spec.controlID;
+                fillShared(inputs, closeHoverScale);
                 inputs.dismissProgress = m_dismissProgress;
                 inputs.showDismissProgress = m_showDismissProgress;
                 inputs.onClose = m_actions.onClose;
-                inputs.helpText = spec.helpText();
-                inputs.baseOpacity = baseOpacity;
-                inputs.controlSize = m_metrics.toolbarControlSize;
-                inputs.iconSize = m_metrics.toolbarIconSize;
                 inputs.glyphColor = m_tokens.iconSecondary;
-                inputs.hoverScale = closeHoverScale;
-                inputs.isActiveControl = isActive;
-                inputs.isPressedControl = isPressed;
-                inputs.interactionColor = m_tokens.toolbarInteractionTint;
-                inputs.hoverPillNamespace = m_hoverPill;
-                inputs.onHoverChanged = onHoverChanged;
-                inputs.onPressChanged = onPressChanged;
                 m_closeButton->setInputs(inputs);
             } else {
                 IslandToolbarIconButton::Inputs inputs;
-                inputs.controlID = spec.controlID;
+                fillShared(inputs, iconHoverScale);
                 inputs.symbol = QString::fromLatin1(spec.symbol);
-                inputs.helpText = spec.helpText();
                 inputs.enabled = m_hasSelectedItem;
                 inputs.isDestructive = spec.isDestructive;
-                inputs.iconSize = m_metrics.toolbarIconSize;
-                inputs.controlSize = m_metrics.toolbarControlSize;
-                inputs.baseOpacity = baseOpacity;
                 inputs.idleOpacityFloor = m_tokens.iconIdleOpacityFloor;
                 inputs.idleColor = m_tokens.iconPrimary;
                 inputs.disabledColor = m_tokens.iconSecondary;
-                inputs.hoverScale = iconHoverScale;
-                inputs.isActiveControl = isActive;
-                inputs.isPressedControl = isPressed;
-                inputs.interactionColor = m_tokens.toolbarInteractionTint;
-                inputs.hoverPillNamespace = m_hoverPill;
-                inputs.onHoverChanged = onHoverChanged;
-                inputs.onPressChanged = onPressChanged;
                 inputs.action = actionFor(spec.controlID);
                 m_iconButtons.value(spec.controlID)->setInputs(inputs);
             }

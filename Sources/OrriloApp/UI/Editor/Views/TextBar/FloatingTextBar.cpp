@@ -5,6 +5,7 @@
 #include "UI/Common/ContinuousRoundedRect.h"
 #include "UI/Common/SymbolImage.h"
 #include "UI/Editor/State/EditorState.h"
+#include "UI/Editor/Views/PopoverToggle.h"
 #include "UI/Editor/Views/TextBar/FloatingTextMenuButton.h"
 #include "UI/Editor/Views/TextBar/FloatingTextToggle.h"
 #include "UI/Editor/Views/TextBar/TextColorButton.h"
@@ -96,12 +97,9 @@ FloatingTextBar::FloatingTextBar(EditorState& state, QWidget* parent) : QWidget(
 
     m_colorButton = new TextColorButton(m_body);
     AppTooltip::attach(m_colorButton, QStringLiteral("Text color"));
-    connect(m_colorButton, &QAbstractButton::pressed, this,
-            [this] { m_colorOpenAtPress = m_state.showTextColorPopover(); });
-    connect(m_colorButton, &QAbstractButton::clicked, this, [this] {
-        m_state.setShowTextColorPopover(!m_colorOpenAtPress);
-        syncColorPopover();
-    });
+    PopoverToggle::attach(
+        m_colorButton, [this] { return m_state.showTextColorPopover(); },
+        [this](bool open) { m_state.setShowTextColorPopover(open); }, [this] { syncColorPopover(); });
     row->addWidget(m_colorButton, 0, Qt::AlignVCenter);
     row->addWidget(new FloatingTextDivider(m_body), 0, Qt::AlignVCenter);
 
@@ -198,29 +196,20 @@ void FloatingTextBar::refresh()
 void FloatingTextBar::syncColorPopover()
 {
     const bool wanted = m_state.showTextColorPopover() && isVisible() && window()->isVisible();
-    if (!wanted) {
-        if (m_colorPopover)
-            m_colorPopover->performClose();
+    if (!PopoverToggle::closeUnlessWanted(m_colorPopover, wanted))
         return;
-    }
     if (!m_colorPopover) {
-        m_colorPopover = new Popover;
-        m_colorPopover->setTransient(true);
+        m_colorView = new TextColorPopoverView(m_state);
+        m_colorPopover = PopoverToggle::create(QStringLiteral("Text color"), m_colorView, this,
+                                               [this] { m_state.setShowTextColorPopover(false); });
         // The keyboard stays with the text being typed.
         m_colorPopover->setTakesFocus(false);
-        m_colorPopover->setTitle(QStringLiteral("Text color"));
         m_colorPopover->setPanelColors(TextColorPopoverView::panelFill(), TextColorPopoverView::panelBorder());
-        m_colorView = new TextColorPopoverView(m_state);
-        m_colorPopover->setContentWidget(m_colorView);
-        connect(m_colorPopover, &Popover::didClose, this, [this] { m_state.setShowTextColorPopover(false); });
         SharedColorPanel::shared().keepWithPopover(m_colorPopover, m_colorView->colorWell());
     }
     if (m_colorPopover->isShown())
         return;
-    m_colorPopover->fitContent();
-    AppTooltip::dismiss(m_colorButton);
-    m_colorPopover->show(QRect(m_colorButton->mapToGlobal(QPoint(0, 0)), m_colorButton->size()), Popover::Edge::minY,
-                         window());
+    PopoverToggle::showAt(*m_colorPopover, m_colorButton, window());
 }
 
 void FloatingTextBar::mousePressEvent(QMouseEvent* event) { event->accept(); }

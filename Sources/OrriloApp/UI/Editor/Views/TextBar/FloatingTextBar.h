@@ -70,5 +70,4 @@ private:
     FloatingTextMenuButton* m_alignmentMenu = nullptr;
     Popover* m_colorPopover = nullptr;
     TextColorPopoverView* m_colorView = nullptr;
-    bool m_colorOpenAtPress = false;
 };

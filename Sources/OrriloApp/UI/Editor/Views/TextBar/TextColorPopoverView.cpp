@@ -6,6 +6,7 @@
 #include "UI/Editor/State/EditorState.h"
 #include "UI/Editor/Views/TextBar/TextColorSwatchButton.h"
 #include "UI/Editor/Views/Toolbar/EditorColorWell.h"
+#include "UI/Editor/Views/Toolbar/PaletteGrid.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,43 +14,24 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-QStringList TextColorPopoverView::paletteNames()
-{
-    return {QStringLiteral("Red"),     QStringLiteral("Orange"), QStringLiteral("Yellow"),
-            QStringLiteral("Green"),   QStringLiteral("Blue"),   QStringLiteral("Purple"),
-            QStringLiteral("Magenta"), QStringLiteral("White"),  QStringLiteral("Black")};
-}
-
 TextColorPopoverView::TextColorPopoverView(EditorState& state, QWidget* parent) : QWidget(parent), m_state(state)
 {
     setObjectName(QStringLiteral("TextColorPopoverView"));
     auto* stack = new QVBoxLayout(this);
-    stack->setContentsMargins(padding, padding, padding, padding);
-    stack->setSpacing(spacing);
+    stack->setContentsMargins(PaletteGrid::padding, PaletteGrid::padding, PaletteGrid::padding, PaletteGrid::padding);
+    stack->setSpacing(PaletteGrid::spacing);
 
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(spacing);
-    grid->setVerticalSpacing(spacing);
-    const QList<QColor>& palette = EditorState::palette();
-    const QStringList names = paletteNames();
-    for (qsizetype i = 0; i < palette.size(); ++i) {
-        auto* swatch = new TextColorSwatchButton(palette[i], this);
-        swatch->setObjectName(QStringLiteral("swatch-%1").arg(i));
-        AppTooltip::attach(swatch, QStringLiteral("Set color: ") + names.value(i));
-        connect(swatch, &QAbstractButton::clicked, this, [this, color = palette[i]] {
-            m_state.selection().applyColor(color);
-            m_state.setShowTextColorPopover(false);
-            emit colorChosen();
-        });
-        grid->addWidget(swatch, int(i / columns), int(i % columns), Qt::AlignCenter);
-        m_swatches.append(swatch);
-    }
-    for (int column = 0; column < columns; ++column)
-        grid->setColumnMinimumWidth(column, columnWidth);
+    QGridLayout* grid = PaletteGrid::build(this, m_swatches, [this](const QColor& color) {
+        m_state.selection().applyColor(color);
+        m_state.setShowTextColorPopover(false);
+        emit colorChosen();
+    });
+    for (qsizetype index = 0; index < m_swatches.size(); ++index)
+        m_swatches[index]->setObjectName(QStringLiteral("swatch-%1").arg(index));
     stack->addLayout(grid);
 
     m_customRow = new QHBoxLayout;
-    m_customRow->setSpacing(spacing);
+    m_customRow->setSpacing(PaletteGrid::spacing);
     auto* custom = new QLabel(QStringLiteral("Custom"), this);
     QFont font = custom->font();
     font.setPixelSize(12);

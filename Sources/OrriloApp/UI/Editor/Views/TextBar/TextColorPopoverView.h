@@ -18,10 +18,6 @@ class TextColorPopoverView : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int padding = 12;
-    static constexpr int spacing = 10;
-    static constexpr int columns = 6;
-    static constexpr int columnWidth = 28;
     static QColor panelFill() { return QColor(0, 0, 0, 235); }
     static QColor panelBorder() { return QColor(255, 255, 255, 31); }
 
@@ -29,7 +25,6 @@ public:
 
     const QList<TextColorSwatchButton*>& swatches() const { return m_swatches; }
     EditorColorWell* colorWell() const { return m_colorWell; }
-    static QStringList paletteNames();
 
 signals:
     // A palette colour was chosen: the popover is done.

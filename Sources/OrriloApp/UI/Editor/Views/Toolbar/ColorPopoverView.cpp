@@ -5,6 +5,7 @@
 #include "UI/Editor/State/EditorState.h"
 #include "UI/Editor/Views/Toolbar/EditorColorWell.h"
 #include "UI/Editor/Views/Toolbar/FillPresetButton.h"
+#include "UI/Editor/Views/Toolbar/PaletteGrid.h"
 #include "UI/Editor/Views/Toolbar/PaletteSwatchButton.h"
 #include "UI/Editor/Views/Toolbar/ToolbarCommands.h"
 
@@ -39,14 +40,14 @@ ColorPopoverView::ColorPopoverView(EditorState& state, QWidget* parent) : QWidge
 {
     setObjectName(QStringLiteral("ColorPopoverView"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(padding, padding, padding, padding);
-    column->setSpacing(spacing);
+    column->setContentsMargins(PaletteGrid::padding, PaletteGrid::padding, PaletteGrid::padding, PaletteGrid::padding);
+    column->setSpacing(PaletteGrid::spacing);
     column->setSizeConstraint(QLayout::SetFixedSize);
 
     m_presetSection = new QWidget(this);
     auto* presetColumn = new QVBoxLayout(m_presetSection);
     presetColumn->setContentsMargins(0, 0, 0, 0);
-    presetColumn->setSpacing(spacing);
+    presetColumn->setSpacing(PaletteGrid::spacing);
     auto* presetRow = new QHBoxLayout;
     presetRow->setSpacing(presetSpacing);
     for (const ShapeFillPreset preset :
@@ -62,21 +63,8 @@ ColorPopoverView::ColorPopoverView(EditorState& state, QWidget* parent) : QWidge
     presetColumn->addWidget(new PopoverDivider(m_presetSection));
     column->addWidget(m_presetSection);
 
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(spacing);
-    grid->setVerticalSpacing(spacing);
-    const QList<QColor>& colors = EditorState::palette();
-    for (qsizetype index = 0; index < colors.size(); ++index) {
-        auto* swatch = new PaletteSwatchButton(colors[index], this);
-        AppTooltip::attach(swatch, QStringLiteral("Set color: ") + paletteNames().value(index));
-        const QColor color = colors[index];
-        connect(swatch, &QAbstractButton::clicked, this,
-                [this, color] { ToolbarCommands::applyColor(m_state, color); });
-        grid->addWidget(swatch, int(index / columns), int(index % columns), Qt::AlignCenter);
-        m_swatches.append(swatch);
-    }
-    for (int c = 0; c < columns; ++c)
-        grid->setColumnMinimumWidth(c, columnWidth);
+    QGridLayout* grid = PaletteGrid::build(
+        this, m_swatches, [this](const QColor& color) { ToolbarCommands::applyColor(m_state, color); });
     auto* gridRow = new QHBoxLayout;
     gridRow->addStretch(1);
     gridRow->addLayout(grid);
@@ -106,14 +94,6 @@ ColorPopoverView::ColorPopoverView(EditorState& state, QWidget* parent) : QWidge
     AppTooltipHost::install(this);
     connect(&m_state, &EditorState::changed, this, &ColorPopoverView::refresh);
     refresh();
-}
-
-const QStringList& ColorPopoverView::paletteNames()
-{
-    static const QStringList names{QStringLiteral("Red"),     QStringLiteral("Orange"), QStringLiteral("Yellow"),
-                                   QStringLiteral("Green"),   QStringLiteral("Blue"),   QStringLiteral("Purple"),
-                                   QStringLiteral("Magenta"), QStringLiteral("White"),  QStringLiteral("Black")};
-    return names;
 }
 
 QColor ColorPopoverView::panelFill() { return QColor(0, 0, 0, 230); }

@@ -20,15 +20,8 @@ class ColorPopoverView : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int padding = 12;
-    static constexpr int spacing = 10;
-    static constexpr int columns = 6;
-    static constexpr int columnWidth = 28;
-
     explicit ColorPopoverView(EditorState& state, QWidget* parent = nullptr);
 
-    // The colour names of the palette, in palette order.
-    static const QStringList& paletteNames();
     // The popover's panel behind this content.
     static QColor panelFill();
     static QColor panelBorder();

@@ -44,8 +44,4 @@ private:
     Popover* m_colorPopover = nullptr;
     ThicknessPopoverView* m_thicknessView = nullptr;
     ColorPopoverView* m_colorView = nullptr;
-    // Whether the popover was open when the pointer went down on its button: the press itself closes
-    // an open popover (it is a click outside it), and the click must not open it again.
-    bool m_thicknessOpenAtPress = false;
-    bool m_colorOpenAtPress = false;
 };
