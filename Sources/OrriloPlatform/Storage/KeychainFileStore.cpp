@@ -69,6 +69,19 @@ Keychain::OSStatus store(const QString& filePath, QJsonObject items, const QStri
     return writeItems(filePath, items) ? Keychain::success : Keychain::ioError;
 }
 
+// Sets (or, without data, removes) an item that must already be there.
+Keychain::OSStatus replaceExisting(const QString& filePath, const QString& service, const QString& account,
+                                   const std::optional<QByteArray>& data)
+{
+    QMutexLocker lock(&storeMutex());
+    const auto items = readItems(filePath);
+    if (!items)
+        return Keychain::ioError;
+    if (!contains(*items, service, account))
+        return Keychain::itemNotFound;
+    return store(filePath, *items, service, account, data);
+}
+
 } // namespace
 
 Keychain::OSStatus add(const QString& filePath, const QString& service, const QString& account, const QByteArray& data)
@@ -85,13 +98,7 @@ Keychain::OSStatus add(const QString& filePath, const QString& service, const QS
 Keychain::OSStatus update(const QString& filePath, const QString& service, const QString& account,
                           const QByteArray& data)
 {
-    QMutexLocker lock(&storeMutex());
-    const auto items = readItems(filePath);
-    if (!items)
-        return Keychain::ioError;
-    if (!contains(*items, service, account))
-        return Keychain::itemNotFound;
-    return store(filePath, *items, service, account, data);
+    return replaceExisting(filePath, service, account, data);
 }
 
 Keychain::LoadResult load(const QString& filePath, const QString& service, const QString& account)
@@ -108,13 +115,7 @@ Keychain::LoadResult load(const QString& filePath, const QString& service, const
 
 Keychain::OSStatus remove(const QString& filePath, const QString& service, const QString& account)
 {
-    QMutexLocker lock(&storeMutex());
-    const auto items = readItems(filePath);
-    if (!items)
-        return Keychain::ioError;
-    if (!contains(*items, service, account))
-        return Keychain::itemNotFound;
-    return store(filePath, *items, service, account, std::nullopt);
+    return replaceExisting(filePath, service, account, std::nullopt);
 }
 
 } // namespace KeychainFileStore
