@@ -1,6 +1,7 @@
 #include "TrayIconWindow.h"
 
 #include "TrayIconImage.h"
+#include "TraySelectionOwner.h"
 #include "X11Connection.h"
 
 #include <QCoreApplication>
@@ -20,8 +21,6 @@ constexpr uint32_t xembedEmbeddedNotify = 0;
 constexpr uint32_t xembedMapped = 1;
 constexpr uint32_t sizeHintMinimum = 1 << 4;
 constexpr uint32_t sizeHintBase = 1 << 8;
-
-QByteArray selectionName() { return QByteArrayLiteral("_NET_SYSTEM_TRAY_S0"); }
 
 // The property of the tray's window, as 32-bit values; empty when it has none.
 std::vector<uint32_t> cardinals(xcb_window_t window, const QByteArray& name, xcb_atom_t type)
@@ -61,15 +60,8 @@ bool trayTakesTranslucentIcons(xcb_window_t manager)
 
 xcb_window_t TrayIconWindow::trayManager()
 {
-    xcb_connection_t* connection = X11Connection::connection();
-    const xcb_atom_t selection = X11Connection::atom(selectionName());
-    if (!connection || !selection)
-        return 0;
-    xcb_get_selection_owner_reply_t* reply =
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
-    const xcb_window_t owner = reply ? reply->owner : XCB_NONE;
-    std::free(reply);
-    return owner;
+    const TraySelectionOwner* selection = TraySelectionOwner::instance();
+    return selection ? selection->owner() : 0;
 }
 
 std::optional<QColor> TrayIconWindow::trayForeground(xcb_window_t manager)
@@ -90,12 +82,16 @@ TrayIconWindow::TrayIconWindow(xcb_window_t manager, QWidget* parent)
     setAttribute(Qt::WA_AlwaysShowToolTips);
     setAcceptDrops(true);
     m_translucent = trayTakesTranslucentIcons(manager);
-    m_foreground = trayForeground(manager);
-    // The tray's colours are followed as it changes them.
+    // The tray's colours are followed as it changes them, from before they are first read.
     if (xcb_connection_t* connection = X11Connection::connection(); connection && manager) {
-        const uint32_t propertyChanges = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_change_window_attributes(connection, manager, XCB_CW_EVENT_MASK, &propertyChanges);
+        // Added to what this connection already hears from the tray's window, which Qt may use.
+        xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+            connection, xcb_get_window_attributes(connection, manager), nullptr);
+        const uint32_t events = (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE;
+        std::free(attributes);
+        xcb_change_window_attributes(connection, manager, XCB_CW_EVENT_MASK, &events);
     }
+    m_foreground = trayForeground(manager);
     setAttribute(Qt::WA_TranslucentBackground, m_translucent);
     // Trays give an icon that asks for no size a sliver: it asks for the usual square.
     setMinimumSize(22, 22);

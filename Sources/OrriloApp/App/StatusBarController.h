@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UI/Common/BrandCaptureIconFactory.h"
 #include "UserDefaults.h"
 
 #include <QObject>
@@ -106,4 +107,5 @@ private:
     bool m_dragMonitorInstalled = false;
     QTimer m_hoverOpenWorkItem;
     QTimer m_statusItemRefreshTimer;
+    std::optional<BrandCaptureIconFactory::StatusImage> m_statusImage;
 };
