@@ -122,7 +122,8 @@ int main(int argc, char** argv)
 
     QTemporaryDir emptyHome;
     QTemporaryDir fullHome;
-    if (!prepareHome(emptyHome.path(), bundleSource, 0) || !prepareHome(fullHome.path(), bundleSource, folderFileCount)) {
+    if (!prepareHome(emptyHome.path(), bundleSource, 0)
+        || !prepareHome(fullHome.path(), bundleSource, folderFileCount)) {
         out << "Cannot prepare the homes from " << bundleSource << ".\n";
         return 1;
     }
@@ -184,8 +185,8 @@ int main(int argc, char** argv)
         << "), orrilo 2000 files " << QString::number(median(full), 'f', 1) << " (" << spread(full)
         << "), minimal tray " << QString::number(median(minimal), 'f', 1) << " (" << spread(minimal) << ")\n";
     out << "ratio of medians: empty/minimal " << QString::number(median(empty) / median(minimal), 'f', 2)
-        << ", 2000 files/empty " << QString::number(median(full) / median(empty), 'f', 2)
-        << ", 2000 files/minimal " << QString::number(median(full) / median(minimal), 'f', 2) << "\n";
+        << ", 2000 files/empty " << QString::number(median(full) / median(empty), 'f', 2) << ", 2000 files/minimal "
+        << QString::number(median(full) / median(minimal), 'f', 2) << "\n";
     if (trayHost.state() == QProcess::Running)
         stop(trayHost);
     return 0;

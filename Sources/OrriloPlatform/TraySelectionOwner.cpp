@@ -21,8 +21,7 @@ uint8_t selectionNotifyEvent(xcb_connection_t* connection)
     if (!extension || !extension->present)
         return 0;
     xcb_xfixes_query_version_reply_t* version = xcb_xfixes_query_version_reply(
-        connection, xcb_xfixes_query_version(connection, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION),
-        nullptr);
+        connection, xcb_xfixes_query_version(connection, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION), nullptr);
     const bool usable = version && version->major_version >= 1;
     std::free(version);
     return usable ? uint8_t(extension->first_event + XCB_XFIXES_SELECTION_NOTIFY) : 0;

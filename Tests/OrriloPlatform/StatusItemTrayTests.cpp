@@ -8,8 +8,8 @@
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <functional>
-#include <xcb/xcb.h>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 namespace {
 
