@@ -83,13 +83,16 @@ TrayIconWindow::TrayIconWindow(xcb_window_t manager, QWidget* parent)
     setAcceptDrops(true);
     m_translucent = trayTakesTranslucentIcons(manager);
     // The tray's colours are followed as it changes them, from before they are first read.
+    // The event mask is one per client and window: the events Qt already selects on the tray (its
+    // going away) are kept, or Qt would never learn that the tray has gone.
     if (xcb_connection_t* connection = X11Connection::connection(); connection && manager) {
-        // Added to what this connection already hears from the tray's window, which Qt may use.
-        xcb_get_window_attributes_reply_t* attributes =
-            xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, manager), nullptr);
-        const uint32_t events = (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE;
-        std::free(attributes);
-        xcb_change_window_attributes(connection, manager, XCB_CW_EVENT_MASK, &events);
+        uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        if (xcb_get_window_attributes_reply_t* attributes =
+                xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, manager), nullptr)) {
+            mask |= attributes->your_event_mask;
+            free(attributes);
+        }
+        xcb_change_window_attributes(connection, manager, XCB_CW_EVENT_MASK, &mask);
     }
     m_foreground = trayForeground(manager);
     setAttribute(Qt::WA_TranslucentBackground, m_translucent);
