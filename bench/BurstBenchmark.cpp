@@ -7,14 +7,15 @@
 //   build/bench/burst_benchmark [count]
 
 #include "App/NewScreenshotIntake.h"
-#include "MainBundle.h"
+#include "BlockingWait.h"
 #include "Models/AppSettings.h"
-#include "OrriloReleaseTestConfiguration.h"
-#include "OrriloReleaseTestDiagnostics.h"
+#include "OrriloPlatform/Storage/MainBundle.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
+#include "OrriloSupport/OrriloReleaseTestConfiguration.h"
+#include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
 #include "Services/ScreenshotStore.h"
 #include "Services/ScreenshotWatcher.h"
-#include "UserDefaults.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -90,8 +91,7 @@ int main(int argc, char** argv)
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
     QObject::connect(&ticker, &QTimer::timeout, [&] { longestGap = std::max(longestGap, pulse.restart()); });
-    for (int settle = 0; settle < 20; ++settle)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    runEventsFor(200);
     const double before = residentMegabytes();
 
     QList<QByteArray> contents;
@@ -111,15 +111,16 @@ int main(int argc, char** argv)
         }
     });
     double peak = residentMegabytes();
-    while (handled < count && clock.elapsed() < 120000) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        peak = std::max(peak, residentMegabytes());
-    }
+    QTimer memorySampler;
+    QObject::connect(&memorySampler, &QTimer::timeout, [&] { peak = std::max(peak, residentMegabytes()); });
+    memorySampler.start(10);
+    waitUntil([&] { return handled >= count; }, 120000);
+    memorySampler.stop();
+    peak = std::max(peak, residentMegabytes());
     const qint64 allHandled = clock.elapsed();
     writer.join();
     store.waitForThumbnailRendering();
-    for (int settle = 0; settle < 100; ++settle)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    runEventsFor(1000);
     ticker.stop();
 
     out << "files: " << count << " PNG screenshots of 320x200 at once, history limit 10\n";

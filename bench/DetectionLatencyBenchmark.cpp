@@ -1,8 +1,15 @@
 // Starts the real Orrilo.app on a private test folder, writes screenshots into the watched folder
 // and measures the time from each file's completion to its "screenshot_detected" record: 50 files
-// one after another, then a burst of 50 files at once (every one of which must be reported).
+// one after another, then a burst of 50 files at once (every one of which must be reported). The
+// benchmark sleeps while it waits: it follows the event log through inotify.
 //
-//   build/bench/detection_latency_benchmark
+//   build/bench/detection_latency_benchmark [--load]
+//
+// With --load, one busy-looping process per processor the benchmark may use runs beside it, at
+// nice 0: `taskset -c 0,1 build/bench/detection_latency_benchmark --load`.
+
+#include "BusyLoad.h"
+#include "FolderChangeWait.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -77,14 +84,22 @@ QByteArray screenshotBytes(int index)
     return bytes;
 }
 
+constexpr double aimMilliseconds = 150;
+
 void report(QTextStream& out, const char* title, QList<double> milliseconds)
 {
+    if (milliseconds.isEmpty()) {
+        out << title << ": none reported\n";
+        return;
+    }
     std::sort(milliseconds.begin(), milliseconds.end());
     const double median = milliseconds.size() % 2
                               ? milliseconds[milliseconds.size() / 2]
                               : (milliseconds[milliseconds.size() / 2 - 1] + milliseconds[milliseconds.size() / 2]) / 2;
+    const auto late =
+        std::count_if(milliseconds.cbegin(), milliseconds.cend(), [](double value) { return value > aimMilliseconds; });
     out << title << ": " << milliseconds.size() << " files, median " << QString::number(median, 'f', 1) << " ms, worst "
-        << QString::number(milliseconds.last(), 'f', 1) << " ms\n";
+        << QString::number(milliseconds.last(), 'f', 1) << " ms, " << late << " over " << aimMilliseconds << " ms\n";
 }
 
 } // namespace
@@ -93,12 +108,16 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     QTextStream out(stdout);
+    const BusyLoad load(application.arguments().contains(QStringLiteral("--load")));
+    out << "parallel load: " << load.processes() << " busy-looping processes\n";
     QTemporaryDir root;
     const QString home = root.filePath(QStringLiteral("home"));
     const QString folder = root.filePath(QStringLiteral("Screenshots"));
     const QString diagnostics = root.filePath(QStringLiteral("diagnostics"));
     QDir().mkpath(home);
     QDir().mkpath(folder);
+    QDir().mkpath(diagnostics);
+    FolderChangeWait logChanges(diagnostics);
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
@@ -121,10 +140,8 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     EventLogFollower events(diagnostics + QStringLiteral("/events.jsonl"));
-    while (!events.isReady() && clock.elapsed() < 20000) {
-        events.poll(clock);
-        QThread::msleep(5);
-    }
+    for (events.poll(clock); !events.isReady() && clock.elapsed() < 20000; events.poll(clock))
+        logChanges.wait(int(20000 - clock.elapsed()));
     QList<QByteArray> contents;
     for (int i = 0; i < 100; ++i)
         contents.append(screenshotBytes(i));
@@ -142,10 +159,8 @@ int main(int argc, char** argv)
         QElapsedTimer deadline;
         deadline.start();
         for (const auto& [path, completedAt] : written) {
-            while (!events.detectedAt(path) && deadline.elapsed() < 30000) {
-                events.poll(clock);
-                QThread::usleep(500);
-            }
+            for (events.poll(clock); !events.detectedAt(path) && deadline.elapsed() < 30000; events.poll(clock))
+                logChanges.wait(int(std::max<qint64>(1, 30000 - deadline.elapsed())));
             if (const auto detectedAt = events.detectedAt(path))
                 latencies.append((*detectedAt - completedAt) / 1e6);
         }

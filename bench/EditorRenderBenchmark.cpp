@@ -132,7 +132,7 @@ int main(int argc, char** argv)
     EditorInteractionLogger logger(home.filePath(QStringLiteral("editor.log")),
                                    home.filePath(QStringLiteral("fallback.log")));
     AnalyticsTracker analytics([] { return QStringLiteral("benchmark"); });
-    EditorState state(path, {}, {}, EditorServices{logger, analytics});
+    EditorState state(path, EditorServices{logger, analytics});
     QElapsedTimer timer;
     timer.start();
     state.imagePointSize();

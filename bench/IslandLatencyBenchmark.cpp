@@ -6,8 +6,16 @@
 // - the processor time of an idle stretch before the first screenshot and of one with the island
 //   hidden again.
 //
-//   build/bench/island_latency_benchmark
+// The benchmark sleeps while it waits: on the X server's connection and, through inotify, on the
+// event log.
+//
+//   build/bench/island_latency_benchmark [--load]
+//
+// With --load, one busy-looping process per processor the benchmark may use runs beside it, at
+// nice 0: `taskset -c 0,1 build/bench/island_latency_benchmark --load`.
 
+#include "BusyLoad.h"
+#include "FolderChangeWait.h"
 #include "PrivateDisplay.h"
 
 #include <QBuffer>
@@ -26,6 +34,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <poll.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -52,7 +61,8 @@ public:
         while (deadline.elapsed() < timeoutMilliseconds) {
             xcb_generic_event_t* event = xcb_poll_for_event(m_connection);
             if (!event) {
-                QThread::usleep(200);
+                pollfd descriptor{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+                ::poll(&descriptor, 1, int(std::max<qint64>(1, timeoutMilliseconds - deadline.elapsed())));
                 continue;
             }
             const qint64 seenAt = clock.nsecsElapsed();
@@ -106,8 +116,8 @@ QByteArray screenshotBytes(int index)
 }
 
 // When the application's "screenshot_detected" record for the path appears in its event log.
-std::optional<qint64> waitForDetection(const QString& events, const QString& path, const QElapsedTimer& clock,
-                                       int timeoutMilliseconds)
+std::optional<qint64> waitForDetection(FolderChangeWait& changes, const QString& events, const QString& path,
+                                       const QElapsedTimer& clock, int timeoutMilliseconds)
 {
     // Slashes may come escaped: look for the file name.
     const QByteArray needle = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1).toUtf8();
@@ -120,7 +130,7 @@ std::optional<qint64> waitForDetection(const QString& events, const QString& pat
             if (file.readAll().contains(needle))
                 return clock.nsecsElapsed();
         }
-        QThread::usleep(300);
+        changes.wait(int(std::max<qint64>(1, timeoutMilliseconds - deadline.elapsed())));
     }
     return std::nullopt;
 }
@@ -164,6 +174,8 @@ int main(int argc, char** argv)
     QGuiApplication application(argc, argv);
     QTextStream out(stdout);
     PrivateDisplay display;
+    const BusyLoad load(application.arguments().contains(QStringLiteral("--load")));
+    out << "parallel load: " << load.processes() << " busy-looping processes\n";
     if (display.name().isEmpty()) {
         out << "could not start Xvfb\n";
         return 1;
@@ -174,6 +186,8 @@ int main(int argc, char** argv)
     const QString diagnostics = root.filePath(QStringLiteral("diagnostics"));
     QDir().mkpath(home);
     QDir().mkpath(folder);
+    QDir().mkpath(diagnostics);
+    FolderChangeWait logChanges(diagnostics);
     const QString defaults = home + QStringLiteral("/.config/Orrilo/Preferences");
     QDir().mkpath(defaults);
     // The island hides itself one second after it appeared.
@@ -228,7 +242,8 @@ int main(int argc, char** argv)
         if (const auto mappedAt = watcher.waitFor(true, clock, 10000))
             latencies.append((*mappedAt - completedAt) / 1e6);
         // The record is written right after the island was asked to show.
-        if (const auto detectedAt = waitForDetection(diagnostics + QStringLiteral("/events.jsonl"), path, clock, 10000))
+        if (const auto detectedAt =
+                waitForDetection(logChanges, diagnostics + QStringLiteral("/events.jsonl"), path, clock, 10000))
             detections.append((*detectedAt - completedAt) / 1e6);
         watcher.waitFor(false, clock, 10000);
     }
@@ -254,8 +269,10 @@ int main(int argc, char** argv)
             .arg(median, 0, 'f', 1)
             .arg(values.last(), 0, 'f', 1);
     };
-    out << "panel mapped after file completion: " << summary(latencies) << "\n";
-    out << "\"screenshot_detected\" seen after file completion (polled): " << summary(detections) << "\n";
+    out << "panel mapped after file completion: " << summary(latencies) << ", "
+        << std::count_if(latencies.cbegin(), latencies.cend(), [](double value) { return value > 150; })
+        << " over 150 ms\n";
+    out << "\"screenshot_detected\" seen after file completion: " << summary(detections) << "\n";
     out << "resident memory: idle " << idleKilobytes / 1024.0 << " MB, island shown with 10 screenshots "
         << shownKilobytes / 1024.0 << " MB, added "
         << QString::number((shownKilobytes - idleKilobytes) / 1024.0, 'f', 1) << " MB\n";

@@ -8,11 +8,13 @@
 //
 //   build/bench/island_selection_benchmark [steps]
 
-#include "Appearance.h"
-#include "MainBundle.h"
+#include "BlockingWait.h"
 #include "Models/AppSettings.h"
-#include "OrriloReleaseTestConfiguration.h"
-#include "OrriloReleaseTestDiagnostics.h"
+#include "OrriloPlatform/Desktop/Appearance.h"
+#include "OrriloPlatform/Storage/MainBundle.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
+#include "OrriloSupport/OrriloReleaseTestConfiguration.h"
+#include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
 #include "Services/QuickLookPreviewController.h"
 #include "Services/ScreenshotStore.h"
@@ -22,7 +24,6 @@
 #include "UI/Island/IslandOverlayRootView.h"
 #include "UI/Island/IslandPanel.h"
 #include "UI/Island/Preview/MainPreview.h"
-#include "UserDefaults.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -146,22 +147,18 @@ int main(int argc, char** argv)
                && std::all_of(store.items().begin(), store.items().end(),
                               [](const ScreenshotItem& item) { return item.thumbnail.has_value(); });
     };
-    while (!allThumbnails() && clock.elapsed() < 120000) {
-        store.waitForThumbnailRendering();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    waitUntil(allThumbnails, 120000);
 
     EditorInteractionLogger editorLogger(home.filePath(QStringLiteral("logs/editor.log")),
                                          home.filePath(QStringLiteral("logs/editor-fallback.log")));
     AnalyticsTracker editorTracker([] { return QStringLiteral("benchmark"); });
     ScreenshotEditorManager editorManager{EditorServices{editorLogger, editorTracker}};
     Appearance appearance{QDBusConnection(QString())};
-    IslandOverlayController controller(
-        settings, store, editorManager, QuickLookPreviewController::shared(), appearance, [] {},
-        [&home] { return home.path(); });
+    IslandOverlayController controller(settings, store, editorManager, QuickLookPreviewController::shared(), appearance,
+                                       [&home] { return home.path(); });
     IslandPanel& panel = controller.panel();
     controller.show(std::nullopt);
-    QTest::qWaitFor([&] { return panel.isKeyWindow(); }, 5000);
+    waitUntil([&] { return panel.isKeyWindow(); }, 5000);
     auto& root = *static_cast<IslandOverlayRootView*>(panel.contentView());
     MainPreview& preview = *root.preview();
     PaintCounter paintCounter;
@@ -170,8 +167,8 @@ int main(int argc, char** argv)
     QObject::connect(&preview, &MainPreview::pictureLoaded, [&] { sharpShown = true; });
     auto settle = [&] {
         preview.imageSource().waitForReads();
-        QTest::qWaitFor([&] { return !preview.isRevealing(); }, 2000);
-        QTest::qWait(50);
+        waitUntil([&] { return !preview.isRevealing(); }, 2000);
+        runEventsFor(50);
     };
     settle();
 
@@ -203,8 +200,7 @@ int main(int argc, char** argv)
                 return 1;
             }
             // The first paint after the change carries the new picture (its thumbnail at once).
-            while (paintCounter.paints == paintsBefore && timer.elapsed() < 5000)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            waitUntil([&] { return paintCounter.paints != paintsBefore; }, 5000);
             if (preview.content() != MainPreview::Content::picture) {
                 out << "no picture on the card at step " << step << "\n";
                 return 1;
@@ -214,10 +210,7 @@ int main(int argc, char** argv)
             // the thumbnail at the next paint.
             const int paintsAtShown = paintCounter.paints;
             preview.imageSource().waitForReads();
-            QElapsedTimer grace;
-            grace.start();
-            while (!(sharpShown && paintCounter.paints > paintsAtShown) && grace.elapsed() < 200)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            waitUntil([&] { return sharpShown && paintCounter.paints > paintsAtShown; }, 200);
             if (sharpShown)
                 sharpTimes.append(timer.nsecsElapsed() / 1e6);
             settle();
@@ -234,7 +227,7 @@ int main(int argc, char** argv)
         ticker.start(1);
         for (int step = 0; step < steps; ++step) {
             QTest::keyClick(panel.windowHandle(), Qt::Key_Left);
-            QTest::qWait(33);
+            runEventsFor(33);
         }
         ticker.stop();
         settle();

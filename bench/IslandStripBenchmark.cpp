@@ -4,8 +4,9 @@
 //
 //   build/bench/island_strip_benchmark [count] [island size 0-4]
 
+#include "BlockingWait.h"
 #include "Models/AppSettings.h"
-#include "OrriloReleaseTestDiagnostics.h"
+#include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
 #include "Services/ScreenshotStore.h"
 #include "UI/Island/Strip/ThumbnailStrip.h"
@@ -99,8 +100,7 @@ int main(int argc, char** argv)
         return std::all_of(store.items().cbegin(), store.items().cend(),
                            [](const ScreenshotItem& item) { return item.thumbnail.has_value(); });
     };
-    while (!allStored())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    waitUntil(allStored, 300000);
     // The middle item is the primary selection, with a few around it selected too.
     const QList<ScreenshotItem> items = store.items();
     store.select(items[count / 2], Qt::NoModifier);
@@ -129,10 +129,7 @@ int main(int argc, char** argv)
     strip->setSelectedItemID(store.selectedItemID());
     window.resize(strip->size());
     window.show();
-    QElapsedTimer fade;
-    fade.start();
-    while (fade.elapsed() < 400)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    runEventsFor(400);
 
     QElapsedTimer clock;
     std::vector<double> restPaints;

@@ -1,12 +1,16 @@
 // Ingests 100 screenshots of 2880 x 1800 pixels into a library whose history limit is 100 and
-// prints the time until every thumbnail is stored and the process's peak memory.
+// prints the time until every thumbnail is stored and the process's peak memory. Beside it, in the
+// same run: a tight loop that makes the same thumbnails with as many threads as the library uses,
+// and the ratio of the two.
 //
 //   build/bench/library_ingest_benchmark [count]
 
+#include "BlockingWait.h"
 #include "Models/AppSettings.h"
-#include "OrriloReleaseTestDiagnostics.h"
+#include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
 #include "Services/ScreenshotStore.h"
+#include "Services/ThumbnailRenderQueue.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,6 +20,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <sys/resource.h>
 
@@ -85,8 +91,15 @@ int main(int argc, char** argv)
     AnalyticsTracker tracker([] { return QStringLiteral("benchmark"); });
     ScreenshotStore store(settings, diagnostics, tracker, home.filePath(QStringLiteral("support")));
 
+    // The comparator: the same thumbnails, decoded back to back on as many threads.
+    QThreadPool loopPool;
+    loopPool.setMaxThreadCount(ThumbnailRenderQueue::maximumConcurrentRenders());
     QElapsedTimer clock;
     clock.start();
+    QtConcurrent::blockingMap(&loopPool, paths, [](const QString& path) { ScreenshotStore::makeThumbnail(path); });
+    const qint64 loopMilliseconds = clock.elapsed();
+
+    clock.restart();
     for (const QString& path : std::as_const(paths))
         store.ingestScreenshot(path, std::nullopt);
     const qint64 ingestMilliseconds = clock.elapsed();
@@ -96,12 +109,17 @@ int main(int argc, char** argv)
                 return false;
         return true;
     };
-    while (!allStored())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // Each stored thumbnail arrives as an event on this thread.
+    const bool stored = waitUntil(allStored, 300000);
     const qint64 totalMilliseconds = clock.elapsed();
 
+    out << "decode loop on " << loopPool.maxThreadCount() << " threads, " << paths.size()
+        << " thumbnails: " << loopMilliseconds << " ms\n";
     out << "ingest calls on the GUI thread: " << ingestMilliseconds << " ms\n";
-    out << "all " << store.items().size() << " thumbnails stored after: " << totalMilliseconds << " ms\n";
+    out << "all " << store.items().size() << " thumbnails stored after: " << totalMilliseconds << " ms"
+        << (stored ? "" : " (gave up waiting)") << "\n";
+    out << "ratio, library / decode loop: "
+        << QString::number(double(totalMilliseconds) / double(std::max<qint64>(1, loopMilliseconds)), 'f', 2) << "\n";
     out << "peak memory of the process: " << peakResidentKilobytes() / 1024 << " MiB\n";
-    return 0;
+    return stored ? 0 : 1;
 }

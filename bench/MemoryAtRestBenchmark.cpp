@@ -6,7 +6,7 @@
 //
 //   scripts/test-session build/bench/memory_at_rest_benchmark [rounds]
 
-#include "PropertyListSerialization.h"
+#include "OrriloPlatform/Storage/PropertyListSerialization.h"
 
 #include <QCoreApplication>
 #include <QDir>

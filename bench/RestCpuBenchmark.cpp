@@ -7,7 +7,7 @@
 //
 //   scripts/test-session build/bench/rest_cpu_benchmark [rounds] [Orrilo.app folder]
 
-#include "PropertyListSerialization.h"
+#include "OrriloPlatform/Storage/PropertyListSerialization.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -68,6 +68,11 @@ double percentile(std::vector<double> values, double fraction)
     return values[std::min(values.size() - 1, size_t(fraction * double(values.size())))];
 }
 
+double median(const std::vector<double>& values, size_t from, size_t to)
+{
+    return percentile(std::vector<double>(values.begin() + qsizetype(from), values.begin() + qsizetype(to)), 0.5);
+}
+
 double mean(const std::vector<double>& values, size_t from, size_t to)
 {
     double sum = 0;
@@ -146,8 +151,14 @@ int main(int argc, char** argv)
                 "   (aim < 4 ms)\n",
                 mean(perKey, 0, perKey.size()), percentile(perKey, 0.5), percentile(perKey, 0.95),
                 percentile(perKey, 1.0));
-    std::printf("  mean of the first 200 keys %6.3f ms, of the last 200 keys %6.3f ms; keys over 4 ms: %lld\n",
-                mean(perKey, 0, 200), mean(perKey, perKey.size() - 200, perKey.size()),
+    // The comparator is the first 200 keys of the same run: typing must not slow down as the text grows.
+    const double first = median(perKey, 0, 200);
+    const double last = median(perKey, perKey.size() - 200, perKey.size());
+    std::printf("  median of the first 200 keys %6.3f ms, of the last 200 keys %6.3f ms: ratio %.2fx (aim <= 1.5x)\n",
+                first, last, last / first);
+    std::printf("  mean of the first 200 keys %6.3f ms, of the last 200 keys %6.3f ms; worst key %6.3f ms, keys over "
+                "4 ms: %lld\n",
+                mean(perKey, 0, 200), mean(perKey, perKey.size() - 200, perKey.size()), percentile(perKey, 1.0),
                 qint64(std::count_if(perKey.begin(), perKey.end(), [](double ms) { return ms > 4; })));
     return typedAll ? 0 : 1;
 }

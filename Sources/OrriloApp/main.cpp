@@ -1,11 +1,12 @@
 #include "App/AppDelegate.h"
-#include "ImageLoader.h"
-#include "OrriloReleaseTestConfiguration.h"
-#include "OrriloReleaseTestDiagnostics.h"
-#include "ProcessArguments.h"
+#include "OrriloPlatform/Imaging/ImageLoader.h"
+#include "OrriloPlatform/Runtime/ProcessArguments.h"
+#include "OrriloPlatform/Runtime/ProcessMemory.h"
+#include "OrriloPlatform/Runtime/TerminationSignals.h"
+#include "OrriloSupport/OrriloReleaseTestConfiguration.h"
+#include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
 #include "Services/QuickLookPreviewController.h"
-#include "TerminationSignals.h"
 #include "UI/Editor/Logging/EditorInteractionLogger.h"
 #include "UI/Editor/ScreenshotEditorManager.h"
 
@@ -16,6 +17,8 @@ int main(int argc, char** argv)
 {
     // Before QApplication strips its own options from argv.
     ProcessArguments::capture(argc, argv);
+    // Before any thread allocates: large pictures go back to the system when freed.
+    ProcessMemory::returnLargeBlocksWhenFreed();
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orrilo"));
@@ -30,7 +33,9 @@ int main(int argc, char** argv)
     AnalyticsTracker& analyticsTracker = AnalyticsTracker::shared();
     EditorInteractionLogger editorLogger(configuration.editorInteractionLogFileURL(),
                                          EditorInteractionLogger::standardFallbackLogFilePath());
-    ScreenshotEditorManager editorManager(EditorServices{editorLogger, analyticsTracker});
+    // A closed editor leaves its pictures' memory behind on the heaps until it is handed back.
+    ScreenshotEditorManager editorManager(EditorServices{editorLogger, analyticsTracker},
+                                          ProcessMemory::releaseFreedMemory);
     AppDelegate delegate(configuration, OrriloReleaseTestDiagnostics::shared(), analyticsTracker, editorManager,
                          QuickLookPreviewController::shared());
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,

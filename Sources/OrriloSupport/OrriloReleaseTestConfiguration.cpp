@@ -1,4 +1,4 @@
-#include "OrriloReleaseTestConfiguration.h"
+#include "OrriloSupport/OrriloReleaseTestConfiguration.h"
 
 #include <QDir>
 #include <QProcessEnvironment>

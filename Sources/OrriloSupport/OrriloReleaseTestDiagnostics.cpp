@@ -1,10 +1,10 @@
-#include "OrriloReleaseTestDiagnostics.h"
+#include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 
-#include "AtomicFile.h"
-#include "DispatchQueue.h"
-#include "JSONEncoder.h"
-#include "OrriloReleaseTestEvent.h"
-#include "RegularFile.h"
+#include "OrriloPlatform/Files/AtomicFile.h"
+#include "OrriloPlatform/Files/RegularFile.h"
+#include "OrriloPlatform/Runtime/DispatchQueue.h"
+#include "OrriloPlatform/Runtime/JSONEncoder.h"
+#include "OrriloSupport/OrriloReleaseTestEvent.h"
 
 #include <QDir>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OrriloReleaseTestConfiguration.h"
-#include "OrriloReleaseTestState.h"
+#include "OrriloSupport/OrriloReleaseTestConfiguration.h"
+#include "OrriloSupport/OrriloReleaseTestState.h"
 
 #include <QMap>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "OrriloReleaseTestEvent.h"
+#include "OrriloSupport/OrriloReleaseTestEvent.h"
 
-#include "ISO8601.h"
+#include "OrriloPlatform/Runtime/ISO8601.h"
 
 QJsonObject OrriloReleaseTestEvent::toJson() const
 {

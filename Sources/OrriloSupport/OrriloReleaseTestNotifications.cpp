@@ -1,4 +1,4 @@
-#include "OrriloReleaseTestNotifications.h"
+#include "OrriloSupport/OrriloReleaseTestNotifications.h"
 
 #ifndef ORRILO_RELEASE_BUNDLE_IDENTIFIER
 #define ORRILO_RELEASE_BUNDLE_IDENTIFIER "app.orrilo.Orrilo"

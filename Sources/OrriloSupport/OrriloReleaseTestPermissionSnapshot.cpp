@@ -1,4 +1,4 @@
-#include "OrriloReleaseTestPermissionSnapshot.h"
+#include "OrriloSupport/OrriloReleaseTestPermissionSnapshot.h"
 
 QJsonObject OrriloReleaseTestPermissionSnapshot::toJson() const
 {

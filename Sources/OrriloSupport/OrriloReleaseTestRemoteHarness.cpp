@@ -1,4 +1,4 @@
-#include "OrriloReleaseTestRemoteHarness.h"
+#include "OrriloSupport/OrriloReleaseTestRemoteHarness.h"
 
 #include <QStringDecoder>
 #include <QUuid>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Keychain.h"
-#include "OrriloReleaseTestConfiguration.h"
-#include "OrriloReleaseTestRemoteHarnessError.h"
+#include "OrriloPlatform/Storage/Keychain.h"
+#include "OrriloSupport/OrriloReleaseTestConfiguration.h"
+#include "OrriloSupport/OrriloReleaseTestRemoteHarnessError.h"
 
 #include <QByteArray>
 #include <QString>

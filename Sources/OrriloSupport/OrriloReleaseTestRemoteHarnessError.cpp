@@ -1,6 +1,6 @@
-#include "OrriloReleaseTestRemoteHarnessError.h"
+#include "OrriloSupport/OrriloReleaseTestRemoteHarnessError.h"
 
-#include "Keychain.h"
+#include "OrriloPlatform/Storage/Keychain.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "OrriloReleaseTestResetSafety.h"
+#include "OrriloSupport/OrriloReleaseTestResetSafety.h"
 
-#include "Keychain.h"
-#include "ScreenCapturePreferences.h"
-#include "UserDefaults.h"
+#include "OrriloPlatform/Desktop/ScreenCapturePreferences.h"
+#include "OrriloPlatform/Storage/Keychain.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>

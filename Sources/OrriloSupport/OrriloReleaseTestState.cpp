@@ -1,6 +1,6 @@
-#include "OrriloReleaseTestState.h"
+#include "OrriloSupport/OrriloReleaseTestState.h"
 
-#include "ISO8601.h"
+#include "OrriloPlatform/Runtime/ISO8601.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrriloReleaseTestPermissionSnapshot.h"
+#include "OrriloSupport/OrriloReleaseTestPermissionSnapshot.h"
 
 #include <QDateTime>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
-#include "OrriloReleaseTestStateController.h"
+#include "OrriloSupport/OrriloReleaseTestStateController.h"
 
-#include "OrriloReleaseTestResetSafety.h"
-#include "UserDefaults.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
+#include "OrriloSupport/OrriloReleaseTestResetSafety.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Keychain.h"
-#include "OrriloReleaseTestConfiguration.h"
+#include "OrriloPlatform/Storage/Keychain.h"
+#include "OrriloSupport/OrriloReleaseTestConfiguration.h"
 
 #include <QString>
 #include <QStringList>

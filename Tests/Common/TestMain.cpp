@@ -1,5 +1,5 @@
-#include "ImageDecoderPlugins.h"
 #include "LoopbackOnlyNetwork.h"
+#include "OrriloPlatform/Imaging/ImageDecoderPlugins.h"
 #include "TestEnvironment.h"
 
 #include <QApplication>

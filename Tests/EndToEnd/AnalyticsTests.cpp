@@ -1,7 +1,7 @@
 #include "AppProcess.h"
-#include "PropertyListSerialization.h"
+#include "OrriloPlatform/Storage/PropertyListSerialization.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
 #include "RecordingHttpServer.h"
-#include "UserDefaults.h"
 
 #include <QDir>
 #include <QFile>

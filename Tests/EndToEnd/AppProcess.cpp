@@ -1,7 +1,7 @@
 #include "AppProcess.h"
 
 #include "JsonStream.h"
-#include "OrriloReleaseTestDiagnostics.h"
+#include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 
 #include <QDir>
 #include <QTest>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrriloReleaseTestState.h"
+#include "OrriloSupport/OrriloReleaseTestState.h"
 #include "TestEnvironment.h"
 
 #include <QJsonObject>

@@ -42,8 +42,7 @@ QPoint renameButtonInWindow(const TestEnvironment& environment, const QString& s
     EditorInteractionLogger logger(environment.path(QStringLiteral("layout.log")),
                                    environment.path(QStringLiteral("layout-fallback.log")));
     AnalyticsTracker tracker([] { return QStringLiteral("editor-file-tests"); });
-    ScreenshotEditorWindow window(
-        std::make_unique<EditorState>(screenshot, nullptr, nullptr, EditorServices{logger, tracker}));
+    ScreenshotEditorWindow window(std::make_unique<EditorState>(screenshot, EditorServices{logger, tracker}));
     window.setAttribute(Qt::WA_DontShowOnScreen);
     window.resize(ScreenshotEditorWindow::contentWidth, ScreenshotEditorWindow::contentHeight);
     window.show();

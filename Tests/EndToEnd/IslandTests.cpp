@@ -1,10 +1,10 @@
 #include "AppProcess.h"
 #include "DBusDaemon.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
 #include "PrivateDisplay.h"
 #include "UI/Island/IslandRootLayout.h"
 #include "UI/Island/Strip/ThumbnailStrip.h"
 #include "UI/Island/Toolbar/ToolbarRow.h"
-#include "UserDefaults.h"
 #include "WindowManager.h"
 
 #include <QBuffer>

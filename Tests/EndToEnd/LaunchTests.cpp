@@ -1,5 +1,5 @@
 #include "AppProcess.h"
-#include "UserDefaults.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
 
 #include <QDateTime>
 #include <QDir>

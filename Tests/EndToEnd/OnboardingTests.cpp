@@ -1,7 +1,7 @@
 #include "AppProcess.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
 #include "ProgramRun.h"
 #include "RecordingHttpServer.h"
-#include "UserDefaults.h"
 
 #include <QDir>
 #include <QFileInfo>

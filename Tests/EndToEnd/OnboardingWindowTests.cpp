@@ -1,12 +1,12 @@
 #include "AppProcess.h"
 #include "DBusDaemon.h"
 #include "Models/AppSettings.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
 #include "PrivateDisplay.h"
 #include "UI/Onboarding/FloatingThumbnailOnboardingView.h"
 #include "UI/Onboarding/FooterButton.h"
 #include "UI/Onboarding/PermissionRow.h"
 #include "UI/Onboarding/PermissionsStepView.h"
-#include "UserDefaults.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -153,14 +153,12 @@ TEST(OnboardingEndToEnd, TheUserGoesThroughEveryStepWithMouseAndKeysAndAScreensh
     ASSERT_TRUE(run.click(frame.topLeft() + primaryButton()));
     ASSERT_TRUE(run.waitForStep("permissions"));
     // Permissions: the step takes clicks from the moment it is current (reported above). One click
-    // turns the folder row on (screen capture needs no grant here): the watched folder is missing, so
-    // it asks for it at once.
+    // turns the folder row on (screen capture needs no grant here): the watched folder is missing,
+    // so it is made; the row is on, and Return continues.
     ASSERT_TRUE(run.click(frame.topLeft() + permissionRowButton(true)));
-    ASSERT_TRUE(run.app.waitFor([&] { return run.app.standardError().contains("Privacy_FilesAndFolders"); }))
-        << run.app.standardError().toStdString();
-    // The folder appears; its row turns on by itself, and Return continues.
-    QDir().mkpath(run.folder);
-    ASSERT_TRUE(run.app.waitFor([&] { return run.desktopFolderReadable(); }));
+    ASSERT_TRUE(run.app.waitFor([&] { return run.desktopFolderReadable(); })) << run.app.standardError().toStdString();
+    EXPECT_TRUE(QFileInfo(run.folder).isDir());
+    EXPECT_FALSE(run.app.standardError().contains("Privacy_FilesAndFolders"));
     run.photograph(QStringLiteral("e2e-onboarding-permissions"));
     ASSERT_TRUE(run.key(QStringLiteral("Return")));
     ASSERT_TRUE(run.waitForStep("demo"));

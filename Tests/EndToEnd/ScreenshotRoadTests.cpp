@@ -1,7 +1,7 @@
 #include "AppProcess.h"
 #include "DBusDaemon.h"
-#include "ScreenCapturePreferences.h"
-#include "UserDefaults.h"
+#include "OrriloPlatform/Desktop/ScreenCapturePreferences.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
 
 #include <QBuffer>
 #include <QDir>

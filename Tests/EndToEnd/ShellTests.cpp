@@ -1,5 +1,5 @@
 #include "AppProcess.h"
-#include "FileCopy.h"
+#include "OrriloPlatform/Files/FileCopy.h"
 #include "RecordingHttpServer.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "ISO8601.h"
 #include "LoopbackOnlyNetwork.h"
+#include "OrriloPlatform/Runtime/ISO8601.h"
 #include "RecordingHttpServer.h"
 #include "Services/AnalyticsPayload.h"
 #include "Services/AnalyticsTracker.h"

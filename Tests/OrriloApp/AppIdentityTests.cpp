@@ -1,4 +1,4 @@
-#include "Screens.h"
+#include "OrriloPlatform/Desktop/Screens.h"
 #include "Utilities/AppDisplayName.h"
 #include "Utilities/AppVersion.h"
 #include "Utilities/LegacyIdentifiers.h"

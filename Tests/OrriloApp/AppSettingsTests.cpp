@@ -1,6 +1,6 @@
-#include "Bookmark.h"
 #include "Models/AppSettings.h"
-#include "OpenPanel.h"
+#include "OrriloPlatform/Storage/Bookmark.h"
+#include "OrriloPlatform/Windows/OpenPanel.h"
 #include "TestEnvironment.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "ImageKinds.h"
 #include "LibraryFixture.h"
-#include "QuickLookPanel.h"
+#include "OrriloPlatform/Windows/QuickLookPanel.h"
 #include "Services/DragDropProvider.h"
 #include "Services/QuickLookPreviewController.h"
 #include "TestEnvironment.h"

@@ -1,6 +1,6 @@
-#include "Keychain.h"
+#include "OrriloPlatform/Storage/Keychain.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
 #include "TestEnvironment.h"
-#include "UserDefaults.h"
 #include "Utilities/InstallationIdentity.h"
 
 #include <QRegularExpression>

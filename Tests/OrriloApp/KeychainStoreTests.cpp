@@ -1,6 +1,6 @@
+#include "OrriloPlatform/Storage/UserDefaults.h"
 #include "Services/KeychainStore.h"
 #include "TestEnvironment.h"
-#include "UserDefaults.h"
 
 #include <QProcess>
 #include <QUuid>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Models/AppSettings.h"
-#include "OrriloReleaseTestDiagnostics.h"
+#include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
 #include "Services/ScreenshotStore.h"
 #include "TestEnvironment.h"

@@ -1,4 +1,4 @@
-#include "ScreenCapturePreferences.h"
+#include "OrriloPlatform/Desktop/ScreenCapturePreferences.h"
 #include "Services/ScreenshotThumbnailPreference.h"
 #include "TestEnvironment.h"
 

@@ -1,6 +1,6 @@
 #include "Models/AppSettings.h"
-#include "OrriloReleaseTestConfiguration.h"
-#include "ScreenshotSaveLocation.h"
+#include "OrriloPlatform/Desktop/ScreenshotSaveLocation.h"
+#include "OrriloSupport/OrriloReleaseTestConfiguration.h"
 #include "Services/ScreenshotLocationResolver.h"
 #include "Services/ScreenshotWatcher.h"
 #include "TestEnvironment.h"

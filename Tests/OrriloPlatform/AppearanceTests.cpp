@@ -1,6 +1,6 @@
-#include "Appearance.h"
 #include "DBusDaemon.h"
 #include "FakeDesktopPortal.h"
+#include "OrriloPlatform/Desktop/Appearance.h"
 
 #include <QDBusMessage>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "Bookmark.h"
+#include "OrriloPlatform/Storage/Bookmark.h"
 #include "TestEnvironment.h"
 
 #include <QDir>

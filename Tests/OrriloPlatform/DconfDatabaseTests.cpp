@@ -1,5 +1,5 @@
-#include "DconfDatabase.h"
 #include "DconfFixture.h"
+#include "OrriloPlatform/Storage/DconfDatabase.h"
 #include "TestEnvironment.h"
 
 #include <QFile>

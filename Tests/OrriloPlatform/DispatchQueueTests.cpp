@@ -1,4 +1,4 @@
-#include "DispatchQueue.h"
+#include "OrriloPlatform/Runtime/DispatchQueue.h"
 
 #include <QElapsedTimer>
 #include <QMutex>

@@ -1,4 +1,4 @@
-#include "DistributedNotificationCenter.h"
+#include "OrriloPlatform/Desktop/DistributedNotificationCenter.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

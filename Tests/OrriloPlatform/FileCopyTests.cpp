@@ -1,4 +1,4 @@
-#include "FileCopy.h"
+#include "OrriloPlatform/Files/FileCopy.h"
 
 #include "TestEnvironment.h"
 

@@ -1,5 +1,5 @@
-#include "DispatchQueue.h"
-#include "FileEventStream.h"
+#include "OrriloPlatform/Files/FileEventStream.h"
+#include "OrriloPlatform/Runtime/DispatchQueue.h"
 #include "TestEnvironment.h"
 
 #include <QDir>

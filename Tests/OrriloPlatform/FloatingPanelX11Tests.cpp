@@ -1,4 +1,4 @@
-#include "FloatingPanel.h"
+#include "OrriloPlatform/Windows/FloatingPanel.h"
 
 #include <QGuiApplication>
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "GlobalHotKey.h"
+#include "OrriloPlatform/Desktop/GlobalHotKey.h"
 
 #include <QGuiApplication>
 #include <QProcess>

@@ -1,7 +1,7 @@
 #include "HostileFiles.h"
 #include "HostilePdf.h"
 #include "ImageKinds.h"
-#include "ImageLoader.h"
+#include "OrriloPlatform/Imaging/ImageLoader.h"
 #include "TestEnvironment.h"
 
 #include <QBuffer>

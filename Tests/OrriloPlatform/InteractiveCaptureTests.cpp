@@ -1,6 +1,6 @@
 #include "DBusDaemon.h"
 #include "FakeDesktopPortal.h"
-#include "InteractiveCapture.h"
+#include "OrriloPlatform/Desktop/InteractiveCapture.h"
 #include "TestEnvironment.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "ISO8601.h"
-#include "JSONEncoder.h"
+#include "OrriloPlatform/Runtime/ISO8601.h"
+#include "OrriloPlatform/Runtime/JSONEncoder.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "Keychain.h"
+#include "OrriloPlatform/Storage/Keychain.h"
 #include "TestEnvironment.h"
 
 #include <QDir>

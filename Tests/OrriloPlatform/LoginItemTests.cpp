@@ -1,4 +1,4 @@
-#include "LoginItem.h"
+#include "OrriloPlatform/Desktop/LoginItem.h"
 #include "TestEnvironment.h"
 
 #include <QFile>

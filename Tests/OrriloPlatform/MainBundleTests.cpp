@@ -1,5 +1,5 @@
-#include "MainBundle.h"
-#include "PropertyListSerialization.h"
+#include "OrriloPlatform/Storage/MainBundle.h"
+#include "OrriloPlatform/Storage/PropertyListSerialization.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Pasteboard.h"
+#include "OrriloPlatform/Desktop/Pasteboard.h"
 #include "TestEnvironment.h"
 
 #include <QClipboard>

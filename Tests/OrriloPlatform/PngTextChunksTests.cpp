@@ -1,4 +1,4 @@
-#include "PngTextChunks.h"
+#include "OrriloPlatform/Imaging/PngTextChunks.h"
 #include "TestEnvironment.h"
 
 #include <QBuffer>

@@ -1,4 +1,4 @@
-#include "Popover.h"
+#include "OrriloPlatform/Windows/Popover.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

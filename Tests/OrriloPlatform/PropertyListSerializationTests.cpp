@@ -1,4 +1,4 @@
-#include "PropertyListSerialization.h"
+#include "OrriloPlatform/Storage/PropertyListSerialization.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "ImageKinds.h"
-#include "QuickLookPanel.h"
+#include "OrriloPlatform/Windows/QuickLookPanel.h"
 #include "TestEnvironment.h"
 
 #include <QFileInfo>

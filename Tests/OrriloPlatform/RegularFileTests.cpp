@@ -1,5 +1,5 @@
 #include "HostileFiles.h"
-#include "RegularFile.h"
+#include "OrriloPlatform/Files/RegularFile.h"
 #include "TestEnvironment.h"
 
 #include <QDir>

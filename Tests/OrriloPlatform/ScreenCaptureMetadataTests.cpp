@@ -1,4 +1,4 @@
-#include "ScreenCaptureMetadata.h"
+#include "OrriloPlatform/Files/ScreenCaptureMetadata.h"
 #include "TestEnvironment.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "Screens.h"
+#include "OrriloPlatform/Desktop/Screens.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,5 +1,5 @@
 #include "DconfFixture.h"
-#include "ScreenshotKeyBindings.h"
+#include "OrriloPlatform/Desktop/ScreenshotKeyBindings.h"
 #include "TestEnvironment.h"
 
 #include <QKeySequence>

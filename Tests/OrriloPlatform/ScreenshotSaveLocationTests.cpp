@@ -1,6 +1,6 @@
 #include "DconfFixture.h"
-#include "DesktopEnvironment.h"
-#include "ScreenshotSaveLocation.h"
+#include "OrriloPlatform/Desktop/DesktopEnvironment.h"
+#include "OrriloPlatform/Desktop/ScreenshotSaveLocation.h"
 #include "TestEnvironment.h"
 
 #include <QDir>

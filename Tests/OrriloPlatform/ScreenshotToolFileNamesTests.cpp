@@ -1,4 +1,4 @@
-#include "ScreenshotToolFileNames.h"
+#include "OrriloPlatform/Desktop/ScreenshotToolFileNames.h"
 #include "TestEnvironment.h"
 
 #include <QFileInfo>

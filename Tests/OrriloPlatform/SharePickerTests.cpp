@@ -1,5 +1,5 @@
-#include "Pasteboard.h"
-#include "SharePicker.h"
+#include "OrriloPlatform/Desktop/Pasteboard.h"
+#include "OrriloPlatform/Windows/SharePicker.h"
 #include "TestEnvironment.h"
 #include "UrlRecorder.h"
 

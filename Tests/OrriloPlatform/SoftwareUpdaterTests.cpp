@@ -1,5 +1,5 @@
-#include "Alert.h"
-#include "SoftwareUpdater.h"
+#include "OrriloPlatform/Windows/Alert.h"
+#include "OrriloPlatform/Windows/SoftwareUpdater.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "StatusItem.h"
-#include "TrayIconWindow.h"
+#include "OrriloPlatform/Windows/StatusItem.h"
+#include "OrriloPlatform/Windows/TrayIconWindow.h"
 
 #include <QGuiApplication>
 #include <QProcess>

@@ -1,5 +1,5 @@
+#include "OrriloPlatform/Files/Trash.h"
 #include "TestEnvironment.h"
-#include "Trash.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "HostileFiles.h"
-#include "PropertyListSerialization.h"
-#include "ScreenCapturePreferences.h"
+#include "OrriloPlatform/Desktop/ScreenCapturePreferences.h"
+#include "OrriloPlatform/Storage/PropertyListSerialization.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
 #include "StandardErrorCapture.h"
 #include "TestEnvironment.h"
-#include "UserDefaults.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
+#include "OrriloPlatform/Desktop/Workspace.h"
 #include "TestEnvironment.h"
 #include "UrlRecorder.h"
-#include "Workspace.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

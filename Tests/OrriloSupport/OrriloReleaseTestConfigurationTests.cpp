@@ -1,5 +1,5 @@
-#include "OrriloReleaseTestConfiguration.h"
-#include "OrriloReleaseTestNotifications.h"
+#include "OrriloSupport/OrriloReleaseTestConfiguration.h"
+#include "OrriloSupport/OrriloReleaseTestNotifications.h"
 #include "TestEnvironment.h"
 
 #include <QDir>

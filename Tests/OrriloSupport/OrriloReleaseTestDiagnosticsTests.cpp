@@ -1,6 +1,6 @@
 #include "HostileFiles.h"
 #include "JsonStream.h"
-#include "OrriloReleaseTestDiagnostics.h"
+#include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "TestEnvironment.h"
 
 #include <QDir>

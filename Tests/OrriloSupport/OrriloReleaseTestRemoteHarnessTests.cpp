@@ -1,4 +1,4 @@
-#include "OrriloReleaseTestRemoteHarness.h"
+#include "OrriloSupport/OrriloReleaseTestRemoteHarness.h"
 #include "TestEnvironment.h"
 
 #include <QRegularExpression>

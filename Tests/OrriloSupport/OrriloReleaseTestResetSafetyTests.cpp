@@ -1,4 +1,4 @@
-#include "OrriloReleaseTestResetSafety.h"
+#include "OrriloSupport/OrriloReleaseTestResetSafety.h"
 #include "TestEnvironment.h"
 
 #include <QDir>

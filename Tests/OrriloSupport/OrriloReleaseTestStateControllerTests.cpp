@@ -1,6 +1,6 @@
-#include "OrriloReleaseTestStateController.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
+#include "OrriloSupport/OrriloReleaseTestStateController.h"
 #include "TestEnvironment.h"
-#include "UserDefaults.h"
 
 #include <QDir>
 #include <QFile>

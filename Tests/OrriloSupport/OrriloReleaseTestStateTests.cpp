@@ -1,5 +1,5 @@
-#include "JSONEncoder.h"
-#include "OrriloReleaseTestState.h"
+#include "OrriloPlatform/Runtime/JSONEncoder.h"
+#include "OrriloSupport/OrriloReleaseTestState.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "Keychain.h"
-#include "OrriloReleaseTestDiagnostics.h"
+#include "OrriloPlatform/Storage/Keychain.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
+#include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "ProgramRun.h"
 #include "TestEnvironment.h"
-#include "UserDefaults.h"
 
 #include <QDir>
 #include <QFile>

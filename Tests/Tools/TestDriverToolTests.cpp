@@ -1,5 +1,5 @@
-#include "DistributedNotificationCenter.h"
-#include "OrriloReleaseTestNotifications.h"
+#include "OrriloPlatform/Desktop/DistributedNotificationCenter.h"
+#include "OrriloSupport/OrriloReleaseTestNotifications.h"
 #include "PrivateSessionBus.h"
 #include "ProgramRun.h"
 #include "TestEnvironment.h"

@@ -1,9 +1,9 @@
 #include "RequestCommands.h"
 
-#include "DistributedNotificationCenter.h"
 #include "DriverExit.h"
-#include "OrriloReleaseTestConfiguration.h"
-#include "OrriloReleaseTestNotifications.h"
+#include "OrriloPlatform/Desktop/DistributedNotificationCenter.h"
+#include "OrriloSupport/OrriloReleaseTestConfiguration.h"
+#include "OrriloSupport/OrriloReleaseTestNotifications.h"
 
 #include <QDBusConnection>
 #include <QDBusError>

@@ -1,13 +1,13 @@
 #include "StorageCommands.h"
 
 #include "DriverExit.h"
-#include "JSONEncoder.h"
-#include "OrriloReleaseTestConfiguration.h"
-#include "OrriloReleaseTestDiagnostics.h"
-#include "OrriloReleaseTestRemoteHarness.h"
-#include "OrriloReleaseTestResetSafety.h"
-#include "OrriloReleaseTestStateController.h"
-#include "UserDefaults.h"
+#include "OrriloPlatform/Runtime/JSONEncoder.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
+#include "OrriloSupport/OrriloReleaseTestConfiguration.h"
+#include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
+#include "OrriloSupport/OrriloReleaseTestRemoteHarness.h"
+#include "OrriloSupport/OrriloReleaseTestResetSafety.h"
+#include "OrriloSupport/OrriloReleaseTestStateController.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,8 +3,8 @@
 // onboarding, the installation identifier, the recorded state).
 
 #include "DriverExit.h"
-#include "OrriloReleaseTestNotifications.h"
-#include "OrriloReleaseTestRequests.h"
+#include "OrriloSupport/OrriloReleaseTestNotifications.h"
+#include "OrriloSupport/OrriloReleaseTestRequests.h"
 #include "RequestCommands.h"
 #include "StorageCommands.h"
 

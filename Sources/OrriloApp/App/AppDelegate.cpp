@@ -7,17 +7,17 @@
 #include "App/OnboardingCoordinator.h"
 #include "App/ReleaseTestHooks.h"
 #include "App/StatusBarController.h"
-#include "Appearance.h"
-#include "ApplicationActivation.h"
-#include "FileAttributes.h"
-#include "InteractiveCapture.h"
-#include "MainBundle.h"
 #include "Models/AppSettings.h"
 #include "Models/SettingsTable.h"
-#include "OpenPanel.h"
-#include "OrriloReleaseTestDiagnostics.h"
-#include "ProcessArguments.h"
-#include "ScreenshotKeyBindings.h"
+#include "OrriloPlatform/Desktop/Appearance.h"
+#include "OrriloPlatform/Desktop/ApplicationActivation.h"
+#include "OrriloPlatform/Desktop/InteractiveCapture.h"
+#include "OrriloPlatform/Desktop/ScreenshotKeyBindings.h"
+#include "OrriloPlatform/Files/FileAttributes.h"
+#include "OrriloPlatform/Runtime/ProcessArguments.h"
+#include "OrriloPlatform/Storage/MainBundle.h"
+#include "OrriloPlatform/Windows/OpenPanel.h"
+#include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
 #include "Services/FirstRunExperience.h"
 #include "Services/OnboardingPermissionService.h"
@@ -121,14 +121,12 @@ ScreenshotStore& AppDelegate::store()
 IslandOverlayController& AppDelegate::overlayController()
 {
     if (!m_overlayController) {
-        QPointer<AppDelegate> weakSelf(this);
+        // A child of the delegate: its folder lookup cannot outlive it.
         m_overlayController = new IslandOverlayController(
             settings(), store(), m_editorManager, m_quickLookPreviewController, *m_appearance,
-            [weakSelf] {
-                if (weakSelf)
-                    weakSelf->onRequestFolderAccess();
-            },
-            [weakSelf] { return weakSelf ? weakSelf->screenshotFolder() : QString(); }, this);
+            [this] { return screenshotFolder(); }, this);
+        connect(m_overlayController, &IslandOverlayController::folderAccessRequested, this,
+                &AppDelegate::onRequestFolderAccess);
     }
     return *m_overlayController;
 }
@@ -171,7 +169,7 @@ void AppDelegate::requestUpdateCheck() { updaterController().checkForUpdates(); 
 bool AppDelegate::handleApplicationsInstallPromptIfNeeded()
 {
     const MainBundle& bundle = MainBundle::main();
-    QPointer<AppDelegate> weakSelf(this);
+    // The prompt lives only within this call.
     ApplicationsInstallPrompt::Environment environment;
     environment.bundlePath = bundle.bundlePath();
     environment.executableName = bundle.executableName();
@@ -182,11 +180,9 @@ bool AppDelegate::handleApplicationsInstallPromptIfNeeded()
     environment.harnessEnabled = m_configuration.isEnabled();
     environment.harnessEnablesPrompt = m_configuration.enableInstallPrompt();
     environment.appName = [] { return AppDisplayName::current(); };
-    environment.setPromptVisible = [weakSelf](bool visible) {
-        if (!weakSelf)
-            return;
-        weakSelf->m_isInstallPromptVisible = visible;
-        weakSelf->syncFirstRunDiagnostics();
+    environment.setPromptVisible = [this](bool visible) {
+        m_isInstallPromptVisible = visible;
+        syncFirstRunDiagnostics();
     };
     environment.terminate = [] { QCoreApplication::quit(); };
     ApplicationsInstallPrompt prompt(std::move(environment), m_releaseTestDiagnostics, m_analyticsTracker);
@@ -226,9 +222,9 @@ void AppDelegate::finishInitialLaunch()
     ReleaseTestHooks& hooks = releaseTestHooks();
     hooks.ingestSeededReleaseTestScreenshotsIfNeeded();
 
+    // A child of the delegate, asking on the GUI thread.
     m_watcher = new ScreenshotWatcher(
-        settings(), m_configuration,
-        [weakSelf = QPointer<AppDelegate>(this)] { return weakSelf ? weakSelf->screenshotFolder() : QString(); }, this);
+        settings(), m_configuration, [this] { return screenshotFolder(); }, this);
     connect(m_watcher, &ScreenshotWatcher::onNewScreenshot, &screenshotIntake(),
             &NewScreenshotIntake::handleNewScreenshot);
     // A rename made by Orrilo itself brings no new screenshot.
@@ -252,16 +248,10 @@ void AppDelegate::startMaintenanceTimer()
 {
     auto* timer = new QTimer(this);
     timer->setInterval(30'000);
-    QPointer<AppDelegate> weakSelf(this);
-    connect(timer, &QTimer::timeout, this, [weakSelf] {
+    connect(timer, &QTimer::timeout, this, [this] {
         // The sweep runs in a later turn of the event loop, as a task of its own.
         QMetaObject::invokeMethod(
-            weakSelf.data(),
-            [weakSelf] {
-                if (weakSelf)
-                    weakSelf->store().removeMissingFiles();
-            },
-            Qt::QueuedConnection);
+            this, [this] { store().removeMissingFiles(); }, Qt::QueuedConnection);
     });
     timer->start();
     m_maintenanceTimer = timer;
@@ -271,39 +261,33 @@ void AppDelegate::bootstrapStatusBarIfNeeded()
 {
     if (m_statusBarController)
         return;
-    QPointer<AppDelegate> weakSelf(this);
-    auto weakly = [weakSelf](auto action) {
-        return [weakSelf, action](auto&&... arguments) {
-            if (weakSelf)
-                action(*weakSelf, std::forward<decltype(arguments)>(arguments)...);
-        };
-    };
-    StatusBarController::Callbacks callbacks;
-    callbacks.onTriggerScreenshot = weakly([](AppDelegate& self) { self.triggerInteractiveScreenshot(); });
-    callbacks.onOpenIslandTool = weakly([](AppDelegate& self) { self.openIslandToolFromMenu(); });
-    callbacks.onOpenEditor =
-        weakly([](AppDelegate& self, std::optional<QString> fileURL) { self.openEditorFromMenu(fileURL); });
-    callbacks.onRefreshLocation = weakly([](AppDelegate& self) {
-        if (self.m_watcher)
-            self.m_watcher->restartWatcher(true);
-    });
-    callbacks.onCheckUpdates = weakly([](AppDelegate& self) { self.requestUpdateCheck(); });
-    callbacks.onShowOnboarding = weakly([](AppDelegate& self) { self.showOnboarding(true); });
-    callbacks.onStatusItemVisibilityChanged =
-        weakly([](AppDelegate& self, bool visible) { self.onStatusItemVisibilityChanged(visible); });
-    callbacks.onQuit = [] { QCoreApplication::quit(); };
     StatusBarController::Environment environment{
         AppDisplayName::current(),
         MainBundle::main().bundleIdentifier(),
         ProductIdentifiers::releaseBundleIdentifier(),
         m_defaults,
-        [weakSelf] { return weakSelf ? weakSelf->screenshotFolder() : QString(); },
-        [weakSelf] { return weakSelf && weakSelf->m_appearance->isDark(); },
+        [this] { return screenshotFolder(); },
+        [this] { return m_appearance->isDark(); },
     };
-    environment.increaseContrast = [weakSelf] { return weakSelf && weakSelf->m_appearance->increaseContrast(); };
-    m_statusBarController = new StatusBarController(settings(), std::move(callbacks), std::move(environment), this);
+    environment.increaseContrast = [this] { return m_appearance->increaseContrast(); };
+    // A child of the delegate: it cannot call these back once the delegate is gone.
+    m_statusBarController = new StatusBarController(settings(), std::move(environment), this);
+    StatusBarController* statusBar = m_statusBarController;
+    connect(statusBar, &StatusBarController::screenshotRequested, this, &AppDelegate::triggerInteractiveScreenshot);
+    connect(statusBar, &StatusBarController::islandToolRequested, this, &AppDelegate::openIslandToolFromMenu);
+    connect(statusBar, &StatusBarController::editorRequested, this, &AppDelegate::openEditorFromMenu);
+    connect(statusBar, &StatusBarController::refreshLocationRequested, this, [this] {
+        if (m_watcher)
+            m_watcher->restartWatcher(true);
+    });
+    connect(statusBar, &StatusBarController::updateCheckRequested, this, &AppDelegate::requestUpdateCheck);
+    connect(statusBar, &StatusBarController::onboardingRequested, this, [this] { showOnboarding(true); });
+    connect(statusBar, &StatusBarController::statusItemVisibilityChanged, this,
+            &AppDelegate::onStatusItemVisibilityChanged);
+    connect(statusBar, &StatusBarController::quitRequested, qApp, &QCoreApplication::quit);
     for (const auto change : {&Appearance::effectiveAppearanceChanged, &Appearance::accessibilityDisplayOptionsChanged})
-        connect(m_appearance, change, m_statusBarController, &StatusBarController::applyAppearance);
+        connect(m_appearance, change, statusBar, &StatusBarController::applyAppearance);
+    statusBar->start();
 }
 
 void AppDelegate::onStatusItemVisibilityChanged(bool visible)
@@ -419,16 +403,13 @@ void AppDelegate::openEditor(const QString& fileURL)
     // Only a file: a folder named like an image opens nothing.
     if (!attributes || !QFileInfo(path).isFile() || !ImageFileTypes::isImagePath(path))
         return;
-    QPointer<AppDelegate> weakSelf(this);
-    m_editorManager.open(path, [weakSelf](const QString& savedURL) {
+    m_editorManager.open(path, this, [this](const QString& savedURL) {
+        // In a later turn: the editor is still in the middle of its save.
         QMetaObject::invokeMethod(
-            qApp,
-            [weakSelf, savedURL] {
-                if (weakSelf)
-                    weakSelf->store().refreshEditedScreenshot(savedURL);
-                if (weakSelf)
-                    weakSelf->m_releaseTestDiagnostics.record(QStringLiteral("editor_saved"),
-                                                              {{QStringLiteral("path"), savedURL}});
+            this,
+            [this, savedURL] {
+                store().refreshEditedScreenshot(savedURL);
+                m_releaseTestDiagnostics.record(QStringLiteral("editor_saved"), {{QStringLiteral("path"), savedURL}});
             },
             Qt::QueuedConnection);
     });

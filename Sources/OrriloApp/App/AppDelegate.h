@@ -2,14 +2,14 @@
 
 #include "App/InteractiveScreenshotTriggerMode.h"
 #include "App/StatusBarController.h"
-#include "DesktopEnvironment.h"
 #include "Models/OnboardingPermissionState.h"
 #include "Models/OnboardingProgressState.h"
 #include "Models/OrriloOnboardingStep.h"
-#include "OrriloReleaseTestConfiguration.h"
-#include "ScreenshotSaveLocation.h"
+#include "OrriloPlatform/Desktop/DesktopEnvironment.h"
+#include "OrriloPlatform/Desktop/ScreenshotSaveLocation.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
+#include "OrriloSupport/OrriloReleaseTestConfiguration.h"
 #include "Services/ScreenshotWatcher.h"
-#include "UserDefaults.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "App/ApplicationsInstallPrompt.h"
 
-#include "FileCopy.h"
-#include "OrriloReleaseTestDiagnostics.h"
+#include "OrriloPlatform/Files/FileCopy.h"
+#include "OrriloPlatform/Runtime/SystemLog.h"
+#include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
-#include "SystemLog.h"
 
 #include <QCoreApplication>
 #include <QDir>

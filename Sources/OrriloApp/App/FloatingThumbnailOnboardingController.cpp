@@ -1,7 +1,7 @@
 #include "App/FloatingThumbnailOnboardingController.h"
 
 #include "App/OnboardingWindow.h"
-#include "Screens.h"
+#include "OrriloPlatform/Desktop/Screens.h"
 #include "UI/Onboarding/FloatingThumbnailOnboardingView.h"
 #include "Utilities/AppDisplayName.h"
 #include "Utilities/ScreenUtilities.h"
@@ -13,21 +13,16 @@
 #include <cmath>
 
 FloatingThumbnailOnboardingController::FloatingThumbnailOnboardingController(
-    OrriloOnboardingStep initialStep, AppSettings& settings, OnboardingViewState::Callbacks contentCallbacks,
-    std::function<void(OnboardingCompletionAction)> onFinish, QObject* parent)
-    : QObject(parent), m_onFinish(std::move(onFinish))
+    OrriloOnboardingStep initialStep, AppSettings& settings, OnboardingViewState::Requests contentRequests,
+    QObject* parent)
+    : QObject(parent)
 {
-    contentCallbacks.onComplete = [self = QPointer(this)](OnboardingCompletionAction action) {
-        if (self)
-            self->finish(action);
-    };
     m_rootView = new FloatingThumbnailOnboardingView(AppDisplayName::current(), settings, initialStep,
-                                                     std::move(contentCallbacks));
+                                                     std::move(contentRequests));
     m_window = new OnboardingWindow(m_rootView);
-    m_window->onMove = [self = QPointer(this)](QPoint origin) {
-        if (self)
-            self->windowDidMove(origin);
-    };
+    connect(&m_rootView->state(), &OnboardingViewState::completed, this,
+            &FloatingThumbnailOnboardingController::finish);
+    connect(m_window, &OnboardingWindow::moved, this, &FloatingThumbnailOnboardingController::windowDidMove);
 }
 
 FloatingThumbnailOnboardingController::~FloatingThumbnailOnboardingController()
@@ -38,10 +33,9 @@ FloatingThumbnailOnboardingController::~FloatingThumbnailOnboardingController()
 
 void FloatingThumbnailOnboardingController::finish(OnboardingCompletionAction action)
 {
-    // The application may drop this controller in `onFinish`; it goes at the next turn of the loop,
+    // The application may drop this controller on `finished`; it goes at the next turn of the loop,
     // so the window still closes.
-    if (m_onFinish)
-        m_onFinish(action);
+    emit finished(action);
     cancelPendingRecenteringPasses();
     m_window->closeFromController();
 }

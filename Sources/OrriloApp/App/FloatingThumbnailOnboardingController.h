@@ -25,12 +25,10 @@ class FloatingThumbnailOnboardingController : public QObject
     Q_OBJECT
 
 public:
-    // The content's callbacks but completion, which the controller handles: it calls `onFinish`,
-    // stops the centring and closes the window.
+    // The content's requests. Its completion the controller handles: it emits `finished`, stops the
+    // centring and closes the window.
     FloatingThumbnailOnboardingController(OrriloOnboardingStep initialStep, AppSettings& settings,
-                                          OnboardingViewState::Callbacks contentCallbacks,
-                                          std::function<void(OnboardingCompletionAction)> onFinish,
-                                          QObject* parent = nullptr);
+                                          OnboardingViewState::Requests contentRequests, QObject* parent = nullptr);
     ~FloatingThumbnailOnboardingController() override;
 
     static constexpr int recenteringDelaysMilliseconds[] = {0, 120, 300};
@@ -55,11 +53,14 @@ public:
     bool shouldMaintainInitialCentering = false;
     qsizetype pendingRecenteringPassCount() const;
 
+signals:
+    // The onboarding completed; the receiver may drop the controller, with `deleteLater`.
+    void finished(OnboardingCompletionAction action);
+
 private:
     void schedule(int delayMilliseconds, const std::function<void()>& work);
     void finish(OnboardingCompletionAction action);
 
-    std::function<void(OnboardingCompletionAction)> m_onFinish;
     FloatingThumbnailOnboardingView* m_rootView;
     OnboardingWindow* m_window;
     QList<QPointer<QTimer>> m_pendingRecenteringWorkItems;

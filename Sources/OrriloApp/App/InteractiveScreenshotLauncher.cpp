@@ -1,8 +1,8 @@
 #include "App/InteractiveScreenshotLauncher.h"
 
-#include "FileAttributes.h"
-#include "InteractiveCapture.h"
-#include "SystemLog.h"
+#include "OrriloPlatform/Desktop/InteractiveCapture.h"
+#include "OrriloPlatform/Files/FileAttributes.h"
+#include "OrriloPlatform/Runtime/SystemLog.h"
 
 #include <QDir>
 

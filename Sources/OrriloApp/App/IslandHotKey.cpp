@@ -1,6 +1,6 @@
 #include "App/IslandHotKey.h"
 
-#include "SystemLog.h"
+#include "OrriloPlatform/Runtime/SystemLog.h"
 
 #include <QPointer>
 

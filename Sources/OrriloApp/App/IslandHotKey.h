@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GlobalHotKey.h"
+#include "OrriloPlatform/Desktop/GlobalHotKey.h"
 
 #include <QObject>
 

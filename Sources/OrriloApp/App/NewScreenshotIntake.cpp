@@ -1,7 +1,7 @@
 #include "App/NewScreenshotIntake.h"
 
 #include "Models/SettingsTable.h"
-#include "OrriloReleaseTestDiagnostics.h"
+#include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
 #include "Services/ScreenshotStore.h"
 #include "Utilities/FilePaths.h"

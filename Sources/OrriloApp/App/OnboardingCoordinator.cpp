@@ -4,10 +4,11 @@
 #include "App/OnboardingWindow.h"
 #include "Models/AppSettings.h"
 #include "Models/SettingsTable.h"
-#include "OrriloReleaseTestDiagnostics.h"
-#include "ScreenCapturePermission.h"
+#include "OrriloPlatform/Desktop/ScreenCapturePermission.h"
+#include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/FirstRunExperience.h"
 #include "Services/ScreenshotThumbnailPreference.h"
+#include "UI/Onboarding/FloatingThumbnailOnboardingView.h"
 
 #include <QTimer>
 
@@ -48,33 +49,26 @@ void OnboardingCoordinator::showOnboarding(bool force)
     m_isAutoOnboardingSession = !force && m_onboardingState == OnboardingProgressState::pending;
     m_shouldSeedOnboardingThumbnailDefault = m_isAutoOnboardingSession;
 
-    const QPointer<OnboardingCoordinator> self(this);
-    OnboardingViewState::Callbacks callbacks;
-    callbacks.onRequestScreenRecordingAccess = [self] {
-        return self && self->requestOnboardingScreenRecordingAccess();
-    };
-    callbacks.onRequestDesktopFolderAccess = [self] { return self && self->requestOnboardingDesktopFolderAccess(); };
-    callbacks.onBeginScreenshotCapture = [self] {
-        if (self)
-            self->beginOnboardingCaptureDetection();
-    };
-    callbacks.onSubscribeLiveEvents = [self](OnboardingViewState::LiveEventHandler handler) {
-        if (!self)
-            return;
-        self->m_onboardingLiveEventSubscriber = std::move(handler);
-        self->publishCurrentOnboardingPermissionState(true);
-    };
-    callbacks.onStepChanged = [self](OrriloOnboardingStep changed) {
-        if (self)
-            self->onStepChanged(changed);
-    };
-    callbacks.screenshotFolder = [self] { return self ? self->screenshotFolder() : QString(); };
-    callbacks.captureShortcuts = m_dependencies.captureShortcuts;
-    auto* controller = new FloatingThumbnailOnboardingController(step, m_dependencies.settings(), std::move(callbacks),
-                                                                 [self](OnboardingCompletionAction action) {
-                                                                     if (self)
-                                                                         self->completeOnboarding(action);
-                                                                 });
+    // The onboarding's controller is a child of the coordinator: its requests cannot outlive it.
+    OnboardingViewState::Requests requests;
+    requests.onRequestScreenRecordingAccess = [this] { return requestOnboardingScreenRecordingAccess(); };
+    requests.onRequestDesktopFolderAccess = [this] { return requestOnboardingDesktopFolderAccess(); };
+    requests.screenshotFolder = [this] { return screenshotFolder(); };
+    requests.captureShortcuts = m_dependencies.captureShortcuts;
+    auto* controller =
+        new FloatingThumbnailOnboardingController(step, m_dependencies.settings(), std::move(requests), this);
+    OnboardingViewState* content = &controller->rootView()->state();
+    connect(content, &OnboardingViewState::captureListeningBegan, this,
+            &OnboardingCoordinator::beginOnboardingCaptureDetection);
+    connect(content, &OnboardingViewState::liveEventsSubscribed, this, [this, content] {
+        disconnect(m_liveEventSubscription);
+        m_liveEventSubscription =
+            connect(this, &OnboardingCoordinator::liveEventSent, content, &OnboardingViewState::receive);
+        publishCurrentOnboardingPermissionState(true);
+    });
+    connect(content, &OnboardingViewState::stepShown, this, &OnboardingCoordinator::onStepChanged);
+    connect(controller, &FloatingThumbnailOnboardingController::finished, this,
+            &OnboardingCoordinator::completeOnboarding);
     if (m_onboardingController)
         m_onboardingController->deleteLater();
     m_onboardingController = controller;
@@ -134,7 +128,7 @@ void OnboardingCoordinator::clearOnboardingLiveState()
     }
     m_onboardingPermissionMonitorTimer = nullptr;
     cancelCaptureWait();
-    m_onboardingLiveEventSubscriber = nullptr;
+    disconnect(m_liveEventSubscription);
     m_onboardingAwaitingLiveCapture = false;
     m_onboardingCurrentStep.reset();
     m_isAutoOnboardingSession = false;
@@ -161,9 +155,9 @@ void OnboardingCoordinator::startOnboardingPermissionMonitoring()
 
 void OnboardingCoordinator::send(const OnboardingLiveEvent& event)
 {
-    if (!m_onboardingLiveEventSubscriber)
+    // Only an onboarding that subscribed hears of events.
+    if (!m_liveEventSubscription)
         return;
-    m_onboardingLiveEventSubscriber(event);
     emit liveEventSent(event);
 }
 

@@ -6,9 +6,9 @@
 #include "Models/OnboardingPermissionState.h"
 #include "Models/OnboardingProgressState.h"
 #include "Models/OrriloOnboardingStep.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
 #include "Services/AnalyticsEventName.h"
 #include "Services/OnboardingPermissionService.h"
-#include "UserDefaults.h"
 
 #include <QMap>
 #include <QObject>
@@ -25,7 +25,7 @@ class QTimer;
 // opens it again on request), answers its requests for permissions, polls the permissions once a
 // second and reports changes to the open onboarding, waits 45 s for the first screenshot, hands
 // detected screenshots on, and completes it (island on, completion keys written, events recorded
-// and reported). GUI thread only; callbacks it gives away hold it weakly.
+// and reported). GUI thread only.
 class OnboardingCoordinator : public QObject
 {
     Q_OBJECT
@@ -101,7 +101,8 @@ private:
     QPointer<FloatingThumbnailOnboardingController> m_onboardingController;
     QPointer<QTimer> m_onboardingPermissionMonitorTimer;
     QPointer<QTimer> m_onboardingCaptureTimeoutTask;
-    std::function<void(const OnboardingLiveEvent&)> m_onboardingLiveEventSubscriber;
+    // The open onboarding's subscription to `liveEventSent`.
+    QMetaObject::Connection m_liveEventSubscription;
     bool m_onboardingAwaitingLiveCapture = false;
     OnboardingProgressState m_onboardingState;
     std::optional<OrriloOnboardingStep> m_onboardingCurrentStep;

@@ -1,10 +1,10 @@
 #include "App/OnboardingWindow.h"
 
+#include "OrriloPlatform/Desktop/WindowCompositing.h"
 #include "UI/Onboarding/FloatingThumbnailOnboardingView.h"
 #include "UI/Onboarding/OnboardingPainting.h"
 #include "UI/Onboarding/OnboardingTexts.h"
 #include "Utilities/AppDisplayName.h"
-#include "WindowCompositing.h"
 
 #include <QBitmap>
 #include <QCloseEvent>
@@ -38,8 +38,7 @@ void OnboardingWindow::closeEvent(QCloseEvent* event)
 void OnboardingWindow::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
-    if (onMove)
-        onMove(event->pos());
+    emit moved(event->pos());
 }
 
 void OnboardingWindow::showEvent(QShowEvent* event)

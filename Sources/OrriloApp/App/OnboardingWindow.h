@@ -2,7 +2,6 @@
 
 #include <QPoint>
 #include <QWidget>
-#include <functional>
 #include <optional>
 
 // The onboarding's window: frameless, 760 by 560, transparent outside its rounded card, dragged by
@@ -16,11 +15,12 @@ class OnboardingWindow : public QWidget
 public:
     explicit OnboardingWindow(QWidget* content);
 
-    // Called with the window's new origin after every move, by the program or by the user.
-    std::function<void(QPoint)> onMove;
-
     // Closes the window for good (as far as this window goes: it can be shown again).
     void closeFromController();
+
+signals:
+    // The window's new origin after every move, by the program or by the user.
+    void moved(QPoint origin);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,17 +1,17 @@
 #include "App/ReleaseTestHooks.h"
 
 #include "App/NewScreenshotIntake.h"
-#include "DispatchQueue.h"
-#include "DistributedNotificationCenter.h"
-#include "FileAttributes.h"
-#include "OrriloReleaseTestDiagnostics.h"
-#include "OrriloReleaseTestNotifications.h"
-#include "OrriloReleaseTestRequests.h"
-#include "ProcessArguments.h"
-#include "RegularFile.h"
+#include "OrriloPlatform/Desktop/DistributedNotificationCenter.h"
+#include "OrriloPlatform/Files/FileAttributes.h"
+#include "OrriloPlatform/Files/RegularFile.h"
+#include "OrriloPlatform/Runtime/DispatchQueue.h"
+#include "OrriloPlatform/Runtime/ProcessArguments.h"
+#include "OrriloPlatform/Runtime/SystemLog.h"
+#include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
+#include "OrriloSupport/OrriloReleaseTestNotifications.h"
+#include "OrriloSupport/OrriloReleaseTestRequests.h"
 #include "Services/ScreenshotStore.h"
 #include "Services/ScreenshotWatcher.h"
-#include "SystemLog.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrriloReleaseTestConfiguration.h"
+#include "OrriloSupport/OrriloReleaseTestConfiguration.h"
 
 #include <QObject>
 #include <QString>

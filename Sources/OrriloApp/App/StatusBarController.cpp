@@ -2,8 +2,8 @@
 
 #include "Models/AppSettings.h"
 #include "Models/SettingsTable.h"
-#include "Popover.h"
-#include "StatusItem.h"
+#include "OrriloPlatform/Windows/Popover.h"
+#include "OrriloPlatform/Windows/StatusItem.h"
 #include "UI/Common/BrandCaptureIconFactory.h"
 #include "UI/StatusBar/SettingsPopoverView.h"
 #include "UI/StatusBar/StatusBarPalette.h"
@@ -13,9 +13,8 @@
 #include <QPointer>
 #include <QToolTip>
 
-StatusBarController::StatusBarController(AppSettings& settings, Callbacks callbacks, Environment environment,
-                                         QObject* parent)
-    : QObject(parent), m_settings(settings), m_callbacks(std::move(callbacks)), m_environment(std::move(environment))
+StatusBarController::StatusBarController(AppSettings& settings, Environment environment, QObject* parent)
+    : QObject(parent), m_settings(settings), m_environment(std::move(environment))
 {
     m_statusItem = new StatusItem(m_environment.allowSystemTray, QDBusConnection::sessionBus(), this);
     m_actionPopover = new Popover(this);
@@ -40,10 +39,14 @@ StatusBarController::StatusBarController(AppSettings& settings, Callbacks callba
         connect(popover, &Popover::didClose, this, &StatusBarController::updateStatusItemToolTip);
     }
 
-    setupStatusItem(0);
-    startStatusItemRefreshTimer();
     setupActionPopover();
     setupSettingsPopover();
+}
+
+void StatusBarController::start()
+{
+    setupStatusItem(0);
+    startStatusItemRefreshTimer();
 }
 
 StatusBarController::~StatusBarController() { m_statusItemRefreshTimer.stop(); }
@@ -120,8 +123,7 @@ void StatusBarController::configureStatusItemButton()
         const QString glyph = BrandCaptureIconFactory::commandGlyph();
         m_statusItem->setTitle(badge ? glyph + QLatin1Char('L') : glyph, font);
     }
-    if (m_callbacks.onStatusItemVisibilityChanged)
-        m_callbacks.onStatusItemVisibilityChanged(m_statusItem->isVisible());
+    emit statusItemVisibilityChanged(m_statusItem->isVisible());
 }
 
 void StatusBarController::updateStatusItemToolTip()
@@ -237,43 +239,30 @@ StatusMenuPopoverView* StatusBarController::actionView()
 {
     if (m_actionView)
         return m_actionView;
-    QPointer<StatusBarController> self(this);
-    StatusMenuPopoverView::Actions actions;
-    actions.onScreenshot = [self] {
-        if (!self)
+    m_actionView = new StatusMenuPopoverView(m_environment.appName);
+    // Each request closes both popovers before it leaves.
+    connect(m_actionView, &StatusMenuPopoverView::screenshotRequested, this, [this] {
+        closeBothPopovers();
+        emit screenshotRequested();
+    });
+    connect(m_actionView, &StatusMenuPopoverView::islandToolRequested, this, [this] {
+        closeBothPopovers();
+        emit islandToolRequested();
+    });
+    connect(m_actionView, &StatusMenuPopoverView::editorRequested, this, [this] {
+        closeBothPopovers();
+        emit editorRequested(std::nullopt);
+    });
+    connect(m_actionView, &StatusMenuPopoverView::editorWithDropRequested, this, [this](const QString& fileURL) {
+        closeBothPopovers();
+        emit editorRequested(fileURL);
+    });
+    connect(m_actionView, &StatusMenuPopoverView::settingsRequested, this, [this] {
+        if (!m_statusItem->hasButton())
             return;
-        self->closeBothPopovers();
-        if (self->m_callbacks.onTriggerScreenshot)
-            self->m_callbacks.onTriggerScreenshot();
-    };
-    actions.onOpenIslandTool = [self] {
-        if (!self)
-            return;
-        self->closeBothPopovers();
-        if (self->m_callbacks.onOpenIslandTool)
-            self->m_callbacks.onOpenIslandTool();
-    };
-    actions.onOpenEditor = [self] {
-        if (!self)
-            return;
-        self->closeBothPopovers();
-        if (self->m_callbacks.onOpenEditor)
-            self->m_callbacks.onOpenEditor(std::nullopt);
-    };
-    actions.onOpenEditorWithDrop = [self](const QString& fileURL) {
-        if (!self)
-            return;
-        self->closeBothPopovers();
-        if (self->m_callbacks.onOpenEditor)
-            self->m_callbacks.onOpenEditor(fileURL);
-    };
-    actions.onOpenSettings = [self] {
-        if (!self || !self->m_statusItem->hasButton())
-            return;
-        self->m_actionPopover->performClose();
-        self->showSettingsPopover();
-    };
-    m_actionView = new StatusMenuPopoverView(m_environment.appName, std::move(actions));
+        m_actionPopover->performClose();
+        showSettingsPopover();
+    });
     m_actionView->setFixedHeight(270);
     m_actionPopover->setContentWidget(m_actionView);
     return m_actionView;
@@ -291,11 +280,15 @@ SettingsPopoverView* StatusBarController::settingsView()
 {
     if (m_settingsView)
         return m_settingsView;
-    SettingsPopoverView::Callbacks callbacks{m_callbacks.onRefreshLocation, m_callbacks.onCheckUpdates,
-                                             m_callbacks.onShowOnboarding, m_callbacks.onQuit};
     const bool requested = SettingsTable::disableFloatingThumbnailRequested.isSet(m_environment.appDefaults);
-    m_settingsView = new SettingsPopoverView(m_environment.appName, m_settings, std::move(callbacks),
-                                             m_environment.resolveFolder, m_environment.appDefaults, requested);
+    m_settingsView = new SettingsPopoverView(m_environment.appName, m_settings, m_environment.resolveFolder,
+                                             m_environment.appDefaults, requested);
+    connect(m_settingsView, &SettingsPopoverView::refreshLocationRequested, this,
+            &StatusBarController::refreshLocationRequested);
+    connect(m_settingsView, &SettingsPopoverView::updateCheckRequested, this,
+            &StatusBarController::updateCheckRequested);
+    connect(m_settingsView, &SettingsPopoverView::onboardingRequested, this, &StatusBarController::onboardingRequested);
+    connect(m_settingsView, &SettingsPopoverView::quitRequested, this, &StatusBarController::quitRequested);
     m_settingsPopover->setContentWidget(m_settingsView);
     return m_settingsView;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "OrriloPlatform/Storage/UserDefaults.h"
 #include "UI/Common/BrandCaptureIconFactory.h"
-#include "UserDefaults.h"
 
 #include <QObject>
 #include <QString>
@@ -17,24 +17,13 @@ class StatusMenuPopoverView;
 
 // The status item and the two popovers that hang from it: the action popover opens on a click,
 // after a short hover, and when a file is dragged over the item; the settings popover opens from
-// the action popover. Every user request leaves through one of the callbacks.
+// the action popover. Every user request leaves as a signal; `start` puts the item up once the
+// signals are connected.
 class StatusBarController : public QObject
 {
     Q_OBJECT
 
 public:
-    struct Callbacks
-    {
-        std::function<void()> onTriggerScreenshot;
-        std::function<void()> onOpenIslandTool;
-        std::function<void(std::optional<QString> fileURL)> onOpenEditor;
-        std::function<void()> onRefreshLocation;
-        std::function<void()> onCheckUpdates;
-        std::function<void()> onShowOnboarding;
-        std::function<void(bool visible)> onStatusItemVisibilityChanged;
-        std::function<void()> onQuit;
-    };
-
     // What the controller reads from its surroundings.
     struct Environment
     {
@@ -56,8 +45,11 @@ public:
     static constexpr int hoverOpenDelayMilliseconds = 180;
     static constexpr int refreshIntervalMilliseconds = 3000;
 
-    StatusBarController(AppSettings& settings, Callbacks callbacks, Environment environment, QObject* parent = nullptr);
+    StatusBarController(AppSettings& settings, Environment environment, QObject* parent = nullptr);
     ~StatusBarController() override;
+
+    // Puts the status item up (reporting its visibility) and keeps it there.
+    void start();
 
     // True for every build whose bundle identifier is set and differs from the release one.
     static bool shouldShowLocalBadge(const std::optional<QString>& bundleIdentifier,
@@ -78,6 +70,18 @@ public:
     // The desktop's look changed: the popovers that exist take it on at once.
     void applyAppearance();
 
+signals:
+    void screenshotRequested();
+    void islandToolRequested();
+    // No file: the editor picks the newest screenshot or asks for an image.
+    void editorRequested(const std::optional<QString>& fileURL);
+    void refreshLocationRequested();
+    void updateCheckRequested();
+    void onboardingRequested();
+    // Each time the item is configured, changed or not.
+    void statusItemVisibilityChanged(bool visible);
+    void quitRequested();
+
 private:
     void setupStatusItem(int retryCount);
     void configureStatusItemButton();
@@ -95,7 +99,6 @@ private:
     bool increaseContrast() const;
 
     AppSettings& m_settings;
-    Callbacks m_callbacks;
     Environment m_environment;
     StatusItem* m_statusItem = nullptr;
     Popover* m_actionPopover = nullptr;

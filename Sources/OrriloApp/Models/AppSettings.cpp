@@ -1,11 +1,11 @@
 #include "Models/AppSettings.h"
 
-#include "Bookmark.h"
-#include "JSONEncoder.h"
-#include "LoginItem.h"
 #include "Models/SettingsTable.h"
-#include "OpenPanel.h"
-#include "SystemLog.h"
+#include "OrriloPlatform/Desktop/LoginItem.h"
+#include "OrriloPlatform/Runtime/JSONEncoder.h"
+#include "OrriloPlatform/Runtime/SystemLog.h"
+#include "OrriloPlatform/Storage/Bookmark.h"
+#include "OrriloPlatform/Windows/OpenPanel.h"
 #include "Utilities/AppDefaults.h"
 #include "Utilities/LegacyIdentifiers.h"
 

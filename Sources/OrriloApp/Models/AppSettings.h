@@ -1,13 +1,13 @@
 #pragma once
 
-#include "MainBundle.h"
 #include "Models/DisplayPosition.h"
 #include "Models/IslandDurationMode.h"
 #include "Models/IslandSide.h"
 #include "Models/IslandSize.h"
 #include "Models/ScreenshotLocationMode.h"
 #include "Models/SettingsTable.h"
-#include "UserDefaults.h"
+#include "OrriloPlatform/Storage/MainBundle.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
 
 #include <QByteArray>
 #include <QMap>

@@ -1,6 +1,6 @@
 #include "Models/PinnedRecord.h"
 
-#include "JSONEncoder.h"
+#include "OrriloPlatform/Runtime/JSONEncoder.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Models/RawValueEnum.h"
-#include "UserDefaults.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "Services/AnalyticsPayload.h"
 
-#include "JSONEncoder.h"
+#include "OrriloPlatform/Runtime/JSONEncoder.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,9 +1,9 @@
 #include "Services/AnalyticsTracker.h"
 
-#include "DispatchQueue.h"
-#include "ISO8601.h"
+#include "OrriloPlatform/Runtime/DispatchQueue.h"
+#include "OrriloPlatform/Runtime/ISO8601.h"
+#include "OrriloPlatform/Runtime/SystemLog.h"
 #include "Services/BackendConfiguration.h"
-#include "SystemLog.h"
 #include "Utilities/AppVersion.h"
 #include "Utilities/InstallationIdentity.h"
 #include "Utilities/ProductIdentifiers.h"

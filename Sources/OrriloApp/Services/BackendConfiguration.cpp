@@ -1,6 +1,6 @@
 #include "Services/BackendConfiguration.h"
 
-#include "MainBundle.h"
+#include "OrriloPlatform/Storage/MainBundle.h"
 #include "Utilities/ProductIdentifiers.h"
 
 namespace BackendConfiguration {

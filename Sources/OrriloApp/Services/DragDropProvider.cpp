@@ -1,8 +1,8 @@
 #include "Services/DragDropProvider.h"
 
-#include "FileAttributes.h"
-#include "ImageLoader.h"
-#include "Workspace.h"
+#include "OrriloPlatform/Desktop/Workspace.h"
+#include "OrriloPlatform/Files/FileAttributes.h"
+#include "OrriloPlatform/Imaging/ImageLoader.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -2,7 +2,7 @@
 
 #include "Models/OnboardingProgressState.h"
 #include "Models/OrriloOnboardingStep.h"
-#include "UserDefaults.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Keychain.h"
+#include "OrriloPlatform/Storage/Keychain.h"
 
 #include <QByteArray>
 #include <QString>

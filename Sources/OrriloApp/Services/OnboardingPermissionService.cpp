@@ -1,7 +1,7 @@
 #include "Services/OnboardingPermissionService.h"
 
-#include "ScreenCapturePermission.h"
-#include "SystemSettings.h"
+#include "OrriloPlatform/Desktop/ScreenCapturePermission.h"
+#include "OrriloPlatform/Desktop/SystemSettings.h"
 
 #include <QDebug>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "Services/PinnedListWriter.h"
 
-#include "DispatchQueue.h"
-#include "SystemLog.h"
+#include "OrriloPlatform/Runtime/DispatchQueue.h"
+#include "OrriloPlatform/Runtime/SystemLog.h"
 
 #include <QMutexLocker>
 #include <QSaveFile>

@@ -1,7 +1,7 @@
 #include "Services/QuickLookPreviewController.h"
 
-#include "FileAttributes.h"
-#include "QuickLookPanel.h"
+#include "OrriloPlatform/Files/FileAttributes.h"
+#include "OrriloPlatform/Windows/QuickLookPanel.h"
 
 QuickLookPreviewController& QuickLookPreviewController::shared()
 {

@@ -1,13 +1,13 @@
 #include "Services/ScreenshotFileActions.h"
 
-#include "FileAttributes.h"
-#include "ImageLoader.h"
-#include "Pasteboard.h"
-#include "SystemLog.h"
-#include "Trash.h"
+#include "OrriloPlatform/Desktop/Pasteboard.h"
+#include "OrriloPlatform/Desktop/Workspace.h"
+#include "OrriloPlatform/Files/FileAttributes.h"
+#include "OrriloPlatform/Files/Trash.h"
+#include "OrriloPlatform/Files/TypedFileName.h"
+#include "OrriloPlatform/Imaging/ImageLoader.h"
+#include "OrriloPlatform/Runtime/SystemLog.h"
 #include "Utilities/FileNameParts.h"
-#include "Utilities/TypedFileName.h"
-#include "Workspace.h"
 
 #include <QFile>
 #include <QUuid>

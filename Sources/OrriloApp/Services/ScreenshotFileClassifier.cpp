@@ -1,9 +1,9 @@
 #include "Services/ScreenshotFileClassifier.h"
 
-#include "PngTextChunks.h"
-#include "ScreenCaptureMetadata.h"
-#include "ScreenshotSaveLocation.h"
-#include "ScreenshotToolFileNames.h"
+#include "OrriloPlatform/Desktop/ScreenshotSaveLocation.h"
+#include "OrriloPlatform/Desktop/ScreenshotToolFileNames.h"
+#include "OrriloPlatform/Files/ScreenCaptureMetadata.h"
+#include "OrriloPlatform/Imaging/PngTextChunks.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,12 +1,12 @@
 #include "Services/ScreenshotLocationResolver.h"
 
-#include "Bookmark.h"
-#include "FileAttributes.h"
 #include "Models/AppSettings.h"
-#include "OrriloReleaseTestConfiguration.h"
-#include "ScreenCapturePreferences.h"
-#include "ScreenshotSaveLocation.h"
-#include "SystemLog.h"
+#include "OrriloPlatform/Desktop/ScreenCapturePreferences.h"
+#include "OrriloPlatform/Desktop/ScreenshotSaveLocation.h"
+#include "OrriloPlatform/Files/FileAttributes.h"
+#include "OrriloPlatform/Runtime/SystemLog.h"
+#include "OrriloPlatform/Storage/Bookmark.h"
+#include "OrriloSupport/OrriloReleaseTestConfiguration.h"
 
 #include <QDir>
 

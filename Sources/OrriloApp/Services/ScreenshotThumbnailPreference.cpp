@@ -1,7 +1,7 @@
 #include "Services/ScreenshotThumbnailPreference.h"
 
 #include "Models/SettingsTable.h"
-#include "ScreenCapturePreferences.h"
+#include "OrriloPlatform/Desktop/ScreenCapturePreferences.h"
 #include "Utilities/AppDefaults.h"
 
 namespace ScreenshotThumbnailPreference {

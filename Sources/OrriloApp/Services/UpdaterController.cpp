@@ -1,6 +1,6 @@
 #include "Services/UpdaterController.h"
 
-#include "OrriloReleaseTestDiagnostics.h"
+#include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
 
 namespace {

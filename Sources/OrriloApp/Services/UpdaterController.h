@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SoftwareUpdater.h"
+#include "OrriloPlatform/Windows/SoftwareUpdater.h"
 
 #include <QObject>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "Utilities/AppDefaults.h"
 
-#include "OrriloReleaseTestConfiguration.h"
+#include "OrriloSupport/OrriloReleaseTestConfiguration.h"
 
 namespace AppDefaults {
 

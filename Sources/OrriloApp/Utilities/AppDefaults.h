@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UserDefaults.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
 
 class OrriloReleaseTestConfiguration;
 

@@ -1,7 +1,7 @@
 #include "Utilities/AppPaths.h"
 
-#include "OrriloReleaseTestConfiguration.h"
-#include "RegularFile.h"
+#include "OrriloPlatform/Files/RegularFile.h"
+#include "OrriloSupport/OrriloReleaseTestConfiguration.h"
 #include "Utilities/LegacyIdentifiers.h"
 
 #include <QDir>

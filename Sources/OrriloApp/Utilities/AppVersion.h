@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainBundle.h"
+#include "OrriloPlatform/Storage/MainBundle.h"
 
 #include <QString>
 

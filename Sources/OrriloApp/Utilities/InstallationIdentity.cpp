@@ -1,7 +1,7 @@
 #include "Utilities/InstallationIdentity.h"
 
-#include "MainBundle.h"
-#include "OrriloReleaseTestConfiguration.h"
+#include "OrriloPlatform/Storage/MainBundle.h"
+#include "OrriloSupport/OrriloReleaseTestConfiguration.h"
 #include "Services/KeychainStore.h"
 
 #include <QStringDecoder>

@@ -1,6 +1,6 @@
 #include "Utilities/ScreenUtilities.h"
 
-#include "Screens.h"
+#include "OrriloPlatform/Desktop/Screens.h"
 
 #include <QScreen>
 

@@ -1,8 +1,8 @@
 // The image loader on any file contents, whatever its name says: it never crashes, stays within
 // its bounds, and gives an image no larger than asked for.
 
-#include "ImageDecoderPlugins.h"
-#include "ImageLoader.h"
+#include "OrriloPlatform/Imaging/ImageDecoderPlugins.h"
+#include "OrriloPlatform/Imaging/ImageLoader.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -2,7 +2,7 @@
 // it decodes, written back and decoded again to the same records.
 
 #include "Models/PinnedRecord.h"
-#include "RegularFile.h"
+#include "OrriloPlatform/Files/RegularFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // The property-list reader on any bytes: it never crashes, never recurses without bound, and what
 // it reads writes back to a bounded size and reads again as the same value.
 
-#include "PropertyListSerialization.h"
+#include "OrriloPlatform/Storage/PropertyListSerialization.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "EditorGestureFixture.h"
 #include "UI/Editor/Interaction/CanvasZoom.h"
 
-#include "UserDefaults.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
 
 namespace {
 

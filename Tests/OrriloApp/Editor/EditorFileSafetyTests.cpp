@@ -3,10 +3,10 @@
 // change, and renames it only to a visible name of printable characters.
 #include "EditorTestContext.h"
 #include "HostileFiles.h"
+#include "OrriloPlatform/Files/TypedFileName.h"
 #include "StandardErrorCapture.h"
 #include "UI/Editor/Commands/CropCommand.h"
 #include "UI/Editor/Document/ScreenshotFileBytes.h"
-#include "Utilities/TypedFileName.h"
 
 #include <QFile>
 #include <QFileInfo>

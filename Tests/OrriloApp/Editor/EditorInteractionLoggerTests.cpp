@@ -1,7 +1,7 @@
 #include "EditorTestContext.h"
 #include "UI/Editor/Logging/EditorInteractionLogger.h"
 
-#include "OrriloReleaseTestConfiguration.h"
+#include "OrriloSupport/OrriloReleaseTestConfiguration.h"
 
 #include <QDir>
 #include <QFile>

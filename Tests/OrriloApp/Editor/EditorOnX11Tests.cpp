@@ -1,5 +1,5 @@
 #include "EditorTestContext.h"
-#include "Popover.h"
+#include "OrriloPlatform/Windows/Popover.h"
 #include "UI/Editor/ScreenshotEditorManager.h"
 #include "UI/Editor/ScreenshotEditorWindow.h"
 #include "UI/Editor/ScreenshotEditorWindowController.h"

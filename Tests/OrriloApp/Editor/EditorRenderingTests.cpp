@@ -4,7 +4,7 @@
 #include "UI/Editor/Model/EditorColors.h"
 #include "UI/Editor/Rendering/EditorBackgroundStyle.h"
 
-#include "ImageLoader.h"
+#include "OrriloPlatform/Imaging/ImageLoader.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>

@@ -64,12 +64,12 @@ QStringList EditorTestContext::loggedMessages() const
 
 std::unique_ptr<EditorState> EditorTestContext::makeState(const QString& fileURL)
 {
-    return std::make_unique<EditorState>(
-        fileURL, [this](const QString& saved) { savedFiles.append(saved); },
-        [this](const QString& from, const QString& to) {
-            renamedFiles.append({from, to});
-        },
-        services());
+    auto state = std::make_unique<EditorState>(fileURL, services());
+    QObject::connect(state.get(), &EditorState::fileSaved, [this](const QString& saved) { savedFiles.append(saved); });
+    QObject::connect(state.get(), &EditorState::fileRenamed, [this](const QString& from, const QString& to) {
+        renamedFiles.append({from, to});
+    });
+    return state;
 }
 
 EditorAnnotation makeAnnotation(EditorTool tool, const QPointF& start, const QPointF& end, double lineWidth)

@@ -52,7 +52,7 @@ public:
     QString screenshotFolder() const;
     QString downloadsFolder() const;
 
-    // A state for the file; onSave and onFileRenamed calls are recorded below.
+    // A state for the file; its saves and renames are recorded below.
     std::unique_ptr<EditorState> makeState(const QString& fileURL);
 
     SystemInputValues input;

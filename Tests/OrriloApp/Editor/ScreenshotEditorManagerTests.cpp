@@ -93,7 +93,8 @@ TEST_F(EditorWindows, OpeningAFileRemovesTheEditorsOldTemporariesBesideIt)
 TEST_F(EditorWindows, OpeningAFileTwiceGivesOneWindowWithItsFirstSaveHandler)
 {
     QStringList firstSaves, secondSaves;
-    manager.open(screenshot, [&](const QString& file) { firstSaves.append(file); });
+    QObject receiver;
+    manager.open(screenshot, &receiver, [&](const QString& file) { firstSaves.append(file); });
     ScreenshotEditorWindow* window = windowFor(screenshot);
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->isVisible());
@@ -103,7 +104,7 @@ TEST_F(EditorWindows, OpeningAFileTwiceGivesOneWindowWithItsFirstSaveHandler)
 
     EditorAnnotation kept;
     window->state().setAnnotations({kept});
-    manager.open(screenshot, [&](const QString& file) { secondSaves.append(file); });
+    manager.open(screenshot, &receiver, [&](const QString& file) { secondSaves.append(file); });
     EXPECT_EQ(manager.openFileURLs(), QStringList({screenshot}));
     EXPECT_EQ(windowFor(screenshot), window);
     EXPECT_EQ(window->state().annotations().size(), 1);
@@ -115,6 +116,27 @@ TEST_F(EditorWindows, OpeningAFileTwiceGivesOneWindowWithItsFirstSaveHandler)
     EXPECT_TRUE(secondSaves.isEmpty());
     // The first line of a window's log comes from its opening.
     EXPECT_TRUE(context.loggedMessages().value(0).startsWith(QStringLiteral("editor opened for Shot.png | log=")));
+}
+
+// A save handler ends with the object it was given for: the editor outlives the island or the
+// delegate that opened it, and its later saves reach nobody.
+TEST_F(EditorWindows, ASaveHandlerEndsWithItsReceiver)
+{
+    QStringList saves;
+    auto receiver = std::make_unique<QObject>();
+    manager.open(screenshot, receiver.get(), [&](const QString& file) { saves.append(file); });
+    EditorState& state = windowFor(screenshot)->state();
+    state.setFilenameDraft(QStringLiteral("First"));
+    state.commitFileRename();
+    const QString first = context.screenshotFolder() + QStringLiteral("/First.png");
+    ASSERT_EQ(saves, QStringList({first}));
+
+    receiver.reset();
+    state.setFilenameDraft(QStringLiteral("Second"));
+    state.commitFileRename();
+    EXPECT_TRUE(QFileInfo::exists(context.screenshotFolder() + QStringLiteral("/Second.png")));
+    EXPECT_EQ(saves, QStringList({first}));
+    EXPECT_EQ(manager.openFileURLs(), QStringList({context.screenshotFolder() + QStringLiteral("/Second.png")}));
 }
 
 TEST_F(EditorWindows, EachFileAndEachPathHasItsOwnWindow)
@@ -147,6 +169,39 @@ TEST_F(EditorWindows, ClosingAWindowDropsItAndItsState)
     manager.open(screenshot, {});
     EXPECT_TRUE(windowFor(screenshot)->state().annotations().isEmpty());
     EXPECT_TRUE(windowFor(screenshot)->state().undoStack().isEmpty());
+}
+
+// What a closed editor held is handed back only once its window and state are really gone: a
+// release that ran at the close itself would find the pictures still allocated.
+TEST_F(EditorWindows, TheReleaseHookRunsOnceAClosedWindowAndItsStateAreGone)
+{
+    QPointer<ScreenshotEditorWindow> window;
+    QPointer<EditorState> state;
+    int releases = 0;
+    bool goneAtRelease = false;
+    ScreenshotEditorManager releasing(context.services(), [&] {
+        ++releases;
+        goneAtRelease = window.isNull() && state.isNull();
+    });
+    releasing.open(screenshot, {});
+    window = releasing.controller(screenshot)->window();
+    state = &window->state();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(releases, 0);
+
+    ASSERT_TRUE(window->close());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return releases > 0; }));
+    EXPECT_EQ(releases, 1);
+    EXPECT_TRUE(goneAtRelease);
+
+    // Each window released is one more release.
+    releasing.open(screenshot, {});
+    window = releasing.controller(screenshot)->window();
+    state = &window->state();
+    ASSERT_TRUE(window->close());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return releases > 1; }));
+    EXPECT_EQ(releases, 2);
+    EXPECT_TRUE(goneAtRelease);
 }
 
 TEST_F(EditorWindows, ARenameMovesTheWindowToTheNewPath)

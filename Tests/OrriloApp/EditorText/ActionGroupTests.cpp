@@ -2,7 +2,7 @@
 // switch, rename with its popover, share and download, and the status text they leave.
 #include "ClippedWidgets.h"
 #include "EditorTestContext.h"
-#include "Popover.h"
+#include "OrriloPlatform/Windows/Popover.h"
 #include "TextViewsFixture.h"
 #include "UI/Common/AppTooltip.h"
 #include "UI/Editor/Interaction/EditorSelection.h"

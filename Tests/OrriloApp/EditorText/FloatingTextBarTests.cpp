@@ -2,7 +2,7 @@
 // annotation one undo step), and that neither its menus nor its popover take the keyboard from the
 // text being typed.
 #include "ClippedWidgets.h"
-#include "Popover.h"
+#include "OrriloPlatform/Windows/Popover.h"
 #include "TextViewsFixture.h"
 #include "UI/Common/AppTooltip.h"
 #include "UI/Editor/Interaction/EditorSelection.h"

@@ -1,13 +1,18 @@
 // The inline text box on the canvas: it shows and edits the editor's inline text, commits and
 // cancels through the editor, and draws its text where the committed text box draws it.
 #include "TextViewsFixture.h"
+#include "UI/Editor/Interaction/InlineTextEditing.h"
 #include "UI/Editor/Text/EditorTextLayout.h"
+#include "UI/Editor/Text/TextBoxMetrics.h"
 #include "UI/Editor/Views/TextEditing/InlineEditingTextView.h"
 #include "UI/Editor/Views/TextEditing/InlineEditingTextViewContainer.h"
 #include "UI/Editor/Views/TextEditing/InlineTextEditorView.h"
 
 #include <QPainter>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -101,9 +106,12 @@ TEST(InlineTextEditor, TextIsDrawnWhereTheCommittedTextBoxDrawsIt)
     state.setInlineTextAnchor(QPointF(0.25, 0.4));
     state.setInlineTextValue(typed);
     const QRectF imageRect = fixture.imageRect();
-    const EditorTextStyle scaled = state.previewScaledTextStyle(state.inlineTextDraftStyle(), imageRect);
+    const EditorTextStyle own = state.inlineTextDraftStyle();
+    const EditorTextStyle scaled = state.previewScaledTextStyle(own, imageRect);
     const double width = 250 * (imageRect.width() / 1440.0);
-    const EditorTextLayout committed(typed, EditorState::font(scaled), scaled.alignment, width);
+    // The canvas lays committed text out in image points and draws it at the display scale.
+    const EditorTextLayout committed(typed, EditorState::font(own), scaled.alignment, width,
+                                     TextBoxMetrics::layoutScale(own, scaled));
     const QRectF frame = frameAt(imageRect, QPointF(0.25, 0.4), width, std::max(committed.height(), 34.0));
 
     InlineTextEditorView box(state, fixture.canvas.get());
@@ -139,4 +147,52 @@ TEST(InlineTextEditor, TextIsDrawnWhereTheCommittedTextBoxDrawsIt)
     EXPECT_LE(std::abs(shownInk.top() - expectedInk.top()), 1);
     EXPECT_LE(std::abs(shownInk.right() - expectedInk.right()), 1);
     EXPECT_LE(std::abs(shownInk.bottom() - expectedInk.bottom()), 1);
+}
+
+// While typing, lines break where they break once the text is committed, whatever the display
+// scale: the box lays its text out in image points, as the committed text box does.
+TEST(InlineTextEditor, LinesBreakWhileTypingAsTheyBreakOnceCommitted)
+{
+    TextViewsFixture fixture;
+    EditorState& state = *fixture.state;
+    const QString typed = QStringLiteral("Measure twice, cut once: a sentence long enough to wrap several times "
+                                         "inside a narrow box, with words of quite different widths in it.");
+    state.setInlineTextAnchor(QPointF(0.1, 0.1));
+    state.setInlineTextValue(typed);
+    EditorTextStyle style = state.inlineTextDraftStyle();
+    style.fontName.clear();
+    style.fontSize = 28;
+    state.setInlineTextDraftStyle(style);
+    const QSizeF imageSize = *state.imagePointSize();
+    for (const double displayScale : {0.37, 0.61}) {
+        SCOPED_TRACE(displayScale);
+        const QRectF imageRect(fixture.imageRect().topLeft(), imageSize * displayScale);
+        const EditorTextStyle own = state.inlineTextDraftStyle();
+        const EditorTextStyle scaled = state.previewScaledTextStyle(own, imageRect);
+        const double scale = TextBoxMetrics::layoutScale(own, scaled);
+        const QRectF frame = state.inlineText().inlineTextEditorFrame(QPointF(0.1, 0.1), imageRect, QSizeF(900, 600));
+        const EditorTextLayout committed(typed, EditorState::font(own), own.alignment, frame.width(), scale);
+        ASSERT_GT(committed.lineCount(), 2);
+        // The box is measured as the text it shows.
+        EXPECT_NEAR(frame.height(), std::max(committed.height(), InlineTextEditing::minimumEditorHeight), 1.0);
+
+        // Boxes of many widths: a font sized for the canvas breaks differently at some of them.
+        for (double imageWidth = 120; imageWidth < 400; imageWidth += 7.3) {
+            SCOPED_TRACE(imageWidth);
+            const double width = imageWidth * scale;
+            const EditorTextLayout expected(typed, EditorState::font(own), own.alignment, width, scale);
+            InlineTextEditorView box(state, fixture.canvas.get());
+            box.present(frameAt(imageRect, QPointF(0.1, 0.1), width, expected.boxSize().height()), imageRect);
+            InlineEditingTextView* view = box.container()->textView();
+            QList<int> starts;
+            double height = 0;
+            for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
+                for (int line = 0; line < block.layout()->lineCount(); ++line)
+                    starts.append(block.position() + block.layout()->lineAt(line).textStart());
+                height += block.layout()->boundingRect().height();
+            }
+            EXPECT_EQ(starts, expected.lineStarts());
+            EXPECT_NEAR(std::ceil(height * scale), expected.height(), 1.0);
+        }
+    }
 }

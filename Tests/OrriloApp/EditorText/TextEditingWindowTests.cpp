@@ -3,7 +3,7 @@
 // follows the selected text. Renders of the box while editing and once committed, with the bar and
 // its colour popover, light and dark.
 #include "EditorTestContext.h"
-#include "Popover.h"
+#include "OrriloPlatform/Windows/Popover.h"
 #include "TextViewsFixture.h"
 #include "UI/Editor/Interaction/InlineTextEditing.h"
 #include "UI/Editor/ScreenshotEditorManager.h"

@@ -1,7 +1,7 @@
-#include "Appearance.h"
 #include "DBusDaemon.h"
 #include "EditorTestContext.h"
 #include "FakeDesktopPortal.h"
+#include "OrriloPlatform/Desktop/Appearance.h"
 #include "UI/Editor/ScreenshotEditorManager.h"
 #include "UI/Editor/ScreenshotEditorWindow.h"
 #include "UI/Editor/ScreenshotEditorWindowController.h"

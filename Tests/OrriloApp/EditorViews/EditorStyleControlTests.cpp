@@ -1,6 +1,6 @@
 #include "ClippedWidgets.h"
 #include "EditorViewFixture.h"
-#include "Popover.h"
+#include "OrriloPlatform/Windows/Popover.h"
 #include "UI/Common/AppTooltip.h"
 #include "UI/Editor/Views/Canvas/EditorCanvasView.h"
 #include "UI/Editor/Views/EditorRootView.h"

@@ -1,5 +1,5 @@
 #include "IslandContentFixture.h"
-#include "QuickLookPanel.h"
+#include "OrriloPlatform/Windows/QuickLookPanel.h"
 #include "UI/Common/AppTooltip.h"
 #include "UI/Common/AppTooltipHost.h"
 #include "UI/Common/CursorStack.h"

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Appearance.h"
 #include "DBusDaemon.h"
 #include "FakeDesktopPortal.h"
 #include "LibraryFixture.h"
 #include "Models/PinnedRecord.h"
-#include "ScreenCapturePreferences.h"
-#include "ScreenshotSaveLocation.h"
+#include "OrriloPlatform/Desktop/Appearance.h"
+#include "OrriloPlatform/Desktop/ScreenCapturePreferences.h"
+#include "OrriloPlatform/Desktop/ScreenshotSaveLocation.h"
 #include "Services/QuickLookPreviewController.h"
 #include "Services/ScreenshotLocationResolver.h"
 #include "UI/Editor/Logging/EditorInteractionLogger.h"
@@ -61,12 +61,14 @@ struct IslandFixture
     {
         library.makeStore();
         controller = std::make_unique<IslandOverlayController>(
-            library.settings, *library.store, editorManager, quickLook, *appearance, [this] { ++folderAccessRequests; },
+            library.settings, *library.store, editorManager, quickLook, *appearance,
             [this] {
                 return ScreenshotLocationResolver::resolveFolder(library.settings, OrriloReleaseTestConfiguration({}),
                                                                  desktopLocation);
             },
             nullptr, [this] { return now; });
+        QObject::connect(controller.get(), &IslandOverlayController::folderAccessRequested,
+                         [this] { ++folderAccessRequests; });
         return *controller;
     }
 

@@ -1,5 +1,5 @@
 #include "IslandFixture.h"
-#include "QuickLookPanel.h"
+#include "OrriloPlatform/Windows/QuickLookPanel.h"
 #include "UI/Editor/ScreenshotEditorManager.h"
 #include "UI/Editor/ScreenshotEditorWindow.h"
 #include "UI/Editor/ScreenshotEditorWindowController.h"

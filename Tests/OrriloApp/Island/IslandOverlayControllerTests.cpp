@@ -1,5 +1,5 @@
 #include "IslandFixture.h"
-#include "Screens.h"
+#include "OrriloPlatform/Desktop/Screens.h"
 #include "UI/Island/Toolbar/CloseToolbarButton.h"
 #include "UI/Island/Toolbar/ToolbarRow.h"
 #include "Utilities/ScreenUtilities.h"

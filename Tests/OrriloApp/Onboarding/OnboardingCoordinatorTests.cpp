@@ -4,7 +4,7 @@
 #include "JsonStream.h"
 #include "Models/AppSettings.h"
 #include "Models/SettingsTable.h"
-#include "OrriloReleaseTestDiagnostics.h"
+#include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/FirstRunExperience.h"
 #include "StandardErrorCapture.h"
 #include "TestEnvironment.h"

@@ -3,7 +3,7 @@
 #include "App/OnboardingCoordinator.h"
 #include "App/OnboardingWindow.h"
 #include "App/StatusBarController.h"
-#include "OrriloReleaseTestDiagnostics.h"
+#include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
 #include "Services/QuickLookPreviewController.h"
 #include "TestEnvironment.h"

@@ -86,10 +86,10 @@ TEST(OnboardingRenders, EveryStepLightAndDark)
         RenderFolder::ColorScheme scheme(dark);
         for (const Scene& scene : scenes) {
             SCOPED_TRACE(scene.name);
-            OnboardingViewState::Callbacks callbacks;
-            callbacks.captureShortcuts = [&scene] { return scene.shortcuts.value_or(gnomeKeys); };
-            callbacks.screenshotFolder = [&scene] { return scene.folder; };
-            FloatingThumbnailOnboardingView view(QStringLiteral("Orrilo"), settings, scene.step, callbacks);
+            OnboardingViewState::Requests requests;
+            requests.captureShortcuts = [&scene] { return scene.shortcuts.value_or(gnomeKeys); };
+            requests.screenshotFolder = [&scene] { return scene.folder; };
+            FloatingThumbnailOnboardingView view(QStringLiteral("Orrilo"), settings, scene.step, requests);
             view.show();
             if (scene.prepare)
                 scene.prepare(view);

@@ -6,7 +6,7 @@
 
 namespace {
 
-// The view state with callbacks that record what it asked of the application.
+// The view state with requests and signals that record what it asked of the application.
 struct Recorder
 {
     int screenRecordingRequests = 0;
@@ -18,9 +18,9 @@ struct Recorder
     int subscriptions = 0;
     QList<OrriloOnboardingStep> steps;
     QList<OnboardingCompletionAction> completions;
-    OnboardingViewState::LiveEventHandler handler;
+    std::function<void(const OnboardingLiveEvent&)> handler;
 
-    OnboardingViewState::Callbacks callbacks()
+    OnboardingViewState::Requests requests()
     {
         return {[this] {
                     ++screenRecordingRequests;
@@ -29,14 +29,21 @@ struct Recorder
                 [this] {
                     ++desktopFolderRequests;
                     return requestsTakenUp;
-                },
-                [this] { ++captureWaits; },
-                [this](OnboardingViewState::LiveEventHandler received) {
-                    ++subscriptions;
-                    handler = std::move(received);
-                },
-                [this](OrriloOnboardingStep step) { steps.append(step); },
-                [this](OnboardingCompletionAction action) { completions.append(action); }};
+                }};
+    }
+
+    // Records what the state reports; a subscription hands out the state's way in for live events.
+    void listenTo(OnboardingViewState& state)
+    {
+        QObject::connect(&state, &OnboardingViewState::captureListeningBegan, [this] { ++captureWaits; });
+        QObject::connect(&state, &OnboardingViewState::liveEventsSubscribed, [this, &state] {
+            ++subscriptions;
+            handler = [&state](const OnboardingLiveEvent& event) { state.receive(event); };
+        });
+        QObject::connect(&state, &OnboardingViewState::stepShown,
+                         [this](OrriloOnboardingStep step) { steps.append(step); });
+        QObject::connect(&state, &OnboardingViewState::completed,
+                         [this](OnboardingCompletionAction action) { completions.append(action); });
     }
 };
 
@@ -91,7 +98,8 @@ TEST(OnboardingViewState, ThePrimaryButtonOfEachStep)
 TEST(OnboardingViewState, GoesForwardStepByStepReportingEachAndCompletesOnce)
 {
     Recorder recorder;
-    OnboardingViewState state(OrriloOnboardingStep::welcome, recorder.callbacks());
+    OnboardingViewState state(OrriloOnboardingStep::welcome, recorder.requests());
+    recorder.listenTo(state);
     state.appear();
     state.primaryAction().action();
     EXPECT_EQ(state.step(), OrriloOnboardingStep::permissions);
@@ -119,7 +127,8 @@ TEST(OnboardingViewState, GoesForwardStepByStepReportingEachAndCompletesOnce)
 TEST(OnboardingViewState, RowsFollowTheUsersChoiceOverLiveValues)
 {
     Recorder recorder;
-    OnboardingViewState state(OrriloOnboardingStep::permissions, recorder.callbacks());
+    OnboardingViewState state(OrriloOnboardingStep::permissions, recorder.requests());
+    recorder.listenTo(state);
 
     // Turning a row on asks for the permission and counts at once.
     state.toggleScreenRecordingPreview();
@@ -148,7 +157,8 @@ TEST(OnboardingViewState, ARowThatNothingCanGrantStaysOff)
 {
     Recorder recorder;
     recorder.requestsTakenUp = false;
-    OnboardingViewState state(OrriloOnboardingStep::permissions, recorder.callbacks());
+    OnboardingViewState state(OrriloOnboardingStep::permissions, recorder.requests());
+    recorder.listenTo(state);
     state.apply(OnboardingLiveEvent::screenRecordingChanged(true));
 
     // Turning the row on asks, and the row goes on showing what is true; Continue waits.
@@ -168,7 +178,8 @@ TEST(OnboardingViewState, ARowThatNothingCanGrantStaysOff)
 TEST(OnboardingViewState, LiveEventsArriveThroughOneSubscriptionInOrderOnThisThread)
 {
     Recorder recorder;
-    OnboardingViewState state(OrriloOnboardingStep::welcome, recorder.callbacks());
+    OnboardingViewState state(OrriloOnboardingStep::welcome, recorder.requests());
+    recorder.listenTo(state);
     state.appear();
     state.appear();
     ASSERT_EQ(recorder.subscriptions, 1);
@@ -199,7 +210,8 @@ TEST(OnboardingViewState, LiveEventsArriveThroughOneSubscriptionInOrderOnThisThr
 TEST(OnboardingViewState, ATimeoutThenACaptureOnTheLastStep)
 {
     Recorder recorder;
-    OnboardingViewState state(OrriloOnboardingStep::firstScreenshot, recorder.callbacks());
+    OnboardingViewState state(OrriloOnboardingStep::firstScreenshot, recorder.requests());
+    recorder.listenTo(state);
     state.appear();
     EXPECT_EQ(recorder.steps, QList<OrriloOnboardingStep>{OrriloOnboardingStep::firstScreenshot});
     EXPECT_EQ(recorder.captureWaits, 1);
@@ -219,12 +231,12 @@ TEST(OnboardingViewState, HeldKeysShowOnlyOnTheLastStep)
     EXPECT_TRUE(earlier.pressedKeys().isEmpty());
 
     // The desktop's keys: KDE's Shift+Print and Meta+Shift+S here.
-    OnboardingViewState::Callbacks callbacks;
-    callbacks.captureShortcuts = [] {
+    OnboardingViewState::Requests requests;
+    requests.captureShortcuts = [] {
         return OnboardingCaptureShortcuts{QKeyCombination(Qt::ShiftModifier, Qt::Key_Print),
                                           QKeyCombination(Qt::MetaModifier | Qt::ShiftModifier, Qt::Key_S)};
     };
-    OnboardingViewState state(OrriloOnboardingStep::firstScreenshot, callbacks);
+    OnboardingViewState state(OrriloOnboardingStep::firstScreenshot, requests);
     state.handleFlagsChanged(Qt::ControlModifier);
     EXPECT_EQ(state.pressedKeys(), QSet<OnboardingShortcutKey>{OnboardingShortcutKey::command});
     state.handleFlagsChanged(Qt::MetaModifier | Qt::ShiftModifier | Qt::AltModifier);

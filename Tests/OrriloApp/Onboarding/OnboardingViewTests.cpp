@@ -21,22 +21,25 @@ class OnboardingView : public ::testing::Test
 protected:
     std::unique_ptr<FloatingThumbnailOnboardingView> open(OrriloOnboardingStep step)
     {
-        OnboardingViewState::Callbacks callbacks;
-        callbacks.onRequestScreenRecordingAccess = [this] {
+        OnboardingViewState::Requests requests;
+        requests.onRequestScreenRecordingAccess = [this] {
             ++screenRecordingRequests;
             return true;
         };
-        callbacks.onRequestDesktopFolderAccess = [this] {
+        requests.onRequestDesktopFolderAccess = [this] {
             ++desktopFolderRequests;
             return true;
         };
-        callbacks.onSubscribeLiveEvents = [this](OnboardingViewState::LiveEventHandler received) {
-            handler = std::move(received);
-        };
-        callbacks.onStepChanged = [this](OrriloOnboardingStep reported) { steps.append(reported); };
-        callbacks.onComplete = [this](OnboardingCompletionAction action) { completions.append(action); };
         auto view = std::make_unique<FloatingThumbnailOnboardingView>(QStringLiteral("Orrilo"), settings, step,
-                                                                      std::move(callbacks));
+                                                                      std::move(requests));
+        OnboardingViewState* state = &view->state();
+        QObject::connect(state, &OnboardingViewState::liveEventsSubscribed, [this, state] {
+            handler = [state](const OnboardingLiveEvent& event) { state->receive(event); };
+        });
+        QObject::connect(state, &OnboardingViewState::stepShown,
+                         [this](OrriloOnboardingStep reported) { steps.append(reported); });
+        QObject::connect(state, &OnboardingViewState::completed,
+                         [this](OnboardingCompletionAction action) { completions.append(action); });
         view->show();
         view->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -59,7 +62,7 @@ protected:
                          MainBundle(QStringLiteral("/opt/orrilo"), QStringLiteral("/opt/orrilo/orrilo"), {})};
     int screenRecordingRequests = 0;
     int desktopFolderRequests = 0;
-    OnboardingViewState::LiveEventHandler handler;
+    std::function<void(const OnboardingLiveEvent&)> handler;
     QList<OrriloOnboardingStep> steps;
     QList<OnboardingCompletionAction> completions;
 };

@@ -21,12 +21,15 @@ protected:
     std::unique_ptr<FloatingThumbnailOnboardingController>
     make(OrriloOnboardingStep step = OrriloOnboardingStep::welcome)
     {
-        return std::make_unique<FloatingThumbnailOnboardingController>(step, settings, OnboardingViewState::Callbacks{},
-                                                                       [this](OnboardingCompletionAction action) {
-                                                                           finished.append(action);
-                                                                           if (finishedHook)
-                                                                               finishedHook(action);
-                                                                       });
+        auto controller =
+            std::make_unique<FloatingThumbnailOnboardingController>(step, settings, OnboardingViewState::Requests{});
+        QObject::connect(controller.get(), &FloatingThumbnailOnboardingController::finished,
+                         [this](OnboardingCompletionAction action) {
+                             finished.append(action);
+                             if (finishedHook)
+                                 finishedHook(action);
+                         });
+        return controller;
     }
 
     // What the application does to show the onboarding.
@@ -98,7 +101,7 @@ TEST_F(OnboardingWindowTest, AMoveByTheUserStopsTheCentring)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
     // The desktop reports the window at a place the controller never chose.
     const QPoint userPlace = screenCentreOrigin() + QPoint(15, 25);
-    controller->window()->onMove(userPlace);
+    emit controller->window()->moved(userPlace);
     EXPECT_FALSE(controller->shouldMaintainInitialCentering);
     // No pass is left that could move it back.
     EXPECT_EQ(controller->pendingRecenteringPassCount(), 0);
@@ -106,7 +109,7 @@ TEST_F(OnboardingWindowTest, AMoveByTheUserStopsTheCentring)
     // A report of where the controller put it changes nothing.
     auto other = make();
     show(*other);
-    other->window()->onMove(screenCentreOrigin());
+    emit other->window()->moved(screenCentreOrigin());
     EXPECT_TRUE(other->shouldMaintainInitialCentering);
     EXPECT_GT(other->pendingRecenteringPassCount(), 0);
 }

@@ -11,9 +11,9 @@ namespace {
 struct DropFixture
 {
     QStringList opened;
-    StatusMenuPopoverView view{
-        QStringLiteral("Orrilo"),
-        StatusMenuPopoverView::Actions{{}, {}, {}, [this](const QString& path) { opened << path; }, {}}};
+    StatusMenuPopoverView view{QStringLiteral("Orrilo")};
+    QMetaObject::Connection recording = QObject::connect(&view, &StatusMenuPopoverView::editorWithDropRequested,
+                                                         [this](const QString& path) { opened << path; });
 
     // Drops raw URI-list text on the editor card; returns whether the drop was accepted.
     bool drop(const QByteArray& uriList)

@@ -1,6 +1,6 @@
 #include "App/ApplicationsInstallPrompt.h"
 #include "JsonStream.h"
-#include "OrriloReleaseTestDiagnostics.h"
+#include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
 #include "StandardErrorCapture.h"
 #include "TestEnvironment.h"

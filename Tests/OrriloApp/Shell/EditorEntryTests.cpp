@@ -1,6 +1,6 @@
 #include "App/AppDelegate.h"
 #include "App/StatusBarController.h"
-#include "OrriloReleaseTestDiagnostics.h"
+#include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
 #include "Services/QuickLookPreviewController.h"
 #include "TestEnvironment.h"

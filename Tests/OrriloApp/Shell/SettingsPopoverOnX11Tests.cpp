@@ -1,6 +1,6 @@
 // The settings popover on the session's X server, driven by xdotool as a user drives it: the
 // window system's own clicks, double clicks and wheel turns.
-#include "Popover.h"
+#include "OrriloPlatform/Windows/Popover.h"
 #include "UI/StatusBar/SettingsPopoverView.h"
 #include "UI/StatusBar/StatusMenuPopoverView.h"
 #include "UI/StatusBar/StepperControl.h"

@@ -7,9 +7,9 @@
 
 #include "StatusBarFixture.h"
 
-#include "LoginItem.h"
-#include "OrriloReleaseTestConfiguration.h"
-#include "ScreenshotSaveLocation.h"
+#include "OrriloPlatform/Desktop/LoginItem.h"
+#include "OrriloPlatform/Desktop/ScreenshotSaveLocation.h"
+#include "OrriloSupport/OrriloReleaseTestConfiguration.h"
 #include "Services/ScreenshotLocationResolver.h"
 
 #include <QCheckBox>
@@ -33,11 +33,16 @@ struct SettingsFixture : StatusBarFixture
 
     std::unique_ptr<SettingsPopoverView> makeView()
     {
-        SettingsPopoverView::Callbacks callbacks{
-            [this] { calls << QStringLiteral("refresh"); }, [this] { calls << QStringLiteral("updates"); },
-            [this] { calls << QStringLiteral("onboarding"); }, [this] { calls << QStringLiteral("quit"); }};
-        return std::make_unique<SettingsPopoverView>(
-            QStringLiteral("Orrilo"), *settings, callbacks, [this] { return folder; }, defaults, false);
+        auto made = std::make_unique<SettingsPopoverView>(
+            QStringLiteral("Orrilo"), *settings, [this] { return folder; }, defaults, false);
+        QObject::connect(made.get(), &SettingsPopoverView::refreshLocationRequested,
+                         [this] { calls << QStringLiteral("refresh"); });
+        QObject::connect(made.get(), &SettingsPopoverView::updateCheckRequested,
+                         [this] { calls << QStringLiteral("updates"); });
+        QObject::connect(made.get(), &SettingsPopoverView::onboardingRequested,
+                         [this] { calls << QStringLiteral("onboarding"); });
+        QObject::connect(made.get(), &SettingsPopoverView::quitRequested, [this] { calls << QStringLiteral("quit"); });
+        return made;
     }
 
     template <typename T>
@@ -164,7 +169,7 @@ TEST(SettingsPopover, LaunchAtLoginSwitchesTheAutostartEntry)
     UserDefaults defaults = *UserDefaults::suite(QStringLiteral("login.tests"));
     AppSettings settings(defaults, std::nullopt, bundle);
     SettingsPopoverView view(
-        QStringLiteral("Orrilo"), settings, {}, [] { return QString(); }, defaults, false);
+        QStringLiteral("Orrilo"), settings, [] { return QString(); }, defaults, false);
     view.show();
     const QString entry = LoginItem(bundle).desktopEntryPath();
     auto* toggle = qobject_cast<QCheckBox*>(view.control(QStringLiteral("Launch at login")));
@@ -185,9 +190,8 @@ TEST(SettingsPopover, TheCurrentFolderIsWhereTheDesktopsToolSavesEachTimeItOpens
     QDir().mkpath(home + QStringLiteral("/Shots"));
     ScreenshotSaveLocation location(
         {DesktopEnvironment::other, nullptr, [](const QString& program) { return program == "flameshot"; }});
-    SettingsPopoverView::Callbacks callbacks;
     SettingsPopoverView view(
-        QStringLiteral("Orrilo"), *fixture.settings, callbacks,
+        QStringLiteral("Orrilo"), *fixture.settings,
         [&] {
             return ScreenshotLocationResolver::resolveFolder(*fixture.settings, OrriloReleaseTestConfiguration({}),
                                                              location);

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-// A status-bar controller over settings in a private home, recording every callback by name.
+// A started status-bar controller over settings in a private home, recording every request by name.
 struct StatusBarFixture
 {
     TestEnvironment environment;
@@ -24,18 +24,6 @@ struct StatusBarFixture
     std::unique_ptr<StatusBarController>
     make(std::optional<QString> bundleIdentifier = QStringLiteral("app.orrilo.dev"))
     {
-        StatusBarController::Callbacks callbacks;
-        callbacks.onTriggerScreenshot = [this] { calls << QStringLiteral("screenshot"); };
-        callbacks.onOpenIslandTool = [this] { calls << QStringLiteral("island"); };
-        callbacks.onOpenEditor = [this](std::optional<QString> url) {
-            calls << QStringLiteral("editor");
-            editorRequests << url;
-        };
-        callbacks.onRefreshLocation = [this] { calls << QStringLiteral("refresh"); };
-        callbacks.onCheckUpdates = [this] { calls << QStringLiteral("updates"); };
-        callbacks.onShowOnboarding = [this] { calls << QStringLiteral("onboarding"); };
-        callbacks.onStatusItemVisibilityChanged = [this](bool visible) { visibilityReports << visible; };
-        callbacks.onQuit = [this] { calls << QStringLiteral("quit"); };
         StatusBarController::Environment surroundings{QStringLiteral("Orrilo"),
                                                       bundleIdentifier,
                                                       QStringLiteral("app.orrilo.Orrilo"),
@@ -43,6 +31,24 @@ struct StatusBarFixture
                                                       [this] { return environment.path(QStringLiteral("Shots")); },
                                                       [this] { return dark; },
                                                       false};
-        return std::make_unique<StatusBarController>(*settings, std::move(callbacks), std::move(surroundings));
+        auto controller = std::make_unique<StatusBarController>(*settings, std::move(surroundings));
+        StatusBarController* c = controller.get();
+        QObject::connect(c, &StatusBarController::screenshotRequested,
+                         [this] { calls << QStringLiteral("screenshot"); });
+        QObject::connect(c, &StatusBarController::islandToolRequested, [this] { calls << QStringLiteral("island"); });
+        QObject::connect(c, &StatusBarController::editorRequested, [this](const std::optional<QString>& url) {
+            calls << QStringLiteral("editor");
+            editorRequests << url;
+        });
+        QObject::connect(c, &StatusBarController::refreshLocationRequested,
+                         [this] { calls << QStringLiteral("refresh"); });
+        QObject::connect(c, &StatusBarController::updateCheckRequested, [this] { calls << QStringLiteral("updates"); });
+        QObject::connect(c, &StatusBarController::onboardingRequested,
+                         [this] { calls << QStringLiteral("onboarding"); });
+        QObject::connect(c, &StatusBarController::statusItemVisibilityChanged,
+                         [this](bool visible) { visibilityReports << visible; });
+        QObject::connect(c, &StatusBarController::quitRequested, [this] { calls << QStringLiteral("quit"); });
+        controller->start();
+        return controller;
     }
 };

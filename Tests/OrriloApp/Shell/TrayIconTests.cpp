@@ -1,5 +1,5 @@
+#include "OrriloPlatform/Windows/TrayIconImage.h"
 #include "RenderOutput.h"
-#include "TrayIconImage.h"
 #include "UI/Common/BrandCaptureIconFactory.h"
 
 #include <QPainter>

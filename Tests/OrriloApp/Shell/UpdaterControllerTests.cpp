@@ -1,5 +1,5 @@
 #include "JsonStream.h"
-#include "OrriloReleaseTestDiagnostics.h"
+#include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "RecordingHttpServer.h"
 #include "Services/AnalyticsTracker.h"
 #include "Services/UpdaterController.h"

@@ -1,6 +1,6 @@
 #include "UI/Common/SharePickerPresenter.h"
 
-#include "SharePicker.h"
+#include "OrriloPlatform/Windows/SharePicker.h"
 #include "UI/Common/AppTooltip.h"
 
 #include <QApplication>

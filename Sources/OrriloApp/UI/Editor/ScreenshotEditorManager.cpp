@@ -1,6 +1,6 @@
 #include "UI/Editor/ScreenshotEditorManager.h"
 
-#include "Appearance.h"
+#include "OrriloPlatform/Desktop/Appearance.h"
 #include "UI/Common/AppearancePalette.h"
 #include "UI/Editor/ScreenshotEditorWindow.h"
 #include "UI/Editor/ScreenshotEditorWindowController.h"
@@ -9,11 +9,11 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QPointer>
 #include <QScreen>
 
-ScreenshotEditorManager::ScreenshotEditorManager(EditorServices services, QObject* parent)
-    : QObject(parent), m_services(std::move(services))
+ScreenshotEditorManager::ScreenshotEditorManager(EditorServices services, std::function<void()> onEditorReleased,
+                                                 QObject* parent)
+    : QObject(parent), m_services(std::move(services)), m_onEditorReleased(std::move(onEditorReleased))
 {
 }
 
@@ -62,42 +62,18 @@ void ScreenshotEditorManager::removeController(ScreenshotEditorWindowController*
     }
 }
 
-void ScreenshotEditorManager::open(const QString& fileURL, SaveHandler onSave)
+void ScreenshotEditorManager::open(const QString& fileURL, const QObject* receiver, SaveHandler onSave)
 {
     if (ScreenshotEditorWindowController* existing = m_controllers.value(fileURL)) {
         existing->showWindow();
         return;
     }
 
-    // Both callbacks hold the manager and the controller weakly.
-    QPointer<ScreenshotEditorManager> weakManager(this);
-    auto weakController = std::make_shared<QPointer<ScreenshotEditorWindowController>>();
-    auto onClose = [weakManager, weakController] {
-        ScreenshotEditorWindowController* controller = weakController->data();
-        if (!weakManager || !controller)
-            return;
-        weakManager->removeController(controller);
-        // Released once the close has been handled, with its window and the editor's state.
-        controller->deleteLater();
-    };
-    auto onFileRenamed = [weakManager, weakController](const QString& oldURL, const QString& newURL) {
-        ScreenshotEditorWindowController* controller = weakController->data();
-        if (!weakManager || !controller)
-            return;
-        weakManager->removeController(controller);
-        weakManager->m_controllers.insert(newURL, controller);
-        emit weakManager->screenshotRenamed(oldURL, newURL);
-    };
-
-    EditorServices services = m_services;
-    services.willMoveFile = [weakManager](const QString& target) {
-        if (weakManager)
-            emit weakManager->fileWillMove(target);
-    };
     // What an interrupted crop or undo left beside the file goes before the editor writes its own.
     EditorTemporaryFiles::removeStale(QFileInfo(fileURL).path());
 
-    auto state = std::make_unique<EditorState>(fileURL, std::move(onSave), onFileRenamed, std::move(services));
+    auto state = std::make_unique<EditorState>(fileURL, m_services);
+    EditorState* editorState = state.get();
     auto window = std::make_unique<ScreenshotEditorWindow>(std::move(state));
     window->setWindowTitle(QStringLiteral("Edit ") + QFileInfo(fileURL).fileName());
     applyAppearance(window.get());
@@ -106,8 +82,27 @@ void ScreenshotEditorManager::open(const QString& fileURL, SaveHandler onSave)
         const QRect available = screen->availableGeometry();
         window->move(available.center() - QPoint(window->width() / 2, window->height() / 2));
     }
-    auto* controller = new ScreenshotEditorWindowController(std::move(window), onClose, this);
-    *weakController = controller;
+    auto* controller = new ScreenshotEditorWindowController(std::move(window), this);
+    // The controller owns the window and through it the state: these end with it.
+    connect(controller, &ScreenshotEditorWindowController::closed, this, [this, controller] {
+        removeController(controller);
+        // Released once the close has been handled, with its window and the editor's state.
+        controller->deleteLater();
+    });
+    connect(editorState, &EditorState::fileWillMove, this, &ScreenshotEditorManager::fileWillMove);
+    connect(editorState, &EditorState::fileRenamed, this,
+            [this, controller](const QString& oldURL, const QString& newURL) {
+                removeController(controller);
+                m_controllers.insert(newURL, controller);
+                emit screenshotRenamed(oldURL, newURL);
+            });
+    if (onSave)
+        connect(editorState, &EditorState::fileSaved, receiver ? receiver : controller, std::move(onSave));
+    // Sent once the controller's members, the window and its state among them, are gone.
+    connect(controller, &QObject::destroyed, this, [this] {
+        if (m_onEditorReleased)
+            m_onEditorReleased();
+    });
     m_controllers.insert(fileURL, controller);
     controller->showWindow();
 }

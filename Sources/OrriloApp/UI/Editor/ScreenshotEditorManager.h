@@ -24,12 +24,16 @@ class ScreenshotEditorManager : public QObject
 public:
     using SaveHandler = std::function<void(const QString& fileURL)>;
 
-    explicit ScreenshotEditorManager(EditorServices services, QObject* parent = nullptr);
+    // `onEditorReleased` runs each time a closed window has been destroyed, with its state.
+    explicit ScreenshotEditorManager(EditorServices services, std::function<void()> onEditorReleased = {},
+                                     QObject* parent = nullptr);
     ~ScreenshotEditorManager() override;
 
     // Shows the editor for the file. `onSave` hears the file's location each time the editor
-    // rewrote or renamed it; a window that is already open keeps the handler it was opened with.
-    void open(const QString& fileURL, SaveHandler onSave);
+    // rewrote or renamed it, for as long as `receiver` exists (the window itself when none is
+    // given), in `receiver`'s thread; a window that is already open keeps the handler it was
+    // opened with.
+    void open(const QString& fileURL, const QObject* receiver = nullptr, SaveHandler onSave = {});
 
     // The editor windows, open and to come, take their light or dark look and their contrast from
     // the desktop's appearance and follow its changes.
@@ -51,6 +55,7 @@ private:
     void applyAppearanceToAll() const;
 
     EditorServices m_services;
+    std::function<void()> m_onEditorReleased;
     QPointer<Appearance> m_appearance;
     // Owned: each controller is deleted once its window has closed.
     QHash<QString, ScreenshotEditorWindowController*> m_controllers;

@@ -3,8 +3,8 @@
 #include "UI/Editor/ScreenshotEditorWindow.h"
 
 ScreenshotEditorWindowController::ScreenshotEditorWindowController(std::unique_ptr<ScreenshotEditorWindow> window,
-                                                                   std::function<void()> onClose, QObject* parent)
-    : QObject(parent), m_window(std::move(window)), m_onClose(std::move(onClose))
+                                                                   QObject* parent)
+    : QObject(parent), m_window(std::move(window))
 {
     connect(m_window.get(), &ScreenshotEditorWindow::aboutToClose, this,
             &ScreenshotEditorWindowController::windowWillClose);
@@ -21,9 +21,8 @@ void ScreenshotEditorWindowController::showWindow()
 
 void ScreenshotEditorWindowController::windowWillClose()
 {
-    if (!m_onClose)
+    if (m_hasClosed)
         return;
-    const std::function<void()> onClose = std::move(m_onClose);
-    m_onClose = nullptr;
-    onClose();
+    m_hasClosed = true;
+    emit closed();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <functional>
 #include <memory>
 
 class ScreenshotEditorWindow;
@@ -13,17 +12,20 @@ class ScreenshotEditorWindowController : public QObject
     Q_OBJECT
 
 public:
-    ScreenshotEditorWindowController(std::unique_ptr<ScreenshotEditorWindow> window, std::function<void()> onClose,
-                                     QObject* parent = nullptr);
+    explicit ScreenshotEditorWindowController(std::unique_ptr<ScreenshotEditorWindow> window,
+                                              QObject* parent = nullptr);
     ~ScreenshotEditorWindowController() override;
 
     ScreenshotEditorWindow* window() const { return m_window.get(); }
     // Shows the window, brings it to the front and gives it the keyboard focus.
     void showWindow();
-    // The window is about to close: calls onClose, once.
+    // The window is about to close: emits `closed`, once.
     void windowWillClose();
+
+signals:
+    void closed();
 
 private:
     std::unique_ptr<ScreenshotEditorWindow> m_window;
-    std::function<void()> m_onClose;
+    bool m_hasClosed = false;
 };

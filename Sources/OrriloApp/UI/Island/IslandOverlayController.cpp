@@ -1,8 +1,8 @@
 #include "UI/Island/IslandOverlayController.h"
 
-#include "Appearance.h"
 #include "Models/AppSettings.h"
-#include "Screens.h"
+#include "OrriloPlatform/Desktop/Appearance.h"
+#include "OrriloPlatform/Desktop/Screens.h"
 #include "Services/QuickLookPreviewController.h"
 #include "Services/ScreenshotStore.h"
 #include "UI/Common/AnimationCurve.h"
@@ -56,12 +56,11 @@ bool isListableFolder(const QString& path)
 IslandOverlayController::IslandOverlayController(AppSettings& settings, ScreenshotStore& store,
                                                  ScreenshotEditorManager& editorManager,
                                                  QuickLookPreviewController& quickLookPreviewController,
-                                                 Appearance& appearance, std::function<void()> onRequestFolderAccess,
-                                                 std::function<QString()> resolveFolder, QObject* parent, Clock clock)
+                                                 Appearance& appearance, std::function<QString()> resolveFolder,
+                                                 QObject* parent, Clock clock)
     : QObject(parent), m_settings(settings), m_store(store), m_editorManager(editorManager),
       m_quickLookPreviewController(quickLookPreviewController), m_appearance(appearance),
-      m_onRequestFolderAccess(std::move(onRequestFolderAccess)), m_resolveFolder(std::move(resolveFolder)),
-      m_clock(clock ? std::move(clock) : steadySeconds)
+      m_resolveFolder(std::move(resolveFolder)), m_clock(clock ? std::move(clock) : steadySeconds)
 {
     m_presentationState = new IslandOverlayPresentationState(this);
     m_hideWorkItem.setSingleShot(true);
@@ -95,64 +94,43 @@ void IslandOverlayController::setupPanel()
     const int side = int(panelSide(m_settings.islandSize()));
     m_panel->resize(side, side);
     m_panel->setWindowTitle(QStringLiteral("Island"));
-    QPointer<IslandOverlayController> weakSelf(this);
-    m_panel->onKeyDown = [weakSelf](QKeyEvent* event) {
-        if (!weakSelf)
-            return false;
+    // The panel dies with the controller.
+    m_panel->onKeyDown = [this](QKeyEvent* event) {
         // Already decided by the key monitor on its way in.
-        if (static_cast<const QEvent*>(event) == weakSelf->m_lastMonitoredKeyEvent
-            && event->timestamp() == weakSelf->m_lastMonitoredKeyTimestamp)
+        if (static_cast<const QEvent*>(event) == m_lastMonitoredKeyEvent
+            && event->timestamp() == m_lastMonitoredKeyTimestamp)
             return false;
-        return weakSelf->handleKeyEvent(event);
+        return handleKeyEvent(event);
     };
 
-    IslandOverlayRootView::Callbacks callbacks;
-    callbacks.onHoverChanged = [weakSelf](bool hovering) {
-        if (!weakSelf)
-            return;
-        weakSelf->m_isHovered = hovering;
+    auto* content = new IslandOverlayRootView(m_store, m_settings, *m_presentationState, m_panel);
+    connect(content, &IslandOverlayRootView::hoverChanged, this, [this](bool hovering) {
+        m_isHovered = hovering;
         if (hovering)
-            weakSelf->makePanelKey();
-        weakSelf->scheduleHideIfNeeded();
-    };
-    callbacks.onClose = [weakSelf] {
-        if (weakSelf)
-            weakSelf->hideFromCloseButton();
-    };
-    callbacks.onOpenQuickLook = [weakSelf](const ScreenshotItem& item) {
-        if (weakSelf)
-            weakSelf->m_quickLookPreviewController.preview(item.fileURL, weakSelf->libraryFileURLs());
-    };
-    callbacks.onOpenEditor = [weakSelf](const ScreenshotItem& item) {
-        if (weakSelf)
-            weakSelf->openEditor(item);
-    };
-    callbacks.onWindowDrag = [weakSelf](QSizeF translation, bool ended) {
-        if (weakSelf)
-            weakSelf->dragPanel(translation, ended);
-    };
-    callbacks.onItemDragStateChanged = [weakSelf](bool dragging) {
-        if (!weakSelf)
-            return;
-        weakSelf->m_isItemDragging = dragging;
+            makePanelKey();
+        scheduleHideIfNeeded();
+    });
+    connect(content, &IslandOverlayRootView::closeRequested, this, &IslandOverlayController::hideFromCloseButton);
+    connect(content, &IslandOverlayRootView::quickLookRequested, this, [this](const ScreenshotItem& item) {
+        m_quickLookPreviewController.preview(item.fileURL, libraryFileURLs());
+    });
+    connect(content, &IslandOverlayRootView::editorRequested, this, &IslandOverlayController::openEditor);
+    connect(content, &IslandOverlayRootView::windowDragged, this, &IslandOverlayController::dragPanel);
+    connect(content, &IslandOverlayRootView::itemDragStateChanged, this, [this](bool dragging) {
+        m_isItemDragging = dragging;
         if (dragging) {
-            weakSelf->prepareForItemDragInteraction();
-            weakSelf->m_hideWorkItem.stop();
-            weakSelf->stopDismissProgress();
+            prepareForItemDragInteraction();
+            m_hideWorkItem.stop();
+            stopDismissProgress();
         } else {
-            weakSelf->scheduleHideIfNeeded();
+            scheduleHideIfNeeded();
         }
-    };
-    callbacks.onRequestFolderAccess = [weakSelf] {
-        if (!weakSelf)
-            return;
-        if (weakSelf->m_onRequestFolderAccess)
-            weakSelf->m_onRequestFolderAccess();
-        if (weakSelf)
-            weakSelf->refreshFolderAccessState();
-    };
-    m_panel->setContentView(
-        new IslandOverlayRootView(m_store, m_settings, *m_presentationState, std::move(callbacks), m_panel));
+    });
+    connect(content, &IslandOverlayRootView::folderAccessRequested, this, [this] {
+        emit folderAccessRequested();
+        refreshFolderAccessState();
+    });
+    m_panel->setContentView(content);
 
     QCoreApplication::instance()->installEventFilter(this);
     m_isKeyMonitorInstalled = true;
@@ -232,11 +210,7 @@ void IslandOverlayController::showIsland(std::optional<quint32> preferredDisplay
     syncHoverStateWithCurrentPointer();
     if (!wasVisible) {
         // The pointer may rest on the island once it has slid in.
-        QPointer<IslandOverlayController> weakSelf(this);
-        QTimer::singleShot(hoverRecheckMilliseconds, this, [weakSelf] {
-            if (weakSelf)
-                weakSelf->syncHoverStateWithCurrentPointer();
-        });
+        QTimer::singleShot(hoverRecheckMilliseconds, this, &IslandOverlayController::syncHoverStateWithCurrentPointer);
     }
     scheduleHideIfNeeded();
 }
@@ -413,15 +387,10 @@ void IslandOverlayController::refreshFolderAccessState()
 
 void IslandOverlayController::openEditor(const ScreenshotItem& item)
 {
-    QPointer<IslandOverlayController> weakSelf(this);
-    m_editorManager.open(item.fileURL, [weakSelf](const QString& savedURL) {
+    m_editorManager.open(item.fileURL, this, [this](const QString& savedURL) {
+        // In a later turn: the editor is still in the middle of its save.
         QMetaObject::invokeMethod(
-            qApp,
-            [weakSelf, savedURL] {
-                if (weakSelf)
-                    weakSelf->m_store.refreshEditedScreenshot(savedURL);
-            },
-            Qt::QueuedConnection);
+            this, [this, savedURL] { m_store.refreshEditedScreenshot(savedURL); }, Qt::QueuedConnection);
     });
 }
 

@@ -41,11 +41,11 @@ public:
 
     // Builds the panel and leaves it hidden. Items open in `editorManager` and preview in
     // `quickLookPreviewController`; `appearance` decides the palette; `resolveFolder` finds the
-    // screenshot folder whose access the island reports.
+    // screenshot folder whose access the island reports. A request for that access leaves as
+    // `folderAccessRequested`.
     IslandOverlayController(AppSettings& settings, ScreenshotStore& store, ScreenshotEditorManager& editorManager,
                             QuickLookPreviewController& quickLookPreviewController, Appearance& appearance,
-                            std::function<void()> onRequestFolderAccess, std::function<QString()> resolveFolder,
-                            QObject* parent = nullptr, Clock clock = {});
+                            std::function<QString()> resolveFolder, QObject* parent = nullptr, Clock clock = {});
     ~IslandOverlayController() override;
 
     // Shows the island on the screen of that display, else on the screen under the pointer.
@@ -88,6 +88,10 @@ public:
     // Follows the desktop's light or dark appearance and contrast.
     void applyAppearanceStyle(bool animated);
 
+signals:
+    // The user asked for access to the screenshot folder; the island reads it again right after.
+    void folderAccessRequested();
+
 protected:
     // The application's key monitor.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -111,7 +115,6 @@ private:
     ScreenshotEditorManager& m_editorManager;
     QuickLookPreviewController& m_quickLookPreviewController;
     Appearance& m_appearance;
-    std::function<void()> m_onRequestFolderAccess;
     std::function<QString()> m_resolveFolder;
     Clock m_clock;
     IslandPanel* m_panel = nullptr;

@@ -1,6 +1,6 @@
 #include "UI/Island/IslandOverlayController.h"
 
-#include "QuickLookPanel.h"
+#include "OrriloPlatform/Windows/QuickLookPanel.h"
 #include "Services/QuickLookPreviewController.h"
 #include "Services/ScreenshotStore.h"
 #include "UI/Island/IslandOverlayPresentationState.h"

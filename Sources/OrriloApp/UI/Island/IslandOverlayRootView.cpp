@@ -1,7 +1,7 @@
 #include "UI/Island/IslandOverlayRootView.h"
 
-#include "FloatingPanel.h"
 #include "Models/AppSettings.h"
+#include "OrriloPlatform/Windows/FloatingPanel.h"
 #include "Services/DragDropProvider.h"
 #include "Services/ScreenshotStore.h"
 #include "UI/Common/AppTooltipHost.h"
@@ -30,10 +30,9 @@ double darknessOf(IslandAppearanceStyle style) { return style == IslandAppearanc
 } // namespace
 
 IslandOverlayRootView::IslandOverlayRootView(ScreenshotStore& store, AppSettings& settings,
-                                             IslandOverlayPresentationState& presentationState, Callbacks callbacks,
-                                             QWidget* parent)
+                                             IslandOverlayPresentationState& presentationState, QWidget* parent)
     : QWidget(parent), m_store(store), m_settings(settings), m_presentationState(presentationState),
-      m_callbacks(std::move(callbacks)), m_islandSize(settings.islandSize())
+      m_islandSize(settings.islandSize())
 {
     setAttribute(Qt::WA_TranslucentBackground);
     m_themeTo =
@@ -42,11 +41,7 @@ IslandOverlayRootView::IslandOverlayRootView(ScreenshotStore& store, AppSettings
     m_darkness.setValue(darknessOf(presentationState.appearanceStyle()));
 
     m_itemDrag = new IslandItemDrag(
-        store,
-        [this](bool dragging) {
-            if (m_callbacks.onItemDragStateChanged)
-                m_callbacks.onItemDragStateChanged(dragging);
-        },
+        store, [this](bool dragging) { emit itemDragStateChanged(dragging); },
         [](const QList<ScreenshotItem>& items, std::function<void()> onEnded) {
             return DragDropProvider::beginDraggingSession(items, std::move(onEnded));
         },
@@ -58,14 +53,8 @@ IslandOverlayRootView::IslandOverlayRootView(ScreenshotStore& store, AppSettings
 
     // The preview first: its card's growth and shadow lie under the rows around it.
     MainPreview::Callbacks previewCallbacks;
-    previewCallbacks.onOpenQuickLook = [this](const ScreenshotItem& item) {
-        if (m_callbacks.onOpenQuickLook)
-            m_callbacks.onOpenQuickLook(item);
-    };
-    previewCallbacks.onOpenEditor = [this](const ScreenshotItem& item) {
-        if (m_callbacks.onOpenEditor)
-            m_callbacks.onOpenEditor(item);
-    };
+    previewCallbacks.onOpenQuickLook = [this](const ScreenshotItem& item) { emit quickLookRequested(item); };
+    previewCallbacks.onOpenEditor = [this](const ScreenshotItem& item) { emit editorRequested(item); };
     previewCallbacks.onStartItemDrag = [this](const ScreenshotItem& item) { return beginItemDrag(item); };
     previewCallbacks.onHoldStateChanged = [this](bool holding) {
         if (holding == m_isPreviewHolding)
@@ -73,10 +62,7 @@ IslandOverlayRootView::IslandOverlayRootView(ScreenshotStore& store, AppSettings
         m_isPreviewHolding = holding;
         applyContainerLook();
     };
-    previewCallbacks.onRequestFolderAccess = [this] {
-        if (m_callbacks.onRequestFolderAccess)
-            m_callbacks.onRequestFolderAccess();
-    };
+    previewCallbacks.onRequestFolderAccess = [this] { emit folderAccessRequested(); };
     m_preview = new MainPreview(std::move(previewCallbacks), this);
     connect(m_preview, &MainPreview::pictureLoaded, this, &IslandOverlayRootView::previewImageLoaded);
 
@@ -85,18 +71,12 @@ IslandOverlayRootView::IslandOverlayRootView(ScreenshotStore& store, AppSettings
     toolbarActions.onShare = [this] { m_store.shareSelection(); };
     toolbarActions.onViewInFolder = [this] { m_store.revealSelectionInFinder(); };
     toolbarActions.onEdit = [this] {
-        if (const auto selected = m_store.selectedItem(); selected && m_callbacks.onOpenEditor)
-            m_callbacks.onOpenEditor(*selected);
+        if (const auto selected = m_store.selectedItem())
+            emit editorRequested(*selected);
     };
     toolbarActions.onTrash = [this] { m_store.moveSelectedToTrash(); };
-    toolbarActions.onClose = [this] {
-        if (m_callbacks.onClose)
-            m_callbacks.onClose();
-    };
-    toolbarActions.onWindowDrag = [this](QSizeF translation, bool ended) {
-        if (m_callbacks.onWindowDrag)
-            m_callbacks.onWindowDrag(translation, ended);
-    };
+    toolbarActions.onClose = [this] { emit closeRequested(); };
+    toolbarActions.onWindowDrag = [this](QSizeF translation, bool ended) { emit windowDragged(translation, ended); };
     m_toolbarRow = new ToolbarRow(std::move(toolbarActions), this);
     m_metaRow = new MetaRow(
         [this](const ScreenshotItem& item, const QString& name) { return m_store.rename(item, name); }, this);
@@ -283,14 +263,6 @@ void IslandOverlayRootView::showEvent(QShowEvent* event)
     }
 }
 
-void IslandOverlayRootView::enterEvent(QEnterEvent*)
-{
-    if (m_callbacks.onHoverChanged)
-        m_callbacks.onHoverChanged(true);
-}
+void IslandOverlayRootView::enterEvent(QEnterEvent*) { emit hoverChanged(true); }
 
-void IslandOverlayRootView::leaveEvent(QEvent*)
-{
-    if (m_callbacks.onHoverChanged)
-        m_callbacks.onHoverChanged(false);
-}
+void IslandOverlayRootView::leaveEvent(QEvent*) { emit hoverChanged(false); }

@@ -28,28 +28,15 @@ class ToolbarRow;
 // the selected screenshot large in the preview card, and below it the file-name row and the
 // thumbnail strip, or, while the library is empty, a short note on what the island is for. It
 // observes the library, the settings and the presentation state, hands its rows plain values,
-// and reports what the user does to the library directly or through the island controller's
-// callbacks. It keeps only the state of a drag-out, of a press on the preview, and of its first
-// appearance.
+// and reports what the user does to the library directly or through its signals. It keeps only the state of a drag-out,
+// of a press on the preview, and of its first appearance.
 class IslandOverlayRootView : public QWidget
 {
     Q_OBJECT
 
 public:
-    struct Callbacks
-    {
-        std::function<void(bool hovering)> onHoverChanged;
-        std::function<void()> onClose;
-        std::function<void(const ScreenshotItem&)> onOpenQuickLook;
-        std::function<void(const ScreenshotItem&)> onOpenEditor;
-        std::function<void(QSizeF translation, bool ended)> onWindowDrag;
-        std::function<void(bool dragging)> onItemDragStateChanged;
-        std::function<void()> onRequestFolderAccess;
-    };
-
     IslandOverlayRootView(ScreenshotStore& store, AppSettings& settings,
-                          IslandOverlayPresentationState& presentationState, Callbacks callbacks,
-                          QWidget* parent = nullptr);
+                          IslandOverlayPresentationState& presentationState, QWidget* parent = nullptr);
     ~IslandOverlayRootView() override;
 
     // The rows.
@@ -78,6 +65,14 @@ public:
     void setTranslucent(bool translucent);
 
 signals:
+    void hoverChanged(bool hovering);
+    void closeRequested();
+    void quickLookRequested(const ScreenshotItem& item);
+    void editorRequested(const ScreenshotItem& item);
+    // The toolbar is dragged by `translation` (y grows downwards) since the press.
+    void windowDragged(QSizeF translation, bool ended);
+    void itemDragStateChanged(bool dragging);
+    void folderAccessRequested();
     // A sharper (or the first) picture of the selected screenshot is on the preview card.
     void previewImageLoaded();
 
@@ -96,7 +91,6 @@ private:
     ScreenshotStore& m_store;
     AppSettings& m_settings;
     IslandOverlayPresentationState& m_presentationState;
-    Callbacks m_callbacks;
     IslandSize m_islandSize;
     IslandItemDrag* m_itemDrag;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FloatingPanel.h"
+#include "OrriloPlatform/Windows/FloatingPanel.h"
 
 #include <functional>
 

@@ -29,10 +29,10 @@ constexpr int footerBottomPadding = 20;
 
 FloatingThumbnailOnboardingView::FloatingThumbnailOnboardingView(const QString& appName, AppSettings& settings,
                                                                  OrriloOnboardingStep initialStep,
-                                                                 OnboardingViewState::Callbacks callbacks,
+                                                                 OnboardingViewState::Requests requests,
                                                                  QWidget* parent)
     : QWidget(parent), m_appName(appName), m_settings(settings),
-      m_state(new OnboardingViewState(initialStep, std::move(callbacks), this)), m_stepArea(new QWidget(this)),
+      m_state(new OnboardingViewState(initialStep, std::move(requests), this)), m_stepArea(new QWidget(this)),
       m_transition(new StepTransition(this)), m_stepIndicator(new StepIndicator(initialStep, this)),
       m_primaryButton(new FooterButton(m_state->primaryAction(), this))
 {

@@ -13,8 +13,8 @@ class StepTransition;
 
 // The onboarding window's content: one white card of 760 by 560 with the current step above a
 // footer that holds the step dots and the primary button. Steps only go forward, by that button
-// (or Return). It learns permissions and captures through live events and answers through the
-// callbacks of its state.
+// (or Return). It learns permissions and captures through live events and answers through its
+// state's requests and signals.
 class FloatingThumbnailOnboardingView : public QWidget
 {
     Q_OBJECT
@@ -24,7 +24,7 @@ public:
     static constexpr qreal cornerRadius = 16;
 
     FloatingThumbnailOnboardingView(const QString& appName, AppSettings& settings, OrriloOnboardingStep initialStep,
-                                    OnboardingViewState::Callbacks callbacks, QWidget* parent = nullptr);
+                                    OnboardingViewState::Requests requests, QWidget* parent = nullptr);
     ~FloatingThumbnailOnboardingView() override;
 
     OnboardingViewState& state() { return *m_state; }

@@ -4,16 +4,16 @@
 #include <QPointer>
 #include <QTimer>
 
-OnboardingViewState::OnboardingViewState(OrriloOnboardingStep initialStep, Callbacks callbacks, QObject* parent)
-    : QObject(parent), m_callbacks(std::move(callbacks)), m_step(initialStep)
+OnboardingViewState::OnboardingViewState(OrriloOnboardingStep initialStep, Requests requests, QObject* parent)
+    : QObject(parent), m_requests(std::move(requests)), m_step(initialStep)
 {
-    if (m_callbacks.captureShortcuts)
-        m_captureShortcuts = m_callbacks.captureShortcuts();
+    if (m_requests.captureShortcuts)
+        m_captureShortcuts = m_requests.captureShortcuts();
 }
 
 QString OnboardingViewState::screenshotFolder() const
 {
-    return m_callbacks.screenshotFolder ? m_callbacks.screenshotFolder() : QString();
+    return m_requests.screenshotFolder ? m_requests.screenshotFolder() : QString();
 }
 
 FooterAction OnboardingViewState::primaryAction()
@@ -60,8 +60,7 @@ void OnboardingViewState::performPrimaryAction()
         setStep(OrriloOnboardingStep::firstScreenshot);
         break;
     case OrriloOnboardingStep::firstScreenshot:
-        if (m_callbacks.onComplete)
-            m_callbacks.onComplete(OnboardingCompletionAction::startUsingOrrilo);
+        emit completed(OnboardingCompletionAction::startUsingOrrilo);
         break;
     }
 }
@@ -70,8 +69,7 @@ void OnboardingViewState::appear()
 {
     subscribeToLiveEventsIfNeeded();
     beginFirstScreenshotListeningIfNeeded();
-    if (m_callbacks.onStepChanged)
-        m_callbacks.onStepChanged(m_step);
+    emit stepShown(m_step);
 }
 
 void OnboardingViewState::setStep(OrriloOnboardingStep step)
@@ -83,8 +81,7 @@ void OnboardingViewState::setStep(OrriloOnboardingStep step)
     emit stepChanged(step);
     emit changed();
     beginFirstScreenshotListeningIfNeeded();
-    if (m_callbacks.onStepChanged)
-        m_callbacks.onStepChanged(step);
+    emit stepShown(step);
 }
 
 void OnboardingViewState::subscribeToLiveEventsIfNeeded()
@@ -92,21 +89,13 @@ void OnboardingViewState::subscribeToLiveEventsIfNeeded()
     if (m_didSubscribeLiveEvents)
         return;
     m_didSubscribeLiveEvents = true;
-    if (!m_callbacks.onSubscribeLiveEvents)
-        return;
-    // The application may report from anywhere; each event is applied on this object's thread, in
-    // the order the events came.
-    m_callbacks.onSubscribeLiveEvents([self = QPointer(this)](const OnboardingLiveEvent& event) {
-        if (!self)
-            return;
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, event] {
-                if (self)
-                    self->apply(event);
-            },
-            Qt::QueuedConnection);
-    });
+    emit liveEventsSubscribed();
+}
+
+void OnboardingViewState::receive(const OnboardingLiveEvent& event)
+{
+    QMetaObject::invokeMethod(
+        this, [this, event] { apply(event); }, Qt::QueuedConnection);
 }
 
 void OnboardingViewState::apply(const OnboardingLiveEvent& event)
@@ -148,8 +137,7 @@ void OnboardingViewState::beginFirstScreenshotListeningIfNeeded()
     if (m_step != OrriloOnboardingStep::firstScreenshot || m_firstScreenshotState == FirstScreenshotState::success)
         return;
     setFirstScreenshotState(FirstScreenshotState::waiting);
-    if (m_callbacks.onBeginScreenshotCapture)
-        m_callbacks.onBeginScreenshotCapture();
+    emit captureListeningBegan();
 }
 
 void OnboardingViewState::toggle(std::optional<bool>& override, bool current, const std::function<bool()>& request)
@@ -162,13 +150,13 @@ void OnboardingViewState::toggle(std::optional<bool>& override, bool current, co
 
 void OnboardingViewState::toggleScreenRecordingPreview()
 {
-    toggle(m_screenRecordingPreviewOverride, effectiveScreenRecording(), m_callbacks.onRequestScreenRecordingAccess);
+    toggle(m_screenRecordingPreviewOverride, effectiveScreenRecording(), m_requests.onRequestScreenRecordingAccess);
     emit changed();
 }
 
 void OnboardingViewState::toggleDesktopFolderPreview()
 {
-    toggle(m_desktopFolderPreviewOverride, effectiveDesktopFolder(), m_callbacks.onRequestDesktopFolderAccess);
+    toggle(m_desktopFolderPreviewOverride, effectiveDesktopFolder(), m_requests.onRequestDesktopFolderAccess);
     emit changed();
 }
 

@@ -16,25 +16,20 @@
 // The onboarding window's presentation state and what the user and the application do to it: the
 // current step (forward only), the permission values the application reported and the user's own
 // choices on the permission rows, the first-screenshot progress and the capture keys held down.
-// It answers through the callbacks it is given; the window draws it. GUI thread only.
+// It asks the application through the requests it is given and reports through its signals; the
+// window draws it. GUI thread only, except `receive`.
 class OnboardingViewState : public QObject
 {
     Q_OBJECT
 
 public:
-    using LiveEventHandler = std::function<void(const OnboardingLiveEvent&)>;
-
-    struct Callbacks
+    // What the state asks of the application and waits for the answer to.
+    struct Requests
     {
         // Each answers whether the request was taken up: access is in effect, or a settings program
         // opened where the user can grant it.
         std::function<bool()> onRequestScreenRecordingAccess;
         std::function<bool()> onRequestDesktopFolderAccess;
-        std::function<void()> onBeginScreenshotCapture;
-        // Receives the handler through which the application reports live events.
-        std::function<void(LiveEventHandler)> onSubscribeLiveEvents;
-        std::function<void(OrriloOnboardingStep)> onStepChanged;
-        std::function<void(OnboardingCompletionAction)> onComplete;
         // What the view asks of the desktop: the folder Orrilo watches (the folder-access row names
         // it) and the keys that take screenshots here (read once, when the state is made).
         std::function<QString()> screenshotFolder = {};
@@ -43,7 +38,7 @@ public:
 
     static constexpr int digitFlashMilliseconds = 100;
 
-    OnboardingViewState(OrriloOnboardingStep initialStep, Callbacks callbacks, QObject* parent = nullptr);
+    OnboardingViewState(OrriloOnboardingStep initialStep, Requests requests, QObject* parent = nullptr);
 
     OrriloOnboardingStep step() const { return m_step; }
     bool screenRecordingGranted() const { return m_screenRecordingGranted; }
@@ -80,14 +75,24 @@ public:
     void handleFlagsChanged(Qt::KeyboardModifiers modifiers);
     void updatePressedModifierKeys(Qt::KeyboardModifiers modifiers);
     void flashPressedDigit(OnboardingShortcutKey key);
-    // Applies a live event at once (the handler given to the application defers to this).
+    // Applies a live event at once.
     void apply(const OnboardingLiveEvent& event);
+    // Applies a live event reported from any thread on this object's thread, in the order the
+    // events came.
+    void receive(const OnboardingLiveEvent& event);
 
 signals:
     // Any value above changed.
     void changed();
     void stepChanged(OrriloOnboardingStep step);
     void firstScreenshotStateChanged(FirstScreenshotState state);
+    // The window shows this step: once it appeared, and after every change.
+    void stepShown(OrriloOnboardingStep step);
+    // The last step waits for a screenshot.
+    void captureListeningBegan();
+    // The window appeared for the first time: live events are welcome through `receive` now.
+    void liveEventsSubscribed();
+    void completed(OnboardingCompletionAction action);
 
 private:
     void setStep(OrriloOnboardingStep step);
@@ -96,7 +101,7 @@ private:
     void performPrimaryAction();
     static void toggle(std::optional<bool>& override, bool current, const std::function<bool()>& request);
 
-    Callbacks m_callbacks;
+    Requests m_requests;
     OrriloOnboardingStep m_step;
     bool m_screenRecordingGranted = false;
     bool m_desktopFolderGranted = false;

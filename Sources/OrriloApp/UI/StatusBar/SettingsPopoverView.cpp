@@ -53,12 +53,11 @@ void setChecked(QCheckBox* box, bool checked)
 
 } // namespace
 
-SettingsPopoverView::SettingsPopoverView(QString appName, AppSettings& settings, Callbacks callbacks,
-                                         FolderResolver resolveFolder, UserDefaults appDefaults,
-                                         bool disableFloatingThumbnailRequested, QWidget* parent)
-    : QWidget(parent), m_appName(std::move(appName)), m_settings(settings), m_callbacks(std::move(callbacks)),
-      m_resolveFolder(std::move(resolveFolder)), m_appDefaults(std::move(appDefaults)),
-      m_disableFloatingThumbnailRequested(disableFloatingThumbnailRequested)
+SettingsPopoverView::SettingsPopoverView(QString appName, AppSettings& settings, FolderResolver resolveFolder,
+                                         UserDefaults appDefaults, bool disableFloatingThumbnailRequested,
+                                         QWidget* parent)
+    : QWidget(parent), m_appName(std::move(appName)), m_settings(settings), m_resolveFolder(std::move(resolveFolder)),
+      m_appDefaults(std::move(appDefaults)), m_disableFloatingThumbnailRequested(disableFloatingThumbnailRequested)
 {
     setObjectName(QStringLiteral("SettingsPopoverView"));
     setFixedSize(width, height);
@@ -176,22 +175,10 @@ SettingsPopoverView::SettingsPopoverView(QString appName, AppSettings& settings,
         button->setAutoDefault(false);
         button->setCursor(Qt::PointingHandCursor);
     }
-    connect(refreshLocation, &QPushButton::clicked, this, [this] {
-        if (m_callbacks.onRefreshLocation)
-            m_callbacks.onRefreshLocation();
-    });
-    connect(checkForUpdates, &QPushButton::clicked, this, [this] {
-        if (m_callbacks.onCheckUpdates)
-            m_callbacks.onCheckUpdates();
-    });
-    connect(restartOnboarding, &QPushButton::clicked, this, [this] {
-        if (m_callbacks.onShowOnboarding)
-            m_callbacks.onShowOnboarding();
-    });
-    connect(quit, &QPushButton::clicked, this, [this] {
-        if (m_callbacks.onQuit)
-            m_callbacks.onQuit();
-    });
+    connect(refreshLocation, &QPushButton::clicked, this, &SettingsPopoverView::refreshLocationRequested);
+    connect(checkForUpdates, &QPushButton::clicked, this, &SettingsPopoverView::updateCheckRequested);
+    connect(restartOnboarding, &QPushButton::clicked, this, &SettingsPopoverView::onboardingRequested);
+    connect(quit, &QPushButton::clicked, this, &SettingsPopoverView::quitRequested);
     connect(m_chooseManualFolder, &QPushButton::clicked, this, [this] { m_settings.chooseManualFolder(); });
     connect(&m_floatingThumbnailChange, &QFutureWatcher<bool>::finished, this, [this] {
         m_applyingFloatingThumbnailChange = false;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "OrriloPlatform/Storage/UserDefaults.h"
 #include "UI/StatusBar/StatusBarPalette.h"
-#include "UserDefaults.h"
 
 #include <QFutureWatcher>
 #include <QList>
@@ -21,20 +21,13 @@ class StepperControl;
 class TwoLineLabel;
 
 // The settings popover: every setting as a control bound to the settings object, the switch for
-// the desktop's floating screenshot thumbnail, the folder being watched, and buttons that hand
-// requests (refresh the location, check for updates, restart the onboarding, quit) to callbacks.
+// the desktop's floating screenshot thumbnail, the folder being watched, and buttons whose
+// requests (refresh the location, check for updates, restart the onboarding, quit) leave as signals.
 class SettingsPopoverView : public QWidget
 {
     Q_OBJECT
 
 public:
-    struct Callbacks
-    {
-        std::function<void()> onRefreshLocation;
-        std::function<void()> onCheckUpdates;
-        std::function<void()> onShowOnboarding;
-        std::function<void()> onQuit;
-    };
     // The folder shown after "Current: " for the settings as they are now.
     using FolderResolver = std::function<QString()>;
 
@@ -43,8 +36,8 @@ public:
 
     // `appDefaults` holds the floating-thumbnail wish; the switch starts at
     // `disableFloatingThumbnailRequested`.
-    SettingsPopoverView(QString appName, AppSettings& settings, Callbacks callbacks, FolderResolver resolveFolder,
-                        UserDefaults appDefaults, bool disableFloatingThumbnailRequested, QWidget* parent = nullptr);
+    SettingsPopoverView(QString appName, AppSettings& settings, FolderResolver resolveFolder, UserDefaults appDefaults,
+                        bool disableFloatingThumbnailRequested, QWidget* parent = nullptr);
 
     void setDarkAppearance(bool dark, bool increaseContrast = false);
     // The floating-thumbnail switch's action.
@@ -57,6 +50,12 @@ public:
     QList<SettingsSection*> sections() const { return m_sections; }
     QString currentFolderText() const;
     QScrollArea* scrollArea() const { return m_scroll; }
+
+signals:
+    void refreshLocationRequested();
+    void updateCheckRequested();
+    void onboardingRequested();
+    void quitRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -72,7 +71,6 @@ private:
 
     QString m_appName;
     AppSettings& m_settings;
-    Callbacks m_callbacks;
     FolderResolver m_resolveFolder;
     UserDefaults m_appDefaults;
     bool m_disableFloatingThumbnailRequested;

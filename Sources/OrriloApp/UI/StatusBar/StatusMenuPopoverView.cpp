@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
-#include <QPointer>
 #include <QStringDecoder>
 #include <QVBoxLayout>
 
@@ -51,8 +50,8 @@ QFont pixelFont(int size, QFont::Weight weight = QFont::Normal)
 
 } // namespace
 
-StatusMenuPopoverView::StatusMenuPopoverView(QString appName, Actions actions, QWidget* parent)
-    : QWidget(parent), m_appName(std::move(appName)), m_actions(std::move(actions))
+StatusMenuPopoverView::StatusMenuPopoverView(QString appName, QWidget* parent)
+    : QWidget(parent), m_appName(std::move(appName))
 {
     setObjectName(QStringLiteral("StatusMenuPopoverView"));
     setFixedWidth(width);
@@ -109,22 +108,10 @@ StatusMenuPopoverView::StatusMenuPopoverView(QString appName, Actions actions, Q
     stack->addWidget(m_tip);
     stack->addStretch(1);
 
-    connect(m_settingsButton, &QAbstractButton::clicked, this, [this] {
-        if (m_actions.onOpenSettings)
-            m_actions.onOpenSettings();
-    });
-    connect(m_captureCard, &ActionCard::clicked, this, [this] {
-        if (m_actions.onScreenshot)
-            m_actions.onScreenshot();
-    });
-    connect(m_editorCard, &ActionCard::clicked, this, [this] {
-        if (m_actions.onOpenEditor)
-            m_actions.onOpenEditor();
-    });
-    connect(m_islandButton, &QAbstractButton::clicked, this, [this] {
-        if (m_actions.onOpenIslandTool)
-            m_actions.onOpenIslandTool();
-    });
+    connect(m_settingsButton, &QAbstractButton::clicked, this, &StatusMenuPopoverView::settingsRequested);
+    connect(m_captureCard, &ActionCard::clicked, this, &StatusMenuPopoverView::screenshotRequested);
+    connect(m_editorCard, &ActionCard::clicked, this, &StatusMenuPopoverView::editorRequested);
+    connect(m_islandButton, &QAbstractButton::clicked, this, &StatusMenuPopoverView::islandToolRequested);
 
     AppTooltipHost::install(this);
     applyPalette();
@@ -225,14 +212,8 @@ bool StatusMenuPopoverView::handleEditorDrop(const QList<DropItemProvider>& prov
         const QString path = url->toLocalFile();
         if (!acceptedExtensions().contains(QFileInfo(path).suffix().toLower()))
             return true;
-        QPointer<StatusMenuPopoverView> self(this);
         QMetaObject::invokeMethod(
-            this,
-            [self, path] {
-                if (self && self->m_actions.onOpenEditorWithDrop)
-                    self->m_actions.onOpenEditorWithDrop(path);
-            },
-            Qt::QueuedConnection);
+            this, [this, path] { emit editorWithDropRequested(path); }, Qt::QueuedConnection);
         return true;
     }
     return false;

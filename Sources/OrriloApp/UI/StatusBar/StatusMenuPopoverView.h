@@ -8,7 +8,6 @@
 #include <QUrl>
 #include <QVariant>
 #include <QWidget>
-#include <functional>
 #include <optional>
 
 class ActionCard;
@@ -19,22 +18,12 @@ class SymbolCircleButton;
 
 // The action popover: the application's name with a settings button, the capture and editor
 // cards, the button that shows the island and a tip. It does nothing by itself: each action
-// calls the closure it was built with. The editor card also takes image files dropped on it.
+// leaves as a signal. The editor card also takes image files dropped on it.
 class StatusMenuPopoverView : public QWidget
 {
     Q_OBJECT
 
 public:
-    struct Actions
-    {
-        std::function<void()> onScreenshot;
-        std::function<void()> onOpenIslandTool;
-        std::function<void()> onOpenEditor;
-        // The dropped image's path.
-        std::function<void(const QString& fileURL)> onOpenEditorWithDrop;
-        std::function<void()> onOpenSettings;
-    };
-
     // One dragged item: whether it carries a file URL, and its content as loaded.
     struct DropItemProvider
     {
@@ -44,7 +33,7 @@ public:
 
     static constexpr int width = 310;
 
-    StatusMenuPopoverView(QString appName, Actions actions, QWidget* parent = nullptr);
+    explicit StatusMenuPopoverView(QString appName, QWidget* parent = nullptr);
 
     void setDarkAppearance(bool dark, bool increaseContrast = false);
     bool isEditorDropTargeted() const { return m_isEditorDropTargeted; }
@@ -62,6 +51,14 @@ public:
     static std::optional<QUrl> parseFileURLString(const QString& text);
     static const QStringList& acceptedExtensions();
 
+signals:
+    void screenshotRequested();
+    void islandToolRequested();
+    void editorRequested();
+    // An image was dropped on the editor card: its path.
+    void editorWithDropRequested(const QString& fileURL);
+    void settingsRequested();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -70,7 +67,6 @@ private:
     void applyPalette();
 
     QString m_appName;
-    Actions m_actions;
     StatusBarPalette m_palette = StatusBarPalette::forAppearance(false);
     bool m_isEditorDropTargeted = false;
     QLabel* m_header = nullptr;

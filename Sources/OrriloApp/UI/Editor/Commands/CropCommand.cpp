@@ -4,7 +4,7 @@
 #include "UI/Editor/Geometry/RectGeometry.h"
 #include "UI/Editor/State/EditorState.h"
 
-#include "SystemLog.h"
+#include "OrriloPlatform/Runtime/SystemLog.h"
 
 #include <QFileInfo>
 #include <QImage>

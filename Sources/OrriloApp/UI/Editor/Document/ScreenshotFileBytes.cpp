@@ -1,6 +1,6 @@
 #include "UI/Editor/Document/ScreenshotFileBytes.h"
 
-#include "RegularFile.h"
+#include "OrriloPlatform/Files/RegularFile.h"
 
 std::optional<QByteArray> ScreenshotFileBytes::read(const QString& path, QString* errorDescription)
 {

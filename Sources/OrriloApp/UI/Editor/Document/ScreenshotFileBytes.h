@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ImageLoader.h"
+#include "OrriloPlatform/Imaging/ImageLoader.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "UI/Editor/Export/ExportNaming.h"
 
-#include "Utilities/TypedFileName.h"
+#include "OrriloPlatform/Files/TypedFileName.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "UI/Editor/State/EditorState.h"
 
-#include "UserDefaults.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
 
 #include <algorithm>
 #include <cmath>

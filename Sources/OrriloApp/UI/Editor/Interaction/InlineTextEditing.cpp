@@ -216,7 +216,12 @@ double InlineTextEditing::inlineTextEditorHeight(double width, const QRectF& ima
     if (m_lastMeasurement && m_lastMeasurement->width == width && m_lastMeasurement->style == style
         && m_lastMeasurement->text == text)
         return m_lastMeasurement->height;
-    const EditorTextLayout layout(text, EditorState::font(style), style.alignment, width);
+    // Typed text is laid out in image points and shown at the display scale, as committed text is;
+    // the placeholder is shown in the scaled font itself.
+    const EditorTextStyle own = m_state.inlineTextDraftStyle();
+    const bool typed = !value.isEmpty();
+    const EditorTextLayout layout(text, EditorState::font(typed ? own : style), style.alignment, width,
+                                  typed ? TextBoxMetrics::layoutScale(own, style) : 1);
     const double height = std::max(layout.height(), minimumEditorHeight);
     m_lastMeasurement = Measurement{text, style, width, height};
     return height;

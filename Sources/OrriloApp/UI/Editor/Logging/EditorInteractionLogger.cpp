@@ -2,7 +2,7 @@
 
 #include "Utilities/ProductIdentifiers.h"
 
-#include "DispatchQueue.h"
+#include "OrriloPlatform/Runtime/DispatchQueue.h"
 
 #include <QDateTime>
 #include <QDir>

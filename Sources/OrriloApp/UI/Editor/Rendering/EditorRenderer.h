@@ -4,7 +4,7 @@
 #include "UI/Editor/Model/EditorBackgroundPreset.h"
 #include "UI/Editor/Rendering/EditorBackgroundStyle.h"
 
-#include "ImageLoader.h"
+#include "OrriloPlatform/Imaging/ImageLoader.h"
 
 #include <QImage>
 #include <QList>

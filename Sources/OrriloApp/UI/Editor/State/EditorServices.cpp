@@ -1,7 +1,7 @@
 #include "UI/Editor/State/EditorServices.h"
 
-#include "SharePicker.h"
-#include "Workspace.h"
+#include "OrriloPlatform/Desktop/Workspace.h"
+#include "OrriloPlatform/Windows/SharePicker.h"
 
 void EditorServices::defaultSharePicker(const QStringList& filePaths, QWidget* view, const QRect& anchor,
                                         Qt::Edge preferredEdge)

@@ -24,8 +24,6 @@ struct EditorServices
     // Shows the file selected in the file manager.
     std::function<void(const QString& filePath)> revealInFileManager = defaultReveal;
     EditorSystemInput systemInput{};
-    // Hears the new path just before the editor moves the screenshot there (a rename).
-    std::function<void(const QString& target)> willMoveFile = nullptr;
 
     static void defaultSharePicker(const QStringList& filePaths, QWidget* view, const QRect& anchor,
                                    Qt::Edge preferredEdge);

@@ -17,10 +17,8 @@
 
 #include <cmath>
 
-EditorState::EditorState(const QString& fileURL, SaveHandler onSave, RenameHandler onFileRenamed,
-                         EditorServices services, QObject* parent)
-    : QObject(parent), m_services(std::move(services)), m_onSave(std::move(onSave)),
-      m_onFileRenamed(std::move(onFileRenamed)), m_writeCheck(ScreenshotWriteCheck::recordedAt(fileURL)),
+EditorState::EditorState(const QString& fileURL, EditorServices services, QObject* parent)
+    : QObject(parent), m_services(std::move(services)), m_writeCheck(ScreenshotWriteCheck::recordedAt(fileURL)),
       m_drawingGesture(std::make_unique<DrawingGesture>(*this)),
       m_moveResize(std::make_unique<AnnotationMoveResize>(*this)),
       m_textMove(std::make_unique<TextMoveSessionHandler>(*this)),

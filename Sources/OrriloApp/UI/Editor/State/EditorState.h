@@ -63,8 +63,6 @@ class EditorState : public QObject
     Q_OBJECT
 
 public:
-    using SaveHandler = std::function<void(const QString& fileURL)>;
-    using RenameHandler = std::function<void(const QString& oldFileURL, const QString& newFileURL)>;
     // A monitor's token is the object that watches the events; removing the monitor deletes it.
     using MonitorToken = QPointer<QObject>;
 
@@ -73,10 +71,8 @@ public:
     static constexpr double maxCanvasZoom = 4.0;
     static constexpr int saveMessageMilliseconds = 1300;
 
-    // Reads no file. `onSave` hears the file's location after the editor rewrote or renamed it,
-    // `onFileRenamed` the old and the new location after a rename.
-    EditorState(const QString& fileURL, SaveHandler onSave, RenameHandler onFileRenamed, EditorServices services,
-                QObject* parent = nullptr);
+    // Reads no file.
+    EditorState(const QString& fileURL, EditorServices services, QObject* parent = nullptr);
     ~EditorState() override;
 
     // Operation families.
@@ -388,6 +384,12 @@ signals:
     void cursorRequested(Qt::CursorShape shape);
     // The window showing this editor should carry this title.
     void windowTitleRequested(const QString& title);
+    // The editor rewrote or renamed the file; its location now.
+    void fileSaved(const QString& fileURL);
+    // Just before the editor moves the file to `target` (a rename).
+    void fileWillMove(const QString& target);
+    // After a rename: the old and the new location.
+    void fileRenamed(const QString& oldFileURL, const QString& newFileURL);
 
 private:
     template <typename T>
@@ -423,8 +425,6 @@ private:
     void backgroundAutoStyleEnabledDidChange();
 
     EditorServices m_services;
-    SaveHandler m_onSave;
-    RenameHandler m_onFileRenamed;
     ScreenshotImageCache m_imageCache;
     ScreenshotFileBytes m_fileBytes;
     ScreenshotWriteCheck m_writeCheck;

@@ -6,7 +6,7 @@
 #include "UI/Editor/Export/ExportNaming.h"
 #include "UI/Editor/Export/ImageEncoding.h"
 
-#include "SystemLog.h"
+#include "OrriloPlatform/Runtime/SystemLog.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -141,8 +141,7 @@ void EditorState::commitFileRename()
         cancelFileRename();
         return;
     }
-    if (m_services.willMoveFile)
-        m_services.willMoveFile(target);
+    emit fileWillMove(target);
     // Never over another file, even one that appeared a moment ago.
     QString error;
     if (!EditorFileWriter::moveWithoutReplacing(m_fileURL, target, &error)) {
@@ -153,10 +152,8 @@ void EditorState::commitFileRename()
     }
     const QString old = m_fileURL;
     setFileURL(target);
-    if (m_onFileRenamed)
-        m_onFileRenamed(old, target);
-    if (m_onSave)
-        m_onSave(target);
+    emit fileRenamed(old, target);
+    emit fileSaved(target);
     emit windowTitleRequested(QStringLiteral("Edit ") + QFileInfo(target).fileName());
     flashSaveMessage(QStringLiteral("Renamed"));
     cancelFileRename();

@@ -3,7 +3,7 @@
 
 #include "UI/Editor/Export/EditorFileWriter.h"
 
-#include "SystemLog.h"
+#include "OrriloPlatform/Runtime/SystemLog.h"
 
 std::optional<EditorSnapshot> EditorState::captureSnapshot()
 {
@@ -56,11 +56,7 @@ bool EditorState::rewriteScreenshot(const QByteArray& data, QString* errorDescri
     return true;
 }
 
-void EditorState::notifySaved()
-{
-    if (m_onSave)
-        m_onSave(m_fileURL);
-}
+void EditorState::notifySaved() { emit fileSaved(m_fileURL); }
 
 void EditorState::performUndo() { stepThroughHistory(m_undoStack, m_redoStack); }
 

@@ -68,6 +68,14 @@ EditorTextLayout::EditorTextLayout(const QString& text, const QFont& font, Edito
 
 QSizeF EditorTextLayout::boxSize() const { return QSizeF(m_width, std::max(m_height, TextBoxMetrics::minimumHeight)); }
 
+QList<int> EditorTextLayout::lineStarts() const
+{
+    QList<int> starts;
+    for (int line = 0; line < m_layout.lineCount(); ++line)
+        starts.append(m_layout.lineAt(line).textStart());
+    return starts;
+}
+
 void EditorTextLayout::draw(QPainter& painter, const QPointF& topLeft, const QColor& color) const
 {
     painter.save();

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
@@ -34,6 +35,8 @@ public:
     // (width, height held to at least 18).
     QSizeF boxSize() const;
     int lineCount() const { return m_layout.lineCount(); }
+    // Where each line starts in the text.
+    QList<int> lineStarts() const;
     // Draws the text with its top-left corner at `topLeft`, in `color`.
     void draw(QPainter& painter, const QPointF& topLeft, const QColor& color) const;
 

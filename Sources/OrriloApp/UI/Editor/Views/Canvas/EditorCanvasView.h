@@ -6,7 +6,7 @@
 #include "UI/Editor/Views/Canvas/CanvasStage.h"
 #include "UI/Editor/Views/Canvas/CanvasStageRenderer.h"
 
-#include "LoadedImage.h"
+#include "OrriloPlatform/Imaging/LoadedImage.h"
 
 #include <QRectF>
 #include <QWidget>

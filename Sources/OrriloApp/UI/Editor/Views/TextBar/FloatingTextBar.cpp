@@ -1,6 +1,6 @@
 #include "UI/Editor/Views/TextBar/FloatingTextBar.h"
 
-#include "Popover.h"
+#include "OrriloPlatform/Windows/Popover.h"
 #include "UI/Common/AppTooltip.h"
 #include "UI/Common/ContinuousRoundedRect.h"
 #include "UI/Common/SymbolImage.h"

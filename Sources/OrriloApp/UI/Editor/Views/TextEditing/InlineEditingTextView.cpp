@@ -12,8 +12,10 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -60,10 +62,177 @@ InlineEditingTextView::InlineEditingTextView(QWidget* parent) : QPlainTextEdit(p
         m_caretOn = true;
         if (m_caretBlink.isActive())
             m_caretBlink.start();
-        viewport()->update();
+        const QRectF caret = shownCursorRect();
+        viewport()->update(m_shownCaret.united(caret).toAlignedRect().adjusted(-caretWidth, 0, caretWidth, 0));
+        m_shownCaret = caret;
     });
+    connect(this, &QPlainTextEdit::selectionChanged, viewport(), qOverload<>(&QWidget::update));
     connect(this, &QPlainTextEdit::textChanged, this, &InlineEditingTextView::keepTopLineInView);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &InlineEditingTextView::keepTopLineInView);
+    // The box is sized to the text: nothing scrolls, even where lines laid out in image points reach
+    // past the view's own measure.
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
+        connect(bar, &QScrollBar::rangeChanged, bar, [bar](int, int maximum) {
+            if (maximum != 0)
+                bar->setRange(0, 0);
+        });
+    }
+    // Each paragraph keeps its shaped glyphs between layout, drawing and caret placement.
+    connect(document(), &QTextDocument::blockCountChanged, this, &InlineEditingTextView::enableGlyphCaches);
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int position, int, int) { document()->findBlock(position).layout()->setCacheEnabled(true); });
+    enableGlyphCaches();
+    takeOverRepaints();
+}
+
+void InlineEditingTextView::enableGlyphCaches()
+{
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        block.layout()->setCacheEnabled(true);
+}
+
+void InlineEditingTextView::takeOverRepaints()
+{
+    // The base class repaints a whole paragraph for every key, and in layout units; here only the
+    // lines a change can move are repainted, where they are shown. Where the text control cannot be
+    // found, the base class's repaints stay (slower, still correct).
+    QObject* control = nullptr;
+    for (QObject* child : children()) {
+        if (child->inherits("QWidgetTextControl")) {
+            control = child;
+            break;
+        }
+    }
+    if (!control
+        || !QObject::disconnect(control, SIGNAL(updateRequest(QRectF)), this, SLOT(_q_repaintContents(QRectF))))
+        return;
+    m_ownsRepaints = true;
+    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int) { noteChange(position); });
+    connect(this, &QPlainTextEdit::textChanged, this, &InlineEditingTextView::repaintChangedLines);
+    // A new line count or a new width moves everything below.
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::update, viewport(),
+            qOverload<>(&QWidget::update));
+}
+
+void InlineEditingTextView::noteChange(int position)
+{
+    m_changeFrom = m_changeFrom < 0 ? position : std::min(m_changeFrom, position);
+}
+
+void InlineEditingTextView::repaintChangedLines()
+{
+    const int from = m_changeFrom;
+    m_changeFrom = -1;
+    if (from < 0)
+        return;
+    const QTextBlock block = document()->findBlock(from);
+    QTextLayout* layout = block.isValid() ? block.layout() : nullptr;
+    if (!layout || layout->lineCount() == 0) {
+        viewport()->update();
+        return;
+    }
+    QTextLine line = layout->lineForTextPosition(from - block.position());
+    int first = line.isValid() ? line.lineNumber() : layout->lineCount() - 1;
+    // A shorter word may move up to the line before.
+    first = std::max(0, first - 1);
+    const double top = blockBoundingGeometry(block).translated(contentOffset()).top();
+    const double lineTop = layout->lineAt(first).y();
+    const QRectF changed(0, top + lineTop, viewport()->width() / m_scale, layout->boundingRect().bottom() - lineTop);
+    const QRectF shown = shownRect(changed);
+    viewport()->update(QRect(0, int(std::floor(shown.top())), viewport()->width(),
+                             int(std::ceil(shown.bottom())) - int(std::floor(shown.top())) + 1));
+}
+
+QPointF InlineEditingTextView::layoutOrigin() const
+{
+    // Where the first line starts, in layout units.
+    return blockBoundingGeometry(document()->firstBlock()).topLeft() + contentOffset()
+           + QPointF(document()->documentMargin(), 0);
+}
+
+QPointF InlineEditingTextView::shownOrigin() const
+{
+    // The fraction of a point by which the whole-pixel view is wider than the box, split on both
+    // sides as the committed text box is placed.
+    const double width = m_layoutWidth > 0 ? m_layoutWidth : viewport()->width();
+    const double inset = std::clamp((viewport()->width() - width) / 2, 0.0, 1.0);
+    return QPointF(inset, inset);
+}
+
+QPointF InlineEditingTextView::layoutPosition(const QPointF& shown) const
+{
+    return layoutOrigin() + (shown - shownOrigin()) / m_scale;
+}
+
+QRectF InlineEditingTextView::shownRect(const QRectF& layoutRect) const
+{
+    const QPointF topLeft = shownOrigin() + (layoutRect.topLeft() - layoutOrigin()) * m_scale;
+    return QRectF(topLeft, layoutRect.size() * m_scale);
+}
+
+QRectF InlineEditingTextView::shownCursorRect() const { return shownRect(QRectF(cursorRect())); }
+
+std::unique_ptr<QMouseEvent> InlineEditingTextView::inLayoutUnits(const QMouseEvent& event) const
+{
+    auto mapped = std::make_unique<QMouseEvent>(event.type(), layoutPosition(event.position()), event.scenePosition(),
+                                                event.globalPosition(), event.button(), event.buttons(),
+                                                event.modifiers(), event.pointingDevice());
+    mapped->setTimestamp(event.timestamp());
+    return mapped;
+}
+
+void InlineEditingTextView::mousePressEvent(QMouseEvent* event)
+{
+    const std::unique_ptr<QMouseEvent> mapped = inLayoutUnits(*event);
+    QPlainTextEdit::mousePressEvent(mapped.get());
+    event->setAccepted(mapped->isAccepted());
+}
+
+void InlineEditingTextView::mouseMoveEvent(QMouseEvent* event)
+{
+    const std::unique_ptr<QMouseEvent> mapped = inLayoutUnits(*event);
+    QPlainTextEdit::mouseMoveEvent(mapped.get());
+    event->setAccepted(mapped->isAccepted());
+}
+
+void InlineEditingTextView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const std::unique_ptr<QMouseEvent> mapped = inLayoutUnits(*event);
+    QPlainTextEdit::mouseReleaseEvent(mapped.get());
+    event->setAccepted(mapped->isAccepted());
+}
+
+void InlineEditingTextView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const std::unique_ptr<QMouseEvent> mapped = inLayoutUnits(*event);
+    QPlainTextEdit::mouseDoubleClickEvent(mapped.get());
+    event->setAccepted(mapped->isAccepted());
+}
+
+void InlineEditingTextView::inputMethodEvent(QInputMethodEvent* event)
+{
+    QPlainTextEdit::inputMethodEvent(event);
+    // Composed text changes no document text, so no change repaints it.
+    viewport()->update();
+}
+
+QVariant InlineEditingTextView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    QVariant value = QPlainTextEdit::inputMethodQuery(query);
+    if (query != Qt::ImCursorRectangle && query != Qt::ImAnchorRectangle)
+        return value;
+    // Input method windows open beside the caret as shown.
+    const QPointF viewportOffset = viewport()->pos();
+    const QRectF shown = shownRect(value.toRectF().translated(-viewportOffset)).translated(viewportOffset);
+    if (value.userType() == QMetaType::QRect)
+        return shown.toAlignedRect();
+    return shown;
+}
+
+void InlineEditingTextView::scrollContentsBy(int, int)
+{
+    // Shown positions never depend on the scroll offset: draw again rather than move pixels.
+    viewport()->update();
 }
 
 void InlineEditingTextView::applyActiveEditorStyle(const QFont& font, const QColor& textColor,
@@ -120,21 +289,55 @@ void InlineEditingTextView::keyPressEvent(QKeyEvent* event)
 void InlineEditingTextView::blinkCaret()
 {
     m_caretOn = !m_caretOn;
-    viewport()->update(cursorRect().adjusted(-caretWidth, 0, caretWidth, 0));
+    viewport()->update(shownCursorRect().toAlignedRect().adjusted(-caretWidth, 0, caretWidth, 0));
 }
 
 void InlineEditingTextView::paintEvent(QPaintEvent* event)
 {
-    QPlainTextEdit::paintEvent(event);
-    if (!hasFocus() || !m_caretOn || textCursor().hasSelection())
-        return;
     QPainter painter(viewport());
-    const QRect caret = cursorRect();
-    painter.fillRect(QRectF(caret.left(), caret.top(), caretWidth, caret.height()), m_textColor);
+    const QRectF clip = QRectF(layoutPosition(event->rect().topLeft()), layoutPosition(event->rect().bottomRight()))
+                            .adjusted(-1, -1, 1, 1);
+    painter.translate(shownOrigin());
+    painter.scale(m_scale, m_scale);
+    painter.translate(-layoutOrigin());
+    painter.setPen(m_textColor);
+
+    const QTextCursor cursor = textCursor();
+    QTextCharFormat selected;
+    selected.setBackground(palette().brush(hasFocus() ? QPalette::Active : QPalette::Inactive, QPalette::Highlight));
+    selected.setForeground(
+        palette().brush(hasFocus() ? QPalette::Active : QPalette::Inactive, QPalette::HighlightedText));
+    QPointF offset = contentOffset();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        // The last paragraph's bounds lose the bottom margin, which is below zero where the text is
+        // shown smaller than laid out: the lines themselves say how far it reaches.
+        const double advance = blockBoundingRect(block).height();
+        const QRectF bounds(offset, QSizeF(1, block.layout()->boundingRect().bottom()));
+        if (bounds.top() > clip.bottom())
+            break;
+        offset.ry() += advance;
+        if (!block.isVisible() || bounds.bottom() < clip.top())
+            continue;
+        QList<QTextLayout::FormatRange> selections;
+        if (cursor.hasSelection()) {
+            const int start = std::max(cursor.selectionStart() - block.position(), 0);
+            const int end = std::min(cursor.selectionEnd() - block.position(), block.length());
+            if (start < end)
+                selections.append(QTextLayout::FormatRange{start, end - start, selected});
+        }
+        block.layout()->draw(&painter, bounds.topLeft(), selections, clip);
+    }
+    painter.resetTransform();
+
+    if (!hasFocus() || !m_caretOn || cursor.hasSelection())
+        return;
+    const QRectF caret = shownCursorRect();
+    painter.fillRect(QRectF(std::round(caret.left()), caret.top(), caretWidth, caret.height()), m_textColor);
 }
 
 void InlineEditingTextView::focusInEvent(QFocusEvent* event)
 {
+    viewport()->update();
     m_caretOn = true;
     m_caretBlink.start();
     QPlainTextEdit::focusInEvent(event);
@@ -143,6 +346,7 @@ void InlineEditingTextView::focusInEvent(QFocusEvent* event)
 
 void InlineEditingTextView::focusOutEvent(QFocusEvent* event)
 {
+    viewport()->update();
     m_caretBlink.stop();
     QPlainTextEdit::focusOutEvent(event);
     // A menu opened over the view, or another window in front: typing resumes here afterwards.
@@ -199,13 +403,23 @@ void InlineEditingTextView::setLayoutWidth(double width)
     applyLayoutWidth();
 }
 
+void InlineEditingTextView::setLayoutScale(double scale)
+{
+    scale = scale > 0 ? scale : 1;
+    if (m_scale == scale)
+        return;
+    m_scale = scale;
+    applyLayoutWidth();
+    viewport()->update();
+}
+
 void InlineEditingTextView::applyLayoutWidth()
 {
-    // The view wraps at its whole-pixel width less twice the document margin: a margin of the
-    // fraction left over makes the wrapping width exactly the box's.
-    double margin = 0;
-    if (m_layoutWidth > 0)
-        margin = std::clamp((viewport()->width() - m_layoutWidth) / 2, 0.0, 1.0);
+    // The view wraps at its whole-pixel width less twice the document margin: a margin of half the
+    // difference (below zero where the box in layout units is wider than the view) makes the
+    // wrapping width exactly the box's in layout units.
+    const double width = m_layoutWidth > 0 ? m_layoutWidth : viewport()->width();
+    const double margin = (viewport()->width() - width / m_scale) / 2;
     if (document()->documentMargin() != margin)
         document()->setDocumentMargin(margin);
 }

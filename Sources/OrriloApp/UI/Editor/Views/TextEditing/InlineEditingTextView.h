@@ -4,13 +4,19 @@
 
 #include <QColor>
 #include <QFont>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QRectF>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 // The multi-line text view of the inline text editor: plain text only, no frame, no insets and no
 // scrolling (its box is sized to fit the text), laid out for the same 72-dpi device as the text
 // boxes drawn on the canvas, so a font and a width wrap and measure here exactly as they do there.
+// With a layout scale the text is laid out in the font's own points (image points) in a width
+// `layoutWidth / scale` and shown `scale` times as large, as the canvas shows committed text: lines
+// break while typing where they break once the text is committed.
 // Return and keypad Enter commit, Escape cancels, whatever modifiers are held.
 class InlineEditingTextView : public QPlainTextEdit
 {
@@ -29,11 +35,21 @@ public:
     // of the view's whole-pixel width; 0 wraps at the view's width.
     void setLayoutWidth(double width);
     double layoutWidth() const { return m_layoutWidth; }
+    // How many times larger than its font's points the text is shown (1 by default).
+    void setLayoutScale(double scale);
+    double layoutScale() const { return m_scale; }
+    // The caret's rectangle in the viewport, as shown (cursorRect() is in layout units).
+    QRectF shownCursorRect() const;
+    // Viewport positions as shown to layout units and back.
+    QPointF layoutPosition(const QPointF& shown) const;
+    QRectF shownRect(const QRectF& layoutRect) const;
     QColor textColor() const { return m_textColor; }
 
     // Text as pasted: line breaks kept (any convention becomes "\n"), tabs kept, every other
     // control character dropped.
     static QString pastableText(const QString& text);
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 signals:
     // The view started or stopped being where the user types (not when a menu opens over it or the
@@ -49,16 +65,35 @@ protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     void blinkCaret();
 
     void keepTopLineInView();
     void applyLayoutWidth();
+    void takeOverRepaints();
+    void noteChange(int position);
+    void repaintChangedLines();
+    void enableGlyphCaches();
+    QPointF layoutOrigin() const;
+    QPointF shownOrigin() const;
+    // `event` at its position in layout units.
+    std::unique_ptr<QMouseEvent> inLayoutUnits(const QMouseEvent& event) const;
 
     EditorTextAlignment m_alignment = EditorTextAlignment::leading;
     QColor m_textColor = Qt::black;
     double m_layoutWidth = 0;
+    double m_scale = 1;
+    // Repaints follow the lines a change touched instead of the whole paragraph.
+    bool m_ownsRepaints = false;
+    int m_changeFrom = -1;
+    QRectF m_shownCaret;
     // The caret is drawn here, in the text colour (the base class draws it in the default pen).
     QTimer m_caretBlink;
     bool m_caretOn = true;

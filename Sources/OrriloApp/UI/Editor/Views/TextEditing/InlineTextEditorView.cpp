@@ -1,14 +1,18 @@
 #include "UI/Editor/Views/TextEditing/InlineTextEditorView.h"
 
 #include "UI/Editor/State/EditorState.h"
+#include "UI/Editor/Text/TextBoxMetrics.h"
 #include "UI/Editor/Views/TextEditing/InlineEditingTextView.h"
 #include "UI/Editor/Views/TextEditing/InlineEditingTextViewContainer.h"
 #include "UI/Editor/Views/TextEditing/InlineTextFieldCoordinator.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -30,13 +34,17 @@ InlineTextEditorView::~InlineTextEditorView() { delete m_container; }
 InlineTextFieldView InlineTextEditorView::fieldView(const QRectF& imageRect) const
 {
     EditorState* state = &m_state;
-    const EditorTextStyle style = m_state.previewScaledTextStyle(m_state.inlineTextDraftStyle(), imageRect);
+    const EditorTextStyle style = m_state.inlineTextDraftStyle();
+    const EditorTextStyle shownStyle = m_state.previewScaledTextStyle(style, imageRect);
     InlineTextFieldView field;
     field.text = [state] { return state->inlineTextValue(); };
     field.setText = [state](const QString& text) { state->setInlineTextValue(text); };
     field.placeholder = placeholderText();
     field.textColor = m_state.selectedColor();
+    // Laid out in image points and shown at the display scale, as the committed text box is.
     field.font = EditorState::font(style);
+    field.layoutScale = TextBoxMetrics::layoutScale(style, shownStyle);
+    field.placeholderFont = EditorState::font(shownStyle);
     field.alignment = style.alignment;
     field.selectAllToken = m_state.inlineTextSelectAllToken();
     field.onCommit = [state] { state->commitInlineTextIfNeeded(true); };
@@ -79,11 +87,58 @@ void InlineTextEditorView::dismiss()
     hide();
 }
 
-void InlineTextEditorView::paintEvent(QPaintEvent*)
+void InlineTextEditorView::paintEvent(QPaintEvent* event)
 {
+    const QImage& image = chrome();
     QPainter painter(this);
+    // One rectangle at a time: an image copied into a plain rectangle is a straight copy.
+    for (const QRect& area : event->region()) {
+        painter.setClipRect(area);
+        painter.drawImage(QPointF(0, 0), image);
+    }
+}
+
+const QImage& InlineTextEditorView::chrome()
+{
+    const double ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    const QColor accent = palette().color(QPalette::Highlight);
+    if (m_chrome.size() == pixels && m_chrome.devicePixelRatio() == ratio && m_chromeAccent == accent)
+        return m_chrome;
+    m_chromeAccent = accent;
+    // Every row between the top and bottom edges is the same: paint a short box (the outline and a
+    // row of the middle) and repeat its middle row.
+    const int sampleHeight = std::min(height(), 4 * outsideMargin + 3);
+    QImage sample((QSizeF(width(), sampleHeight) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    sample.setDevicePixelRatio(ratio);
+    sample.fill(Qt::transparent);
+    {
+        QPainter painter(&sample);
+        paintChrome(painter, QSize(width(), sampleHeight));
+    }
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    const int rows = image.height();
+    const int middle = sample.height() / 2;
+    const int below = sample.height() - middle - 1;
+    const size_t rowBytes = size_t(std::min(image.bytesPerLine(), sample.bytesPerLine()));
+    for (int row = 0; row < rows; ++row) {
+        int source = middle;
+        if (row < middle)
+            source = row;
+        else if (row >= rows - below)
+            source = sample.height() - (rows - row);
+        std::memcpy(image.scanLine(row), sample.constScanLine(std::clamp(source, 0, sample.height() - 1)), rowBytes);
+    }
+    m_chrome = image;
+    return m_chrome;
+}
+
+void InlineTextEditorView::paintChrome(QPainter& painter, const QSize& size) const
+{
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(outsideMargin, outsideMargin, -outsideMargin, -outsideMargin);
+    const QRectF box =
+        QRectF(QPointF(0, 0), QSizeF(size)).adjusted(outsideMargin, outsideMargin, -outsideMargin, -outsideMargin);
     QColor fill(Qt::white);
     fill.setAlphaF(float(backgroundOpacity));
     painter.fillRect(box, fill);

@@ -47,6 +47,7 @@ InlineEditingTextViewContainer* InlineTextFieldView::makeView(InlineTextFieldCoo
         const QSignalBlocker quiet(textView);
         textView->setPlainText(text ? text() : QString());
     }
+    textView->setLayoutScale(layoutScale);
     textView->applyActiveEditorStyle(font, textColor, alignment);
     container->updatePlaceholderVisibility();
     return container;
@@ -67,8 +68,9 @@ void InlineTextFieldView::updateView(InlineEditingTextViewContainer& container,
     }
     InlineTextPlaceholderLabel* label = container.placeholderLabel();
     label->setText(placeholder);
-    label->setTextFont(font);
+    label->setTextFont(placeholderFont.value_or(font));
     label->setAlignment(alignment);
+    textView->setLayoutScale(layoutScale);
     textView->applyActiveEditorStyle(font, textColor, alignment);
     container.updatePlaceholderVisibility();
     container.layoutSubviews();

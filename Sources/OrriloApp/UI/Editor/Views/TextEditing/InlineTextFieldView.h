@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class InlineEditingTextViewContainer;
 class InlineTextFieldCoordinator;
@@ -22,7 +23,11 @@ struct InlineTextFieldView
     std::function<void(const QString&)> setText;
     QString placeholder;
     QColor textColor = Qt::black;
+    // The text's font in its own points (image points), shown `layoutScale` times as large.
     QFont font;
+    double layoutScale = 1;
+    // The hint's font, in the points it is shown in, where it is not `font`.
+    std::optional<QFont> placeholderFont;
     EditorTextAlignment alignment = EditorTextAlignment::leading;
     // Each value not yet served asks for the keyboard focus and selects the whole text once.
     int selectAllToken = 0;

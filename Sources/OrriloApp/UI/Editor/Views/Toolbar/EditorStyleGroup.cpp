@@ -1,6 +1,6 @@
 #include "UI/Editor/Views/Toolbar/EditorStyleGroup.h"
 
-#include "Popover.h"
+#include "OrriloPlatform/Windows/Popover.h"
 #include "UI/Common/AppTooltip.h"
 #include "UI/Editor/State/EditorState.h"
 #include "UI/Editor/Views/Toolbar/ColorPopoverView.h"

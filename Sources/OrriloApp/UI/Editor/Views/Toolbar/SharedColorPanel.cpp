@@ -1,6 +1,6 @@
 #include "UI/Editor/Views/Toolbar/SharedColorPanel.h"
 
-#include "Popover.h"
+#include "OrriloPlatform/Windows/Popover.h"
 #include "UI/Editor/Views/Toolbar/EditorColorWell.h"
 
 #include <QColorDialog>

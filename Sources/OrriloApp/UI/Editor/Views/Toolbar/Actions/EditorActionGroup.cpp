@@ -1,6 +1,6 @@
 #include "UI/Editor/Views/Toolbar/Actions/EditorActionGroup.h"
 
-#include "Popover.h"
+#include "OrriloPlatform/Windows/Popover.h"
 #include "UI/Common/AppTooltip.h"
 #include "UI/Common/ShortcutText.h"
 #include "UI/Editor/State/EditorState.h"

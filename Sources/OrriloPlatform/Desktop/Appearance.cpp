@@ -1,0 +1,108 @@
+#include "OrriloPlatform/Desktop/Appearance.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPalette>
+
+namespace {
+
+constexpr uint colorSchemePrefersDark = 1;
+constexpr uint colorSchemePrefersLight = 2;
+
+// A setting's value: a number, possibly wrapped in further variants by older portals.
+std::optional<uint> unsignedValue(QVariant value)
+{
+    while (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>())
+        value = value.value<QDBusVariant>().variant();
+    bool ok = false;
+    const uint number = value.toUInt(&ok);
+    return ok ? std::optional<uint>(number) : std::nullopt;
+}
+
+} // namespace
+
+Appearance::Appearance(QDBusConnection bus, QObject* parent) : QObject(parent), m_bus(std::move(bus))
+{
+    m_lastDark = isDark();
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(this);
+    if (!m_bus.isConnected())
+        return;
+    // The slot's argument types are looked up by name: the variant type must be known by then.
+    qRegisterMetaType<QDBusVariant>();
+    m_bus.connect(QString::fromLatin1(portalService), QString::fromLatin1(portalPath),
+                  QString::fromLatin1(settingsInterface), QStringLiteral("SettingChanged"), this,
+                  SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+    readPortalSetting(QStringLiteral("color-scheme"));
+    readPortalSetting(QStringLiteral("contrast"));
+}
+
+bool Appearance::isDark() const
+{
+    if (m_portalColorScheme == colorSchemePrefersDark)
+        return true;
+    if (m_portalColorScheme == colorSchemePrefersLight)
+        return false;
+    return paletteIsDark();
+}
+
+bool Appearance::paletteIsDark()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return false;
+    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
+void Appearance::readPortalSetting(const QString& key)
+{
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QString::fromLatin1(portalService), QString::fromLatin1(portalPath),
+                                       QString::fromLatin1(settingsInterface), QStringLiteral("Read"));
+    call << QString::fromLatin1(appearanceNamespace) << key;
+    // Asked without waiting: a desktop whose portal is slow to start must not hold up the launch.
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, key](QDBusPendingCallWatcher* finished) {
+        finished->deleteLater();
+        const QDBusPendingReply<QDBusVariant> reply = *finished;
+        if (!reply.isError())
+            applySetting(key, unsignedValue(QVariant::fromValue(reply.value())));
+    });
+}
+
+void Appearance::onSettingChanged(const QString& group, const QString& key, const QDBusVariant& value)
+{
+    if (group == QLatin1String(appearanceNamespace))
+        applySetting(key, unsignedValue(QVariant::fromValue(value)));
+}
+
+void Appearance::applySetting(const QString& key, std::optional<uint> value)
+{
+    if (key == QLatin1String("color-scheme")) {
+        m_portalColorScheme = value;
+        const bool dark = isDark();
+        if (dark != m_lastDark) {
+            m_lastDark = dark;
+            emit effectiveAppearanceChanged();
+        }
+    } else if (key == QLatin1String("contrast")) {
+        const bool before = increaseContrast();
+        m_portalContrast = value;
+        if (increaseContrast() != before)
+            emit accessibilityDisplayOptionsChanged();
+    }
+}
+
+bool Appearance::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange) {
+        const bool dark = isDark();
+        if (dark != m_lastDark) {
+            m_lastDark = dark;
+            emit effectiveAppearanceChanged();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

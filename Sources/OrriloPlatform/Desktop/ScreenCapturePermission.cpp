@@ -1,0 +1,9 @@
+#include "OrriloPlatform/Desktop/ScreenCapturePermission.h"
+
+namespace ScreenCapturePermission {
+
+bool preflight() { return true; }
+
+bool request() { return true; }
+
+} // namespace ScreenCapturePermission

@@ -1,0 +1,157 @@
+#include "OrriloPlatform/Desktop/ScreenshotSaveLocation.h"
+
+#include "OrriloPlatform/Desktop/ScreenshotToolSettings.h"
+#include "OrriloPlatform/Storage/DconfDatabase.h"
+#include "OrriloPlatform/Storage/IniSettingsFile.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+ScreenshotSaveLocation::ScreenshotSaveLocation(Environment environment) : m_environment(std::move(environment))
+{
+    if (!m_environment.isInstalled)
+        m_environment.isInstalled = [](const QString& program) {
+            return !QStandardPaths::findExecutable(program).isEmpty();
+        };
+}
+
+ScreenshotSaveLocation::Environment ScreenshotSaveLocation::systemEnvironment(const QProcessEnvironment& environment)
+{
+    return {detectDesktopEnvironment(environment), ToolTranslations::system(), {}};
+}
+
+QStringList ScreenshotSaveLocation::dedicatedFolders(const QString& pictures,
+                                                     const ToolTranslations::Translator& translate)
+{
+    QStringList folders{QDir::cleanPath(pictures + QStringLiteral("/Screenshots"))};
+    const QString translated =
+        QDir::cleanPath(pictures + QLatin1Char('/') + ScreenshotToolSettings::gnomeShellFolderName(translate));
+    if (!folders.contains(translated))
+        folders.append(translated);
+    return folders;
+}
+
+QString ScreenshotSaveLocation::folder()
+{
+    if (!m_folder || hasChanged()) {
+        m_observations.clear();
+        m_folder = resolve();
+        ++m_resolutionCount;
+    }
+    return *m_folder;
+}
+
+bool ScreenshotSaveLocation::hasChanged() const
+{
+    for (const Observation& observation : m_observations) {
+        const FileChangeStamp now =
+            observation.isFolder ? FileChangeStamp::ofFolder(observation.path) : FileChangeStamp::of(observation.path);
+        if (!(now == observation.stamp))
+            return true;
+    }
+    return false;
+}
+
+bool ScreenshotSaveLocation::observeFolder(const QString& path)
+{
+    const FileChangeStamp stamp = FileChangeStamp::ofFolder(path);
+    m_observations.append({path, true, stamp});
+    return stamp.exists && stamp.isDirectory;
+}
+
+void ScreenshotSaveLocation::observeFile(const QString& path)
+{
+    m_observations.append({path, false, FileChangeStamp::of(path)});
+}
+
+QString ScreenshotSaveLocation::resolve()
+{
+    const QString home = QDir::homePath();
+    const QString configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    // The Pictures and Desktop folders follow the user's folder settings.
+    observeFile(configHome + QStringLiteral("/user-dirs.dirs"));
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+
+    if (const auto folder = desktopToolFolder(home, configHome, pictures))
+        return *folder;
+    if (const auto folder = installedToolFolder(home, configHome))
+        return *folder;
+
+    if (!pictures.isEmpty()) {
+        const QString screenshots = QDir::cleanPath(pictures + QStringLiteral("/Screenshots"));
+        if (observeFolder(screenshots))
+            return screenshots;
+        if (observeFolder(pictures))
+            return QDir::cleanPath(pictures);
+    }
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return desktop.isEmpty() ? home + QStringLiteral("/Desktop") : desktop;
+}
+
+std::optional<QString> ScreenshotSaveLocation::desktopToolFolder(const QString& home, const QString& configHome,
+                                                                 const QString& pictures)
+{
+    switch (m_environment.desktop) {
+    case DesktopEnvironment::gnome:
+        // GNOME Shell has no setting for it; it makes the folder at its first screenshot.
+        if (pictures.isEmpty())
+            return std::nullopt;
+        return QDir::cleanPath(pictures + QLatin1Char('/')
+                               + ScreenshotToolSettings::gnomeShellFolderName(m_environment.translate));
+    case DesktopEnvironment::kde: {
+        const QString path = ScreenshotToolSettings::spectacleSettingsPath(configHome);
+        observeFile(path);
+        const auto settings = IniSettingsFile::read(path, IniSettingsFile::Dialect::kconfig);
+        return settings ? ScreenshotToolSettings::spectacleFolder(*settings, home) : std::nullopt;
+    }
+    case DesktopEnvironment::xfce: {
+        const QString path = ScreenshotToolSettings::xfceScreenshooterSettingsPath(configHome);
+        observeFile(path);
+        const auto settings = IniSettingsFile::read(path, IniSettingsFile::Dialect::plain);
+        const auto folder = settings ? ScreenshotToolSettings::xfceScreenshooterFolder(*settings, home) : std::nullopt;
+        if (folder && observeFolder(*folder))
+            return folder;
+        return std::nullopt;
+    }
+    case DesktopEnvironment::other:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> ScreenshotSaveLocation::installedToolFolder(const QString& home, const QString& configHome)
+{
+    if (m_environment.isInstalled(QStringLiteral("flameshot"))) {
+        const QString path = ScreenshotToolSettings::flameshotSettingsPath(configHome);
+        observeFile(path);
+        const auto settings = IniSettingsFile::read(path, IniSettingsFile::Dialect::qsettings);
+        const auto folder = settings ? ScreenshotToolSettings::flameshotFolder(*settings, home) : std::nullopt;
+        if (folder && observeFolder(*folder))
+            return folder;
+    }
+    if (m_environment.desktop != DesktopEnvironment::kde && m_environment.isInstalled(QStringLiteral("spectacle"))) {
+        const QString path = ScreenshotToolSettings::spectacleSettingsPath(configHome);
+        observeFile(path);
+        const auto settings = IniSettingsFile::read(path, IniSettingsFile::Dialect::kconfig);
+        if (const auto folder = settings ? ScreenshotToolSettings::spectacleFolder(*settings, home) : std::nullopt)
+            return folder;
+    }
+    if (m_environment.desktop != DesktopEnvironment::xfce
+        && m_environment.isInstalled(QStringLiteral("xfce4-screenshooter"))) {
+        const QString path = ScreenshotToolSettings::xfceScreenshooterSettingsPath(configHome);
+        observeFile(path);
+        const auto settings = IniSettingsFile::read(path, IniSettingsFile::Dialect::plain);
+        const auto folder = settings ? ScreenshotToolSettings::xfceScreenshooterFolder(*settings, home) : std::nullopt;
+        if (folder && observeFolder(*folder))
+            return folder;
+    }
+    if (m_environment.isInstalled(QStringLiteral("gnome-screenshot"))) {
+        const QString path = DconfDatabase::userDatabasePath();
+        observeFile(path);
+        const auto database = DconfDatabase::read(path);
+        const auto folder = database ? ScreenshotToolSettings::gnomeScreenshotFolder(*database, home) : std::nullopt;
+        if (folder && observeFolder(*folder))
+            return folder;
+    }
+    return std::nullopt;
+}

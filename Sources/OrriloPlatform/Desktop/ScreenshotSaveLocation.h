@@ -1,0 +1,68 @@
+#pragma once
+
+#include "OrriloPlatform/Desktop/DesktopEnvironment.h"
+#include "OrriloPlatform/Desktop/ToolTranslations.h"
+#include "OrriloPlatform/Files/FileChangeStamp.h"
+
+#include <QList>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+// The folder this desktop saves screenshots into, as its screenshot tool's own settings say. The
+// running desktop chooses first: GNOME Shell's folder under the Pictures folder (GNOME), Spectacle's
+// save location (KDE), xfce4-screenshooter's folder (Xfce). Then, on any desktop, the folder set in
+// an installed Flameshot, Spectacle, xfce4-screenshooter or gnome-screenshot. Where none applies:
+// Pictures/Screenshots when it exists, else the Pictures folder when it exists, else the Desktop.
+// A tool's folder is taken when it exists, except GNOME Shell's and Spectacle's, which those tools
+// create at their first screenshot.
+//
+// Every settings file and folder that an answer looked at is remembered with its stamp; the next
+// call compares the stamps (one stat each) and reads the settings again only when one changed, so
+// asking again without a change costs no file reads. GUI thread only.
+class ScreenshotSaveLocation
+{
+public:
+    struct Environment
+    {
+        DesktopEnvironment desktop = DesktopEnvironment::other;
+        ToolTranslations::Translator translate;
+        // Whether a program is installed; by default, whether it is on the PATH.
+        std::function<bool(const QString& program)> isInstalled;
+    };
+
+    explicit ScreenshotSaveLocation(Environment environment);
+    // The desktop named in `environment`, the installed translations and programs.
+    static Environment systemEnvironment(const QProcessEnvironment& environment);
+
+    QString folder();
+    // How many times the settings were read so far.
+    int resolutionCount() const { return m_resolutionCount; }
+
+    // The folders that a screenshot tool keeps for screenshots alone (GNOME Shell's and Spectacle's
+    // "Screenshots" under the Pictures folder), in the user's language and in English.
+    static QStringList dedicatedFolders(const QString& pictures, const ToolTranslations::Translator& translate);
+
+private:
+    struct Observation
+    {
+        QString path;
+        bool isFolder = false;
+        FileChangeStamp stamp;
+    };
+
+    QString resolve();
+    std::optional<QString> desktopToolFolder(const QString& home, const QString& configHome, const QString& pictures);
+    std::optional<QString> installedToolFolder(const QString& home, const QString& configHome);
+    // Remembers the path and answers whether a folder is there.
+    bool observeFolder(const QString& path);
+    void observeFile(const QString& path);
+    bool hasChanged() const;
+
+    Environment m_environment;
+    QList<Observation> m_observations;
+    std::optional<QString> m_folder;
+    int m_resolutionCount = 0;
+};

@@ -1,0 +1,43 @@
+#include "OrriloPlatform/Files/FileChangeStamp.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+
+namespace {
+
+bool statFollowingLinks(const QString& path, struct stat& info)
+{
+    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+} // namespace
+
+FileChangeStamp FileChangeStamp::of(const QString& path)
+{
+    struct stat info = {};
+    if (!statFollowingLinks(path, info))
+        return {};
+    FileChangeStamp stamp;
+    stamp.exists = true;
+    stamp.isDirectory = S_ISDIR(info.st_mode);
+    stamp.device = quint64(info.st_dev);
+    stamp.inode = quint64(info.st_ino);
+    stamp.size = qint64(info.st_size);
+    stamp.modificationSeconds = qint64(info.st_mtim.tv_sec);
+    stamp.modificationNanoseconds = qint64(info.st_mtim.tv_nsec);
+    return stamp;
+}
+
+FileChangeStamp FileChangeStamp::ofFolder(const QString& path)
+{
+    struct stat info = {};
+    if (!statFollowingLinks(path, info))
+        return {};
+    FileChangeStamp stamp;
+    stamp.exists = true;
+    stamp.isDirectory = S_ISDIR(info.st_mode);
+    stamp.device = quint64(info.st_dev);
+    stamp.inode = quint64(info.st_ino);
+    return stamp;
+}

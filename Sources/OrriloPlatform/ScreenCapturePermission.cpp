@@ -1,9 +1,0 @@
-#include "ScreenCapturePermission.h"
-
-namespace ScreenCapturePermission {
-
-bool preflight() { return true; }
-
-bool request() { return true; }
-
-} // namespace ScreenCapturePermission

@@ -1,0 +1,256 @@
+#include "OrriloPlatform/Windows/Popover.h"
+
+#include "OrriloPlatform/Desktop/GlobalPointer.h"
+#include "OrriloPlatform/Windows/PopoverWindow.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QMouseEvent>
+#include <QPropertyAnimation>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+Popover::Popover(QObject* parent) : QObject(parent)
+{
+    m_pointerWatch.setInterval(30);
+    connect(&m_pointerWatch, &QTimer::timeout, this, &Popover::watchPointer);
+}
+
+Popover::~Popover()
+{
+    qApp->removeEventFilter(this);
+    delete m_window;
+}
+
+void Popover::ensureWindow()
+{
+    if (m_window)
+        return;
+    m_window = new PopoverWindow;
+    connect(m_window, &PopoverWindow::escapePressed, this, &Popover::performClose);
+    if (m_content)
+        m_content->setParent(m_window);
+}
+
+void Popover::setContentSize(QSize size)
+{
+    m_contentSize = size;
+    if (m_content)
+        m_content->resize(acceptableContentSize());
+}
+
+void Popover::fitContent()
+{
+    if (!m_content)
+        return;
+    if (QLayout* layout = m_content->layout())
+        layout->activate();
+    setContentSize(QLayout::closestAcceptableSize(m_content, m_content->sizeHint()));
+}
+
+QSize Popover::acceptableContentSize() const
+{
+    // A content of fixed or minimum size keeps it: the window follows the content, never cuts it.
+    return m_content ? QLayout::closestAcceptableSize(m_content, m_contentSize) : m_contentSize;
+}
+
+void Popover::addCompanionWindow(QWidget* window)
+{
+    if (window && !m_companions.contains(window))
+        m_companions.append(window);
+}
+
+void Popover::removeCompanionWindow(QWidget* window) { m_companions.removeAll(window); }
+
+bool Popover::isOwnWindow(const QWidget* topLevel) const
+{
+    if (!topLevel)
+        return false;
+    if (topLevel == m_window || (m_anchorWindow && topLevel == m_anchorWindow))
+        return true;
+    for (const QPointer<QWidget>& companion : m_companions)
+        if (companion && companion == topLevel && companion->isVisible())
+            return true;
+    return false;
+}
+
+void Popover::setContentWidget(QWidget* content)
+{
+    ensureWindow();
+    m_content = content;
+    content->setParent(m_window);
+    if (m_contentSize.isValid())
+        content->resize(acceptableContentSize());
+}
+
+QWidget* Popover::window() const { return m_window; }
+
+void Popover::setTitle(const QString& title)
+{
+    ensureWindow();
+    m_window->setWindowTitle(title);
+}
+
+void Popover::setPanelColors(const QColor& fill, const QColor& border)
+{
+    ensureWindow();
+    m_window->setPanelColors(fill, border);
+}
+
+bool Popover::isShown() const { return m_window && m_window->isVisible(); }
+
+QRect Popover::frameFor(const QRect& anchor, QSize windowSize, Edge preferredEdge, const QRect& available,
+                        Edge* usedEdge, int* arrowX)
+{
+    const int belowTop = anchor.bottom() + 1;
+    const int aboveTop = anchor.top() - windowSize.height();
+    const bool fitsBelow = belowTop + windowSize.height() <= available.bottom() + 1;
+    const bool fitsAbove = aboveTop >= available.top();
+    Edge edge = preferredEdge;
+    if (edge == Edge::minY && !fitsBelow && fitsAbove)
+        edge = Edge::maxY;
+    else if (edge == Edge::maxY && !fitsAbove && fitsBelow)
+        edge = Edge::minY;
+
+    int x = anchor.center().x() - windowSize.width() / 2;
+    x = std::clamp(x, available.left(), std::max(available.left(), available.right() + 1 - windowSize.width()));
+    int y = edge == Edge::minY ? belowTop : aboveTop;
+    y = std::clamp(y, available.top(), std::max(available.top(), available.bottom() + 1 - windowSize.height()));
+    if (usedEdge)
+        *usedEdge = edge;
+    if (arrowX)
+        *arrowX = anchor.center().x() - x;
+    return QRect(QPoint(x, y), windowSize);
+}
+
+void Popover::show(const QRect& anchorScreenRect, Edge preferredEdge, QWidget* anchorWindow)
+{
+    ensureWindow();
+    m_anchorWindow = anchorWindow;
+    const QSize contentSize = acceptableContentSize();
+    const QSize windowSize = contentSize + QSize(0, arrowHeight());
+    QScreen* screen = QGuiApplication::screenAt(anchorScreenRect.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), windowSize);
+
+    Edge edge = preferredEdge;
+    int arrowX = windowSize.width() / 2;
+    const QRect frame = frameFor(anchorScreenRect, windowSize, preferredEdge, available, &edge, &arrowX);
+    m_window->setArrow(arrowX, edge == Edge::minY);
+    m_window->setGeometry(frame);
+    if (m_content)
+        m_content->setGeometry(QRect(QPoint(0, 0), contentSize)
+                                   .translated(m_window->contentMargins().left(), m_window->contentMargins().top()));
+
+    const bool wasShown = m_window->isVisible();
+    m_wasActivated = false;
+    if (m_animates && !wasShown) {
+        m_window->setWindowOpacity(0.0);
+        auto* fade = new QPropertyAnimation(m_window, "windowOpacity", m_window);
+        fade->setDuration(120);
+        fade->setStartValue(0.0);
+        fade->setEndValue(1.0);
+        fade->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    if (!wasShown) {
+        m_window->setAttribute(Qt::WA_ShowWithoutActivating, !m_takesFocus);
+        m_window->setWindowFlag(Qt::WindowDoesNotAcceptFocus, !m_takesFocus);
+    }
+    m_window->show();
+    m_window->raise();
+    if (m_takesFocus)
+        m_window->activateWindow();
+    if (m_transient) {
+        qApp->installEventFilter(this);
+        // A button already held (a file being dragged here) is not a click outside.
+        const auto pointer = GlobalPointer::query();
+        m_buttonWasDown = pointer && pointer->buttonDown;
+        m_pointerWatch.start();
+    }
+    if (!wasShown)
+        emit didShow();
+}
+
+void Popover::performClose()
+{
+    qApp->removeEventFilter(this);
+    m_pointerWatch.stop();
+    if (!isShown())
+        return;
+    m_window->hide();
+    emit didClose();
+}
+
+bool Popover::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!isShown())
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget)
+            break;
+        // Clicks on the anchor belong to it: it toggles the popover itself. Windows opened from
+        // the popover (a menu of a picker, a companion panel) count as the popover.
+        bool inside = false;
+        for (const QWidget* candidate = widget; candidate && !inside; candidate = candidate->parentWidget())
+            inside = isOwnWindow(candidate);
+        if (!inside)
+            QMetaObject::invokeMethod(this, &Popover::performClose, Qt::QueuedConnection);
+        break;
+    }
+    case QEvent::WindowActivate:
+        if (watched == m_window)
+            m_wasActivated = true;
+        break;
+    case QEvent::WindowDeactivate:
+        // Focus moved to another application or another window: the user is elsewhere.
+        if (watched == m_window && m_wasActivated) {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    QWindow* focus = QGuiApplication::focusWindow();
+                    bool ownWindowFocused =
+                        focus && m_window->windowHandle()
+                        && (focus == m_window->windowHandle() || (m_window->windowHandle()->isAncestorOf(focus)));
+                    for (const QPointer<QWidget>& companion : std::as_const(m_companions))
+                        ownWindowFocused =
+                            ownWindowFocused
+                            || (focus && companion && companion->isVisible() && companion->windowHandle() == focus);
+                    if (!ownWindowFocused)
+                        performClose();
+                },
+                Qt::QueuedConnection);
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool Popover::belongsToPopover(QPoint globalPosition) const
+{
+    for (const QWidget* widget = QApplication::topLevelAt(globalPosition); widget; widget = widget->parentWidget())
+        if (isOwnWindow(widget))
+            return true;
+    return false;
+}
+
+void Popover::watchPointer()
+{
+    // Presses on other applications' windows and on the desktop never reach this application:
+    // watch the pointer instead, and close on a new press anywhere outside.
+    const auto pointer = GlobalPointer::query();
+    if (!pointer || !isShown())
+        return;
+    const bool pressed = pointer->buttonDown && !m_buttonWasDown;
+    m_buttonWasDown = pointer->buttonDown;
+    if (pressed && !belongsToPopover(pointer->position))
+        performClose();
+}

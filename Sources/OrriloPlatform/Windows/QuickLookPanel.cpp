@@ -1,0 +1,169 @@
+#include "OrriloPlatform/Windows/QuickLookPanel.h"
+
+#include "OrriloPlatform/Desktop/Workspace.h"
+#include "OrriloPlatform/Imaging/ImageLoader.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+
+namespace {
+
+QPointer<QuickLookPanel>& sharedInstance()
+{
+    static QPointer<QuickLookPanel> panel;
+    return panel;
+}
+
+constexpr int iconSide = 128;
+constexpr int margin = 16;
+const QSize smallestFrame(420, 320);
+
+} // namespace
+
+QuickLookPanel* QuickLookPanel::sharedPanel()
+{
+    QPointer<QuickLookPanel>& panel = sharedInstance();
+    if (!panel)
+        panel = new QuickLookPanel();
+    return panel;
+}
+
+bool QuickLookPanel::sharedPanelExists() { return !sharedInstance().isNull(); }
+
+QuickLookPanel::QuickLookPanel(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumSize(200, 150);
+}
+
+void QuickLookPanel::setDataSource(DataSource dataSource) { m_dataSource = std::move(dataSource); }
+
+void QuickLookPanel::setCurrentPreviewItemIndex(int index)
+{
+    m_currentIndex = index;
+    showCurrentItem();
+}
+
+void QuickLookPanel::reloadData() { showCurrentItem(); }
+
+int QuickLookPanel::itemCount() const
+{
+    return m_dataSource.numberOfPreviewItems ? m_dataSource.numberOfPreviewItems() : 0;
+}
+
+void QuickLookPanel::showCurrentItem()
+{
+    std::optional<QString> path;
+    if (m_currentIndex >= 0 && m_currentIndex < itemCount() && m_dataSource.previewItemAt)
+        path = m_dataSource.previewItemAt(m_currentIndex);
+    m_currentPath = path.value_or(QString());
+    m_image = QImage();
+    m_imagePointSize = QSizeF();
+    m_icon = QIcon();
+    if (!m_currentPath.isEmpty()) {
+        // Never decode more pixels than the screen can show.
+        const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+        const QSize bounding = screen ? screen->availableSize() * screen->devicePixelRatio() : QSize(4096, 4096);
+        if (std::optional<LoadedImage> loaded = ImageLoader::loadFitting(m_currentPath, bounding)) {
+            m_image = loaded->image;
+            m_imagePointSize = loaded->pointSize;
+        } else {
+            m_icon = Workspace::iconForFile(m_currentPath);
+        }
+    }
+    setWindowTitle(m_currentPath.isEmpty() ? QString() : QFileInfo(m_currentPath).fileName());
+    update();
+}
+
+void QuickLookPanel::makeKeyAndOrderFront()
+{
+    if (!isVisible()) {
+        placeOnScreen();
+        m_previousKeyWindow = QApplication::activeWindow();
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void QuickLookPanel::placeOnScreen()
+{
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The same frame for every file, whichever is shown first: most of the screen, centred.
+    const QRect available = screen->availableGeometry();
+    const QSize size = (available.size() * 0.6).expandedTo(smallestFrame).boundedTo(available.size());
+    resize(size);
+    move(available.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+void QuickLookPanel::orderOut()
+{
+    const bool wasKey = isVisible() && isActiveWindow();
+    hide();
+    // As the desktop gave the keyboard to the panel, it takes it back to the window that had it;
+    // a window manager would otherwise leave it with no window at all.
+    if (wasKey && m_previousKeyWindow && m_previousKeyWindow != this && m_previousKeyWindow->isVisible())
+        m_previousKeyWindow->activateWindow();
+    m_previousKeyWindow = nullptr;
+}
+
+bool QuickLookPanel::isPanelVisible() const { return isVisible(); }
+
+QString QuickLookPanel::currentPath() const { return m_currentPath; }
+
+void QuickLookPanel::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+        if (m_currentIndex > 0 && itemCount() > 0)
+            setCurrentPreviewItemIndex(std::min(m_currentIndex, itemCount()) - 1);
+        return;
+    case Qt::Key_Right:
+        if (m_currentIndex + 1 < itemCount())
+            setCurrentPreviewItemIndex(std::max(m_currentIndex + 1, 0));
+        return;
+    case Qt::Key_Space:
+    case Qt::Key_Escape:
+        orderOut();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void QuickLookPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    const QRect content = rect().adjusted(margin, margin, -margin, -margin);
+    if (!m_image.isNull()) {
+        // At most the image's own size in points, smaller to fit the window.
+        QSizeF target = m_imagePointSize.isValid() ? m_imagePointSize : QSizeF(m_image.size());
+        if (target.width() > content.width() || target.height() > content.height())
+            target.scale(content.size(), Qt::KeepAspectRatio);
+        QRectF frame(QPointF(), target);
+        frame.moveCenter(QRectF(content).center());
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(frame, m_image);
+    } else if (!m_currentPath.isEmpty()) {
+        const QRect iconFrame(content.center().x() - iconSide / 2, content.center().y() - iconSide / 2 - margin,
+                              iconSide, iconSide);
+        m_icon.paint(&painter, iconFrame);
+        const QRect textFrame(content.left(), iconFrame.bottom() + margin, content.width(),
+                              content.bottom() - iconFrame.bottom() - margin);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(textFrame, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                         QFileInfo(m_currentPath).fileName());
+    }
+}
