@@ -21,6 +21,7 @@ FileChangeStamp FileChangeStamp::of(const QString& path)
     FileChangeStamp stamp;
     stamp.exists = true;
     stamp.isDirectory = S_ISDIR(info.st_mode);
+    stamp.isRegularFile = S_ISREG(info.st_mode);
     stamp.device = quint64(info.st_dev);
     stamp.inode = quint64(info.st_ino);
     stamp.size = qint64(info.st_size);
@@ -37,6 +38,7 @@ FileChangeStamp FileChangeStamp::ofFolder(const QString& path)
     FileChangeStamp stamp;
     stamp.exists = true;
     stamp.isDirectory = S_ISDIR(info.st_mode);
+    stamp.isRegularFile = S_ISREG(info.st_mode);
     stamp.device = quint64(info.st_dev);
     stamp.inode = quint64(info.st_ino);
     return stamp;
