@@ -3,12 +3,16 @@
 #include "OrriloPlatform/Runtime/ProcessArguments.h"
 #include "OrriloPlatform/Runtime/ProcessMemory.h"
 #include "OrriloPlatform/Runtime/TerminationSignals.h"
+#include "OrriloPlatform/Storage/MainBundle.h"
 #include "OrriloSupport/OrriloReleaseTestConfiguration.h"
 #include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
+#include "Services/KeychainStore.h"
 #include "Services/QuickLookPreviewController.h"
 #include "UI/Editor/Logging/EditorInteractionLogger.h"
 #include "UI/Editor/ScreenshotEditorManager.h"
+#include "Utilities/AppDefaults.h"
+#include "Utilities/InstallationIdentity.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -30,7 +34,11 @@ int main(int argc, char** argv)
 
     // The process-wide objects, handed to the delegate, which passes them on.
     const OrriloReleaseTestConfiguration& configuration = OrriloReleaseTestConfiguration::current();
-    AnalyticsTracker& analyticsTracker = AnalyticsTracker::shared();
+    const InstallationIdentity::Storage identityStorage = KeychainStore::installationIdentityStorage(
+        KeychainStore::persistenceBackend(MainBundle::main().bundleIdentifier(), configuration.keychainServiceName()),
+        AppDefaults::of(configuration));
+    AnalyticsTracker& analyticsTracker =
+        AnalyticsTracker::shared([identityStorage] { return InstallationIdentity::current(identityStorage); });
     EditorInteractionLogger editorLogger(configuration.editorInteractionLogFileURL(),
                                          EditorInteractionLogger::standardFallbackLogFilePath());
     // A closed editor leaves its pictures' memory behind on the heaps until it is handed back.

@@ -1,6 +1,8 @@
 #include "OrriloSupport/OrriloReleaseTestResetSafety.h"
 
 #include "OrriloPlatform/Desktop/ScreenCapturePreferences.h"
+#include "OrriloPlatform/Files/SymbolicLink.h"
+#include "OrriloPlatform/Runtime/UserAccount.h"
 #include "OrriloPlatform/Storage/Keychain.h"
 #include "OrriloPlatform/Storage/UserDefaults.h"
 
@@ -8,10 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-
-#include <climits>
-#include <pwd.h>
-#include <unistd.h>
 
 #ifndef ORRILO_RELEASE_BUNDLE_IDENTIFIER
 #define ORRILO_RELEASE_BUNDLE_IDENTIFIER "app.orrilo.Orrilo"
@@ -47,11 +45,10 @@ QString parentOf(const QString& path)
 
 std::optional<QString> linkTarget(const QString& path)
 {
-    char buffer[PATH_MAX];
-    const ssize_t length = ::readlink(QFile::encodeName(path).constData(), buffer, sizeof buffer);
-    if (length < 0 || size_t(length) >= sizeof buffer)
+    const std::optional<QByteArray> target = SymbolicLink::target(path);
+    if (!target)
         return std::nullopt;
-    return QFile::decodeName(QByteArray(buffer, int(length)));
+    return QFile::decodeName(*target);
 }
 
 // An absolute path with every symbolic link in it resolved, the last one included, component by
@@ -104,8 +101,7 @@ QString xdgFolder(const char* variable, const QString& fallback)
 
 QString databaseHome()
 {
-    const passwd* entry = ::getpwuid(::getuid());
-    const QString home = entry && entry->pw_dir ? QFile::decodeName(entry->pw_dir) : QString();
+    const QString home = UserAccount::homeFolder();
     return QDir::isAbsolutePath(home) ? cleaned(home) : QString();
 }
 

@@ -33,7 +33,6 @@ TEST(AppDelegate, LaunchRunsBothPhasesOnceAndTeardownStopsTheTimers)
     ScreenshotEditorManager editorManager(EditorServices{editorLogger, tracker});
     QuickLookPreviewController quickLook;
     AppDelegate delegate(configuration, diagnostics, tracker, editorManager, quickLook);
-    EXPECT_EQ(AppDelegate::retainedInstance, &delegate);
     delegate.applicationDidFinishLaunching();
 
     EXPECT_TRUE(delegate.hasCompletedInitialLaunch());

@@ -1,5 +1,6 @@
 #include "OrriloPlatform/Storage/Keychain.h"
 #include "OrriloPlatform/Storage/UserDefaults.h"
+#include "Services/KeychainStore.h"
 #include "TestEnvironment.h"
 #include "Utilities/InstallationIdentity.h"
 
@@ -14,6 +15,13 @@ bool isLowerCaseRandomUUID(const QString& text)
     static const QRegularExpression form(
         QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
     return form.match(text).hasMatch();
+}
+
+// The identifier kept where a build with this bundle identifier and test service keeps it.
+QString storedIdentity(const std::optional<QString>& bundleIdentifier, const std::optional<QString>& serviceName)
+{
+    return InstallationIdentity::current(KeychainStore::installationIdentityStorage(
+        KeychainStore::persistenceBackend(bundleIdentifier, serviceName), UserDefaults::standard()));
 }
 
 } // namespace
@@ -32,9 +40,9 @@ TEST(InstallationIdentity, IsMadeOnceAndKeptInTheDefaultsOfDevelopmentBuilds)
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.key.toStdString());
         TestEnvironment environment;
-        const QString first = InstallationIdentity::current(testCase.bundleIdentifier, std::nullopt);
+        const QString first = storedIdentity(testCase.bundleIdentifier, std::nullopt);
         EXPECT_TRUE(isLowerCaseRandomUUID(first)) << first.toStdString();
-        EXPECT_EQ(InstallationIdentity::current(testCase.bundleIdentifier, QStringLiteral("  ")), first);
+        EXPECT_EQ(storedIdentity(testCase.bundleIdentifier, QStringLiteral("  ")), first);
         EXPECT_EQ(UserDefaults::standard().dataForKey(testCase.key), first.toUtf8());
     }
 }
@@ -46,12 +54,12 @@ TEST(InstallationIdentity, ReturnsAnyStoredTextButReplacesBytesThatAreNotUTF8)
     const QString key = QStringLiteral("orrilo.local.credentials.installation-id");
 
     defaults.set(key, QByteArray("kept as it is"));
-    EXPECT_EQ(InstallationIdentity::current(std::nullopt, std::nullopt), QStringLiteral("kept as it is"));
+    EXPECT_EQ(storedIdentity(std::nullopt, std::nullopt), QStringLiteral("kept as it is"));
     defaults.set(key, QByteArray());
-    EXPECT_EQ(InstallationIdentity::current(std::nullopt, std::nullopt), QString());
+    EXPECT_EQ(storedIdentity(std::nullopt, std::nullopt), QString());
 
     defaults.set(key, QByteArray("\xff\xfe\x80", 3));
-    const QString replaced = InstallationIdentity::current(std::nullopt, std::nullopt);
+    const QString replaced = storedIdentity(std::nullopt, std::nullopt);
     EXPECT_TRUE(isLowerCaseRandomUUID(replaced)) << replaced.toStdString();
     EXPECT_EQ(defaults.dataForKey(key), replaced.toUtf8());
 }
@@ -59,9 +67,9 @@ TEST(InstallationIdentity, ReturnsAnyStoredTextButReplacesBytesThatAreNotUTF8)
 TEST(InstallationIdentity, ATestServiceKeepsItInTheKeychain)
 {
     const QString service = QStringLiteral("orrilo.tests.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const QString first = InstallationIdentity::current(QStringLiteral("com.example.Orrilo"), service);
+    const QString first = storedIdentity(QStringLiteral("com.example.Orrilo"), service);
     EXPECT_TRUE(isLowerCaseRandomUUID(first)) << first.toStdString();
-    EXPECT_EQ(InstallationIdentity::current(std::nullopt, service), first);
+    EXPECT_EQ(storedIdentity(std::nullopt, service), first);
     EXPECT_EQ(Keychain::standard().load(service, InstallationIdentity::account()).data, first.toUtf8());
     Keychain::standard().remove(service, InstallationIdentity::account());
 }

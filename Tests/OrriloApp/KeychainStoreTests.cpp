@@ -86,12 +86,13 @@ TEST(KeychainStore, DefaultsEntriesAreDataUnderPrefixDotAccount)
     TestEnvironment environment;
     UserDefaults standard = UserDefaults::standard();
     const QString prefix = QStringLiteral("orrilo.local.credentials");
-    KeychainStore::saveToDefaults("bytes", QStringLiteral("installation-id"), prefix);
+    KeychainStore::saveToDefaults("bytes", QStringLiteral("installation-id"), prefix, standard);
     EXPECT_EQ(standard.dataForKey(QStringLiteral("orrilo.local.credentials.installation-id")), QByteArray("bytes"));
-    EXPECT_EQ(KeychainStore::loadFromDefaults(QStringLiteral("installation-id"), prefix), QByteArray("bytes"));
+    EXPECT_EQ(KeychainStore::loadFromDefaults(QStringLiteral("installation-id"), prefix, standard),
+              QByteArray("bytes"));
 
     // Text is not data, and a missing key is nothing.
     standard.set(QStringLiteral("p.text"), QStringLiteral("bytes"));
-    EXPECT_FALSE(KeychainStore::loadFromDefaults(QStringLiteral("text"), QStringLiteral("p")).has_value());
-    EXPECT_FALSE(KeychainStore::loadFromDefaults(QStringLiteral("missing"), QStringLiteral("p")).has_value());
+    EXPECT_FALSE(KeychainStore::loadFromDefaults(QStringLiteral("text"), QStringLiteral("p"), standard).has_value());
+    EXPECT_FALSE(KeychainStore::loadFromDefaults(QStringLiteral("missing"), QStringLiteral("p"), standard).has_value());
 }

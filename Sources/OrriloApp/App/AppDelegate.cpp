@@ -46,8 +46,6 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 
-QPointer<AppDelegate> AppDelegate::retainedInstance;
-
 AppDelegate::AppDelegate(OrriloReleaseTestConfiguration configuration,
                          OrriloReleaseTestDiagnostics& releaseTestDiagnostics, AnalyticsTracker& analyticsTracker,
                          ScreenshotEditorManager& editorManager, QuickLookPreviewController& quickLookPreviewController,
@@ -67,7 +65,6 @@ AppDelegate::AppDelegate(OrriloReleaseTestConfiguration configuration,
     connect(m_islandHotKey, &IslandHotKey::pressed, this, &AppDelegate::openIslandToolFromShortcut);
     m_interactiveCapture = new InteractiveCapture({}, QDBusConnection::sessionBus(), this);
     m_interactiveScreenshotLauncher = std::make_unique<InteractiveScreenshotLauncher>(*m_interactiveCapture);
-    retainedInstance = this;
     // The coordinator is a child of the delegate: its callbacks cannot outlive it.
     OnboardingCoordinator::Dependencies onboarding{
         m_defaults,

@@ -49,9 +49,6 @@ public:
                 QuickLookPreviewController& quickLookPreviewController, QObject* parent = nullptr);
     ~AppDelegate() override;
 
-    // The delegate of this process (the last one created).
-    static QPointer<AppDelegate> retainedInstance;
-
     // First launch phase; ends with the second one unless a copy installed in Applications is
     // being started instead.
     void applicationDidFinishLaunching();

@@ -5,7 +5,6 @@
 #include "OrriloPlatform/Runtime/SystemLog.h"
 #include "Services/BackendConfiguration.h"
 #include "Utilities/AppVersion.h"
-#include "Utilities/InstallationIdentity.h"
 #include "Utilities/ProductIdentifiers.h"
 
 #include <QCoreApplication>
@@ -62,8 +61,6 @@ void report(QNetworkReply* reply, const QString& event)
 
 } // namespace
 
-AnalyticsTracker::AnalyticsTracker() : AnalyticsTracker([] { return InstallationIdentity::current(); }) {}
-
 AnalyticsTracker::AnalyticsTracker(std::function<QString()> installationIdentifier)
     : m_installationIdentifier(std::move(installationIdentifier)),
       m_queue(std::make_unique<DispatchQueue>(ProductIdentifiers::releaseBundleIdentifierPrefix()
@@ -74,13 +71,13 @@ AnalyticsTracker::AnalyticsTracker(std::function<QString()> installationIdentifi
 
 AnalyticsTracker::~AnalyticsTracker() { stopPosting(); }
 
-AnalyticsTracker& AnalyticsTracker::shared()
+AnalyticsTracker& AnalyticsTracker::shared(std::function<QString()> installationIdentifier)
 {
-    static AnalyticsTracker* tracker = [] {
+    static AnalyticsTracker* tracker = [&installationIdentifier] {
         // Posts still in flight are dropped as the application object goes away, before the process
         // tears down the network stack under them.
-        qAddPostRoutine([] { shared().stopPosting(); });
-        return new AnalyticsTracker;
+        qAddPostRoutine([] { tracker->stopPosting(); });
+        return new AnalyticsTracker(std::move(installationIdentifier));
     }();
     return *tracker;
 }

@@ -20,8 +20,6 @@ class QNetworkAccessManager;
 class AnalyticsTracker
 {
 public:
-    // Posts with the stored installation identifier.
-    AnalyticsTracker();
     // Posts with the identifier the function gives; it is called on the posting queue.
     explicit AnalyticsTracker(std::function<QString()> installationIdentifier);
     ~AnalyticsTracker();
@@ -30,8 +28,9 @@ public:
 
     static constexpr qint64 maximumResponseBytes = 64 * 1024;
 
-    // Lives until the process ends; stops posting when the application object goes away.
-    static AnalyticsTracker& shared();
+    // Lives until the process ends; stops posting when the application object goes away. The first
+    // call makes it with the given identifier.
+    static AnalyticsTracker& shared(std::function<QString()> installationIdentifier);
 
     void track(AnalyticsEventName event, const QMap<QString, QString>& metadata = {});
 

@@ -1,6 +1,5 @@
 #include "Services/KeychainStore.h"
 
-#include "Utilities/AppDefaults.h"
 #include "Utilities/ProductIdentifiers.h"
 
 namespace KeychainStore {
@@ -51,14 +50,26 @@ Keychain::OSStatus save(const QByteArray& data, const QString& service, const QS
     return status;
 }
 
-std::optional<QByteArray> loadFromDefaults(const QString& account, const QString& keyPrefix)
+std::optional<QByteArray> loadFromDefaults(const QString& account, const QString& keyPrefix, UserDefaults defaults)
 {
-    return AppDefaults::current().dataForKey(defaultsKey(account, keyPrefix));
+    return defaults.dataForKey(defaultsKey(account, keyPrefix));
 }
 
-void saveToDefaults(const QByteArray& data, const QString& account, const QString& keyPrefix)
+void saveToDefaults(const QByteArray& data, const QString& account, const QString& keyPrefix, UserDefaults defaults)
 {
-    AppDefaults::current().set(defaultsKey(account, keyPrefix), data);
+    defaults.set(defaultsKey(account, keyPrefix), data);
+}
+
+InstallationIdentity::Storage installationIdentityStorage(const PersistenceBackend& backend, UserDefaults defaults)
+{
+    const QString account = InstallationIdentity::account();
+    if (backend.kind == PersistenceBackend::Kind::keychain)
+        return {[service = backend.payload, account] { return load(service, account); },
+                [service = backend.payload, account](const QByteArray& data) { save(data, service, account); }};
+    return {[prefix = backend.payload, account, defaults] { return loadFromDefaults(account, prefix, defaults); },
+            [prefix = backend.payload, account, defaults](const QByteArray& data) {
+                saveToDefaults(data, account, prefix, defaults);
+            }};
 }
 
 } // namespace KeychainStore

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "OrriloPlatform/Storage/Keychain.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
+#include "Utilities/InstallationIdentity.h"
 
 #include <QByteArray>
 #include <QString>
@@ -39,7 +41,10 @@ Keychain::OSStatus save(const QByteArray& data, const QString& service, const QS
                         const Keychain& keychain = Keychain::standard());
 
 // Entries "<keyPrefix>.<account>" holding data, in the application's user defaults.
-std::optional<QByteArray> loadFromDefaults(const QString& account, const QString& keyPrefix);
-void saveToDefaults(const QByteArray& data, const QString& account, const QString& keyPrefix);
+std::optional<QByteArray> loadFromDefaults(const QString& account, const QString& keyPrefix, UserDefaults defaults);
+void saveToDefaults(const QByteArray& data, const QString& account, const QString& keyPrefix, UserDefaults defaults);
+
+// The installation identifier kept in the backend: the keychain, or the given application defaults.
+InstallationIdentity::Storage installationIdentityStorage(const PersistenceBackend& backend, UserDefaults defaults);
 
 } // namespace KeychainStore

@@ -2,6 +2,7 @@
 
 #include "OrriloPlatform/Desktop/ScreenCapturePermission.h"
 #include "OrriloPlatform/Desktop/SystemSettings.h"
+#include "OrriloPlatform/Files/FolderListing.h"
 
 #include <QDebug>
 #include <QDir>
@@ -12,7 +13,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 
 namespace {
 
@@ -44,11 +44,7 @@ bool OnboardingPermissionService::isReadableFolder(const QString& path)
     const QFileInfo folder(path);
     if (path.isEmpty() || !folder.exists() || !folder.isDir() || !folder.isReadable())
         return false;
-    DIR* directory = ::opendir(QFile::encodeName(path).constData());
-    if (!directory)
-        return false;
-    ::closedir(directory);
-    return true;
+    return FolderListing::isListable(path);
 }
 
 bool OnboardingPermissionService::createMissingFolder(const QString& path)

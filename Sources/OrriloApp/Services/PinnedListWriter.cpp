@@ -1,10 +1,10 @@
 #include "Services/PinnedListWriter.h"
 
+#include "OrriloPlatform/Files/AtomicFile.h"
 #include "OrriloPlatform/Runtime/DispatchQueue.h"
 #include "OrriloPlatform/Runtime/SystemLog.h"
 
 #include <QMutexLocker>
-#include <QSaveFile>
 
 PinnedListWriter::PinnedListWriter(QString path) : m_path(std::move(path)) {}
 
@@ -51,7 +51,9 @@ void PinnedListWriter::waitForWrites()
 
 void PinnedListWriter::writeNow(const QByteArray& contents)
 {
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit())
-        SystemLog::log(QStringLiteral("Failed to persist pinned items: ") + file.errorString());
+    AtomicFile::Options options;
+    options.durability = FileDurability::synced;
+    QString error;
+    if (!AtomicFile::write(m_path, contents, options, &error))
+        SystemLog::log(QStringLiteral("Failed to persist pinned items: ") + error);
 }

@@ -2,7 +2,6 @@
 
 #include "Models/SettingsTable.h"
 #include "OrriloPlatform/Desktop/ScreenCapturePreferences.h"
-#include "Utilities/AppDefaults.h"
 
 namespace ScreenshotThumbnailPreference {
 namespace {
@@ -10,11 +9,6 @@ namespace {
 const FlagKey& requestedFlag = SettingsTable::disableFloatingThumbnailRequested;
 const FlagKey& explicitPreferenceFlag = SettingsTable::disableFloatingThumbnailHasExplicitPreference;
 const FlagKey& activeFlag = SettingsTable::disableFloatingThumbnailActive;
-
-UserDefaults defaultsOrApp(std::optional<UserDefaults> appDefaults)
-{
-    return appDefaults ? *appDefaults : AppDefaults::current();
-}
 
 bool applyValue(const ApplyEnabled& applyEnabled, bool enabled)
 {
@@ -29,9 +23,8 @@ bool setFloatingThumbnailEnabled(bool enabled)
     return ScreenCapturePreferences::synchronize();
 }
 
-bool restoreSystemDefaultIfManaged(std::optional<UserDefaults> appDefaults, ApplyEnabled applyEnabled)
+bool restoreSystemDefaultIfManaged(UserDefaults defaults, ApplyEnabled applyEnabled)
 {
-    UserDefaults defaults = defaultsOrApp(std::move(appDefaults));
     if (!activeFlag.isSet(defaults))
         return false;
     if (!applyValue(applyEnabled, true))
@@ -40,9 +33,8 @@ bool restoreSystemDefaultIfManaged(std::optional<UserDefaults> appDefaults, Appl
     return true;
 }
 
-bool seedFreshInstallDefaultIfNeeded(std::optional<UserDefaults> appDefaults, ApplyEnabled applyEnabled)
+bool seedFreshInstallDefaultIfNeeded(UserDefaults defaults, ApplyEnabled applyEnabled)
 {
-    UserDefaults defaults = defaultsOrApp(std::move(appDefaults));
     if (explicitPreferenceFlag.isSet(defaults) || requestedFlag.isSet(defaults))
         return false;
     requestedFlag.set(defaults);
@@ -52,10 +44,9 @@ bool seedFreshInstallDefaultIfNeeded(std::optional<UserDefaults> appDefaults, Ap
     return true;
 }
 
-bool setDisableFloatingThumbnailRequested(bool requested, std::optional<UserDefaults> appDefaults,
-                                          bool markAsExplicitPreference, ApplyEnabled applyEnabled)
+bool setDisableFloatingThumbnailRequested(bool requested, UserDefaults defaults, bool markAsExplicitPreference,
+                                          ApplyEnabled applyEnabled)
 {
-    UserDefaults defaults = defaultsOrApp(std::move(appDefaults));
     if (requested)
         requestedFlag.set(defaults);
     else
@@ -71,9 +62,8 @@ bool setDisableFloatingThumbnailRequested(bool requested, std::optional<UserDefa
     return true;
 }
 
-bool applyRequestedLaunchState(std::optional<UserDefaults> appDefaults, ApplyEnabled applyEnabled)
+bool applyRequestedLaunchState(UserDefaults defaults, ApplyEnabled applyEnabled)
 {
-    UserDefaults defaults = defaultsOrApp(std::move(appDefaults));
     if (!requestedFlag.isSet(defaults)) {
         activeFlag.remove(defaults);
         return false;

@@ -3,7 +3,6 @@
 #include "OrriloPlatform/Storage/UserDefaults.h"
 
 #include <functional>
-#include <optional>
 
 // Switches the desktop's floating screenshot thumbnail off on the user's behalf and switches it
 // back on at quit. The user's wish ("requested") and the application's own change ("active") are
@@ -15,12 +14,10 @@ namespace ScreenshotThumbnailPreference {
 using ApplyEnabled = std::function<bool(bool enabled)>;
 
 bool setFloatingThumbnailEnabled(bool enabled);
-bool restoreSystemDefaultIfManaged(std::optional<UserDefaults> appDefaults = std::nullopt,
-                                   ApplyEnabled applyEnabled = {});
-bool seedFreshInstallDefaultIfNeeded(std::optional<UserDefaults> appDefaults = std::nullopt,
-                                     ApplyEnabled applyEnabled = {});
-bool setDisableFloatingThumbnailRequested(bool requested, std::optional<UserDefaults> appDefaults = std::nullopt,
-                                          bool markAsExplicitPreference = false, ApplyEnabled applyEnabled = {});
-bool applyRequestedLaunchState(std::optional<UserDefaults> appDefaults = std::nullopt, ApplyEnabled applyEnabled = {});
+bool restoreSystemDefaultIfManaged(UserDefaults defaults, ApplyEnabled applyEnabled = {});
+bool seedFreshInstallDefaultIfNeeded(UserDefaults defaults, ApplyEnabled applyEnabled = {});
+bool setDisableFloatingThumbnailRequested(bool requested, UserDefaults defaults, bool markAsExplicitPreference = false,
+                                          ApplyEnabled applyEnabled = {});
+bool applyRequestedLaunchState(UserDefaults defaults, ApplyEnabled applyEnabled = {});
 
 } // namespace ScreenshotThumbnailPreference

@@ -1,6 +1,9 @@
 #include "Utilities/AppPaths.h"
 
+#include "OrriloPlatform/Files/FileEntry.h"
+#include "OrriloPlatform/Files/PrivateFolder.h"
 #include "OrriloPlatform/Files/RegularFile.h"
+#include "OrriloPlatform/Files/SymbolicLink.h"
 #include "OrriloSupport/OrriloReleaseTestConfiguration.h"
 #include "Utilities/LegacyIdentifiers.h"
 
@@ -8,9 +11,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace AppPaths {
 namespace {
@@ -27,12 +27,7 @@ QString userDataFolder()
     return home + QStringLiteral("/.local/share");
 }
 
-bool existsAt(const QString& path)
-{
-    struct stat info
-    {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
-}
+bool existsAt(const QString& path) { return FileEntry::exists(path); }
 
 } // namespace
 
@@ -40,17 +35,8 @@ QString privateFallbackDirectory()
 {
     // The shared temporary folder is writable by everyone: use a subfolder that only this user
     // owns and can enter, and never one that someone else prepared.
-    const QString path = QDir::tempPath() + QStringLiteral("/orrilo-") + QString::number(::getuid());
-    ::mkdir(QFile::encodeName(path).constData(), 0700);
-    struct stat info
-    {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode)
-        && info.st_uid == ::getuid()) {
-        if ((info.st_mode & 0077) != 0)
-            ::chmod(QFile::encodeName(path).constData(), 0700);
-        return path;
-    }
-    return QDir::homePath();
+    const QString path = QDir::tempPath() + QStringLiteral("/orrilo-") + PrivateFolder::currentUserId();
+    return PrivateFolder::prepare(path) ? path : QDir::homePath();
 }
 
 QString appSupportDirectoryURL() { return appSupportDirectoryURL(OrriloReleaseTestConfiguration::current()); }
@@ -71,7 +57,7 @@ QString appSupportDirectoryURL(const OrriloReleaseTestConfiguration& configurati
         return current;
     }
     if (formerExists) {
-        if (::rename(QFile::encodeName(former).constData(), QFile::encodeName(current).constData()) == 0)
+        if (QDir().rename(former, current))
             return current;
         return former;
     }
@@ -96,12 +82,9 @@ void mergeLegacyDirectory(const QString& source, const QString& target)
             continue;
         if (entry.isSymLink()) {
             QDir().mkpath(QFileInfo(destination).absolutePath());
-            char linkTarget[4096];
-            const ssize_t length = ::readlink(QFile::encodeName(path).constData(), linkTarget, sizeof linkTarget - 1);
-            if (length > 0) {
-                linkTarget[length] = '\0';
-                [[maybe_unused]] const int linked = ::symlink(linkTarget, QFile::encodeName(destination).constData());
-            }
+            if (const std::optional<QByteArray> linkTarget = SymbolicLink::target(path);
+                linkTarget && !linkTarget->isEmpty())
+                SymbolicLink::create(*linkTarget, destination);
             continue;
         }
         if (entry.isDir()) {

@@ -1,13 +1,12 @@
 #include "Utilities/EditorTemporaryFiles.h"
 
+#include "OrriloPlatform/Files/FileEntry.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace EditorTemporaryFiles {
 namespace {
@@ -33,13 +32,12 @@ void removeStale(const QString& folder)
     const QStringList names = directory.entryList({prefix + QLatin1Char('*')},
                                                   QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
-        const QByteArray path = QFile::encodeName(directory.filePath(name));
-        struct stat status
-        {};
+        const QString path = directory.filePath(name);
         // The entry itself, never what a link points at.
-        if (::lstat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_mtim.tv_sec >= cutoff)
+        const std::optional<FileEntry> entry = FileEntry::itself(path);
+        if (!entry || !entry->isRegularFile() || entry->modificationSeconds >= cutoff)
             continue;
-        ::unlink(path.constData());
+        QFile::remove(path);
     }
 }
 

@@ -1,14 +1,31 @@
 #pragma once
 
+#include "OrriloPlatform/Files/FileDurability.h"
+
 #include <QByteArray>
 #include <QString>
+#include <functional>
+#include <optional>
 
-// Replaces a file's contents atomically: the bytes go to a temporary file in the same folder,
+// Replaces a file's contents atomically: the bytes go to a new temporary file in the same folder,
 // which is then renamed over the target, so readers see the old or the new contents, never a mix.
-// Unlike QSaveFile it does not force the data to the disk before the rename: the files written
-// this way are rewritten often and small, and waiting for the disk each time would stall the GUI.
+// A symbolic link at the target keeps pointing at the file it names, which receives the bytes. A
+// target that is not a regular file, or that the user may not write, is refused. A failure leaves
+// the target as it was and no temporary file behind.
 namespace AtomicFile {
 
-bool write(const QString& path, const QByteArray& contents, QString* errorDescription = nullptr);
+struct Options
+{
+    FileDurability durability = FileDurability::cached;
+    // The written file's permissions; none keeps those of the file replaced, and gives a new file
+    // the default (0666 less the umask).
+    std::optional<unsigned> mode;
+    // Names the temporary file for the target (after a link is resolved); none takes a hidden
+    // unique name beside it.
+    std::function<QString(const QString& target)> temporaryPathFor;
+};
+
+bool write(const QString& path, const QByteArray& contents, const Options& options = {},
+           QString* errorDescription = nullptr);
 
 } // namespace AtomicFile

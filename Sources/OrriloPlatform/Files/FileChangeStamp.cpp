@@ -17,6 +17,7 @@ FileChangeStamp identityOf(const struct stat& info)
     FileChangeStamp stamp;
     stamp.exists = true;
     stamp.isDirectory = S_ISDIR(info.st_mode);
+    stamp.isRegularFile = S_ISREG(info.st_mode);
     stamp.device = quint64(info.st_dev);
     stamp.inode = quint64(info.st_ino);
     return stamp;

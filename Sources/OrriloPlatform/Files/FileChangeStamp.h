@@ -10,6 +10,7 @@ struct FileChangeStamp
 {
     bool exists = false;
     bool isDirectory = false;
+    bool isRegularFile = false;
     quint64 device = 0;
     quint64 inode = 0;
     qint64 size = 0;

@@ -185,6 +185,22 @@ bool append(const QString& path, const QByteArray& bytes, QString* errorDescript
     return true;
 }
 
+bool appendToOwnFile(const QString& path, const QByteArray& bytes)
+{
+    Descriptor descriptor(openWithoutBlocking(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW, 0600));
+    if (descriptor.get() < 0)
+        return false;
+    struct stat info
+    {};
+    if (!isRegular(descriptor.get(), info) || info.st_uid != ::geteuid())
+        return false;
+    ssize_t written = 0;
+    do {
+        written = ::write(descriptor.get(), bytes.constData(), size_t(bytes.size()));
+    } while (written < 0 && errno == EINTR);
+    return written == ssize_t(bytes.size());
+}
+
 bool copy(const QString& source, const QString& destination, QString* errorDescription)
 {
     const auto fail = [&](const QString& description) {

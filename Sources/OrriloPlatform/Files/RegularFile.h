@@ -39,6 +39,11 @@ std::unique_ptr<QFile> openForReading(const QString& path, Failure* failure = nu
 // Appends to a regular file, creating it when missing; refuses anything else without blocking.
 bool append(const QString& path, const QByteArray& bytes, QString* errorDescription = nullptr);
 
+// Appends the bytes in one write, so lines of other processes never land inside them, to a
+// regular file this user owns. A link is not followed; a new file is readable by the user alone.
+// For files in folders every user can write to.
+bool appendToOwnFile(const QString& path, const QByteArray& bytes);
+
 // Copies a regular file (a link is not followed) to a destination that must not exist yet.
 bool copy(const QString& source, const QString& destination, QString* errorDescription = nullptr);
 

@@ -3,6 +3,7 @@
 #include "Models/AppSettings.h"
 #include "OrriloPlatform/Desktop/Appearance.h"
 #include "OrriloPlatform/Desktop/Screens.h"
+#include "OrriloPlatform/Files/FolderListing.h"
 #include "Services/QuickLookPreviewController.h"
 #include "Services/ScreenshotStore.h"
 #include "UI/Common/AnimationCurve.h"
@@ -25,7 +26,6 @@
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <chrono>
-#include <dirent.h>
 
 namespace {
 
@@ -41,15 +41,6 @@ double steadySeconds()
 
 // The island's entrance: fast out, long settle.
 QEasingCurve entranceCurve() { return AnimationCurve::cubicBezier(0.22, 1, 0.36, 1); }
-
-bool isListableFolder(const QString& path)
-{
-    DIR* directory = ::opendir(QFile::encodeName(path).constData());
-    if (!directory)
-        return false;
-    ::closedir(directory);
-    return true;
-}
 
 } // namespace
 
@@ -380,7 +371,7 @@ void IslandOverlayController::refreshFolderAccessState()
 {
     const QString folder = m_resolveFolder ? m_resolveFolder() : QString();
     const QFileInfo info(folder);
-    const bool readable = info.exists() && info.isDir() && info.isReadable() && isListableFolder(folder);
+    const bool readable = info.exists() && info.isDir() && info.isReadable() && FolderListing::isListable(folder);
     m_presentationState->setScreenshotFolderReadable(readable);
     m_presentationState->setScreenshotFolderPath(folder);
 }

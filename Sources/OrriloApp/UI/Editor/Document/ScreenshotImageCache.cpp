@@ -2,22 +2,19 @@
 
 #include "UI/Editor/Document/ScreenshotFileBytes.h"
 
-#include <QFile>
-
-#include <sys/stat.h>
+#include "OrriloPlatform/Files/FileChangeStamp.h"
 
 std::optional<ScreenshotImageCache::FileKey> ScreenshotImageCache::keyFor(const QString& path)
 {
-    struct stat status
-    {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+    const FileChangeStamp stamp = FileChangeStamp::of(path);
+    if (!stamp.exists)
         return std::nullopt;
     return FileKey{path,
-                   quint64(status.st_dev),
-                   quint64(status.st_ino),
-                   qint64(status.st_size),
-                   qint64(status.st_mtim.tv_sec) * 1000000000 + qint64(status.st_mtim.tv_nsec),
-                   S_ISREG(status.st_mode)};
+                   stamp.device,
+                   stamp.inode,
+                   stamp.size,
+                   stamp.modificationSeconds * 1000000000 + stamp.modificationNanoseconds,
+                   stamp.isRegularFile};
 }
 
 std::optional<LoadedImage> ScreenshotImageCache::image(const QString& path)

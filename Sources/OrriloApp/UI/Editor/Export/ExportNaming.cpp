@@ -1,13 +1,12 @@
 #include "UI/Editor/Export/ExportNaming.h"
 
+#include "OrriloPlatform/Files/FileEntry.h"
 #include "OrriloPlatform/Files/TypedFileName.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
-
-#include <sys/stat.h>
 
 namespace ExportNaming {
 
@@ -18,12 +17,7 @@ constexpr int lastRenameNumber = 9999;
 
 } // namespace
 
-bool itemExists(const QString& path)
-{
-    struct stat status
-    {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
-}
+bool itemExists(const QString& path) { return FileEntry::exists(path); }
 
 QString uniqueDownloadURL(const QString& folder, const QString& baseName, const QString& ext)
 {

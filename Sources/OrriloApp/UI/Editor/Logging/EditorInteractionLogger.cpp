@@ -2,6 +2,7 @@
 
 #include "Utilities/ProductIdentifiers.h"
 
+#include "OrriloPlatform/Files/RegularFile.h"
 #include "OrriloPlatform/Runtime/DispatchQueue.h"
 
 #include <QDateTime>
@@ -10,33 +11,11 @@
 #include <QFileInfo>
 #include <QStringEncoder>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
 
-// Appends the bytes in one write, so lines of other processes never land inside ours. The file is
-// opened without following a symbolic link and written only when it is a regular file of this
-// user: the fallback lies in a folder every user can write to. New files are readable by the user
-// alone, since lines name the user's files.
-void append(const QString& path, const QByteArray& data)
-{
-    const int descriptor = ::open(QFile::encodeName(path).constData(),
-                                  O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
-    if (descriptor < 0)
-        return;
-    struct stat status
-    {};
-    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid()) {
-        ssize_t written = 0;
-        do {
-            written = ::write(descriptor, data.constData(), size_t(data.size()));
-        } while (written < 0 && errno == EINTR);
-    }
-    ::close(descriptor);
-}
+// The fallback lies in a folder every user can write to, and lines name the user's files: only a
+// file of this user's own, readable by the user alone, takes them.
+void append(const QString& path, const QByteArray& data) { RegularFile::appendToOwnFile(path, data); }
 
 } // namespace
 

@@ -1,0 +1,51 @@
+#include "OrriloPlatform/Files/FileEntry.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace {
+
+FileEntry::Kind kindOf(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return FileEntry::Kind::regularFile;
+    if (S_ISDIR(mode))
+        return FileEntry::Kind::directory;
+    if (S_ISLNK(mode))
+        return FileEntry::Kind::symbolicLink;
+    return FileEntry::Kind::other;
+}
+
+std::optional<FileEntry> examine(const QString& path, bool followLinks, bool* missing, QString* errorDescription)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat status
+    {};
+    const int result = followLinks ? ::stat(encoded.constData(), &status) : ::lstat(encoded.constData(), &status);
+    if (result != 0) {
+        const int error = errno;
+        if (missing)
+            *missing = error == ENOENT;
+        if (errorDescription)
+            *errorDescription = qt_error_string(error);
+        return std::nullopt;
+    }
+    if (missing)
+        *missing = false;
+    return FileEntry{kindOf(status.st_mode), qint64(status.st_mtim.tv_sec)};
+}
+
+} // namespace
+
+std::optional<FileEntry> FileEntry::itself(const QString& path, bool* missing, QString* errorDescription)
+{
+    return examine(path, false, missing, errorDescription);
+}
+
+std::optional<FileEntry> FileEntry::followed(const QString& path, bool* missing, QString* errorDescription)
+{
+    return examine(path, true, missing, errorDescription);
+}

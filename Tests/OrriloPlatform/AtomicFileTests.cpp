@@ -1,0 +1,172 @@
+#include "OrriloPlatform/Files/AtomicFile.h"
+#include "OrriloPlatform/Files/ExclusiveFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString& path, const QByteArray& contents, unsigned mode)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(contents);
+    file.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+unsigned modeOf(const QString& path)
+{
+    struct stat status
+    {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Sets the process's umask for the scope.
+class UmaskScope
+{
+public:
+    explicit UmaskScope(mode_t mask) : m_previous(::umask(mask)) {}
+    ~UmaskScope() { ::umask(m_previous); }
+
+private:
+    mode_t m_previous;
+};
+
+} // namespace
+
+TEST(AtomicFile, ReplacesContentsWithTheModeAskedForOrTheOneTheFileHad)
+{
+    QTemporaryDir folder;
+    const UmaskScope mask(077);
+    const QString kept = folder.filePath(QStringLiteral("kept"));
+    writeFile(kept, "old", 0640);
+    ASSERT_TRUE(AtomicFile::write(kept, "new"));
+    EXPECT_EQ(contentsOf(kept), QByteArray("new"));
+    EXPECT_EQ(modeOf(kept), 0640u);
+
+    AtomicFile::Options privateFile;
+    privateFile.durability = FileDurability::synced;
+    privateFile.mode = 0600;
+    ASSERT_TRUE(AtomicFile::write(kept, "private", privateFile));
+    EXPECT_EQ(modeOf(kept), 0600u);
+
+    // A new file: the mode asked for exactly, else the default less the umask.
+    AtomicFile::Options shared;
+    shared.mode = 0644;
+    ASSERT_TRUE(AtomicFile::write(folder.filePath(QStringLiteral("shared")), "x", shared));
+    EXPECT_EQ(modeOf(folder.filePath(QStringLiteral("shared"))), 0644u);
+    ASSERT_TRUE(AtomicFile::write(folder.filePath(QStringLiteral("default")), "x"));
+    EXPECT_EQ(modeOf(folder.filePath(QStringLiteral("default"))), 0600u);
+
+    EXPECT_EQ(entriesOf(folder.path()),
+              (QStringList{QStringLiteral("default"), QStringLiteral("kept"), QStringLiteral("shared")}));
+}
+
+TEST(AtomicFile, WritesThroughALinkAndLeavesTheLinkInPlace)
+{
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("target"));
+    const QString link = folder.filePath(QStringLiteral("link"));
+    writeFile(target, "old", 0644);
+    ASSERT_TRUE(QFile::link(QStringLiteral("target"), link));
+
+    ASSERT_TRUE(AtomicFile::write(link, "through the link"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(contentsOf(target), QByteArray("through the link"));
+
+    // A dangling link names no file to write.
+    const QString dangling = folder.filePath(QStringLiteral("dangling"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("nowhere"), dangling));
+    QString error;
+    EXPECT_FALSE(AtomicFile::write(dangling, "x", {}, &error));
+    EXPECT_EQ(error, qt_error_string(ENOENT));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("nowhere"))));
+}
+
+TEST(AtomicFile, RefusesWhatItMayNotReplaceAndLeavesNoTemporaryBehind)
+{
+    QTemporaryDir folder;
+    QDir(folder.path()).mkdir(QStringLiteral("a folder"));
+    QString error;
+    EXPECT_FALSE(AtomicFile::write(folder.filePath(QStringLiteral("a folder")), "x", {}, &error));
+    EXPECT_EQ(error, qt_error_string(EISDIR));
+
+    if (::geteuid() != 0) {
+        const QString readOnly = folder.filePath(QStringLiteral("read-only"));
+        writeFile(readOnly, "kept", 0444);
+        EXPECT_FALSE(AtomicFile::write(readOnly, "x", {}, &error));
+        EXPECT_EQ(error, qt_error_string(EACCES));
+        EXPECT_EQ(contentsOf(readOnly), QByteArray("kept"));
+    }
+
+    // A temporary name that is taken is never written through.
+    const QString taken = folder.filePath(QStringLiteral("taken"));
+    writeFile(taken, "someone else's", 0644);
+    AtomicFile::Options options;
+    options.temporaryPathFor = [&](const QString&) { return taken; };
+    EXPECT_FALSE(AtomicFile::write(folder.filePath(QStringLiteral("target")), "x", options, &error));
+    EXPECT_EQ(error, qt_error_string(EEXIST));
+    EXPECT_EQ(contentsOf(taken), QByteArray("someone else's"));
+
+    const QStringList expected =
+        ::geteuid() != 0 ? QStringList{QStringLiteral("a folder"), QStringLiteral("read-only"), QStringLiteral("taken")}
+                         : QStringList{QStringLiteral("a folder"), QStringLiteral("taken")};
+    EXPECT_EQ(entriesOf(folder.path()), expected);
+}
+
+TEST(ExclusiveFile, NeverOpensOrReplacesWhatIsThere)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("file"));
+    writeFile(file, "kept", 0644);
+    const QString danglingLink = folder.filePath(QStringLiteral("dangling"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("would-be-created"), danglingLink));
+
+    for (const QString& path : {file, danglingLink}) {
+        SCOPED_TRACE(path.toStdString());
+        QString error;
+        EXPECT_FALSE(ExclusiveFile::create(path, "new", 0600, FileDurability::cached, &error));
+        EXPECT_EQ(error, qt_error_string(EEXIST));
+    }
+    EXPECT_EQ(contentsOf(file), QByteArray("kept"));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("would-be-created"))));
+
+    const QString moved = folder.filePath(QStringLiteral("moved"));
+    writeFile(moved, "mine", 0644);
+    QString error;
+    EXPECT_FALSE(ExclusiveFile::moveWithoutReplacing(moved, file, &error));
+    EXPECT_EQ(error, qt_error_string(EEXIST));
+    EXPECT_EQ(contentsOf(file), QByteArray("kept"));
+    EXPECT_EQ(contentsOf(moved), QByteArray("mine"));
+}
+
+TEST(ExclusiveFile, GivesExactlyTheModeAskedFor)
+{
+    QTemporaryDir folder;
+    const UmaskScope mask(077);
+    const QString path = folder.filePath(QStringLiteral("new"));
+    ASSERT_TRUE(ExclusiveFile::create(path, "bytes", 0644, FileDurability::synced));
+    EXPECT_EQ(contentsOf(path), QByteArray("bytes"));
+    EXPECT_EQ(modeOf(path), 0644u);
+    EXPECT_EQ(ExclusiveFile::defaultMode(), 0600u);
+}
