@@ -60,13 +60,21 @@ void OrriloReleaseTestDiagnostics::update(const std::function<void(OrriloRelease
 
 void OrriloReleaseTestDiagnostics::record(const QString& event, const QMap<QString, QString>& metadata)
 {
-    if (!isEnabled())
+    record(QList<Event>{{event, metadata}});
+}
+
+void OrriloReleaseTestDiagnostics::record(const QList<Event>& events)
+{
+    if (!isEnabled() || events.isEmpty())
         return;
     const QString target = *m_configuration.eventsFileURL();
     performOnQueue([&] {
         ensureDirectoryExists();
-        const OrriloReleaseTestEvent record{QDateTime::currentDateTimeUtc(), event, metadata};
-        append(encoder().encode(record.toJson()) + '\n', target);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QByteArray text;
+        for (const auto& [name, metadata] : events)
+            text += encoder().encode(OrriloReleaseTestEvent{now, name, metadata}.toJson()) + '\n';
+        append(text, target);
     });
 }
 

@@ -3,11 +3,13 @@
 #include "OrriloSupport/OrriloReleaseTestConfiguration.h"
 #include "OrriloSupport/OrriloReleaseTestState.h"
 
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class DispatchQueue;
 
@@ -26,6 +28,9 @@ public:
     bool isEnabled() const;
     void update(const std::function<void(OrriloReleaseTestState&)>& change);
     void record(const QString& event, const QMap<QString, QString>& metadata = {});
+    using Event = std::pair<QString, QMap<QString, QString>>;
+    // Records the events in this order, with one trip to the writer.
+    void record(const QList<Event>& events);
     // The state last written to "state.json", for test drivers.
     std::optional<OrriloReleaseTestState> loadPersistedState() const;
 

@@ -121,3 +121,43 @@ TEST(NewScreenshotIntake, ABurstIsHandledAFewReportsPerTurnInTheOrderItCame)
     ASSERT_TRUE(fixture.waitForHandled(reported.size()));
     EXPECT_EQ(fixture.handled, reported);
 }
+
+TEST(NewScreenshotIntake, TheReportsOfOneTurnAskForTheIslandOnceOnTheNewestDisplay)
+{
+    IntakeFixture fixture;
+    int turnsHandled = 0;
+    QObject::connect(&fixture.intake, &NewScreenshotIntake::reportsHandled, [&] { ++turnsHandled; });
+    QStringList reported;
+    for (quint32 display = 1; display <= 6; ++display) {
+        reported.append(fixture.makeImage(QStringLiteral("shot-%1.png").arg(display)));
+        fixture.intake.handleNewScreenshot(reported.last(), display);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    const qsizetype firstTurn = fixture.handled.size();
+    ASSERT_GE(firstTurn, 1);
+    // Every report of the turn is in the library before the island is asked for, once.
+    EXPECT_EQ(fixture.islandDisplays, (QList<std::optional<quint32>>{quint32(firstTurn)}));
+    EXPECT_EQ(fixture.store->items().first().fileURL, reported.at(firstTurn - 1));
+    EXPECT_EQ(turnsHandled, 1);
+    ASSERT_TRUE(fixture.waitForHandled(reported.size()));
+    EXPECT_EQ(fixture.handled, reported);
+    EXPECT_EQ(fixture.islandDisplays.last(), std::optional<quint32>(6u));
+    EXPECT_EQ(fixture.islandDisplays.size(), turnsHandled);
+    QStringList detected;
+    for (const auto& [name, path] : fixture.events())
+        if (name == QStringLiteral("screenshot_detected"))
+            detected.append(path);
+    EXPECT_EQ(detected, reported);
+}
+
+TEST(NewScreenshotIntake, TheSameFileTwiceInOneTurnIsTwoReports)
+{
+    IntakeFixture fixture;
+    const QString shot = fixture.makeImage(QStringLiteral("shot.png"));
+    fixture.intake.handleNewScreenshot(shot, std::nullopt);
+    fixture.intake.handleNewScreenshot(shot, std::nullopt);
+    ASSERT_TRUE(fixture.waitForHandled(2));
+    EXPECT_EQ(fixture.handled, (QStringList{shot, shot}));
+    EXPECT_EQ(fixture.events(), (QList<QPair<QString, QString>>{{QStringLiteral("screenshot_detected"), shot},
+                                                                {QStringLiteral("screenshot_detected"), shot}}));
+}

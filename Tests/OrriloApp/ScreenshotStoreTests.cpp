@@ -1,6 +1,7 @@
 #include "HostileFiles.h"
 #include "LibraryFixture.h"
 #include "Models/PinnedRecord.h"
+#include "OrriloPlatform/Runtime/ThreadPriority.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -352,6 +353,23 @@ TEST(ScreenshotStore, ThumbnailsRenderAFewAtATimeAndOnlyForItemsStillInTheLibrar
     // The renders that had started before their items left, and the one of the item that stayed.
     EXPECT_LE(renders.load(), ThumbnailRenderQueue::maximumConcurrentRenders() + 1);
     EXPECT_LE(mostAtOnce.load(), ThumbnailRenderQueue::maximumConcurrentRenders());
+}
+
+TEST(ScreenshotStore, ThumbnailsRenderBehindTheInterface)
+{
+    LibraryFixture fixture;
+    std::atomic<int> renderNice = -100;
+    fixture.store =
+        std::make_unique<ScreenshotStore>(fixture.settings, fixture.diagnostics, fixture.tracker, fixture.supportFolder,
+                                          [&](const QString& fileURL, const std::function<bool()>& abandon) {
+                                              renderNice = ThreadPriority::currentThreadNice();
+                                              return ScreenshotStore::makeThumbnail(fileURL, abandon);
+                                          });
+    fixture.store->ingestScreenshot(fixture.makeImage(QStringLiteral("shot.png")), std::nullopt);
+    fixture.store->waitForThumbnailRendering();
+    // Decoding gives the processor up to the GUI thread, which keeps its own priority.
+    EXPECT_EQ(renderNice.load(), ThreadPriority::backgroundNice);
+    EXPECT_EQ(ThreadPriority::currentThreadNice(), 0);
 }
 
 TEST(ScreenshotStore, AFileRenamedElsewhereKeepsItsItemAndPin)

@@ -74,9 +74,17 @@ TEST(OrriloReleaseTestDiagnostics, ReplacesAnEarlierStateButKeepsEarlierEvents)
     recorder.record(QStringLiteral("first"),
                     {{QStringLiteral("z"), QStringLiteral("1")}, {QStringLiteral("a"), QStringLiteral("/x")}});
     recorder.record(QStringLiteral("second"));
+    // Several at once land in their order, after the earlier ones; none is nothing to write.
+    recorder.record(
+        {{QStringLiteral("third"), {}}, {QStringLiteral("fourth"), {{QStringLiteral("k"), QStringLiteral("v")}}}});
+    recorder.record(QList<OrriloReleaseTestDiagnostics::Event>{});
     const QByteArray events = readFile(folder + QStringLiteral("/events.jsonl"));
     const QList<QJsonObject> records = parseJsonObjectStream(events);
-    ASSERT_EQ(records.size(), 3);
+    ASSERT_EQ(records.size(), 5);
+    EXPECT_EQ(records[3].value(QStringLiteral("name")).toString(), QStringLiteral("third"));
+    EXPECT_EQ(records[4].value(QStringLiteral("name")).toString(), QStringLiteral("fourth"));
+    EXPECT_EQ(records[4].value(QStringLiteral("metadata")).toObject().value(QStringLiteral("k")).toString(),
+              QStringLiteral("v"));
     EXPECT_EQ(records[0].value(QStringLiteral("name")).toString(), QStringLiteral("earlier"));
     EXPECT_EQ(records[1].value(QStringLiteral("name")).toString(), QStringLiteral("first"));
     EXPECT_EQ(records[1].value(QStringLiteral("metadata")).toObject().value(QStringLiteral("a")).toString(),

@@ -137,7 +137,7 @@ NewScreenshotIntake& AppDelegate::screenshotIntake()
                 [this](std::optional<quint32> displayID) { overlayController().show(displayID); });
         connect(m_screenshotIntake, &NewScreenshotIntake::screenshotAdded, m_onboarding,
                 &OnboardingCoordinator::handleCapture);
-        connect(m_screenshotIntake, &NewScreenshotIntake::screenshotHandled, this,
+        connect(m_screenshotIntake, &NewScreenshotIntake::reportsHandled, this,
                 [this] { syncReleaseTestState(std::nullopt); });
     }
     return *m_screenshotIntake;

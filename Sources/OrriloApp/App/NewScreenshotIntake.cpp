@@ -34,42 +34,53 @@ void NewScreenshotIntake::handleSomePending()
     m_isTurnScheduled = false;
     QElapsedTimer turn;
     turn.start();
-    for (int handled = 0; m_nextPending < m_pending.size() && handled < maximumReportsPerTurn
-                          && (handled == 0 || turn.elapsed() < turnBudgetMilliseconds);
-         ++handled) {
+    QList<OrriloReleaseTestDiagnostics::Event> events;
+    // The reports this turn handles, with the paths they hold until the turn is over.
+    QList<std::pair<QString, QString>> handled;
+    QSet<QString> handledKeys;
+    std::optional<quint32> lastDisplayID;
+    for (int taken = 0; m_nextPending < m_pending.size() && taken < maximumReportsPerTurn
+                        && (taken == 0 || turn.elapsed() < turnBudgetMilliseconds);
+         ++taken) {
         const Report report = std::move(m_pending[m_nextPending++]);
-        handleNow(report.path, report.displayID);
+        const QString key = FilePaths::standardized(report.path);
+        // Held by a turn this one runs inside of (the event loop ran again while the island was
+        // asked for); the same file twice within this turn is two reports.
+        if (m_inFlightScreenshotPaths.contains(key) && !handledKeys.contains(key)) {
+            events.append({QStringLiteral("screenshot_duplicate_ignored"), {{QStringLiteral("path"), key}}});
+            continue;
+        }
+        handledKeys.insert(key);
+        m_inFlightScreenshotPaths.insert(key);
+        const bool added = m_store.ingestScreenshot(report.path, report.displayID);
+        // Only a screenshot the library took counts as a capture and as the first screenshot ever; a
+        // bogus path handed in by a test driver must not use them up.
+        if (added) {
+            emit screenshotAdded(report.path);
+            trackFirstScreenshotIfNeeded(report.path);
+        }
+        events.append({QStringLiteral("screenshot_detected"), {{QStringLiteral("path"), report.path}}});
+        handled.append({report.path, key});
+        lastDisplayID = report.displayID;
     }
     if (m_nextPending < m_pending.size()) {
         // The rest in a later turn: input and drawing come first.
         scheduleTurn();
-        return;
+    } else {
+        m_pending.clear();
+        m_nextPending = 0;
     }
-    m_pending.clear();
-    m_nextPending = 0;
-}
 
-void NewScreenshotIntake::handleNow(const QString& path, std::optional<quint32> displayID)
-{
-    const QString key = FilePaths::standardized(path);
-    if (m_inFlightScreenshotPaths.contains(key)) {
-        m_releaseTestDiagnostics.record(QStringLiteral("screenshot_duplicate_ignored"),
-                                        {{QStringLiteral("path"), key}});
-        return;
+    // Once for the turn: the island shows the newest of its screenshots.
+    if (!handled.isEmpty())
+        emit islandRequested(lastDisplayID);
+    m_releaseTestDiagnostics.record(events);
+    for (const auto& [path, key] : std::as_const(handled)) {
+        emit screenshotHandled(path);
+        m_inFlightScreenshotPaths.remove(key);
     }
-    m_inFlightScreenshotPaths.insert(key);
-
-    const bool added = m_store.ingestScreenshot(path, displayID);
-    emit islandRequested(displayID);
-    // Only a screenshot the library took counts as a capture and as the first screenshot ever; a
-    // bogus path handed in by a test driver must not use them up.
-    if (added) {
-        emit screenshotAdded(path);
-        trackFirstScreenshotIfNeeded(path);
-    }
-    m_releaseTestDiagnostics.record(QStringLiteral("screenshot_detected"), {{QStringLiteral("path"), path}});
-    emit screenshotHandled(path);
-    m_inFlightScreenshotPaths.remove(key);
+    if (!handled.isEmpty())
+        emit reportsHandled();
 }
 
 void NewScreenshotIntake::trackFirstScreenshotIfNeeded(const QString& path)

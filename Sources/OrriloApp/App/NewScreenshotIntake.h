@@ -16,16 +16,18 @@ class ScreenshotStore;
 // driver hands in) comes through handleNewScreenshot() and is handled in a later turn of the
 // event loop: the file is ingested, the island is asked for, the first screenshot ever is
 // reported, and the release-test event is recorded. A path reported again while its first report
-// is still being handled is dropped. Reports are handled in the order they came, a few per turn
-// of the event loop, so that a burst of thousands never holds up the GUI thread for more than a
-// frame. GUI thread only.
+// is still being handled is dropped. Reports are handled in the order they came, as many per turn
+// of the event loop as fit in a frame's time, so that a burst of thousands never holds up the GUI
+// thread for more than a frame. The island is asked for and the events are recorded once per turn,
+// after its reports are in the library: a burst costs a few island updates, not one per file.
+// GUI thread only.
 class NewScreenshotIntake : public QObject
 {
     Q_OBJECT
 
 public:
     // At most this many reports, and no more than this time, in one turn of the event loop.
-    static constexpr int maximumReportsPerTurn = 16;
+    static constexpr int maximumReportsPerTurn = 64;
     static constexpr int turnBudgetMilliseconds = 8;
 
     // `defaults` keeps whether the first screenshot has been reported.
@@ -42,8 +44,10 @@ signals:
     void islandRequested(std::optional<quint32> displayID);
     // The library took the file in: a capture for an onboarding that waits for one.
     void screenshotAdded(const QString& path);
-    // A report has been handled; the release-test state is due.
+    // A report has been handled.
     void screenshotHandled(const QString& path);
+    // The reports of one turn have been handled; the release-test state is due.
+    void reportsHandled();
 
 private:
     struct Report
@@ -54,7 +58,6 @@ private:
 
     void scheduleTurn();
     void handleSomePending();
-    void handleNow(const QString& path, std::optional<quint32> displayID);
 
     ScreenshotStore& m_store;
     OrriloReleaseTestDiagnostics& m_releaseTestDiagnostics;

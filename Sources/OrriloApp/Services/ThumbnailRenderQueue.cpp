@@ -1,5 +1,7 @@
 #include "Services/ThumbnailRenderQueue.h"
 
+#include "OrriloPlatform/Runtime/ThreadPriority.h"
+
 #include <QMutexLocker>
 #include <QPointer>
 #include <QThread>
@@ -39,6 +41,8 @@ void ThumbnailRenderQueue::render(const QString& fileURL, const QUuid& id)
         // An item that left the library while its render waited costs nothing.
         if (!shared->isLive(id))
             return;
+        // Decoding must not take the processor from the interface taking a burst of screenshots in.
+        ThreadPriority::makeCurrentThreadBackground();
         std::optional<QImage> thumbnail = renderer(fileURL, [shared, id] { return !shared->isLive(id); });
         if (!shared->isLive(id) || !weakSelf)
             return;

@@ -92,6 +92,34 @@ TEST(IslandRender, AScreenshotAtEverySizeInEveryAppearance)
     }
 }
 
+TEST(IslandRender, TheCardFollowsAChangeOfLookAndSizeLikeAFreshIsland)
+{
+    IslandContentFixture changed;
+    changed.addSampleScreenshot(QStringLiteral("Screenshot 2026-12-14 at 10.42.17.png"));
+    changed.setLook(IslandContentFixture::light);
+    changed.library.settings.setIslandSize(IslandSize::small);
+    changed.controller->show(std::nullopt);
+    changed.grab();
+    changed.setLook(IslandContentFixture::dark);
+    changed.library.settings.setIslandSize(IslandSize::large);
+    changed.controller->show(std::nullopt);
+    const QImage afterChange = changed.grab();
+    ASSERT_TRUE(afterChange.save(IslandContentFixture::renderPath(QStringLiteral("island-card-after-change"))));
+
+    IslandContentFixture fresh;
+    fresh.addSampleScreenshot(QStringLiteral("Screenshot 2026-12-14 at 10.42.17.png"));
+    fresh.setLook(IslandContentFixture::dark);
+    fresh.library.settings.setIslandSize(IslandSize::large);
+    fresh.controller->show(std::nullopt);
+    const QImage expected = fresh.grab();
+    ASSERT_TRUE(expected.save(IslandContentFixture::renderPath(QStringLiteral("island-card-fresh"))));
+    ASSERT_EQ(afterChange.size(), expected.size());
+    // The card as drawn before the change is not kept.
+    const QRect card =
+        fresh.preview().cardRect().toAlignedRect().translated(fresh.preview().mapTo(&fresh.panel(), QPoint()));
+    EXPECT_EQ(afterChange.copy(card), expected.copy(card));
+}
+
 TEST(IslandRender, TheGlassWhereTheDesktopComposites)
 {
     IslandContentFixture fixture;

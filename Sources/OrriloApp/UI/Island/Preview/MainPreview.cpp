@@ -338,6 +338,42 @@ void MainPreview::paintEvent(QPaintEvent*)
 
 void MainPreview::paintCard(QPainter& painter, const QRectF& card)
 {
+    // While the look changes with every frame a kept copy would be drawn once and thrown away.
+    if (m_emphasis.isAnimating()) {
+        drawCard(painter, card);
+        return;
+    }
+    const IslandThemeTokens& tokens = m_inputs.tokens;
+    const qreal scale = devicePixelRatioF();
+    const QString key =
+        QString::asprintf("%.2f,%.2f %.2fx%.2f s%.2f e%.4f d%.4f m%.4f ", card.x(), card.y(), card.width(),
+                          card.height(), scale, m_emphasis.value(), m_inputs.darkness, tokens.previewMaterialOpacity)
+        + tokens.previewWellFill.name(QColor::HexArgb) + tokens.previewReadabilityWash.name(QColor::HexArgb)
+        + tokens.previewWellStroke.name(QColor::HexArgb) + tokens.previewWellHighlightStroke.name(QColor::HexArgb)
+        + QString::number(m_inputs.metrics.previewCornerRadius);
+    if (key != m_cardLayerKey) {
+        m_cardLayerKey = key;
+        const MainPreviewLook::Card look = MainPreviewLook::cardAt(m_emphasis.value());
+        const qreal pad = std::ceil(std::ceil(quantized(look.shadowRadius) * 2) + 2 + std::abs(look.shadowY));
+        // On a whole device pixel, so the copy lands pixel for pixel.
+        const QPointF corner = (card.topLeft() - QPointF(pad, pad)) * scale;
+        m_cardLayerOrigin = QPointF(std::floor(corner.x()), std::floor(corner.y())) / scale;
+        const QPointF extent = card.bottomRight() + QPointF(pad, pad) - m_cardLayerOrigin;
+        const QSizeF size(extent.x(), extent.y());
+        m_cardLayer = QImage(QSize(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale))),
+                             QImage::Format_ARGB32_Premultiplied);
+        m_cardLayer.setDevicePixelRatio(scale);
+        m_cardLayer.fill(Qt::transparent);
+        QPainter layer(&m_cardLayer);
+        layer.setRenderHints(painter.renderHints());
+        layer.translate(-m_cardLayerOrigin);
+        drawCard(layer, card);
+    }
+    painter.drawImage(m_cardLayerOrigin, m_cardLayer);
+}
+
+void MainPreview::drawCard(QPainter& painter, const QRectF& card)
+{
     const IslandThemeTokens& tokens = m_inputs.tokens;
     const qreal radius = m_inputs.metrics.previewCornerRadius;
     const MainPreviewLook::Card look = MainPreviewLook::cardAt(m_emphasis.value());

@@ -96,6 +96,7 @@ private:
     void setHovering(bool hovering);
     void beginPress(const QPointF& position);
     void paintCard(QPainter& painter, const QRectF& card);
+    void drawCard(QPainter& painter, const QRectF& card);
     void paintContent(QPainter& painter, const QRectF& card);
     void paintHoverWash(QPainter& painter, const QRectF& card);
     const QImage& shadowImage(const QRectF& shape, qreal cornerRadius, qreal blurRadius, QImage& cache,
@@ -122,6 +123,11 @@ private:
 
     QImage m_cardShadow;
     QString m_cardShadowKey;
+    // The card's shadow, material and outline drawn once per look and size, so a repaint copies
+    // one picture instead of blending each layer again.
+    QImage m_cardLayer;
+    QString m_cardLayerKey;
+    QPointF m_cardLayerOrigin;
     QImage m_imageShadow;
     QString m_imageShadowKey;
     // The shown picture's non-transparent part, in its pixels, found once per picture.

@@ -1,5 +1,6 @@
 #include "UI/Island/Preview/PreviewImageSource.h"
 
+#include "OrriloPlatform/Runtime/ThreadPriority.h"
 #include "Services/ScreenshotStore.h"
 
 #include <QFileInfo>
@@ -69,6 +70,8 @@ void PreviewImageSource::startRead(const Key& key)
         // Overtaken by a newer request before it began: not worth reading any more.
         if (current->load() != generation)
             return;
+        // The thumbnail is on the card meanwhile: the sharper picture gives way to the interface.
+        ThreadPriority::makeCurrentThreadBackground();
         // Framed like the library's thumbnail, only larger, so the card looks the same at every size.
         const QSize frame = QSize(ScreenshotStore::thumbnailWidth, ScreenshotStore::thumbnailHeight)
                                 .scaled(key.bound, Qt::KeepAspectRatio);
