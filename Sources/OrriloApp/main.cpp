@@ -1,4 +1,5 @@
 #include "App/AppDelegate.h"
+#include "Editor/Logging/EditorInteractionLogger.h"
 #include "OrriloPlatform/Imaging/ImageLoader.h"
 #include "OrriloPlatform/Runtime/ProcessArguments.h"
 #include "OrriloPlatform/Runtime/ProcessMemory.h"
@@ -7,8 +8,9 @@
 #include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
 #include "Services/QuickLookPreviewController.h"
-#include "UI/Editor/Logging/EditorInteractionLogger.h"
+#include "UI/Editor/DesktopEditorServices.h"
 #include "UI/Editor/ScreenshotEditorManager.h"
+#include "Utilities/ProductIdentifiers.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -32,9 +34,10 @@ int main(int argc, char** argv)
     const OrriloReleaseTestConfiguration& configuration = OrriloReleaseTestConfiguration::current();
     AnalyticsTracker& analyticsTracker = AnalyticsTracker::shared();
     EditorInteractionLogger editorLogger(configuration.editorInteractionLogFileURL(),
-                                         EditorInteractionLogger::standardFallbackLogFilePath());
+                                         EditorInteractionLogger::standardFallbackLogFilePath(),
+                                         ProductIdentifiers::editorLogQueueLabel());
     // A closed editor leaves its pictures' memory behind on the heaps until it is handed back.
-    ScreenshotEditorManager editorManager(EditorServices{editorLogger, analyticsTracker},
+    ScreenshotEditorManager editorManager(DesktopEditorServices::make(editorLogger, analyticsTracker),
                                           ProcessMemory::releaseFreedMemory);
     AppDelegate delegate(configuration, OrriloReleaseTestDiagnostics::shared(), analyticsTracker, editorManager,
                          QuickLookPreviewController::shared());
