@@ -7,8 +7,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMutex>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 TEST(ScreenshotWatcher, ReportsEachFileOnceInOneSpellingHoweverTheFolderIsWritten)
 {
@@ -142,4 +147,98 @@ TEST(ScreenshotWatcher, FollowsTheScreenshotToolsSettingAndReportsItsFilesButNoP
     EXPECT_EQ(reports, QStringList{shot});
     EXPECT_FALSE(reports.contains(old));
     EXPECT_FALSE(reports.contains(photo));
+}
+
+namespace {
+
+// Sets a folder's modification time to an hour ago, as a folder left alone would have.
+bool ageFolder(const QString& folder, qint64 secondsAgo = 3600)
+{
+    const timespec when{::time(nullptr) - secondsAgo, 0};
+    const timespec times[2] = {when, when};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), times, 0) == 0;
+}
+
+} // namespace
+
+// At rest each location tick costs a few stat calls: the folder is listed again only when the
+// folder, or the folder the settings name, has changed since its last listing, and such a change
+// is noticed at the next tick.
+TEST(ScreenshotWatcher, ALocationTickListsTheFolderOnlyWhenSomethingChanged)
+{
+    TestEnvironment environment;
+    UserDefaults defaults = *UserDefaults::suite(QStringLiteral("watcher.tests"));
+    AppSettings settings(defaults, std::nullopt, MainBundle(QStringLiteral("/opt/o"), QStringLiteral("/opt/o/o"), {}));
+    const QString pictures = environment.home() + QStringLiteral("/Pictures");
+    const QString shots = environment.home() + QStringLiteral("/Shots");
+    QDir().mkpath(pictures);
+    QDir().mkpath(shots);
+    for (int index = 0; index < 20; ++index)
+        writeFile(pictures + QStringLiteral("/Old %1.png").arg(index), "image");
+    ASSERT_TRUE(ageFolder(pictures));
+    ASSERT_TRUE(ageFolder(shots));
+    ScreenshotSaveLocation location(
+        {DesktopEnvironment::other, nullptr, [](const QString& program) { return program == "flameshot"; }});
+    const OrriloReleaseTestConfiguration configuration({});
+    // Listings happen on the watcher's queue.
+    QMutex listingsLock;
+    QStringList listings;
+    ScreenshotWatcher watcher(
+        settings, configuration,
+        [&] { return ScreenshotLocationResolver::resolveFolder(settings, configuration, location); }, nullptr,
+        [&](const QString& folder) {
+            QMutexLocker locker(&listingsLock);
+            listings.append(folder);
+            return ScreenshotWatcher::existingImagePaths(folder);
+        });
+    QStringList reports;
+    QObject::connect(&watcher, &ScreenshotWatcher::onNewScreenshot,
+                     [&](const QString& path, std::optional<quint32>) { reports.append(path); });
+    watcher.restartWatcher(false);
+    ASSERT_EQ(watcher.watchedFolder(), pictures);
+    // The listings a tick made; watchedFolder() returns once the queued check has run.
+    const auto tick = [&] {
+        listingsLock.lock();
+        listings.clear();
+        listingsLock.unlock();
+        watcher.checkForLocationChanges();
+        EXPECT_FALSE(watcher.watchedFolder().isEmpty());
+        QMutexLocker locker(&listingsLock);
+        return listings;
+    };
+    {
+        QMutexLocker locker(&listingsLock);
+        ASSERT_EQ(listings, QStringList{pictures});
+    }
+    const int resolutions = location.resolutionCount();
+    for (int index = 0; index < 3; ++index)
+        EXPECT_EQ(tick(), QStringList{}) << "tick " << index;
+    EXPECT_EQ(location.resolutionCount(), resolutions);
+
+    // A new entry changes the folder's modification time: the next tick lists it. Until the time is
+    // old enough to be sure of, each tick lists it again.
+    const QString shot = writeFile(pictures + QStringLiteral("/Screenshot 2026-12-16 at 08.00.00.png"), "image");
+    EXPECT_EQ(tick(), QStringList{pictures});
+    EXPECT_EQ(tick(), QStringList{pictures});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.contains(shot); }, 10000));
+    ASSERT_TRUE(ageFolder(pictures, 1800));
+    EXPECT_EQ(tick(), QStringList{pictures});
+    EXPECT_EQ(tick(), QStringList{});
+
+    // The screenshot tool's settings now name another folder: the next tick watches and lists it.
+    const int before = location.resolutionCount();
+    writeFile(environment.configHome() + QStringLiteral("/flameshot/flameshot.ini"),
+              "[General]\nsavePath=" + shots.toUtf8() + "\n");
+    EXPECT_TRUE(tick().contains(shots));
+    EXPECT_EQ(watcher.watchedFolder(), shots);
+    EXPECT_EQ(location.resolutionCount(), before + 1);
+    EXPECT_EQ(tick(), QStringList{});
+
+    // Another folder put in its place with the same modification time is a different folder.
+    ASSERT_TRUE(QDir().rename(shots, environment.home() + QStringLiteral("/Shots.old")));
+    QDir().mkpath(shots);
+    const QString moved = writeFile(shots + QStringLiteral("/2026-12-16_08-00.png"), "image");
+    ASSERT_TRUE(ageFolder(shots, 1800));
+    EXPECT_TRUE(tick().contains(shots));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reports.contains(moved); }, 10000));
 }

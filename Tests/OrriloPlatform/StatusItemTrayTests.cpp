@@ -7,7 +7,9 @@
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -46,6 +48,47 @@ private:
 
 bool onX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
+// How many requests the application's X connection sends while `work` runs, from the sequence
+// numbers of two requests around it.
+int requestsDuring(const std::function<void()>& work)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return -1;
+    const unsigned int before = xcb_get_input_focus(connection).sequence;
+    work();
+    const unsigned int after = xcb_get_input_focus(connection).sequence;
+    xcb_discard_reply(connection, before);
+    xcb_discard_reply(connection, after);
+    return int(after - before) - 1;
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+// Returns once every event posted before the call has been handled.
+bool settle()
+{
+    bool reached = false;
+    QMetaObject::invokeMethod(
+        qApp, [&] { reached = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([&] { return reached; }, 3000);
+}
+
 } // namespace
 
 TEST(StatusItemTray, UsesItsOwnWindowWithoutATrayAndTheTrayOnceOneIsThere)
@@ -63,7 +106,8 @@ TEST(StatusItemTray, UsesItsOwnWindowWithoutATrayAndTheTrayOnceOneIsThere)
     ASSERT_TRUE(host.start());
     ASSERT_TRUE(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 5000));
     item.show();
-    EXPECT_EQ(item.presentation(), StatusItem::Presentation::trayIcon);
+    // The tray's arrival reaches the item through the event loop.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item.presentation() == StatusItem::Presentation::trayIcon; }, 5000));
     EXPECT_NE(item.trayIconWindow(), nullptr);
     EXPECT_EQ(item.itemWindow(), item.trayIconWindow());
     // Embedded in the tray at the bottom of the screen (until then the rectangle is at the pointer).
@@ -82,6 +126,59 @@ TEST(StatusItemTray, UsesItsOwnWindowWithoutATrayAndTheTrayOnceOneIsThere)
     host.stop();
     ASSERT_TRUE(QTest::qWaitFor([] { return !QSystemTrayIcon::isSystemTrayAvailable(); }, 5000));
     item.show();
-    EXPECT_EQ(item.presentation(), StatusItem::Presentation::itemWindow);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item.presentation() == StatusItem::Presentation::itemWindow; }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return item.isVisible(); }, 3000));
+}
+
+// The application refreshes its item every few seconds: a refresh that changes nothing asks the X
+// server nothing and draws nothing, while a tray that goes or comes moves the item by itself.
+TEST(StatusItemTray, ARefreshThatChangesNothingCostsNothingAndTheTraysAreFollowedWithoutIt)
+{
+    if (!onX11())
+        GTEST_SKIP() << "needs the test session's X display";
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable()) << "another tray host is running";
+    QImage image(26, 26, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    StatusItem item;
+    item.setImage(image, true);
+    item.setLength(22);
+    item.setToolTip(QStringLiteral("Orrilo"));
+    item.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item.isVisible(); }, 3000));
+
+    TrayHost host;
+    ASSERT_TRUE(host.start());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return item.presentation() == StatusItem::Presentation::trayIcon && item.isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item.buttonScreenRect().top() > 700; }, 5000));
+    ASSERT_TRUE(settle());
+
+    PaintCounter paints(item.trayIconWindow());
+    const QImage same = image.copy();
+    const int requests = requestsDuring([&] {
+        for (int refresh = 0; refresh < 5; ++refresh) {
+            item.show();
+            item.setImage(same, true);
+            item.setLength(22);
+            item.setToolTip(QStringLiteral("Orrilo"));
+            EXPECT_TRUE(item.isVisible());
+        }
+    });
+    EXPECT_EQ(requests, 0);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(paints.count, 0);
+    EXPECT_EQ(item.presentation(), StatusItem::Presentation::trayIcon);
+
+    // The tray goes, and comes back: the item follows each time with no call of show().
+    host.stop();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return item.presentation() == StatusItem::Presentation::itemWindow && item.isVisible(); }, 5000));
+    TrayHost again;
+    ASSERT_TRUE(again.start());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return item.presentation() == StatusItem::Presentation::trayIcon && item.isVisible()
+                   && item.buttonScreenRect().top() > 700;
+        },
+        5000));
 }

@@ -105,7 +105,11 @@ void StatusBarController::setupStatusItem(int retryCount)
 void StatusBarController::configureStatusItemButton()
 {
     const bool badge = shouldShowLocalBadge(m_environment.bundleIdentifier, m_environment.releaseBundleIdentifier);
-    const BrandCaptureIconFactory::StatusImage image = BrandCaptureIconFactory::menuBarStatusImage(13, badge);
+    // The image depends on the badge alone, which stays for the process's lifetime: drawn once, it
+    // is handed over again on every refresh, and the item redraws nothing for an unchanged image.
+    if (!m_statusImage)
+        m_statusImage = BrandCaptureIconFactory::menuBarStatusImage(13, badge);
+    const BrandCaptureIconFactory::StatusImage& image = *m_statusImage;
     m_statusItem->show();
     m_statusItem->setLength(badge ? 22 : 17);
     updateStatusItemToolTip();

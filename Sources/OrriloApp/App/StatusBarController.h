@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OrriloPlatform/Storage/UserDefaults.h"
+#include "UI/Common/BrandCaptureIconFactory.h"
 
 #include <QObject>
 #include <QString>
@@ -109,4 +110,5 @@ private:
     bool m_dragMonitorInstalled = false;
     QTimer m_hoverOpenWorkItem;
     QTimer m_statusItemRefreshTimer;
+    std::optional<BrandCaptureIconFactory::StatusImage> m_statusImage;
 };

@@ -2,6 +2,7 @@
 
 #include "Models/AppSettings.h"
 #include "OrriloPlatform/Files/FileAttributes.h"
+#include "OrriloPlatform/Files/FileChangeStamp.h"
 #include "OrriloPlatform/Files/FileEventStream.h"
 #include "OrriloPlatform/Runtime/DispatchQueue.h"
 #include "OrriloPlatform/Runtime/SystemLog.h"
@@ -26,6 +27,15 @@ constexpr int readinessStepMilliseconds = 30;
 constexpr int missingFileAttempts = 20;
 constexpr int lastAttempt = 40;
 constexpr qint64 recentCreationToleranceMilliseconds = 4000;
+// A folder modified this recently may change again within the same timestamp: its stamp is not
+// trusted to stand for its listing until it is older.
+constexpr qint64 folderStampSettleMilliseconds = 2000;
+
+bool isSettled(const FileChangeStamp& stamp)
+{
+    const qint64 modified = stamp.modificationSeconds * 1000 + stamp.modificationNanoseconds / 1'000'000;
+    return QDateTime::currentMSecsSinceEpoch() - modified > folderStampSettleMilliseconds;
+}
 
 } // namespace
 
@@ -34,6 +44,7 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
 {
     DispatchQueue& queue;
     QPointer<ScreenshotWatcher> owner;
+    const FolderLister listImages;
     std::unique_ptr<FileEventStream> stream;
     std::optional<QString> folderURL;
     QDateTime startupDate = QDateTime::currentDateTimeUtc();
@@ -42,8 +53,21 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
     // Where Orrilo's own renames put files: the next sighting of each is that file, no new one,
     // even after the removal event of an earlier file at the path.
     QSet<QString> ownMoveTargets;
+    // The folder's stamp as it was just before its last listing; none until it has been listed.
+    std::optional<FileChangeStamp> listedStamp;
 
-    Core(DispatchQueue& watcherQueue, ScreenshotWatcher* watcher) : queue(watcherQueue), owner(watcher) {}
+    Core(DispatchQueue& watcherQueue, ScreenshotWatcher* watcher, FolderLister lister)
+        : queue(watcherQueue), owner(watcher), listImages(std::move(lister))
+    {
+    }
+
+    // Taken before the listing, so a change made while it runs shows at the next check.
+    QStringList listFolder(const QString& folder)
+    {
+        const FileChangeStamp stamp = FileChangeStamp::of(folder);
+        listedStamp = isSettled(stamp) ? std::optional(stamp) : std::nullopt;
+        return listImages(folder);
+    }
 
     void restart(const QString& resolvedFolder, bool force)
     {
@@ -54,7 +78,7 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
         stopStream();
         folderURL = folder;
         startupDate = QDateTime::currentDateTimeUtc();
-        const QStringList existing = existingImagePaths(folder);
+        const QStringList existing = listFolder(folder);
         knownPaths = QSet<QString>(existing.begin(), existing.end());
         pendingPaths.clear();
 
@@ -86,8 +110,17 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
     {
         if (!folderURL)
             return;
-        for (const QString& path : existingImagePaths(*folderURL))
+        for (const QString& path : listFolder(*folderURL))
             processCandidatePath(path);
+    }
+
+    // A new entry, a removed one, a folder deleted and made again all change the folder's stamp;
+    // without such a change a listing would find nothing the last one did not.
+    void scanIfChanged()
+    {
+        if (folderURL && listedStamp && FileChangeStamp::of(*folderURL) == *listedStamp)
+            return;
+        scan();
     }
 
     void handleFileEvents(const QList<FileEventStream::Event>& events)
@@ -202,11 +235,11 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
 };
 
 ScreenshotWatcher::ScreenshotWatcher(AppSettings& settings, const OrriloReleaseTestConfiguration& configuration,
-                                     FolderResolver resolveFolder, QObject* parent)
+                                     FolderResolver resolveFolder, QObject* parent, FolderLister listImages)
     : QObject(parent), m_settings(settings), m_isReleaseTestEnabled(configuration.isEnabled()),
       m_resolveFolder(std::move(resolveFolder)),
       m_queue(std::make_unique<DispatchQueue>(QStringLiteral("Orrilo.Watcher"))),
-      m_core(std::make_shared<Core>(*m_queue, this))
+      m_core(std::make_shared<Core>(*m_queue, this, std::move(listImages)))
 {
 }
 
@@ -237,8 +270,7 @@ void ScreenshotWatcher::startPollingForLocationChanges()
     connect(timer, &QTimer::timeout, this, [weakSelf] {
         if (!weakSelf)
             return;
-        weakSelf->restartWatcher(false);
-        weakSelf->scanDirectoryForNewScreenshots();
+        weakSelf->checkForLocationChanges();
     });
     timer->start();
     m_locationPollTimer = timer;
@@ -250,6 +282,13 @@ void ScreenshotWatcher::scanDirectoryForNewScreenshots()
 {
     std::shared_ptr<Core> core = m_core;
     m_queue->async([core] { core->scan(); });
+}
+
+void ScreenshotWatcher::checkForLocationChanges()
+{
+    restartWatcher(false);
+    std::shared_ptr<Core> core = m_core;
+    m_queue->async([core] { core->scanIfChanged(); });
 }
 
 void ScreenshotWatcher::stop()

@@ -16,22 +16,30 @@ class OrriloReleaseTestConfiguration;
 // identifier of the display under the pointer. It learns of files from the folder's change events
 // and from a periodic rescan, and waits until a file is completely written before it decides.
 // Paths are compared and reported in their standardised spelling, however the folder was given.
+// The periodic check costs a few stat calls while nothing changes: it lists the folder again only
+// when the folder's identity or modification time differs from the last listing.
 class ScreenshotWatcher : public QObject
 {
     Q_OBJECT
 
 public:
     using FolderResolver = std::function<QString()>;
+    // The image files directly in a folder; existingImagePaths() unless a test counts the listings.
+    using FolderLister = std::function<QStringList(const QString& folder)>;
 
     // Watches the folder that `resolveFolder` finds (the application gives it the settings'
     // resolver); the configuration sets the rescan interval.
     ScreenshotWatcher(AppSettings& settings, const OrriloReleaseTestConfiguration& configuration,
-                      FolderResolver resolveFolder, QObject* parent = nullptr);
+                      FolderResolver resolveFolder, QObject* parent = nullptr,
+                      FolderLister listImages = &ScreenshotWatcher::existingImagePaths);
     ~ScreenshotWatcher() override;
 
     void restartWatcher(bool force);
     void startPollingForLocationChanges();
     void scanDirectoryForNewScreenshots();
+    // One tick of the location poll: follows a moved folder, and rescans only a folder that changed
+    // since it was last listed. Returns once the check is queued.
+    void checkForLocationChanges();
     void stop();
     // Orrilo itself is about to move a file to this path (a rename): the file is not reported as a
     // new screenshot, whatever the order in which the folder's events for the move arrive. Returns

@@ -1,6 +1,8 @@
 #include "OrriloPlatform/Desktop/X11Connection.h"
 
 #include <QGuiApplication>
+#include <QHash>
+#include <QMutex>
 #include <cstdlib>
 
 namespace X11Connection {
@@ -29,12 +31,28 @@ xcb_atom_t atom(const QByteArray& name)
     xcb_connection_t* c = connection();
     if (!c)
         return 0;
+    // An atom stays the same for the server's lifetime: asked for once per connection.
+    static QMutex lock;
+    static xcb_connection_t* knownConnection = nullptr;
+    static QHash<QByteArray, xcb_atom_t> known;
+    {
+        QMutexLocker locker(&lock);
+        if (knownConnection != c) {
+            knownConnection = c;
+            known.clear();
+        }
+        if (const auto found = known.constFind(name); found != known.constEnd())
+            return *found;
+    }
     xcb_intern_atom_reply_t* reply =
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr);
     if (!reply)
         return 0;
     const xcb_atom_t result = reply->atom;
     std::free(reply);
+    QMutexLocker locker(&lock);
+    if (knownConnection == c)
+        known.insert(name, result);
     return result;
 }
 

@@ -10,7 +10,8 @@ namespace X11Connection {
 
 xcb_connection_t* connection();
 xcb_window_t rootWindow();
-// The atom of that name, created when the server does not know it yet; 0 without X11.
+// The atom of that name, created when the server does not know it yet; 0 without X11. Only the
+// first question for a name goes to the server.
 xcb_atom_t atom(const QByteArray& name);
 
 } // namespace X11Connection

@@ -1,5 +1,6 @@
 #include "OrriloPlatform/Windows/StatusItem.h"
 
+#include "OrriloPlatform/Desktop/TraySelectionOwner.h"
 #include "OrriloPlatform/Windows/StatusItemWindow.h"
 #include "OrriloPlatform/Windows/StatusNotifierHostMonitor.h"
 #include "OrriloPlatform/Windows/StatusNotifierItem.h"
@@ -19,6 +20,12 @@ StatusItem::StatusItem(bool allowSystemTray, QDBusConnection bus, QObject* paren
             if (m_shown)
                 updatePresentation();
         });
+        // An XEmbed tray that starts, quits or is replaced moves the item at once.
+        if (TraySelectionOwner* trays = TraySelectionOwner::instance())
+            connect(trays, &TraySelectionOwner::ownerChanged, this, [this] {
+                if (m_shown)
+                    updatePresentation();
+            });
     }
     usePresentation(availablePresentation());
 }
@@ -73,7 +80,15 @@ void StatusItem::setLength(qreal length)
 
 void StatusItem::setToolTip(const QString& toolTip)
 {
+    if (toolTip == m_toolTip)
+        return;
     m_toolTip = toolTip;
+    applyToolTip();
+}
+
+void StatusItem::applyToolTip()
+{
+    const QString& toolTip = m_toolTip;
     if (m_notifierItem)
         m_notifierItem->setToolTip(toolTip);
     if (m_trayIcon)
@@ -96,9 +111,7 @@ StatusItem::Presentation StatusItem::availablePresentation() const
 void StatusItem::show()
 {
     m_shown = true;
-    // A watcher that changed without a word is noticed at the next show.
-    if (m_notifierHosts)
-        m_notifierHosts->refresh();
+    // The trays are followed from their own notices, so checking again asks nobody.
     updatePresentation();
 }
 
@@ -127,7 +140,6 @@ void StatusItem::showPresentation()
     case Presentation::trayIcon:
         if (!m_trayIcon)
             break;
-        m_trayIcon->setForeground(TrayIconWindow::trayForeground(m_trayIcon->manager()));
         if (!m_trayIcon->isLost())
             m_trayIcon->dock();
         break;
@@ -231,7 +243,7 @@ void StatusItem::usePresentation(Presentation presentation)
     case Presentation::none:
         break;
     }
-    setToolTip(m_toolTip);
+    applyToolTip();
     applyAppearance();
     if (presentation != Presentation::none)
         emit presentationChanged();

@@ -18,7 +18,10 @@ class TrayIconWindow;
 // is an icon in it, of the kind that tray serves: a StatusNotifierItem on the session bus (preferred
 // where a tray hosts them) or an icon docked in an XEmbed tray; elsewhere it is a small always-on-top
 // window at the top-right corner of the primary screen. The presentation follows the trays as they
-// come and go: every call of show() checks again, and a tray that leaves is noticed at once.
+// come and go, from the trays' own notices (the owner of the XEmbed tray's selection, the
+// StatusNotifierItem watcher's name and its host signals): a tray that arrives or leaves is noticed
+// at once, and a call of show() or of a setter that changes nothing costs no drawing and asks
+// neither the X server nor the bus.
 class StatusItem : public QObject
 {
     Q_OBJECT
@@ -69,6 +72,7 @@ private:
     void usePresentation(Presentation presentation);
     void showPresentation();
     void applyAppearance();
+    void applyToolTip();
     // The image a tray receives: the item's image, or its title drawn as a template mask.
     QImage trayImage() const;
     bool trayImageIsTemplate() const;

@@ -65,28 +65,6 @@ StatusNotifierHostMonitor::StatusNotifierHostMonitor(QDBusConnection bus, QObjec
 
 void StatusNotifierHostMonitor::onHostsChanged() { readHostRegistered(); }
 
-void StatusNotifierHostMonitor::refresh()
-{
-    if (!m_bus.isConnected())
-        return;
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetNameOwner"));
-    call << QString::fromLatin1(StatusNotifierItem::watcherService);
-    auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-    connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
-        finished->deleteLater();
-        const QDBusPendingReply<QString> reply = *finished;
-        if (reply.isError()) {
-            setState(QString(), false);
-            return;
-        }
-        if (reply.value() != m_watcherOwner)
-            setState(reply.value(), false);
-        readHostRegistered();
-    });
-}
-
 void StatusNotifierHostMonitor::readHostRegistered()
 {
     auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(hostRegisteredQuery()), this);

@@ -8,7 +8,7 @@ class QDBusServiceWatcher;
 
 // Whether the session has a tray that shows StatusNotifierItems: the watcher's name has an owner
 // and the watcher reports a registered host. The first answer is asked for at construction; later
-// ones follow the watcher's name and its host signals, and refresh() asks again without waiting.
+// ones follow the watcher's name and its host signals.
 class StatusNotifierHostMonitor : public QObject
 {
     Q_OBJECT
@@ -19,7 +19,6 @@ public:
     bool isHostAvailable() const { return !m_watcherOwner.isEmpty() && m_hostRegistered; }
     // The unique name of the watcher's owner; a new one means a watcher that has not heard of us.
     QString watcherOwner() const { return m_watcherOwner; }
-    void refresh();
 
 signals:
     void changed();

@@ -1,5 +1,6 @@
 #include "OrriloPlatform/Windows/TrayIconWindow.h"
 
+#include "OrriloPlatform/Desktop/TraySelectionOwner.h"
 #include "OrriloPlatform/Desktop/X11Connection.h"
 #include "OrriloPlatform/Windows/TrayIconImage.h"
 
@@ -20,8 +21,6 @@ constexpr uint32_t xembedEmbeddedNotify = 0;
 constexpr uint32_t xembedMapped = 1;
 constexpr uint32_t sizeHintMinimum = 1 << 4;
 constexpr uint32_t sizeHintBase = 1 << 8;
-
-QByteArray selectionName() { return QByteArrayLiteral("_NET_SYSTEM_TRAY_S0"); }
 
 // The property of the tray's window, as 32-bit values; empty when it has none.
 std::vector<uint32_t> cardinals(xcb_window_t window, const QByteArray& name, xcb_atom_t type)
@@ -61,15 +60,8 @@ bool trayTakesTranslucentIcons(xcb_window_t manager)
 
 xcb_window_t TrayIconWindow::trayManager()
 {
-    xcb_connection_t* connection = X11Connection::connection();
-    const xcb_atom_t selection = X11Connection::atom(selectionName());
-    if (!connection || !selection)
-        return 0;
-    xcb_get_selection_owner_reply_t* reply =
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
-    const xcb_window_t owner = reply ? reply->owner : XCB_NONE;
-    std::free(reply);
-    return owner;
+    const TraySelectionOwner* selection = TraySelectionOwner::instance();
+    return selection ? selection->owner() : 0;
 }
 
 std::optional<QColor> TrayIconWindow::trayForeground(xcb_window_t manager)
@@ -90,19 +82,7 @@ TrayIconWindow::TrayIconWindow(xcb_window_t manager, QWidget* parent)
     setAttribute(Qt::WA_AlwaysShowToolTips);
     setAcceptDrops(true);
     m_translucent = trayTakesTranslucentIcons(manager);
-    m_foreground = trayForeground(manager);
-    // The tray's colours are followed as it changes them.
-    // The event mask is one per client and window: the events Qt already selects on the tray (its
-    // going away) are kept, or Qt would never learn that the tray has gone.
-    if (xcb_connection_t* connection = X11Connection::connection(); connection && manager) {
-        uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        if (xcb_get_window_attributes_reply_t* attributes =
-                xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, manager), nullptr)) {
-            mask |= attributes->your_event_mask;
-            free(attributes);
-        }
-        xcb_change_window_attributes(connection, manager, XCB_CW_EVENT_MASK, &mask);
-    }
+    followTrayColours();
     setAttribute(Qt::WA_TranslucentBackground, m_translucent);
     // Trays give an icon that asks for no size a sliver: it asks for the usual square.
     setMinimumSize(22, 22);
@@ -114,6 +94,23 @@ TrayIconWindow::~TrayIconWindow()
 {
     if (QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+void TrayIconWindow::followTrayColours()
+{
+    // Followed as the tray changes them, from before they are first read. The event mask is one
+    // per client and window: the events Qt already selects on the tray (its going away) are kept,
+    // or Qt would never learn that the tray has gone.
+    if (xcb_connection_t* connection = X11Connection::connection(); connection && m_manager) {
+        uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        if (xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+                connection, xcb_get_window_attributes(connection, m_manager), nullptr)) {
+            mask |= attributes->your_event_mask;
+            free(attributes);
+        }
+        xcb_change_window_attributes(connection, m_manager, XCB_CW_EVENT_MASK, &mask);
+    }
+    setForeground(trayForeground(m_manager));
 }
 
 bool TrayIconWindow::dock()
@@ -234,6 +231,13 @@ bool TrayIconWindow::nativeEventFilter(const QByteArray& eventType, void* messag
         break;
     case XCB_CLIENT_MESSAGE: {
         const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
+        // The tray announces itself: Qt, hearing it, may select its own events on the tray in place
+        // of ours. Ours are selected again once Qt is done with the announcement.
+        if (client->type == X11Connection::atom(QByteArrayLiteral("MANAGER")) && client->format == 32
+            && client->data.data32[2] == m_manager) {
+            QTimer::singleShot(0, this, [this] { followTrayColours(); });
+            break;
+        }
         if (client->window == window && client->format == 32
             && client->type == X11Connection::atom(QByteArrayLiteral("_XEMBED"))
             && client->data.data32[1] == xembedEmbeddedNotify)

@@ -58,6 +58,8 @@ protected:
 
 private:
     void requestSize();
+    // Selects the tray's property changes and reads its colours.
+    void followTrayColours();
     void scheduleBackgroundRefresh();
     void refreshBackground();
     void markLost();
