@@ -3,14 +3,15 @@
 // the GUI thread's time per movement: the event's delivery through the editor's monitors and gesture, and then the
 // redraw of the window that follows. Prints its figures; run it on an idle machine:
 // build/bench/editor_gesture_benchmark
+#include "Editor/Interaction/EditorSelection.h"
+#include "Editor/Logging/EditorInteractionLogger.h"
+#include "Editor/Model/EditorColors.h"
+#include "Editor/State/EditorState.h"
 #include "Services/AnalyticsTracker.h"
-#include "UI/Editor/Interaction/EditorSelection.h"
-#include "UI/Editor/Logging/EditorInteractionLogger.h"
-#include "UI/Editor/Model/EditorColors.h"
+#include "UI/Editor/DesktopEditorServices.h"
 #include "UI/Editor/ScreenshotEditorManager.h"
 #include "UI/Editor/ScreenshotEditorWindow.h"
 #include "UI/Editor/ScreenshotEditorWindowController.h"
-#include "UI/Editor/State/EditorState.h"
 #include "UI/Editor/Views/Canvas/EditorCanvasView.h"
 
 #include <QApplication>
@@ -191,7 +192,7 @@ int main(int argc, char** argv)
     EditorInteractionLogger logger(home.filePath(QStringLiteral("editor.log")),
                                    home.filePath(QStringLiteral("fallback.log")));
     AnalyticsTracker analytics([] { return QStringLiteral("benchmark"); });
-    ScreenshotEditorManager manager(EditorServices{logger, analytics});
+    ScreenshotEditorManager manager(DesktopEditorServices::make(logger, analytics));
     manager.open(path, {});
     ScreenshotEditorWindow* window = manager.controller(path)->window();
     if (!QTest::qWaitForWindowExposed(window)) {

@@ -1,11 +1,12 @@
 // Flattens a 3840 x 2160 screenshot with 50 annotations of every kind on its background, encodes
 // the result as PNG, and measures what 100 undo snapshots of the screenshot cost in memory.
 // Prints its figures; run it on an idle machine: build/bench/editor_render_benchmark [result.png]
+#include "Editor/Logging/EditorInteractionLogger.h"
+#include "Editor/Model/EditorColors.h"
+#include "Editor/State/EditorServices.h"
+#include "Editor/State/EditorState.h"
 #include "Services/AnalyticsTracker.h"
-#include "UI/Editor/Logging/EditorInteractionLogger.h"
-#include "UI/Editor/Model/EditorColors.h"
-#include "UI/Editor/State/EditorServices.h"
-#include "UI/Editor/State/EditorState.h"
+#include "UI/Editor/DesktopEditorServices.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -132,7 +133,7 @@ int main(int argc, char** argv)
     EditorInteractionLogger logger(home.filePath(QStringLiteral("editor.log")),
                                    home.filePath(QStringLiteral("fallback.log")));
     AnalyticsTracker analytics([] { return QStringLiteral("benchmark"); });
-    EditorState state(path, EditorServices{logger, analytics});
+    EditorState state(path, DesktopEditorServices::make(logger, analytics));
     QElapsedTimer timer;
     timer.start();
     state.imagePointSize();

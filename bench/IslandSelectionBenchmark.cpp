@@ -9,6 +9,7 @@
 //   build/bench/island_selection_benchmark [steps]
 
 #include "BlockingWait.h"
+#include "Editor/Logging/EditorInteractionLogger.h"
 #include "Models/AppSettings.h"
 #include "OrriloPlatform/Desktop/Appearance.h"
 #include "OrriloPlatform/Storage/MainBundle.h"
@@ -18,7 +19,7 @@
 #include "Services/AnalyticsTracker.h"
 #include "Services/QuickLookPreviewController.h"
 #include "Services/ScreenshotStore.h"
-#include "UI/Editor/Logging/EditorInteractionLogger.h"
+#include "UI/Editor/DesktopEditorServices.h"
 #include "UI/Editor/ScreenshotEditorManager.h"
 #include "UI/Island/IslandOverlayController.h"
 #include "UI/Island/IslandOverlayRootView.h"
@@ -152,7 +153,7 @@ int main(int argc, char** argv)
     EditorInteractionLogger editorLogger(home.filePath(QStringLiteral("logs/editor.log")),
                                          home.filePath(QStringLiteral("logs/editor-fallback.log")));
     AnalyticsTracker editorTracker([] { return QStringLiteral("benchmark"); });
-    ScreenshotEditorManager editorManager{EditorServices{editorLogger, editorTracker}};
+    ScreenshotEditorManager editorManager{DesktopEditorServices::make(editorLogger, editorTracker)};
     Appearance appearance{QDBusConnection(QString())};
     IslandOverlayController controller(settings, store, editorManager, QuickLookPreviewController::shared(), appearance,
                                        [&home] { return home.path(); });

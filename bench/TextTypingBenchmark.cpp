@@ -3,13 +3,14 @@
 // through the editor's monitors to the text box, the editor's coalesced change (the box's new
 // frame and height, the text bar's placement) and the redraw that follows.
 // Prints its figures; run it on an idle machine: build/bench/text_typing_benchmark
+#include "Editor/Interaction/InlineTextEditing.h"
+#include "Editor/Logging/EditorInteractionLogger.h"
+#include "Editor/State/EditorState.h"
 #include "Services/AnalyticsTracker.h"
-#include "UI/Editor/Interaction/InlineTextEditing.h"
-#include "UI/Editor/Logging/EditorInteractionLogger.h"
+#include "UI/Editor/DesktopEditorServices.h"
 #include "UI/Editor/ScreenshotEditorManager.h"
 #include "UI/Editor/ScreenshotEditorWindow.h"
 #include "UI/Editor/ScreenshotEditorWindowController.h"
-#include "UI/Editor/State/EditorState.h"
 #include "UI/Editor/Views/TextEditing/InlineEditingTextView.h"
 
 #include <QApplication>
@@ -103,7 +104,7 @@ int main(int argc, char** argv)
     EditorInteractionLogger logger(home.filePath(QStringLiteral("editor.log")),
                                    home.filePath(QStringLiteral("fallback.log")));
     AnalyticsTracker analytics([] { return QStringLiteral("benchmark"); });
-    ScreenshotEditorManager manager(EditorServices{logger, analytics});
+    ScreenshotEditorManager manager(DesktopEditorServices::make(logger, analytics));
     manager.open(path, {});
     ScreenshotEditorWindow* window = manager.controller(path)->window();
     if (!QTest::qWaitForWindowExposed(window)) {

@@ -1,4 +1,5 @@
 #include "App/AppDelegate.h"
+#include "Editor/Logging/EditorInteractionLogger.h"
 #include "OrriloPlatform/Imaging/ImageLoader.h"
 #include "OrriloPlatform/Runtime/ProcessArguments.h"
 #include "OrriloPlatform/Runtime/ProcessMemory.h"
@@ -9,10 +10,11 @@
 #include "Services/AnalyticsTracker.h"
 #include "Services/KeychainStore.h"
 #include "Services/QuickLookPreviewController.h"
-#include "UI/Editor/Logging/EditorInteractionLogger.h"
+#include "UI/Editor/DesktopEditorServices.h"
 #include "UI/Editor/ScreenshotEditorManager.h"
 #include "Utilities/AppDefaults.h"
 #include "Utilities/InstallationIdentity.h"
+#include "Utilities/ProductIdentifiers.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -40,9 +42,10 @@ int main(int argc, char** argv)
     AnalyticsTracker& analyticsTracker =
         AnalyticsTracker::shared([identityStorage] { return InstallationIdentity::current(identityStorage); });
     EditorInteractionLogger editorLogger(configuration.editorInteractionLogFileURL(),
-                                         EditorInteractionLogger::standardFallbackLogFilePath());
+                                         EditorInteractionLogger::standardFallbackLogFilePath(),
+                                         ProductIdentifiers::editorLogQueueLabel());
     // A closed editor leaves its pictures' memory behind on the heaps until it is handed back.
-    ScreenshotEditorManager editorManager(EditorServices{editorLogger, analyticsTracker},
+    ScreenshotEditorManager editorManager(DesktopEditorServices::make(editorLogger, analyticsTracker),
                                           ProcessMemory::releaseFreedMemory);
     AppDelegate delegate(configuration, OrriloReleaseTestDiagnostics::shared(), analyticsTracker, editorManager,
                          QuickLookPreviewController::shared());

@@ -2,11 +2,12 @@
 // editor, bring no new screenshot; an image past Qt's own default decode limit opens in the editor.
 #include "AppProcess.h"
 #include "DBusDaemon.h"
+#include "Editor/Logging/EditorInteractionLogger.h"
+#include "Editor/State/EditorState.h"
 #include "PrivateDisplay.h"
 #include "Services/AnalyticsTracker.h"
-#include "UI/Editor/Logging/EditorInteractionLogger.h"
+#include "UI/Editor/DesktopEditorServices.h"
 #include "UI/Editor/ScreenshotEditorWindow.h"
-#include "UI/Editor/State/EditorState.h"
 #include "UI/Editor/Views/Toolbar/Actions/EditorActionGroup.h"
 #include "UI/Editor/Views/Toolbar/ToolbarIconButton.h"
 
@@ -42,7 +43,8 @@ QPoint renameButtonInWindow(const TestEnvironment& environment, const QString& s
     EditorInteractionLogger logger(environment.path(QStringLiteral("layout.log")),
                                    environment.path(QStringLiteral("layout-fallback.log")));
     AnalyticsTracker tracker([] { return QStringLiteral("editor-file-tests"); });
-    ScreenshotEditorWindow window(std::make_unique<EditorState>(screenshot, EditorServices{logger, tracker}));
+    ScreenshotEditorWindow window(
+        std::make_unique<EditorState>(screenshot, DesktopEditorServices::make(logger, tracker)));
     window.setAttribute(Qt::WA_DontShowOnScreen);
     window.resize(ScreenshotEditorWindow::contentWidth, ScreenshotEditorWindow::contentHeight);
     window.show();

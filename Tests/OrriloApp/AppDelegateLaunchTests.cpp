@@ -1,15 +1,16 @@
 #include "App/AppDelegate.h"
 #include "App/ReleaseTestHooks.h"
+#include "Editor/Logging/EditorInteractionLogger.h"
+#include "Editor/State/EditorState.h"
 #include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
 #include "Services/QuickLookPreviewController.h"
 #include "Services/ScreenshotStore.h"
 #include "TestEnvironment.h"
-#include "UI/Editor/Logging/EditorInteractionLogger.h"
+#include "UI/Editor/DesktopEditorServices.h"
 #include "UI/Editor/ScreenshotEditorManager.h"
 #include "UI/Editor/ScreenshotEditorWindow.h"
 #include "UI/Editor/ScreenshotEditorWindowController.h"
-#include "UI/Editor/State/EditorState.h"
 #include "Utilities/AppDefaults.h"
 
 #include <QDir>
@@ -30,7 +31,7 @@ TEST(AppDelegate, LaunchRunsBothPhasesOnceAndTeardownStopsTheTimers)
     const QTemporaryDir logs;
     EditorInteractionLogger editorLogger(logs.filePath(QStringLiteral("editor.log")),
                                          logs.filePath(QStringLiteral("editor-fallback.log")));
-    ScreenshotEditorManager editorManager(EditorServices{editorLogger, tracker});
+    ScreenshotEditorManager editorManager(DesktopEditorServices::make(editorLogger, tracker));
     QuickLookPreviewController quickLook;
     AppDelegate delegate(configuration, diagnostics, tracker, editorManager, quickLook);
     delegate.applicationDidFinishLaunching();
@@ -64,7 +65,7 @@ TEST(AppDelegate, AScreenshotRenamedInTheEditorStaysInTheLibraryUnderItsNewName)
     AnalyticsTracker tracker([] { return QStringLiteral("launch-tests"); });
     EditorInteractionLogger editorLogger(environment.path(QStringLiteral("editor.log")),
                                          environment.path(QStringLiteral("editor-fallback.log")));
-    ScreenshotEditorManager editorManager(EditorServices{editorLogger, tracker});
+    ScreenshotEditorManager editorManager(DesktopEditorServices::make(editorLogger, tracker));
     QuickLookPreviewController quickLook;
     AppDelegate delegate(configuration, diagnostics, tracker, editorManager, quickLook);
 

@@ -1,11 +1,12 @@
 #include "App/AppDelegate.h"
 #include "App/InteractiveScreenshotLauncher.h"
+#include "Editor/Logging/EditorInteractionLogger.h"
 #include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
 #include "Services/QuickLookPreviewController.h"
 #include "StandardErrorCapture.h"
 #include "TestEnvironment.h"
-#include "UI/Editor/Logging/EditorInteractionLogger.h"
+#include "UI/Editor/DesktopEditorServices.h"
 #include "UI/Editor/ScreenshotEditorManager.h"
 
 #include <QDateTime>
@@ -31,7 +32,7 @@ struct DelegateFixture
     AnalyticsTracker tracker{[] { return QStringLiteral("capture-tests"); }};
     EditorInteractionLogger editorLogger{environment.path(QStringLiteral("logs/editor.log")),
                                          environment.path(QStringLiteral("logs/editor-fallback.log"))};
-    ScreenshotEditorManager editorManager{EditorServices{editorLogger, tracker}};
+    ScreenshotEditorManager editorManager{DesktopEditorServices::make(editorLogger, tracker)};
     QuickLookPreviewController quickLook;
     AppDelegate delegate{configuration, diagnostics, tracker, editorManager, quickLook};
 

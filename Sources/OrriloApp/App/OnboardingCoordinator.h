@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Models/AnalyticsEventName.h"
 #include "Models/OnboardingCaptureShortcuts.h"
 #include "Models/OnboardingCompletionAction.h"
 #include "Models/OnboardingLiveEvent.h"
@@ -7,7 +8,6 @@
 #include "Models/OnboardingProgressState.h"
 #include "Models/OrriloOnboardingStep.h"
 #include "OrriloPlatform/Storage/UserDefaults.h"
-#include "Services/AnalyticsEventName.h"
 #include "Services/OnboardingPermissionService.h"
 
 #include <QMap>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Services/AnalyticsEventName.h"
+#include "Models/AnalyticsEventName.h"
 #include "Services/AnalyticsPayload.h"
 
 #include <QMap>

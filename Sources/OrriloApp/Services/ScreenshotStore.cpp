@@ -1,5 +1,6 @@
 #include "Services/ScreenshotStore.h"
 
+#include "Editor/Document/EditorTemporaryFiles.h"
 #include "Models/AppSettings.h"
 #include "Models/PinnedRecord.h"
 #include "Models/SettingsTable.h"
@@ -10,7 +11,6 @@
 #include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
 #include "Services/ScreenshotFileActions.h"
-#include "Utilities/EditorTemporaryFiles.h"
 #include "Utilities/ImageFileTypes.h"
 
 #include <QDir>

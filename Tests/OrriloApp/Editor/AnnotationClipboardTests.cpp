@@ -1,6 +1,6 @@
+#include "Editor/Commands/AnnotationClipboard.h"
+#include "Editor/Interaction/EditorSelection.h"
 #include "EditorGestureFixture.h"
-#include "UI/Editor/Commands/AnnotationClipboard.h"
-#include "UI/Editor/Interaction/EditorSelection.h"
 
 #include <QSet>
 

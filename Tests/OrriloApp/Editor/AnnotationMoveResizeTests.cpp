@@ -1,6 +1,6 @@
+#include "Editor/Interaction/AnnotationMoveResize.h"
+#include "Editor/Interaction/EditorSelection.h"
 #include "EditorGestureFixture.h"
-#include "UI/Editor/Interaction/AnnotationMoveResize.h"
-#include "UI/Editor/Interaction/EditorSelection.h"
 
 #include <QSet>
 

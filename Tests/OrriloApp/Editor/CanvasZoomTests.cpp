@@ -1,5 +1,5 @@
+#include "Editor/Interaction/CanvasZoom.h"
 #include "EditorGestureFixture.h"
-#include "UI/Editor/Interaction/CanvasZoom.h"
 
 #include "OrriloPlatform/Storage/UserDefaults.h"
 

@@ -1,6 +1,6 @@
+#include "Editor/Commands/CropCommand.h"
 #include "EditorGestureFixture.h"
 #include "StandardErrorCapture.h"
-#include "UI/Editor/Commands/CropCommand.h"
 
 #include <QBuffer>
 #include <QFile>

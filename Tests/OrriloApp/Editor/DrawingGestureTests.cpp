@@ -1,7 +1,7 @@
+#include "Editor/Interaction/EditorSelection.h"
+#include "Editor/Interaction/InlineTextEditing.h"
+#include "Editor/Model/EditorColors.h"
 #include "EditorGestureFixture.h"
-#include "UI/Editor/Interaction/EditorSelection.h"
-#include "UI/Editor/Interaction/InlineTextEditing.h"
-#include "UI/Editor/Model/EditorColors.h"
 
 #include <QSet>
 

@@ -1,8 +1,8 @@
+#include "Editor/Export/EditorFileWriter.h"
+#include "Editor/Export/ExportNaming.h"
 #include "EditorTestContext.h"
 #include "RecordingHttpServer.h"
 #include "StandardErrorCapture.h"
-#include "UI/Editor/Export/EditorFileWriter.h"
-#include "UI/Editor/Export/ExportNaming.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
 // The screenshot file under the editor is the user's: the editor writes it only where it opened it,
 // reads it without ever blocking or growing without end, never writes over another program's
 // change, and renames it only to a visible name of printable characters.
+#include "Editor/Commands/CropCommand.h"
+#include "Editor/Document/ScreenshotFileBytes.h"
 #include "EditorTestContext.h"
 #include "HostileFiles.h"
 #include "OrriloPlatform/Files/TypedFileName.h"
 #include "StandardErrorCapture.h"
-#include "UI/Editor/Commands/CropCommand.h"
-#include "UI/Editor/Document/ScreenshotFileBytes.h"
 
 #include <QFile>
 #include <QFileInfo>

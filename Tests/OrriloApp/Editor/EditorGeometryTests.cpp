@@ -1,7 +1,7 @@
+#include "Editor/Geometry/AnnotationGeometry.h"
+#include "Editor/Geometry/CanvasLayout.h"
+#include "Editor/Geometry/RectGeometry.h"
 #include "EditorTestContext.h"
-#include "UI/Editor/Geometry/AnnotationGeometry.h"
-#include "UI/Editor/Geometry/CanvasLayout.h"
-#include "UI/Editor/Geometry/RectGeometry.h"
 
 #include <gtest/gtest.h>
 

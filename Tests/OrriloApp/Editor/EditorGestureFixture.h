@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Editor/Interaction/DrawingGesture.h"
 #include "EditorTestContext.h"
-#include "UI/Editor/Interaction/DrawingGesture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
+#include "Editor/Logging/EditorInteractionLogger.h"
 #include "EditorTestContext.h"
-#include "UI/Editor/Logging/EditorInteractionLogger.h"
 
 #include "OrriloSupport/OrriloReleaseTestConfiguration.h"
 

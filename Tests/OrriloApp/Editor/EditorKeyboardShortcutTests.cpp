@@ -1,7 +1,7 @@
+#include "Editor/Commands/EditorKeyboardShortcuts.h"
+#include "Editor/Interaction/EditorSelection.h"
+#include "Editor/Interaction/InlineTextEditing.h"
 #include "EditorGestureFixture.h"
-#include "UI/Editor/Commands/EditorKeyboardShortcuts.h"
-#include "UI/Editor/Interaction/EditorSelection.h"
-#include "UI/Editor/Interaction/InlineTextEditing.h"
 
 #include <QFile>
 #include <QSet>

@@ -1,9 +1,9 @@
+#include "Editor/Model/EditorAnnotation.h"
+#include "Editor/Model/EditorBackgroundPreset.h"
+#include "Editor/Model/EditorTextAlignment.h"
+#include "Editor/Model/EditorTool.h"
+#include "Editor/Model/ShapeFillPreset.h"
 #include "EditorTestContext.h"
-#include "UI/Editor/Model/EditorAnnotation.h"
-#include "UI/Editor/Model/EditorBackgroundPreset.h"
-#include "UI/Editor/Model/EditorTextAlignment.h"
-#include "UI/Editor/Model/EditorTool.h"
-#include "UI/Editor/Model/ShapeFillPreset.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

@@ -1,5 +1,6 @@
 #include "EditorTestContext.h"
 #include "OrriloPlatform/Windows/Popover.h"
+#include "UI/Editor/DesktopEditorServices.h"
 #include "UI/Editor/ScreenshotEditorManager.h"
 #include "UI/Editor/ScreenshotEditorWindow.h"
 #include "UI/Editor/ScreenshotEditorWindowController.h"
@@ -32,7 +33,7 @@ protected:
             GTEST_SKIP() << "needs xdotool";
         EditorServices services = context.services();
         // The platform's own readings, not the test's.
-        services.systemInput = EditorSystemInput{};
+        services.systemInput = DesktopEditorServices::systemInput();
         manager = std::make_unique<ScreenshotEditorManager>(services);
         screenshot = writeQuadrantPng(context.screenshotFolder() + QStringLiteral("/Shot.png"), QSize(640, 400));
         manager->open(screenshot, {});

@@ -1,8 +1,8 @@
+#include "Editor/Document/ScreenshotImageCache.h"
+#include "Editor/Export/ImageEncoding.h"
+#include "Editor/Model/EditorColors.h"
+#include "Editor/Rendering/EditorBackgroundStyle.h"
 #include "EditorTestContext.h"
-#include "UI/Editor/Document/ScreenshotImageCache.h"
-#include "UI/Editor/Export/ImageEncoding.h"
-#include "UI/Editor/Model/EditorColors.h"
-#include "UI/Editor/Rendering/EditorBackgroundStyle.h"
 
 #include "OrriloPlatform/Imaging/ImageLoader.h"
 

@@ -1,6 +1,6 @@
+#include "Editor/Interaction/EditorSelection.h"
+#include "Editor/Model/EditorColors.h"
 #include "EditorGestureFixture.h"
-#include "UI/Editor/Interaction/EditorSelection.h"
-#include "UI/Editor/Model/EditorColors.h"
 
 #include <QSet>
 

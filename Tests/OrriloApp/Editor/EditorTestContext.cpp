@@ -1,5 +1,7 @@
 #include "EditorTestContext.h"
 
+#include "UI/Editor/DesktopEditorServices.h"
+
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -35,10 +37,11 @@ QString EditorTestContext::downloadsFolder() const { return m_environment.home()
 
 EditorServices EditorTestContext::services()
 {
-    EditorServices services{*m_logger, *m_analytics};
-    services.presentSharePicker = [this](const QStringList& files, QWidget* view, const QRect& anchor, Qt::Edge edge) {
-        shares.append({files, view, anchor, edge});
-    };
+    EditorServices services = DesktopEditorServices::make(*m_logger, *m_analytics);
+    services.presentSharePicker = DesktopEditorServices::sharePickerInActiveWindow(
+        [this](const QStringList& files, QWidget* view, const QRect& anchor, Qt::Edge edge) {
+            shares.append({files, view, anchor, edge});
+        });
     services.revealInFileManager = [this](const QString& file) { revealedFiles.append(file); };
     services.systemInput.modifierFlags = [this] { return input.modifiers; };
     services.systemInput.mouseLocation = [this] { return input.mouseLocation; };

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Editor/Logging/EditorInteractionLogger.h"
+#include "Editor/State/EditorServices.h"
+#include "Editor/State/EditorState.h"
 #include "Services/AnalyticsTracker.h"
 #include "TestEnvironment.h"
-#include "UI/Editor/Logging/EditorInteractionLogger.h"
-#include "UI/Editor/State/EditorServices.h"
-#include "UI/Editor/State/EditorState.h"
 
 #include <QColor>
 #include <QImage>

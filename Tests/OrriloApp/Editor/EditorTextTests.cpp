@@ -1,7 +1,7 @@
+#include "Editor/Text/EditorFontResolver.h"
+#include "Editor/Text/EditorTextLayout.h"
+#include "Editor/Text/TextBoxMetrics.h"
 #include "EditorTestContext.h"
-#include "UI/Editor/Text/EditorFontResolver.h"
-#include "UI/Editor/Text/EditorTextLayout.h"
-#include "UI/Editor/Text/TextBoxMetrics.h"
 
 #include <QFontDatabase>
 #include <gtest/gtest.h>

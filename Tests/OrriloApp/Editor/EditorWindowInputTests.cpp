@@ -1,5 +1,5 @@
+#include "Editor/Interaction/EditorSelection.h"
 #include "EditorTestContext.h"
-#include "UI/Editor/Interaction/EditorSelection.h"
 #include "UI/Editor/ScreenshotEditorManager.h"
 #include "UI/Editor/ScreenshotEditorWindow.h"
 #include "UI/Editor/ScreenshotEditorWindowController.h"

@@ -1,6 +1,6 @@
+#include "Editor/Interaction/EditorSelection.h"
+#include "Editor/Interaction/InlineTextEditing.h"
 #include "EditorGestureFixture.h"
-#include "UI/Editor/Interaction/EditorSelection.h"
-#include "UI/Editor/Interaction/InlineTextEditing.h"
 
 #include <QCoreApplication>
 #include <QTest>

@@ -1,7 +1,7 @@
+#include "Editor/Interaction/AnnotationMoveResize.h"
+#include "Editor/Interaction/EditorSelection.h"
+#include "Editor/Interaction/TextMoveSessionHandler.h"
 #include "EditorGestureFixture.h"
-#include "UI/Editor/Interaction/AnnotationMoveResize.h"
-#include "UI/Editor/Interaction/EditorSelection.h"
-#include "UI/Editor/Interaction/TextMoveSessionHandler.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The toolbar's action group on a real editor window (offscreen): history, zoom, the background
 // switch, rename with its popover, share and download, and the status text they leave.
 #include "ClippedWidgets.h"
+#include "Editor/Interaction/EditorSelection.h"
 #include "EditorTestContext.h"
 #include "OrriloPlatform/Windows/Popover.h"
 #include "TextViewsFixture.h"
 #include "UI/Common/AppTooltip.h"
-#include "UI/Editor/Interaction/EditorSelection.h"
 #include "UI/Editor/ScreenshotEditorManager.h"
 #include "UI/Editor/ScreenshotEditorWindow.h"
 #include "UI/Editor/ScreenshotEditorWindowController.h"

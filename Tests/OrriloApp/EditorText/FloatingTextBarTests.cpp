@@ -2,10 +2,10 @@
 // annotation one undo step), and that neither its menus nor its popover take the keyboard from the
 // text being typed.
 #include "ClippedWidgets.h"
+#include "Editor/Interaction/EditorSelection.h"
 #include "OrriloPlatform/Windows/Popover.h"
 #include "TextViewsFixture.h"
 #include "UI/Common/AppTooltip.h"
-#include "UI/Editor/Interaction/EditorSelection.h"
 #include "UI/Editor/Views/TextBar/FloatingTextBar.h"
 #include "UI/Editor/Views/TextBar/FloatingTextMenuButton.h"
 #include "UI/Editor/Views/TextBar/FloatingTextToggle.h"

@@ -1,8 +1,8 @@
 // The inline text view: the two-way text flow, keys that commit and cancel, plain pasting, focus
 // and select-all requests, and a layout identical to the committed text box's.
+#include "Editor/Text/EditorFontResolver.h"
+#include "Editor/Text/EditorTextLayout.h"
 #include "TextViewsFixture.h"
-#include "UI/Editor/Text/EditorFontResolver.h"
-#include "UI/Editor/Text/EditorTextLayout.h"
 #include "UI/Editor/Views/TextEditing/InlineEditingTextView.h"
 #include "UI/Editor/Views/TextEditing/InlineEditingTextViewContainer.h"
 #include "UI/Editor/Views/TextEditing/InlineTextFieldCoordinator.h"

@@ -1,9 +1,9 @@
 // The inline text box on the canvas: it shows and edits the editor's inline text, commits and
 // cancels through the editor, and draws its text where the committed text box draws it.
+#include "Editor/Interaction/InlineTextEditing.h"
+#include "Editor/Text/EditorTextLayout.h"
+#include "Editor/Text/TextBoxMetrics.h"
 #include "TextViewsFixture.h"
-#include "UI/Editor/Interaction/InlineTextEditing.h"
-#include "UI/Editor/Text/EditorTextLayout.h"
-#include "UI/Editor/Text/TextBoxMetrics.h"
 #include "UI/Editor/Views/TextEditing/InlineEditingTextView.h"
 #include "UI/Editor/Views/TextEditing/InlineEditingTextViewContainer.h"
 #include "UI/Editor/Views/TextEditing/InlineTextEditorView.h"

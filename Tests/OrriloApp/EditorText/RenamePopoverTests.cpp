@@ -1,7 +1,7 @@
 // The rename popover and the action group's commands: renaming through the field (sanitised, never
 // overwriting), cancelling, zoom steps and the colour of status texts.
+#include "Editor/Interaction/CanvasZoom.h"
 #include "TextViewsFixture.h"
-#include "UI/Editor/Interaction/CanvasZoom.h"
 #include "UI/Editor/Views/Toolbar/Actions/EditorActionCommands.h"
 #include "UI/Editor/Views/Toolbar/Actions/RenamePopoverView.h"
 

@@ -2,10 +2,10 @@
 // with the bar above it, typing and Return leave a text annotation where the box was, and the bar
 // follows the selected text. Renders of the box while editing and once committed, with the bar and
 // its colour popover, light and dark.
+#include "Editor/Interaction/InlineTextEditing.h"
 #include "EditorTestContext.h"
 #include "OrriloPlatform/Windows/Popover.h"
 #include "TextViewsFixture.h"
-#include "UI/Editor/Interaction/InlineTextEditing.h"
 #include "UI/Editor/ScreenshotEditorManager.h"
 #include "UI/Editor/ScreenshotEditorWindow.h"
 #include "UI/Editor/ScreenshotEditorWindowController.h"

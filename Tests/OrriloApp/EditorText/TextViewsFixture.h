@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Editor/State/EditorState.h"
 #include "EditorTestContext.h"
-#include "UI/Editor/State/EditorState.h"
 
 #include <QImage>
 #include <QPalette>

@@ -2,10 +2,10 @@
 // the canvas's size: the same painted area but for the differences the two drawings are allowed
 // (stroke widths in canvas points against image points, crop frames and point-less pens shown on the
 // canvas only).
+#include "Editor/State/EditorState.h"
+#include "Editor/Text/EditorFontResolver.h"
+#include "Editor/Text/EditorTextLayout.h"
 #include "EditorViewFixture.h"
-#include "UI/Editor/State/EditorState.h"
-#include "UI/Editor/Text/EditorFontResolver.h"
-#include "UI/Editor/Text/EditorTextLayout.h"
 #include "UI/Editor/Views/Canvas/CanvasTextBox.h"
 #include "UI/Editor/Views/Canvas/EditorCanvasView.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DBusDaemon.h"
+#include "Editor/Logging/EditorInteractionLogger.h"
 #include "FakeDesktopPortal.h"
 #include "LibraryFixture.h"
 #include "Models/PinnedRecord.h"
@@ -9,7 +10,7 @@
 #include "OrriloPlatform/Desktop/ScreenshotSaveLocation.h"
 #include "Services/QuickLookPreviewController.h"
 #include "Services/ScreenshotLocationResolver.h"
-#include "UI/Editor/Logging/EditorInteractionLogger.h"
+#include "UI/Editor/DesktopEditorServices.h"
 #include "UI/Editor/ScreenshotEditorManager.h"
 #include "UI/Island/IslandOverlayController.h"
 #include "UI/Island/IslandOverlayPresentationState.h"
@@ -31,7 +32,7 @@ struct IslandFixture
     std::unique_ptr<Appearance> appearance;
     EditorInteractionLogger editorLogger{library.environment.path(QStringLiteral("logs/editor.log")),
                                          library.environment.path(QStringLiteral("logs/editor-fallback.log"))};
-    ScreenshotEditorManager editorManager{EditorServices{editorLogger, library.tracker}};
+    ScreenshotEditorManager editorManager{DesktopEditorServices::make(editorLogger, library.tracker)};
     QuickLookPreviewController quickLook;
     double now = 100;
     int folderAccessRequests = 0;

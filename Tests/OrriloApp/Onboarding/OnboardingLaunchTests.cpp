@@ -3,11 +3,12 @@
 #include "App/OnboardingCoordinator.h"
 #include "App/OnboardingWindow.h"
 #include "App/StatusBarController.h"
+#include "Editor/Logging/EditorInteractionLogger.h"
 #include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
 #include "Services/QuickLookPreviewController.h"
 #include "TestEnvironment.h"
-#include "UI/Editor/Logging/EditorInteractionLogger.h"
+#include "UI/Editor/DesktopEditorServices.h"
 #include "UI/Editor/ScreenshotEditorManager.h"
 #include "UI/Onboarding/FloatingThumbnailOnboardingView.h"
 #include "UI/StatusBar/SettingsPopoverView.h"
@@ -31,7 +32,7 @@ struct LaunchedDelegate
     AnalyticsTracker tracker{[] { return QStringLiteral("onboarding-launch-tests"); }};
     EditorInteractionLogger editorLogger{environment.path(QStringLiteral("editor.log")),
                                          environment.path(QStringLiteral("editor-fallback.log"))};
-    ScreenshotEditorManager editorManager{EditorServices{editorLogger, tracker}};
+    ScreenshotEditorManager editorManager{DesktopEditorServices::make(editorLogger, tracker)};
     QuickLookPreviewController quickLook;
     AppDelegate delegate{configuration, diagnostics, tracker, editorManager, quickLook};
 

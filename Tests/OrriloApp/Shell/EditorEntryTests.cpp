@@ -1,10 +1,11 @@
 #include "App/AppDelegate.h"
 #include "App/StatusBarController.h"
+#include "Editor/Logging/EditorInteractionLogger.h"
 #include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
 #include "Services/QuickLookPreviewController.h"
 #include "TestEnvironment.h"
-#include "UI/Editor/Logging/EditorInteractionLogger.h"
+#include "UI/Editor/DesktopEditorServices.h"
 #include "UI/Editor/ScreenshotEditorManager.h"
 #include "UI/Editor/ScreenshotEditorWindowController.h"
 #include "UI/StatusBar/ActionCard.h"
@@ -27,7 +28,7 @@ struct EditorEntryFixture
     AnalyticsTracker tracker{[] { return QStringLiteral("editor-entry-tests"); }};
     EditorInteractionLogger editorLogger{environment.path(QStringLiteral("editor.log")),
                                          environment.path(QStringLiteral("editor-fallback.log"))};
-    ScreenshotEditorManager editorManager{EditorServices{editorLogger, tracker}};
+    ScreenshotEditorManager editorManager{DesktopEditorServices::make(editorLogger, tracker)};
     QuickLookPreviewController quickLook;
     AppDelegate delegate{configuration, diagnostics, tracker, editorManager, quickLook};
 

@@ -1,11 +1,11 @@
 #include "UI/Editor/ScreenshotEditorManager.h"
 
+#include "Editor/Document/EditorTemporaryFiles.h"
+#include "Editor/State/EditorState.h"
 #include "OrriloPlatform/Desktop/Appearance.h"
 #include "UI/Common/AppearancePalette.h"
 #include "UI/Editor/ScreenshotEditorWindow.h"
 #include "UI/Editor/ScreenshotEditorWindowController.h"
-#include "UI/Editor/State/EditorState.h"
-#include "Utilities/EditorTemporaryFiles.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Editor/State/EditorServices.h"
+#include "Editor/State/EditorServices.h"
 
 #include <QHash>
 #include <QObject>

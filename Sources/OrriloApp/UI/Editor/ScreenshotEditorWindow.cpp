@@ -1,6 +1,6 @@
 #include "UI/Editor/ScreenshotEditorWindow.h"
 
-#include "UI/Editor/State/EditorState.h"
+#include "Editor/State/EditorState.h"
 #include "UI/Editor/Views/EditorRootView.h"
 #include "UI/Editor/Views/EditorWindowAccessor.h"
 

@@ -1,9 +1,9 @@
 #include "UI/Editor/Input/CanvasPointerInput.h"
 
-#include "UI/Editor/Geometry/CanvasLayout.h"
-#include "UI/Editor/Geometry/RectGeometry.h"
-#include "UI/Editor/Interaction/DrawingGesture.h"
-#include "UI/Editor/State/EditorState.h"
+#include "Editor/Geometry/CanvasLayout.h"
+#include "Editor/Geometry/RectGeometry.h"
+#include "Editor/Interaction/DrawingGesture.h"
+#include "Editor/State/EditorState.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Editor/Interaction/CanvasZoom.h"
+#include "Editor/Interaction/CanvasZoom.h"
 
 #include <QPointF>
 #include <QSizeF>

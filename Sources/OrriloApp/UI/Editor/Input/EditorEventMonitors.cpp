@@ -1,12 +1,12 @@
 #include "UI/Editor/Input/EditorEventMonitors.h"
 
-#include "UI/Editor/Commands/EditorKeyboardShortcuts.h"
+#include "Editor/Commands/EditorKeyboardShortcuts.h"
+#include "Editor/Interaction/AnnotationMoveResize.h"
+#include "Editor/Interaction/CanvasZoom.h"
+#include "Editor/Interaction/TextMoveSessionHandler.h"
+#include "Editor/State/EditorState.h"
 #include "UI/Editor/Input/ApplicationEventMonitor.h"
 #include "UI/Editor/Input/EditorInputEvents.h"
-#include "UI/Editor/Interaction/AnnotationMoveResize.h"
-#include "UI/Editor/Interaction/CanvasZoom.h"
-#include "UI/Editor/Interaction/TextMoveSessionHandler.h"
-#include "UI/Editor/State/EditorState.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

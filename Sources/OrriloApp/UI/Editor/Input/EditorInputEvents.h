@@ -1,9 +1,9 @@
 #pragma once
 
-#include "UI/Editor/Commands/EditorKeyEvent.h"
-#include "UI/Editor/Interaction/EditorEventWindow.h"
-#include "UI/Editor/Interaction/PointerDragEvent.h"
-#include "UI/Editor/Interaction/ScrollWheelEvent.h"
+#include "Editor/Commands/EditorKeyEvent.h"
+#include "Editor/Interaction/EditorEventWindow.h"
+#include "Editor/Interaction/PointerDragEvent.h"
+#include "Editor/Interaction/ScrollWheelEvent.h"
 
 class QEvent;
 class QKeyEvent;

@@ -1,7 +1,7 @@
 #include "UI/Editor/Views/EditorRootView.h"
 
+#include "Editor/State/EditorState.h"
 #include "UI/Common/AppTooltipHost.h"
-#include "UI/Editor/State/EditorState.h"
 #include "UI/Editor/Views/Canvas/EditorCanvasView.h"
 #include "UI/Editor/Views/EditorViewColors.h"
 #include "UI/Editor/Views/EditorWindowAccessor.h"

@@ -1,6 +1,6 @@
 #include "UI/Editor/Views/EditorWindowAccessor.h"
 
-#include "UI/Editor/State/EditorState.h"
+#include "Editor/State/EditorState.h"
 
 #include <QEvent>
 #include <QTimer>

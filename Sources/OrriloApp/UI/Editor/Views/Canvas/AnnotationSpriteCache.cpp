@@ -1,7 +1,7 @@
 #include "UI/Editor/Views/Canvas/AnnotationSpriteCache.h"
 
-#include "UI/Editor/Geometry/CanvasLayout.h"
-#include "UI/Editor/Geometry/RectGeometry.h"
+#include "Editor/Geometry/CanvasLayout.h"
+#include "Editor/Geometry/RectGeometry.h"
 #include "UI/Editor/Views/Canvas/CanvasAnnotationPainter.h"
 #include "UI/Editor/Views/Canvas/CanvasTextBox.h"
 #include "UI/Editor/Views/Canvas/SelectionOverlayPainter.h"

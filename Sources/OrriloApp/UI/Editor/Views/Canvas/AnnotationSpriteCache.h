@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Editor/Model/EditorAnnotation.h"
+#include "Editor/Model/EditorAnnotation.h"
 #include "UI/Editor/Views/Canvas/CanvasPaintContext.h"
 
 #include <QHash>

@@ -1,8 +1,8 @@
 #include "UI/Editor/Views/Canvas/CanvasAnnotationPainter.h"
 
+#include "Editor/Geometry/CanvasLayout.h"
+#include "Editor/Geometry/RectGeometry.h"
 #include "UI/Common/ContinuousRoundedRect.h"
-#include "UI/Editor/Geometry/CanvasLayout.h"
-#include "UI/Editor/Geometry/RectGeometry.h"
 #include "UI/Editor/Views/Canvas/CanvasTextBox.h"
 
 #include <QLineF>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Editor/Model/EditorTextStyle.h"
+#include "Editor/Model/EditorTextStyle.h"
 
 #include <QColor>
 #include <QSizeF>

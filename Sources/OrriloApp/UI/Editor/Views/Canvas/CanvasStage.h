@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Editor/Rendering/EditorBackgroundStyle.h"
+#include "Editor/Rendering/EditorBackgroundStyle.h"
 
 #include <QImage>
 #include <QRectF>

@@ -1,8 +1,8 @@
 #include "UI/Editor/Views/Canvas/CanvasTextBox.h"
 
-#include "UI/Editor/Geometry/CanvasLayout.h"
-#include "UI/Editor/Geometry/RectGeometry.h"
-#include "UI/Editor/Text/TextBoxMetrics.h"
+#include "Editor/Geometry/CanvasLayout.h"
+#include "Editor/Geometry/RectGeometry.h"
+#include "Editor/Text/TextBoxMetrics.h"
 
 CanvasTextBox::CanvasTextBox(const EditorAnnotation& annotation, const QRectF& imageRect,
                              const CanvasPaintContext& context)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UI/Editor/Model/EditorAnnotation.h"
-#include "UI/Editor/Text/TextAnnotationLayout.h"
+#include "Editor/Model/EditorAnnotation.h"
+#include "Editor/Text/TextAnnotationLayout.h"
 #include "UI/Editor/Views/Canvas/CanvasPaintContext.h"
 
 #include <QRectF>

@@ -1,8 +1,8 @@
 #include "UI/Editor/Views/Canvas/EditorCanvasView.h"
 
+#include "Editor/Interaction/InlineTextEditing.h"
+#include "Editor/State/EditorState.h"
 #include "UI/Common/ContinuousRoundedRect.h"
-#include "UI/Editor/Interaction/InlineTextEditing.h"
-#include "UI/Editor/State/EditorState.h"
 #include "UI/Editor/Views/Canvas/CanvasAnnotationPainter.h"
 #include "UI/Editor/Views/Canvas/PlacementHintPainter.h"
 #include "UI/Editor/Views/EditorViewColors.h"

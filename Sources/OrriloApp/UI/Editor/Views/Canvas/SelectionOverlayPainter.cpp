@@ -1,8 +1,8 @@
 #include "UI/Editor/Views/Canvas/SelectionOverlayPainter.h"
 
+#include "Editor/Geometry/AnnotationGeometry.h"
+#include "Editor/Geometry/CanvasLayout.h"
 #include "UI/Common/ContinuousRoundedRect.h"
-#include "UI/Editor/Geometry/AnnotationGeometry.h"
-#include "UI/Editor/Geometry/CanvasLayout.h"
 #include "UI/Editor/Views/Canvas/CanvasTextBox.h"
 #include "UI/Editor/Views/EditorViewColors.h"
 

@@ -1,7 +1,7 @@
 #include "UI/Editor/Views/Inspector/BackgroundPresetTile.h"
 
+#include "Editor/State/EditorState.h"
 #include "UI/Common/ContinuousRoundedRect.h"
-#include "UI/Editor/State/EditorState.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Editor/Model/EditorBackgroundPreset.h"
+#include "Editor/Model/EditorBackgroundPreset.h"
 
 #include <QAbstractButton>
 

@@ -1,10 +1,10 @@
 #include "UI/Editor/Views/TextBar/FloatingTextBar.h"
 
+#include "Editor/State/EditorState.h"
 #include "OrriloPlatform/Windows/Popover.h"
 #include "UI/Common/AppTooltip.h"
 #include "UI/Common/ContinuousRoundedRect.h"
 #include "UI/Common/SymbolImage.h"
-#include "UI/Editor/State/EditorState.h"
 #include "UI/Editor/Views/PopoverToggle.h"
 #include "UI/Editor/Views/TextBar/FloatingTextMenuButton.h"
 #include "UI/Editor/Views/TextBar/FloatingTextToggle.h"

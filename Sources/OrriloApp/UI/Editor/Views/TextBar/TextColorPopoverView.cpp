@@ -1,9 +1,9 @@
 #include "UI/Editor/Views/TextBar/TextColorPopoverView.h"
 
+#include "Editor/Interaction/EditorSelection.h"
+#include "Editor/State/EditorState.h"
 #include "UI/Common/AppTooltip.h"
 #include "UI/Common/AppTooltipHost.h"
-#include "UI/Editor/Interaction/EditorSelection.h"
-#include "UI/Editor/State/EditorState.h"
 #include "UI/Editor/Views/TextBar/TextColorSwatchButton.h"
 #include "UI/Editor/Views/Toolbar/EditorColorWell.h"
 #include "UI/Editor/Views/Toolbar/PaletteGrid.h"

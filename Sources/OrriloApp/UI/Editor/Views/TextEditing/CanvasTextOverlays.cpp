@@ -1,7 +1,7 @@
 #include "UI/Editor/Views/TextEditing/CanvasTextOverlays.h"
 
-#include "UI/Editor/Interaction/InlineTextEditing.h"
-#include "UI/Editor/State/EditorState.h"
+#include "Editor/Interaction/InlineTextEditing.h"
+#include "Editor/State/EditorState.h"
 #include "UI/Editor/Views/TextBar/FloatingTextBar.h"
 #include "UI/Editor/Views/TextEditing/InlineTextEditorView.h"
 

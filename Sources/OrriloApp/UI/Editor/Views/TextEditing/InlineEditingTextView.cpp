@@ -1,6 +1,6 @@
 #include "UI/Editor/Views/TextEditing/InlineEditingTextView.h"
 
-#include "UI/Editor/Text/EditorTextLayout.h"
+#include "Editor/Text/EditorTextLayout.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "UI/Editor/Views/TextEditing/InlineTextEditorView.h"
 
-#include "UI/Editor/State/EditorState.h"
-#include "UI/Editor/Text/TextBoxMetrics.h"
+#include "Editor/State/EditorState.h"
+#include "Editor/Text/TextBoxMetrics.h"
 #include "UI/Editor/Views/TextEditing/InlineEditingTextView.h"
 #include "UI/Editor/Views/TextEditing/InlineEditingTextViewContainer.h"
 #include "UI/Editor/Views/TextEditing/InlineTextFieldCoordinator.h"

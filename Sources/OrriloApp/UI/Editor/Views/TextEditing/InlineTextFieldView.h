@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Editor/Model/EditorTextAlignment.h"
+#include "Editor/Model/EditorTextAlignment.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,8 +1,8 @@
 #include "UI/Editor/Views/Toolbar/ColorPopoverView.h"
 
+#include "Editor/State/EditorState.h"
 #include "UI/Common/AppTooltip.h"
 #include "UI/Common/AppTooltipHost.h"
-#include "UI/Editor/State/EditorState.h"
 #include "UI/Editor/Views/Toolbar/EditorColorWell.h"
 #include "UI/Editor/Views/Toolbar/FillPresetButton.h"
 #include "UI/Editor/Views/Toolbar/PaletteGrid.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Editor/Model/ShapeFillPreset.h"
+#include "Editor/Model/ShapeFillPreset.h"
 
 #include <QColor>
 #include <QList>

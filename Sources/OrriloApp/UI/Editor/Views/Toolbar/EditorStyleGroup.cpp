@@ -1,8 +1,8 @@
 #include "UI/Editor/Views/Toolbar/EditorStyleGroup.h"
 
+#include "Editor/State/EditorState.h"
 #include "OrriloPlatform/Windows/Popover.h"
 #include "UI/Common/AppTooltip.h"
-#include "UI/Editor/State/EditorState.h"
 #include "UI/Editor/Views/PopoverToggle.h"
 #include "UI/Editor/Views/Toolbar/ColorPopoverView.h"
 #include "UI/Editor/Views/Toolbar/EditorColorWell.h"

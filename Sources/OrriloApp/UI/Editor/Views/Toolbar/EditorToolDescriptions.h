@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Editor/Model/EditorTool.h"
+#include "Editor/Model/EditorTool.h"
 
 #include <QChar>
 #include <QString>

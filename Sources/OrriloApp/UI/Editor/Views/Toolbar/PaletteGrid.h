@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Editor/State/EditorState.h"
 #include "UI/Common/AppTooltip.h"
-#include "UI/Editor/State/EditorState.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #include "UI/Editor/Views/Toolbar/ToolbarCommands.h"
 
-#include "UI/Editor/State/EditorState.h"
+#include "Editor/State/EditorState.h"
 
 #include <cmath>
 

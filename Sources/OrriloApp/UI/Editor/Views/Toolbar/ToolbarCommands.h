@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UI/Editor/Model/EditorTool.h"
-#include "UI/Editor/Model/ShapeFillPreset.h"
+#include "Editor/Model/EditorTool.h"
+#include "Editor/Model/ShapeFillPreset.h"
 
 #include <QColor>
 

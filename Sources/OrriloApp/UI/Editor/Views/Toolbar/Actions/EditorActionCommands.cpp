@@ -1,9 +1,9 @@
 #include "UI/Editor/Views/Toolbar/Actions/EditorActionCommands.h"
 
-#include "UI/Editor/Interaction/AnnotationMoveResize.h"
-#include "UI/Editor/Interaction/CanvasZoom.h"
-#include "UI/Editor/Interaction/EditorSelection.h"
-#include "UI/Editor/State/EditorState.h"
+#include "Editor/Interaction/AnnotationMoveResize.h"
+#include "Editor/Interaction/CanvasZoom.h"
+#include "Editor/Interaction/EditorSelection.h"
+#include "Editor/State/EditorState.h"
 
 namespace EditorActionCommands {
 

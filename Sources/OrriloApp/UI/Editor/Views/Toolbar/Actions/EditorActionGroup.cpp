@@ -1,9 +1,9 @@
 #include "UI/Editor/Views/Toolbar/Actions/EditorActionGroup.h"
 
+#include "Editor/State/EditorState.h"
 #include "OrriloPlatform/Windows/Popover.h"
 #include "UI/Common/AppTooltip.h"
 #include "UI/Common/ShortcutText.h"
-#include "UI/Editor/State/EditorState.h"
 #include "UI/Editor/Views/EditorViewColors.h"
 #include "UI/Editor/Views/Toolbar/Actions/EditorActionCommands.h"
 #include "UI/Editor/Views/Toolbar/Actions/RenamePopoverView.h"
