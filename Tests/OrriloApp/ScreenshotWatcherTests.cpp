@@ -234,11 +234,20 @@ TEST(ScreenshotWatcher, ALocationTickListsTheFolderOnlyWhenSomethingChanged)
     EXPECT_EQ(location.resolutionCount(), before + 1);
     EXPECT_EQ(tick(), QStringList{});
 
-    // Another folder put in its place with the same modification time is a different folder.
+    // Another folder put in its place with the same modification time is a different folder. The
+    // watcher may see the move for itself before the tick does: either way the new folder is listed.
+    listingsLock.lock();
+    listings.clear();
+    listingsLock.unlock();
     ASSERT_TRUE(QDir().rename(shots, environment.home() + QStringLiteral("/Shots.old")));
     QDir().mkpath(shots);
     const QString moved = writeFile(shots + QStringLiteral("/2026-12-16_08-00.png"), "image");
     ASSERT_TRUE(ageFolder(shots, 1800));
-    EXPECT_TRUE(tick().contains(shots));
+    watcher.checkForLocationChanges();
+    EXPECT_FALSE(watcher.watchedFolder().isEmpty());
+    {
+        QMutexLocker locker(&listingsLock);
+        EXPECT_TRUE(listings.contains(shots)) << listings.join(QLatin1Char(' ')).toStdString();
+    }
     EXPECT_TRUE(QTest::qWaitFor([&] { return reports.contains(moved); }, 10000));
 }
