@@ -160,7 +160,6 @@ TEST(EditorFilesEndToEnd, RenamesMadeInTheIslandAndTheEditorBringNoNewScreenshot
     // The island: Return starts the rename of its selected screenshot, Return saves it.
     ASSERT_TRUE(run.islandTakesKeys());
     ASSERT_TRUE(run.key(QStringLiteral("Return")));
-    QTest::qWait(300);
     ASSERT_TRUE(run.key(QStringLiteral("ctrl+a")));
     const QString renamedInIsland = run.path(QStringLiteral("Screenshot 2026-12-14 at 10.00.00 2.png"));
     ASSERT_TRUE(run.type(QStringLiteral("Screenshot 2026-12-14 at 10.00.00 2")));
