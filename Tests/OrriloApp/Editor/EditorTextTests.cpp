@@ -4,6 +4,8 @@
 #include "EditorTestContext.h"
 
 #include <QFontDatabase>
+#include <QTextLayout>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -235,4 +237,121 @@ TEST(EditorTextLayout, BreaksLinesAtLineFeedsAndAlignsThem)
     EXPECT_EQ(three.lineCount(), 3);
     EXPECT_NEAR(three.height(), 3 * one.height(), 3);
     EXPECT_EQ(three.boxSize().width(), 300);
+}
+
+namespace {
+
+const QString longParagraph = QStringLiteral(
+    "Measure twice, cut once: a paragraph long enough to wrap many times inside a narrow box, with words of quite "
+    "different widths in it, some short, some extraordinarily long, and a few more sentences after that so that a "
+    "change near its start moves the breaks of every line below it. The end comes only after several more words.");
+
+struct LayoutEdit
+{
+    const char* name;
+    // The texts the kept layout is given one after another.
+    QStringList texts;
+};
+
+QString inserted(QString text, qsizetype at, const QString& what) { return text.insert(at, what); }
+QString removed(QString text, qsizetype at, qsizetype count) { return text.remove(at, count); }
+
+QStringList typedOneByOne(const QString& start, qsizetype at, const QString& typed)
+{
+    QStringList texts{start};
+    for (qsizetype count = 1; count <= typed.size(); ++count)
+        texts.append(inserted(start, at, typed.left(count)));
+    return texts;
+}
+
+} // namespace
+
+// A kept layout given new text lays it out as a fresh layout of that text would, whatever the change.
+TEST(EditorTextLayout, AKeptLayoutGivenNewTextLaysOutAsAFreshOne)
+{
+    const QString twoParagraphs = longParagraph + QStringLiteral("\n") + longParagraph;
+    const QString hebrew = QString::fromUtf8("\u05e9\u05dc\u05d5\u05dd ");
+    const QList<LayoutEdit> edits = {
+        {"insertion mid-paragraph shifts later breaks",
+         {longParagraph, inserted(longParagraph, 20, QStringLiteral("considerably "))}},
+        {"deletion pulls words back", {longParagraph, removed(longParagraph, 10, 22)}},
+        {"deleting everything", {longParagraph, QString()}},
+        {"newline inserted mid-paragraph", {longParagraph, inserted(longParagraph, 120, QStringLiteral("\n"))}},
+        {"newline removed joins paragraphs", {twoParagraphs, removed(twoParagraphs, longParagraph.size(), 1)}},
+        {"trailing newline and empty paragraphs",
+         {longParagraph, longParagraph + QStringLiteral("\n"), longParagraph + QStringLiteral("\n\n\nx")}},
+        {"paste of a long run", {longParagraph, inserted(longParagraph, 60, longParagraph + longParagraph)}},
+        {"undo of a paste", {longParagraph, inserted(longParagraph, 60, longParagraph), longParagraph}},
+        {"typing at the end", typedOneByOne(longParagraph, longParagraph.size(), QStringLiteral(" and more words"))},
+        {"typing in the middle", typedOneByOne(twoParagraphs, 150, QStringLiteral("inserted words here "))},
+        {"typing a word too long for a line",
+         typedOneByOne(longParagraph, 40, QStringLiteral("Pneumonoultramicroscopicsilicovolcanoconiosis"))},
+        {"a run of spaces", {longParagraph, inserted(longParagraph, 90, QString(300, QLatin1Char(' ')))}},
+        {"a paragraph that turns right to left", {twoParagraphs, inserted(twoParagraphs, 0, hebrew)}},
+        {"one that turns back", {hebrew + twoParagraphs, twoParagraphs}},
+    };
+    EditorTextStyle style;
+    style.fontSize = 28;
+    const QFont font = EditorFontResolver::font(style);
+    for (const EditorTextAlignment alignment : {EditorTextAlignment::leading, EditorTextAlignment::center}) {
+        for (const double width : {131.0, 250.0, 377.5}) {
+            for (const LayoutEdit& edit : edits) {
+                SCOPED_TRACE(::testing::Message() << edit.name << ", width " << width);
+                EditorTextLayout kept(edit.texts.front(), font, alignment, width, 0.61);
+                for (const QString& text : edit.texts) {
+                    kept.setText(text);
+                    const EditorTextLayout fresh(text, font, alignment, width, 0.61);
+                    ASSERT_EQ(kept.lineStarts(), fresh.lineStarts()) << qPrintable(text);
+                    ASSERT_EQ(kept.height(), fresh.height());
+                }
+            }
+        }
+    }
+}
+
+// A key lays out again the line it lands in and its neighbours, not the whole paragraph.
+TEST(EditorTextLayout, AKeyLaysOutOnlyTheLinesAroundIt)
+{
+    EditorTextStyle style;
+    style.fontSize = 28;
+    const QFont font = EditorFontResolver::font(style);
+    const QString text = longParagraph + longParagraph + longParagraph;
+    EditorTextLayout layout(text, font, EditorTextAlignment::leading, 250);
+    ASSERT_GT(layout.lineCount(), 30);
+    EXPECT_EQ(layout.linesLaidOutByLastChange(), layout.lineCount());
+    layout.setText(text + QStringLiteral("x"));
+    EXPECT_LE(layout.linesLaidOutByLastChange(), 3);
+    // Mid-paragraph, a key that moves no break stops where the old breaks start again.
+    layout.setText(inserted(text + QStringLiteral("x"), text.size() / 2, QStringLiteral("i")));
+    EXPECT_LE(layout.linesLaidOutByLastChange(), 5);
+}
+
+// Lines break where a layout of the whole paragraph at once breaks them.
+TEST(EditorTextLayout, BreaksWhereAWholeParagraphLayoutBreaks)
+{
+    EditorTextStyle style;
+    style.fontSize = 28;
+    const QFont font = EditorFontResolver::font(style);
+    const QString text = longParagraph + QStringLiteral("\n\n") + longParagraph;
+    for (double width = 90; width < 420; width += 11.7) {
+        SCOPED_TRACE(width);
+        QTextLayout whole(QString(text).replace(QLatin1Char('\n'), QChar::LineSeparator), font,
+                          EditorTextLayout::referenceDevice());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        whole.setTextOption(option);
+        QList<int> starts;
+        double height = 0;
+        whole.beginLayout();
+        for (QTextLine line = whole.createLine(); line.isValid(); line = whole.createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(width);
+            starts.append(line.textStart());
+            height += line.height();
+        }
+        whole.endLayout();
+        const EditorTextLayout layout(text, font, EditorTextAlignment::leading, width);
+        EXPECT_EQ(layout.lineStarts(), starts);
+        EXPECT_EQ(layout.height(), std::ceil(height));
+    }
 }

@@ -7,12 +7,14 @@
 #include "UI/Editor/Views/TextEditing/InlineEditingTextView.h"
 #include "UI/Editor/Views/TextEditing/InlineEditingTextViewContainer.h"
 #include "UI/Editor/Views/TextEditing/InlineTextEditorView.h"
+#include "UI/Editor/Views/TextEditing/InlineTextFieldView.h"
 
 #include <QPainter>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -194,5 +196,101 @@ TEST(InlineTextEditor, LinesBreakWhileTypingAsTheyBreakOnceCommitted)
             EXPECT_EQ(starts, expected.lineStarts());
             EXPECT_NEAR(std::ceil(height * scale), expected.height(), 1.0);
         }
+    }
+}
+
+namespace {
+
+// Where the box's lines start, over all its paragraphs.
+QList<int> shownLineStarts(InlineEditingTextView& view)
+{
+    QList<int> starts;
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+        for (int line = 0; line < block.layout()->lineCount(); ++line)
+            starts.append(block.position() + block.layout()->lineAt(line).textStart());
+    return starts;
+}
+
+void moveCaret(InlineEditingTextView& view, int position)
+{
+    QTextCursor cursor = view.textCursor();
+    cursor.setPosition(position);
+    view.setTextCursor(cursor);
+}
+
+} // namespace
+
+// Edits anywhere in the text, not only typing at its end, keep the lines and the box's height where
+// the committed text box has them.
+TEST(InlineTextEditor, LinesBreakAsCommittedAfterEditsAnywhereInTheText)
+{
+    TextViewsFixture fixture;
+    EditorState& state = *fixture.state;
+    EditorTextStyle style = state.inlineTextDraftStyle();
+    style.fontName.clear();
+    style.fontSize = 28;
+    state.setInlineTextDraftStyle(style);
+    const QString start = QStringLiteral("Measure twice, cut once: a sentence long enough to wrap several times "
+                                         "inside a narrow box, with words of quite different widths in it.");
+    state.setInlineTextAnchor(QPointF(0.1, 0.1));
+    state.setInlineTextValue(start);
+    const QRectF imageRect(fixture.imageRect().topLeft(), *state.imagePointSize() * 0.61);
+    const QRectF frame = state.inlineText().inlineTextEditorFrame(QPointF(0.1, 0.1), imageRect, QSizeF(900, 600));
+    InlineTextEditorView box(state, fixture.canvas.get());
+    box.present(frame, imageRect);
+    InlineEditingTextView& view = *box.container()->textView();
+    // Once both of the box's select-all passes are over, edits go where the caret is put.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.hasFocus() && view.textCursor().hasSelection(); }));
+    QTest::qWait(3 * InlineTextFieldView::secondSelectAllDelayMilliseconds);
+
+    struct Edit
+    {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const QList<Edit> edits = {
+        {"typing mid-paragraph shifts later breaks",
+         [&] {
+             moveCaret(view, 9);
+             QTest::keyClicks(&view, "considerably ");
+         }},
+        {"deleting a word pulls words back",
+         [&] {
+             moveCaret(view, 22);
+             for (int key = 0; key < 13; ++key)
+                 QTest::keyClick(&view, Qt::Key_Backspace);
+         }},
+        {"a line break inserted",
+         [&] {
+             moveCaret(view, 40);
+             view.insertPlainText(QStringLiteral("\n"));
+         }},
+        {"a long run pasted",
+         [&] {
+             moveCaret(view, 60);
+             view.insertPlainText(start + QStringLiteral(" ") + start);
+         }},
+        {"the paste undone", [&] { view.undo(); }},
+        {"typing at the end",
+         [&] {
+             moveCaret(view, int(view.toPlainText().size()));
+             QTest::keyClicks(&view, " and a few more words");
+         }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        const QString before = state.inlineTextValue();
+        edit.apply();
+        TextViewsFixture::settle();
+        const QString text = state.inlineTextValue();
+        ASSERT_EQ(text, view.toPlainText());
+        ASSERT_NE(text, before);
+        const EditorTextStyle own = state.inlineTextDraftStyle();
+        const double scale = TextBoxMetrics::layoutScale(own, state.previewScaledTextStyle(own, imageRect));
+        const EditorTextLayout committed(text, EditorState::font(own), own.alignment, frame.width(), scale);
+        EXPECT_EQ(shownLineStarts(view), committed.lineStarts());
+        const QRectF measured =
+            state.inlineText().inlineTextEditorFrame(QPointF(0.1, 0.1), imageRect, QSizeF(900, 600));
+        EXPECT_EQ(measured.height(), std::max(committed.height(), InlineTextEditing::minimumEditorHeight));
     }
 }

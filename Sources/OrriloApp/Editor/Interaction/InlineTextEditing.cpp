@@ -220,9 +220,17 @@ double InlineTextEditing::inlineTextEditorHeight(double width, const QRectF& ima
     // the placeholder is shown in the scaled font itself.
     const EditorTextStyle own = m_state.inlineTextDraftStyle();
     const bool typed = !value.isEmpty();
-    const EditorTextLayout layout(text, EditorState::font(typed ? own : style), style.alignment, width,
-                                  typed ? TextBoxMetrics::layoutScale(own, style) : 1);
-    const double height = std::max(layout.height(), minimumEditorHeight);
+    const QFont font = EditorState::font(typed ? own : style);
+    const double scale = typed ? TextBoxMetrics::layoutScale(own, style) : 1;
+    // Typing changes the text a key at a time: the kept layout lays out again only the lines a key
+    // can move.
+    if (!m_layout || m_layout->font != font || m_layout->alignment != style.alignment || m_layout->width != width
+        || m_layout->scale != scale)
+        m_layout.reset(new KeptLayout{font, style.alignment, width, scale,
+                                      EditorTextLayout(text, font, style.alignment, width, scale)});
+    else
+        m_layout->layout.setText(text);
+    const double height = std::max(m_layout->layout.height(), minimumEditorHeight);
     m_lastMeasurement = Measurement{text, style, width, height};
     return height;
 }

@@ -3,11 +3,13 @@
 #include "Editor/Geometry/AnnotationBounds.h"
 #include "Editor/Model/EditorAnnotation.h"
 #include "Editor/Model/EditorTextStyle.h"
+#include "Editor/Text/EditorTextLayout.h"
 
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <memory>
 #include <optional>
 
 class EditorState;
@@ -61,4 +63,13 @@ private:
         double height = 0;
     };
     std::optional<Measurement> m_lastMeasurement;
+    struct KeptLayout
+    {
+        QFont font;
+        EditorTextAlignment alignment;
+        double width = 0;
+        double scale = 1;
+        EditorTextLayout layout;
+    };
+    std::unique_ptr<KeptLayout> m_layout;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Editor/Model/EditorTextAlignment.h"
+#include "Editor/Text/WrappedTextLines.h"
 
 #include <QColor>
 #include <QFont>
@@ -8,7 +9,6 @@
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
-#include <QTextLayout>
 
 class QPainter;
 class QPaintDevice;
@@ -22,6 +22,9 @@ class QPaintDevice;
 // drawn `scale` times as large: text laid out in image points shows on the canvas with the line
 // breaks of the rendered image, which a font sized for the canvas would not keep (glyph advances do
 // not grow in proportion to the size).
+//
+// The layout can be kept and given new text: only the lines the change can move are laid out again
+// (see WrappedTextLines), with the same result as a fresh layout of the new text.
 class EditorTextLayout
 {
 public:
@@ -30,13 +33,19 @@ public:
     EditorTextLayout(const EditorTextLayout&) = delete;
     EditorTextLayout& operator=(const EditorTextLayout&) = delete;
 
+    // Lays out `text` in place of the current text.
+    void setText(const QString& text);
+    const QString& text() const { return m_lines.text(); }
+
     // The laid-out height with font leading, rounded up to whole points.
     double height() const { return m_height; }
     // (width, height held to at least 18).
     QSizeF boxSize() const;
-    int lineCount() const { return m_layout.lineCount(); }
+    int lineCount() const { return m_lines.lineCount(); }
     // Where each line starts in the text.
-    QList<int> lineStarts() const;
+    QList<int> lineStarts() const { return m_lines.lineStarts(); }
+    // How many lines the last setText() laid out again.
+    int linesLaidOutByLastChange() const { return m_lines.linesBrokenByLastChange(); }
     // Draws the text with its top-left corner at `topLeft`, in `color`.
     void draw(QPainter& painter, const QPointF& topLeft, const QColor& color) const;
 
@@ -44,8 +53,8 @@ public:
     static const QPaintDevice* referenceDevice();
 
 private:
-    QTextLayout m_layout;
     double m_width = 0;
     double m_scale = 1;
+    WrappedTextLines m_lines;
     double m_height = 0;
 };

@@ -1,6 +1,7 @@
 #include "UI/Editor/Views/TextEditing/InlineEditingTextView.h"
 
 #include "Editor/Text/EditorTextLayout.h"
+#include "Editor/Text/TextAlignmentFlags.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -16,23 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-Qt::Alignment qtAlignment(EditorTextAlignment alignment)
-{
-    switch (alignment) {
-    case EditorTextAlignment::center:
-        return Qt::AlignHCenter;
-    case EditorTextAlignment::trailing:
-        return Qt::AlignRight;
-    case EditorTextAlignment::leading:
-        break;
-    }
-    return Qt::AlignLeft;
-}
-
-} // namespace
 
 InlineEditingTextView::InlineEditingTextView(QWidget* parent) : QPlainTextEdit(parent)
 {
@@ -254,14 +238,14 @@ void InlineEditingTextView::applyActiveEditorStyle(const QFont& font, const QCol
     }
     m_alignment = alignment;
     QTextOption option = document()->defaultTextOption();
-    if (option.alignment() != qtAlignment(alignment)) {
-        option.setAlignment(qtAlignment(alignment));
+    if (option.alignment() != textAlignmentFlags(alignment)) {
+        option.setAlignment(textAlignmentFlags(alignment));
         document()->setDefaultTextOption(option);
         // Existing paragraphs take the alignment too.
         QTextCursor all(document());
         all.select(QTextCursor::Document);
         QTextBlockFormat block;
-        block.setAlignment(qtAlignment(alignment));
+        block.setAlignment(textAlignmentFlags(alignment));
         all.mergeBlockFormat(block);
     }
     viewport()->update();
