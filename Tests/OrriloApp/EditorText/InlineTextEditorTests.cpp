@@ -293,4 +293,25 @@ TEST(InlineTextEditor, LinesBreakAsCommittedAfterEditsAnywhereInTheText)
             state.inlineText().inlineTextEditorFrame(QPointF(0.1, 0.1), imageRect, QSizeF(900, 600));
         EXPECT_EQ(measured.height(), std::max(committed.height(), InlineTextEditing::minimumEditorHeight));
     }
+
+    // The edited box beside the committed text drawn by its layout, to look at.
+    const EditorTextStyle own = state.inlineTextDraftStyle();
+    const double scale = TextBoxMetrics::layoutScale(own, state.previewScaledTextStyle(own, imageRect));
+    const EditorTextLayout committed(view.toPlainText(), EditorState::font(own), own.alignment, frame.width(), scale);
+    view.clearFocus();
+    for (const bool dark : {false, true}) {
+        Appearance appearance(dark);
+        box.present(QRectF(frame.topLeft(), QSizeF(frame.width(), committed.boxSize().height())), imageRect);
+        TextViewsFixture::settle();
+        const QImage shown = box.grab().toImage();
+        QImage render(shown.width() * 2 + 8, shown.height(), QImage::Format_ARGB32_Premultiplied);
+        render.fill(appearancePalette(dark).color(QPalette::Window));
+        QPainter painter(&render);
+        painter.drawImage(0, 0, shown);
+        painter.fillRect(QRect(shown.width() + 8, 0, shown.width(), shown.height()), Qt::white);
+        committed.draw(painter, QPointF(shown.width() + 9, 1), Qt::black);
+        painter.end();
+        saveRender(render, dark ? QStringLiteral("inline-text-after-edits-dark")
+                                : QStringLiteral("inline-text-after-edits-light"));
+    }
 }
