@@ -9,7 +9,9 @@
 #include "UI/Editor/Views/TextEditing/InlineTextEditorView.h"
 #include "UI/Editor/Views/TextEditing/InlineTextFieldView.h"
 
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -314,4 +316,59 @@ TEST(InlineTextEditor, LinesBreakAsCommittedAfterEditsAnywhereInTheText)
         saveRender(render, dark ? QStringLiteral("inline-text-after-edits-dark")
                                 : QStringLiteral("inline-text-after-edits-light"));
     }
+}
+
+namespace {
+
+// Collects what the view's viewport is asked to paint.
+class PaintedRegion : public QObject
+{
+public:
+    QRegion painted;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent*>(event)->region();
+            ++paints;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+// The editor presents the box again at every change; a key at the end of a long text then repaints
+// the lines around the caret, not the whole text.
+TEST(InlineTextEditor, AKeyRepaintsOnlyTheLinesItChanges)
+{
+    TextViewsFixture fixture;
+    EditorState& state = *fixture.state;
+    QString text;
+    for (int sentence = 0; sentence < 8; ++sentence)
+        text += QStringLiteral("The quick brown fox jumps over the lazy dog. ");
+    state.setInlineTextAnchor(QPointF(0.1, 0.05));
+    state.setInlineTextValue(text);
+    const QRectF imageRect = fixture.imageRect();
+    const QRectF frame = state.inlineText().inlineTextEditorFrame(QPointF(0.1, 0.05), imageRect, QSizeF(900, 600));
+    InlineTextEditorView box(state, fixture.canvas.get());
+    box.present(frame, imageRect);
+    InlineEditingTextView& view = *box.container()->textView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.hasFocus() && view.textCursor().hasSelection(); }));
+    QTest::qWait(3 * InlineTextFieldView::secondSelectAllDelayMilliseconds);
+    moveCaret(view, int(view.toPlainText().size()));
+    TextViewsFixture::settle();
+    ASSERT_GT(view.viewport()->height(), 100);
+
+    PaintedRegion region;
+    view.viewport()->installEventFilter(&region);
+    QTest::keyClick(&view, 'x');
+    // As the editor does after each change.
+    box.present(state.inlineText().inlineTextEditorFrame(QPointF(0.1, 0.05), imageRect, QSizeF(900, 600)), imageRect);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return region.paints > 0; }));
+    TextViewsFixture::settle();
+    EXPECT_FALSE(region.painted.intersects(QRect(0, 0, view.viewport()->width(), 20)))
+        << "painted " << region.painted.boundingRect().top() << " to " << region.painted.boundingRect().bottom();
 }

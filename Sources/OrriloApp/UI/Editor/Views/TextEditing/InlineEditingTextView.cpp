@@ -222,10 +222,14 @@ void InlineEditingTextView::scrollContentsBy(int, int)
 void InlineEditingTextView::applyActiveEditorStyle(const QFont& font, const QColor& textColor,
                                                    EditorTextAlignment alignment)
 {
+    // The box applies its style again at every change of the editor, typing included: only a style
+    // that changed redraws the text.
+    bool changed = false;
     if (this->font() != font || document()->defaultFont() != font) {
         setFont(font);
         document()->setDefaultFont(font);
         applyLayoutWidth();
+        changed = true;
     }
     if (m_textColor != textColor || palette().color(QPalette::Text) != textColor) {
         m_textColor = textColor;
@@ -235,7 +239,9 @@ void InlineEditingTextView::applyActiveEditorStyle(const QFont& font, const QCol
         colors.setColor(QPalette::WindowText, textColor);
         colors.setColor(QPalette::Base, Qt::transparent);
         setPalette(colors);
+        changed = true;
     }
+    changed = changed || m_alignment != alignment;
     m_alignment = alignment;
     QTextOption option = document()->defaultTextOption();
     if (option.alignment() != textAlignmentFlags(alignment)) {
@@ -247,8 +253,10 @@ void InlineEditingTextView::applyActiveEditorStyle(const QFont& font, const QCol
         QTextBlockFormat block;
         block.setAlignment(textAlignmentFlags(alignment));
         all.mergeBlockFormat(block);
+        changed = true;
     }
-    viewport()->update();
+    if (changed)
+        viewport()->update();
 }
 
 void InlineEditingTextView::keyPressEvent(QKeyEvent* event)
