@@ -15,9 +15,11 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -213,6 +215,15 @@ QList<int> shownLineStarts(InlineEditingTextView& view)
     return starts;
 }
 
+// Set once the select-all passes of a box presented just before have run: timers due earlier fire
+// first.
+std::shared_ptr<bool> afterTheSelectAllPasses()
+{
+    auto over = std::make_shared<bool>(false);
+    QTimer::singleShot(InlineTextFieldView::secondSelectAllDelayMilliseconds + 1, [over] { *over = true; });
+    return over;
+}
+
 void moveCaret(InlineEditingTextView& view, int position)
 {
     QTextCursor cursor = view.textCursor();
@@ -240,10 +251,10 @@ TEST(InlineTextEditor, LinesBreakAsCommittedAfterEditsAnywhereInTheText)
     const QRectF frame = state.inlineText().inlineTextEditorFrame(QPointF(0.1, 0.1), imageRect, QSizeF(900, 600));
     InlineTextEditorView box(state, fixture.canvas.get());
     box.present(frame, imageRect);
+    const std::shared_ptr<bool> selectAllPassesOver = afterTheSelectAllPasses();
     InlineEditingTextView& view = *box.container()->textView();
     // Once both of the box's select-all passes are over, edits go where the caret is put.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.hasFocus() && view.textCursor().hasSelection(); }));
-    QTest::qWait(3 * InlineTextFieldView::secondSelectAllDelayMilliseconds);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.hasFocus() && *selectAllPassesOver; }));
 
     struct Edit
     {
@@ -355,9 +366,9 @@ TEST(InlineTextEditor, AKeyRepaintsOnlyTheLinesItChanges)
     const QRectF frame = state.inlineText().inlineTextEditorFrame(QPointF(0.1, 0.05), imageRect, QSizeF(900, 600));
     InlineTextEditorView box(state, fixture.canvas.get());
     box.present(frame, imageRect);
+    const std::shared_ptr<bool> selectAllPassesOver = afterTheSelectAllPasses();
     InlineEditingTextView& view = *box.container()->textView();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.hasFocus() && view.textCursor().hasSelection(); }));
-    QTest::qWait(3 * InlineTextFieldView::secondSelectAllDelayMilliseconds);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.hasFocus() && *selectAllPassesOver; }));
     moveCaret(view, int(view.toPlainText().size()));
     TextViewsFixture::settle();
     ASSERT_GT(view.viewport()->height(), 100);
