@@ -225,8 +225,16 @@ TEST(ScreenshotStore, ASweepWithNothingGoneLeavesThePinnedListAndTheFollowersAlo
     EXPECT_EQ(changes.count(), 1);
 }
 
-TEST(ScreenshotStore, APinnedListHoldingVanishedFilesIsCleanedByTheFirstSweep)
+TEST(ScreenshotStore, WithoutPinsTheSweepWritesNoListAndAPinnedListHoldingVanishedFilesIsCleaned)
 {
+    {
+        LibraryFixture fixture;
+        ScreenshotStore& store = fixture.makeStore();
+        store.removeMissingFiles();
+        store.waitForPinnedSaves();
+        EXPECT_FALSE(QFileInfo::exists(fixture.supportFolder + QStringLiteral("/pinned.json")));
+    }
+
     LibraryFixture fixture;
     const QString kept = fixture.makeImage(QStringLiteral("kept.png"));
     const QString pinnedFile = fixture.supportFolder + QStringLiteral("/pinned.json");

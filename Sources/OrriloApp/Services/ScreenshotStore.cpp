@@ -309,8 +309,12 @@ void ScreenshotStore::loadPinned()
 {
     // Only a regular file of a sane size; anything else counts as no file.
     const RegularFile::ReadResult file = RegularFile::read(m_pinnedFileURL, maximumPinnedFileSize);
-    if (!file)
+    if (!file) {
+        // No list reads as an empty one: a library without pins has nothing to write.
+        if (file.failure == RegularFile::Failure::missing)
+            m_savedPinned = PinnedRecord::encodeList({});
         return;
+    }
     const auto records = PinnedRecord::decodeList(*file.contents);
     if (!records)
         return;
