@@ -2,8 +2,8 @@
 
 #include "Editor/Geometry/CanvasLayout.h"
 #include "Editor/Geometry/RectGeometry.h"
-#include "UI/Editor/Views/Canvas/CanvasAnnotationPainter.h"
-#include "UI/Editor/Views/Canvas/CanvasTextBox.h"
+#include "Editor/Rendering/AnnotationPainter.h"
+#include "Editor/Rendering/AnnotationTextBox.h"
 #include "UI/Editor/Views/Canvas/SelectionOverlayPainter.h"
 
 #include <QPainter>
@@ -70,7 +70,7 @@ QRectF AnnotationSpriteCache::drawnBounds(const EditorAnnotation& annotation, co
 {
     if (annotation.tool == EditorTool::text) {
         // Glyphs may lean out of their box a little (italics, overhangs).
-        const CanvasTextBox box(annotation, imageRect, context);
+        const AnnotationTextBox box(annotation, context.target(imageRect));
         const double lean = box.scaledStyle().fontSize / 4;
         return box.box().adjusted(-slack - lean, -slack, slack + lean, slack + lean);
     }
@@ -84,7 +84,7 @@ QRectF AnnotationSpriteCache::drawnBounds(const EditorAnnotation& annotation, co
     // Strokes are in canvas points; a right-angled miter reaches under a width out, an arrow's head
     // its length.
     const double head =
-        annotation.tool == EditorTool::arrow ? CanvasAnnotationPainter::arrowHeadLength(annotation.lineWidth) : 0;
+        annotation.tool == EditorTool::arrow ? AnnotationPainter::arrowHeadLength(annotation.lineWidth) : 0;
     const double reach = std::max(annotation.lineWidth, 2.0) + head + slack;
     return bounds.adjusted(-reach, -reach, reach, reach);
 }
@@ -106,7 +106,7 @@ void AnnotationSpriteCache::draw(QPainter& painter, const Shape& shape, const QR
     if (m_layer == Layer::selectionMarks)
         SelectionOverlayPainter::draw(painter, shape.annotation, imageRect, shape.handles, shape.context);
     else
-        CanvasAnnotationPainter::draw(painter, shape.annotation, imageRect, shape.context);
+        AnnotationPainter::draw(painter, shape.annotation, shape.context.target(imageRect));
 }
 
 void AnnotationSpriteCache::paint(QPainter& painter, const QList<EditorAnnotation>& annotations,

@@ -1,9 +1,9 @@
 #include "UI/Editor/Views/Canvas/EditorCanvasView.h"
 
+#include "Editor/Geometry/ContinuousRoundedRect.h"
 #include "Editor/Interaction/InlineTextEditing.h"
+#include "Editor/Rendering/AnnotationPainter.h"
 #include "Editor/State/EditorState.h"
-#include "UI/Common/ContinuousRoundedRect.h"
-#include "UI/Editor/Views/Canvas/CanvasAnnotationPainter.h"
 #include "UI/Editor/Views/Canvas/PlacementHintPainter.h"
 #include "UI/Editor/Views/EditorViewColors.h"
 #include "UI/Editor/Views/TextEditing/CanvasTextOverlays.h"
@@ -166,7 +166,7 @@ void EditorCanvasView::paintLayers(QPainter& painter)
     if (const std::optional<EditorAnnotation>& draft = m_state.draftAnnotation()) {
         painter.save();
         painter.setOpacity(draftOpacity);
-        CanvasAnnotationPainter::draw(painter, *draft, imageRect, context);
+        AnnotationPainter::draw(painter, *draft, context.target(imageRect));
         painter.restore();
     }
 
