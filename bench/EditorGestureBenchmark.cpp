@@ -1,8 +1,9 @@
-// Drags over a real editor window showing a 3840 x 2160 screenshot with 50 annotations: 200 pointer
-// movements drawing a rectangle, 200 moving one arrow alone, then 200 moving a group of all 50 annotations. Measures
-// the GUI thread's time per movement: the event's delivery through the editor's monitors and gesture, and then the
-// redraw of the window that follows. Prints its figures; run it on an idle machine:
-// build/bench/editor_gesture_benchmark
+// Drags over a real editor window showing a 3840 x 2160 screenshot with 50, 100 and 500 annotations (or the counts
+// given as arguments): 200 pointer movements drawing a rectangle, 200 moving one arrow alone, then 200 moving a group
+// of all the annotations. Measures the GUI thread's time per movement: the event's delivery through the editor's
+// monitors and gesture, and then the redraw of the window that follows. Prints its figures, and how the 95th
+// percentile and the worst movement grow from the smallest count to the largest; run it on an idle machine:
+// build/bench/editor_gesture_benchmark [count...]
 #include "Editor/Interaction/EditorSelection.h"
 #include "Editor/Logging/EditorInteractionLogger.h"
 #include "Editor/Model/EditorColors.h"
@@ -50,17 +51,18 @@ QImage screenshotPicture()
     return image;
 }
 
-QList<EditorAnnotation> fiftyAnnotations()
+QList<EditorAnnotation> someAnnotations(int count)
 {
     const QList<QColor>& palette = EditorColors::palette();
     const EditorTool kinds[] = {EditorTool::rectangle, EditorTool::ellipse, EditorTool::line,
                                 EditorTool::arrow,     EditorTool::pen,     EditorTool::text};
     QList<EditorAnnotation> annotations;
-    for (int index = 0; index < 50; ++index) {
+    for (int index = 0; index < count; ++index) {
         EditorAnnotation annotation;
         annotation.tool = kinds[index % 6];
-        const double x = 0.05 + 0.012 * index;
-        const double y = 0.05 + 0.011 * index;
+        // Spread over the same area whatever their number.
+        const double x = 0.05 + 0.6 * index / count;
+        const double y = 0.05 + 0.55 * index / count;
         annotation.start = QPointF(x, y);
         annotation.end = QPointF(x + 0.12, y + 0.1);
         annotation.color = palette[index % palette.size()];
@@ -154,9 +156,9 @@ Figures drag(QWidget* canvas, QPoint from, QPoint to)
     return figures;
 }
 
-void print(const char* name, const Figures& figures)
+void print(const QString& name, const Figures& figures)
 {
-    std::printf("%s, %d movements, %d canvas redraws\n", name, movements, figures.redraws);
+    std::printf("%s, %d movements, %d canvas redraws\n", qPrintable(name), movements, figures.redraws);
     std::printf("  event delivery:          mean %6.3f ms, median %6.3f ms, 95th %6.3f ms, max %6.3f ms\n",
                 mean(figures.delivery), percentile(figures.delivery, 0.5), percentile(figures.delivery, 0.95),
                 percentile(figures.delivery, 1.0));
@@ -200,45 +202,80 @@ int main(int argc, char** argv)
         return 1;
     }
     EditorState& state = window->state();
-    state.setAnnotations(fiftyAnnotations());
-    QCoreApplication::processEvents();
     auto* canvas = window->findChild<EditorCanvasView*>();
-    const QRectF image = state.latestCanvasImageRect();
-    const auto at = [&](double x, double y) {
-        return QPointF(image.left() + x * image.width(), image.top() + y * image.height()).toPoint();
-    };
+    QList<int> counts;
+    for (int index = 1; index < argc; ++index)
+        counts.append(QString::fromLocal8Bit(argv[index]).toInt());
+    counts.removeAll(0);
+    if (counts.isEmpty())
+        counts = {50, 100, 500};
 
-    std::printf("Editor pointer handling: a %dx%d window over a 3840 x 2160 screenshot with 50 annotations\n",
-                window->width(), window->height());
-    state.setTool(EditorTool::rectangle);
-    QCoreApplication::processEvents();
-    print("Drawing a rectangle", drag(canvas, at(0.1, 0.6), at(0.9, 0.95)));
+    // The drawing of a rectangle and the group's movement at each count.
+    QList<Figures> drawing;
+    QList<Figures> moving;
+    for (const int count : std::as_const(counts)) {
+        state.setTool(std::nullopt);
+        state.selection().clearSelectedAnnotation();
+        state.setAnnotations(someAnnotations(count));
+        QCoreApplication::processEvents();
+        const QRectF image = state.latestCanvasImageRect();
+        const auto at = [&](double x, double y) {
+            return QPointF(image.left() + x * image.width(), image.top() + y * image.height()).toPoint();
+        };
 
-    // One arrow alone over the screenshot, selected and dragged by its shaft.
-    EditorAnnotation arrow = fiftyAnnotations()[3];
-    arrow.start = QPointF(0.2, 0.3);
-    arrow.end = QPointF(0.4, 0.5);
-    state.setAnnotations({arrow});
-    state.setTool(std::nullopt);
-    state.selection().selectAnnotation(arrow);
-    QCoreApplication::processEvents();
-    print("Moving one annotation", drag(canvas, at(0.3, 0.4), at(0.7, 0.6)));
+        std::printf("\nEditor pointer handling: a %dx%d window over a 3840 x 2160 screenshot with %d annotations\n",
+                    window->width(), window->height(), count);
+        state.setTool(EditorTool::rectangle);
+        QCoreApplication::processEvents();
+        drawing.append(drag(canvas, at(0.1, 0.6), at(0.9, 0.95)));
+        print(QStringLiteral("Drawing a rectangle"), drawing.last());
 
-    // The rectangle just drawn goes; all 50 annotations are selected and dragged by the first.
-    state.setAnnotations(fiftyAnnotations());
-    const QList<EditorAnnotation> group = state.annotations();
-    state.selection().selectAnnotation(group.first());
-    for (qsizetype index = 1; index < group.size(); ++index)
-        state.selection().toggleAnnotationSelection(group[index]);
-    QCoreApplication::processEvents();
-    const qsizetype undoSteps = state.undoStack().size();
-    const QPointF grab = group.first().start + (group.first().end - group.first().start) / 2;
-    const int drawnBefore = canvas->annotationSprites().drawCount();
-    print("Moving a group of 50 annotations", drag(canvas, at(grab.x(), grab.y()), at(grab.x() + 0.3, grab.y() + 0.2)));
-    std::printf("  (annotations drawn anew rather than copied while moving: %d)\n",
-                canvas->annotationSprites().drawCount() - drawnBefore);
-    const QPointF moved = state.annotations().first().start - group.first().start;
-    std::printf("  (the grabbed annotation moved by %.3f x %.3f of the image, in %lld undo step)\n", moved.x(),
-                moved.y(), qint64(state.undoStack().size() - undoSteps));
+        // One arrow alone over the screenshot, selected and dragged by its shaft.
+        EditorAnnotation arrow = someAnnotations(count)[3];
+        arrow.start = QPointF(0.2, 0.3);
+        arrow.end = QPointF(0.4, 0.5);
+        state.setAnnotations({arrow});
+        state.setTool(std::nullopt);
+        state.selection().selectAnnotation(arrow);
+        QCoreApplication::processEvents();
+        print(QStringLiteral("Moving one annotation"), drag(canvas, at(0.3, 0.4), at(0.7, 0.6)));
+
+        // The rectangle just drawn goes; all the annotations are selected and dragged by the first.
+        state.setAnnotations(someAnnotations(count));
+        const QList<EditorAnnotation> group = state.annotations();
+        state.selection().selectAnnotation(group.first());
+        for (qsizetype index = 1; index < group.size(); ++index)
+            state.selection().toggleAnnotationSelection(group[index]);
+        QCoreApplication::processEvents();
+        const qsizetype undoSteps = state.undoStack().size();
+        const QPointF grab = group.first().start + (group.first().end - group.first().start) / 2;
+        const int drawnBefore = canvas->annotationSprites().drawCount();
+        const int stillBefore = canvas->dragLayers().stillRenderCount();
+        const int movingBefore = canvas->dragLayers().movingRenderCount();
+        moving.append(drag(canvas, at(grab.x(), grab.y()), at(grab.x() + 0.3, grab.y() + 0.2)));
+        print(QStringLiteral("Moving a group of %1 annotations").arg(count), moving.last());
+        std::printf(
+            "  (annotations drawn anew rather than copied while moving: %d; layers drawn: %d still, %d moving)\n",
+            canvas->annotationSprites().drawCount() - drawnBefore,
+            canvas->dragLayers().stillRenderCount() - stillBefore,
+            canvas->dragLayers().movingRenderCount() - movingBefore);
+        const QPointF moved = state.annotations().first().start - group.first().start;
+        std::printf("  (the grabbed annotation moved by %.3f x %.3f of the image, in %lld undo step)\n", moved.x(),
+                    moved.y(), qint64(state.undoStack().size() - undoSteps));
+    }
+
+    if (counts.size() > 1) {
+        std::printf("\nFrom %d to %d annotations (aim for moving the group: 95th under 4 ms, worst under 8 ms, "
+                    "95th ratio at most 2):\n",
+                    counts.first(), counts.last());
+        const auto growth = [](const char* name, const Figures& small, const Figures& large) {
+            std::printf("  %-20s 95th %6.3f -> %6.3f ms (ratio %5.2f), worst %6.3f -> %6.3f ms\n", name,
+                        percentile(small.total, 0.95), percentile(large.total, 0.95),
+                        percentile(large.total, 0.95) / percentile(small.total, 0.95), percentile(small.total, 1.0),
+                        percentile(large.total, 1.0));
+        };
+        growth("drawing a rectangle", drawing.first(), drawing.last());
+        growth("moving the group", moving.first(), moving.last());
+    }
     return 0;
 }

@@ -161,3 +161,45 @@ TEST(NewScreenshotIntake, TheSameFileTwiceInOneTurnIsTwoReports)
     EXPECT_EQ(fixture.events(), (QList<QPair<QString, QString>>{{QStringLiteral("screenshot_detected"), shot},
                                                                 {QStringLiteral("screenshot_detected"), shot}}));
 }
+
+TEST(NewScreenshotIntake, ABurstIsAnnouncedByTheLibraryOnceATurnAndTheStateHoldsAllOfIt)
+{
+    IntakeFixture fixture;
+    fixture.settings.setMaxHistory(50);
+    ScreenshotStore& store = *fixture.store;
+    int turns = 0;
+    QList<qsizetype> itemsAtAnnouncement;
+    QObject::connect(&fixture.intake, &NewScreenshotIntake::reportsHandled, [&] { ++turns; });
+    QObject::connect(&store, &ScreenshotStore::changed, [&] { itemsAtAnnouncement.append(store.items().size()); });
+    QSignalSpy itemChanges(&store, &ScreenshotStore::itemsChanged);
+    // The island follows the library: by the time it is asked for, the turn's files are announced.
+    QList<qsizetype> announcedWhenIslandAsked;
+    QObject::connect(&fixture.intake, &NewScreenshotIntake::islandRequested,
+                     [&] { announcedWhenIslandAsked.append(itemsAtAnnouncement.size()); });
+    QStringList reported;
+    for (int i = 0; i < 30; ++i) {
+        reported.append(fixture.makeImage(QStringLiteral("burst-%1.png").arg(i, 2, 10, QLatin1Char('0'))));
+        fixture.intake.handleNewScreenshot(reported.last(), std::nullopt);
+    }
+    ASSERT_TRUE(fixture.waitForHandled(reported.size()));
+
+    // One announcement per turn, whatever the number of files the turn took in.
+    EXPECT_EQ(itemsAtAnnouncement.size(), turns);
+    EXPECT_EQ(itemChanges.count(), turns);
+    EXPECT_EQ(itemsAtAnnouncement.last(), reported.size());
+    QList<qsizetype> expectedAnnounced;
+    for (int turn = 1; turn <= turns; ++turn)
+        expectedAnnounced.append(turn);
+    EXPECT_EQ(announcedWhenIslandAsked, expectedAnnounced);
+    QStringList newestFirst;
+    for (const ScreenshotItem& item : store.items())
+        newestFirst.prepend(item.fileURL);
+    EXPECT_EQ(newestFirst, reported);
+
+    // The release-test state, written once a turn, holds the whole burst.
+    const auto state = fixture.diagnostics.loadPersistedState();
+    ASSERT_TRUE(state.has_value());
+    EXPECT_EQ(state->screenshotCount, reported.size());
+    EXPECT_EQ(state->latestScreenshotPath, reported.last());
+    EXPECT_EQ(state->selectedScreenshotPath, reported.last());
+}

@@ -8,10 +8,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSemaphore>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <atomic>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -182,6 +184,112 @@ TEST(ScreenshotStore, MaintenanceDropsMissingFilesButKeepsPinsOfEarlierRuns)
     EXPECT_EQ(restarted.pinnedPaths(), (QSet<QString>{earlierPin}));
     restarted.ingestScreenshot(earlierPin, std::nullopt);
     EXPECT_TRUE(restarted.items().first().isPinned);
+}
+
+TEST(ScreenshotStore, ASweepWithNothingGoneLeavesThePinnedListAndTheFollowersAlone)
+{
+    LibraryFixture fixture;
+    const QString pinned = fixture.makeImage(QStringLiteral("pinned.png"));
+    const QString alsoPinned = fixture.makeImage(QStringLiteral("also-pinned.png"));
+    const QString plain = fixture.makeImage(QStringLiteral("plain.png"));
+    const QString pinnedFile = fixture.supportFolder + QStringLiteral("/pinned.json");
+    writeFile(pinnedFile, pinnedJson({alsoPinned, pinned}));
+    ScreenshotStore& store = fixture.makeStore();
+    store.ingestScreenshot(plain, std::nullopt);
+    store.ingestScreenshot(pinned, std::nullopt);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    store.waitForPinnedSaves();
+    struct stat before
+    {};
+    ASSERT_EQ(::stat(QFile::encodeName(pinnedFile).constData(), &before), 0);
+    QSignalSpy changes(&store, &ScreenshotStore::changed);
+
+    for (int sweep = 0; sweep < 3; ++sweep)
+        store.removeMissingFiles();
+    store.waitForPinnedSaves();
+    struct stat after
+    {};
+    ASSERT_EQ(::stat(QFile::encodeName(pinnedFile).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(fixture.paths(), (QStringList{QStringLiteral("plain.png"), QStringLiteral("pinned.png")}));
+
+    // A pinned file that went is taken off the list on disk, and the library loses the item.
+    QFile::remove(pinned);
+    store.removeMissingFiles();
+    store.waitForPinnedSaves();
+    EXPECT_EQ(readFile(pinnedFile), pinnedJson({alsoPinned}));
+    EXPECT_EQ(fixture.paths(), QStringList{QStringLiteral("plain.png")});
+    EXPECT_EQ(changes.count(), 1);
+}
+
+TEST(ScreenshotStore, WithoutPinsTheSweepWritesNoListAndAPinnedListHoldingVanishedFilesIsCleaned)
+{
+    {
+        LibraryFixture fixture;
+        ScreenshotStore& store = fixture.makeStore();
+        store.removeMissingFiles();
+        store.waitForPinnedSaves();
+        EXPECT_FALSE(QFileInfo::exists(fixture.supportFolder + QStringLiteral("/pinned.json")));
+    }
+
+    LibraryFixture fixture;
+    const QString kept = fixture.makeImage(QStringLiteral("kept.png"));
+    const QString pinnedFile = fixture.supportFolder + QStringLiteral("/pinned.json");
+    writeFile(pinnedFile, pinnedJson({fixture.folder + QStringLiteral("/gone.png"), kept}));
+    ScreenshotStore& store = fixture.makeStore();
+    store.removeMissingFiles();
+    store.waitForPinnedSaves();
+    EXPECT_EQ(readFile(pinnedFile), pinnedJson({kept}));
+}
+
+TEST(ScreenshotStore, EachChangeIsAnnouncedOnceAndABatchOnceForAll)
+{
+    LibraryFixture fixture;
+    fixture.settings.setMaxHistory(50);
+    ScreenshotStore& store = fixture.makeStore();
+    QStringList shots;
+    for (int i = 0; i < 6; ++i)
+        shots.append(fixture.makeImage(QStringLiteral("shot-%1.png").arg(i)));
+    QSignalSpy items(&store, &ScreenshotStore::itemsChanged);
+    QSignalSpy selected(&store, &ScreenshotStore::selectedItemIDChanged);
+    QSignalSpy changes(&store, &ScreenshotStore::changed);
+    QSignalSpy thumbnails(&store, &ScreenshotStore::thumbnailChanged);
+
+    // One ingest (a new item, a new selection, perhaps a prune): one of each.
+    store.ingestScreenshot(shots[0], std::nullopt);
+    EXPECT_EQ(items.count(), 1);
+    EXPECT_EQ(selected.count(), 1);
+    EXPECT_EQ(changes.count(), 1);
+    // Followers that look when told see the library as it now is.
+    EXPECT_EQ(items.last().at(0).value<QList<ScreenshotItem>>().size(), 1);
+
+    {
+        const ScreenshotStore::ChangeBatch batch(store);
+        for (qsizetype i = 1; i < shots.size(); ++i)
+            store.ingestScreenshot(shots[i], std::nullopt);
+        store.select(store.items().at(1), Qt::NoModifier);
+        EXPECT_EQ(changes.count(), 1);
+    }
+    EXPECT_EQ(items.count(), 2);
+    EXPECT_EQ(selected.count(), 2);
+    EXPECT_EQ(changes.count(), 2);
+    EXPECT_EQ(items.last().at(0).value<QList<ScreenshotItem>>().size(), 6);
+    EXPECT_EQ(store.selectedItem()->fileURL, shots[4]);
+
+    // A selection set again as it was is no news.
+    store.select(*store.selectedItem(), Qt::NoModifier);
+    EXPECT_EQ(selected.count(), 2);
+    EXPECT_EQ(changes.count(), 2);
+
+    // A thumbnail arriving is no change of the items.
+    store.waitForThumbnailRendering();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return thumbnails.count() == 6; }, 5000));
+    EXPECT_EQ(changes.count(), 2);
+    for (const ScreenshotItem& item : store.items())
+        EXPECT_TRUE(item.thumbnail.has_value());
 }
 
 TEST(ScreenshotStore, RefreshAfterAnEditRereadsTheFileInPlace)

@@ -39,6 +39,9 @@ void NewScreenshotIntake::handleSomePending()
     QList<std::pair<QString, QString>> handled;
     QSet<QString> handledKeys;
     std::optional<quint32> lastDisplayID;
+    // The library announces the turn's screenshots together, once they are all in.
+    std::optional<ScreenshotStore::ChangeBatch> storeChanges;
+    storeChanges.emplace(m_store);
     for (int taken = 0; m_nextPending < m_pending.size() && taken < maximumReportsPerTurn
                         && (taken == 0 || turn.elapsed() < turnBudgetMilliseconds);
          ++taken) {
@@ -63,6 +66,7 @@ void NewScreenshotIntake::handleSomePending()
         handled.append({report.path, key});
         lastDisplayID = report.displayID;
     }
+    storeChanges.reset();
     if (m_nextPending < m_pending.size()) {
         // The rest in a later turn: input and drawing come first.
         scheduleTurn();

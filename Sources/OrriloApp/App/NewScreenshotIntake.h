@@ -18,8 +18,9 @@ class ScreenshotStore;
 // reported, and the release-test event is recorded. A path reported again while its first report
 // is still being handled is dropped. Reports are handled in the order they came, as many per turn
 // of the event loop as fit in a frame's time, so that a burst of thousands never holds up the GUI
-// thread for more than a frame. The island is asked for and the events are recorded once per turn,
-// after its reports are in the library: a burst costs a few island updates, not one per file.
+// thread for more than a frame. The library announces a turn's screenshots once, the island is
+// asked for and the events are recorded once per turn, after its reports are in the library: a
+// burst costs a few island updates, not one per file.
 // GUI thread only.
 class NewScreenshotIntake : public QObject
 {

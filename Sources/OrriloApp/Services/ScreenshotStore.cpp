@@ -20,6 +20,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -46,8 +47,10 @@ ScreenshotStore::ScreenshotStore(AppSettings& settings, OrriloReleaseTestDiagnos
       m_thumbnails(new ThumbnailRenderQueue(std::move(renderThumbnail), this)),
       m_pinnedWriter(std::make_unique<PinnedListWriter>(m_pinnedFileURL))
 {
-    connect(&m_selection, &ScreenshotSelection::selectedItemIDChanged, this, &ScreenshotStore::selectedItemIDChanged);
-    connect(&m_selection, &ScreenshotSelection::selectedItemIDsChanged, this, &ScreenshotStore::selectedItemIDsChanged);
+    connect(&m_selection, &ScreenshotSelection::selectedItemIDChanged, this,
+            [this] { noteChange(m_selectedItemIDChangePending); });
+    connect(&m_selection, &ScreenshotSelection::selectedItemIDsChanged, this,
+            [this] { noteChange(m_selectedItemIDsChangePending); });
     connect(m_thumbnails, &ThumbnailRenderQueue::rendered, this, &ScreenshotStore::storeThumbnail);
     createStorageIfNeeded();
     loadPinned();
@@ -56,6 +59,43 @@ ScreenshotStore::ScreenshotStore(AppSettings& settings, OrriloReleaseTestDiagnos
 }
 
 ScreenshotStore::~ScreenshotStore() = default;
+
+ScreenshotStore::ChangeBatch::ChangeBatch(ScreenshotStore& store) : m_store(store) { ++m_store.m_openBatches; }
+
+ScreenshotStore::ChangeBatch::~ChangeBatch()
+{
+    if (--m_store.m_openBatches == 0)
+        m_store.sendPendingChanges();
+}
+
+void ScreenshotStore::noteChange(bool& pending)
+{
+    pending = true;
+    if (m_openBatches == 0)
+        sendPendingChanges();
+}
+
+void ScreenshotStore::sendPendingChanges()
+{
+    const bool items = std::exchange(m_itemsChangePending, false);
+    // The selection is set again by many calls; only a different one is news.
+    const bool selectedItemID = std::exchange(m_selectedItemIDChangePending, false)
+                                && m_selection.selectedItemID() != m_announcedSelectedItemID;
+    const bool selectedItemIDs = std::exchange(m_selectedItemIDsChangePending, false)
+                                 && m_selection.selectedItemIDs() != m_announcedSelectedItemIDs;
+    m_announcedSelectedItemID = m_selection.selectedItemID();
+    m_announcedSelectedItemIDs = m_selection.selectedItemIDs();
+    if (std::exchange(m_diagnosticsSyncPending, false))
+        writeReleaseTestDiagnostics();
+    if (items)
+        emit itemsChanged(m_items);
+    if (selectedItemID)
+        emit selectedItemIDChanged(m_selection.selectedItemID());
+    if (selectedItemIDs)
+        emit selectedItemIDsChanged(m_selection.selectedItemIDs());
+    if (items || selectedItemID || selectedItemIDs)
+        emit changed();
+}
 
 void ScreenshotStore::setItems(QList<ScreenshotItem> items)
 {
@@ -67,7 +107,7 @@ void ScreenshotStore::setItems(QList<ScreenshotItem> items)
     // Thumbnails of items that have left the library are not rendered.
     m_thumbnails->keepOnly(QSet<QUuid>(ids.cbegin(), ids.cend()));
     m_selection.setItemIDs(std::move(ids));
-    emit itemsChanged(m_items);
+    noteChange(m_itemsChangePending);
 }
 
 int ScreenshotStore::indexOfItem(const QUuid& id) const { return int(m_selection.itemIDs().indexOf(id)); }
@@ -121,6 +161,7 @@ bool ScreenshotStore::ingestScreenshot(const QString& path, std::optional<quint3
     // The editor's own file on its way over a screenshot, or one a killed editor left behind.
     if (EditorTemporaryFiles::isTemporary(path))
         return false;
+    const ChangeBatch batch(*this);
 
     ScreenshotItem item;
     item.id = QUuid::createUuid();
@@ -141,6 +182,7 @@ bool ScreenshotStore::ingestScreenshot(const QString& path, std::optional<quint3
 
 void ScreenshotStore::pruneIfNeeded(std::optional<qint64> limit)
 {
+    const ChangeBatch batch(*this);
     const qint64 historyLimit = SettingsTable::maxHistory.normalized(limit.value_or(m_settings.maxHistory()));
     QList<ScreenshotItem> pinned;
     QList<ScreenshotItem> unpinned;
@@ -151,15 +193,20 @@ void ScreenshotStore::pruneIfNeeded(std::optional<qint64> limit)
     kept.append(unpinned.mid(0, qsizetype(std::min<qint64>(keptUnpinned, unpinned.size()))));
     std::stable_sort(kept.begin(), kept.end(),
                      [](const ScreenshotItem& a, const ScreenshotItem& b) { return a.createdAt > b.createdAt; });
-    setItems(std::move(kept));
+    const bool same = std::equal(kept.cbegin(), kept.cend(), m_items.cbegin(), m_items.cend(),
+                                 [](const ScreenshotItem& a, const ScreenshotItem& b) { return a.id == b.id; });
+    if (!same)
+        setItems(std::move(kept));
     m_selection.normalizeSelection(std::nullopt, true);
 }
 
 void ScreenshotStore::removeMissingFiles()
 {
+    const ChangeBatch batch(*this);
     QList<ScreenshotItem> remaining = m_items;
-    remaining.removeIf([](const ScreenshotItem& item) { return !FileAttributes::exists(item.fileURL); });
-    setItems(std::move(remaining));
+    // Nothing is sent or written when every file is still there.
+    if (remaining.removeIf([](const ScreenshotItem& item) { return !FileAttributes::exists(item.fileURL); }) > 0)
+        setItems(std::move(remaining));
     // Pins of earlier runs whose files still exist are kept, so a restart does not lose them;
     // only pins of vanished files go.
     QSet<QString> pinned;
@@ -170,12 +217,15 @@ void ScreenshotStore::removeMissingFiles()
         if (item.isPinned)
             pinned.insert(item.fileURL);
     m_pinnedPaths = pinned;
-    persistPinned();
+    // Written only when it would read differently: the sweep runs every half minute.
+    if (encodedPinned() != m_savedPinned)
+        persistPinned();
     m_selection.normalizeSelection(std::nullopt, true);
 }
 
 void ScreenshotStore::refreshEditedScreenshot(const QString& fileURL)
 {
+    const ChangeBatch batch(*this);
     const auto it = std::find_if(m_items.cbegin(), m_items.cend(),
                                  [&](const ScreenshotItem& item) { return item.fileURL == fileURL; });
     if (it == m_items.cend())
@@ -196,6 +246,7 @@ void ScreenshotStore::refreshEditedScreenshot(const QString& fileURL)
 
 void ScreenshotStore::followRenamedScreenshot(const QString& oldFileURL, const QString& newFileURL)
 {
+    const ChangeBatch batch(*this);
     const auto it = std::find_if(m_items.cbegin(), m_items.cend(),
                                  [&](const ScreenshotItem& item) { return item.fileURL == oldFileURL; });
     if (it == m_items.cend() || oldFileURL == newFileURL)
@@ -218,9 +269,8 @@ void ScreenshotStore::storeThumbnail(const QUuid& id, const std::optional<QImage
     const int index = indexOfItem(id);
     if (index < 0)
         return;
-    QList<ScreenshotItem> items = m_items;
-    items[index].thumbnail = thumbnail;
-    setItems(std::move(items));
+    m_items[index].thumbnail = thumbnail;
+    emit thumbnailChanged(id);
 }
 
 void ScreenshotStore::waitForThumbnailRendering() { m_thumbnails->waitForDone(); }
@@ -259,11 +309,16 @@ void ScreenshotStore::loadPinned()
 {
     // Only a regular file of a sane size; anything else counts as no file.
     const RegularFile::ReadResult file = RegularFile::read(m_pinnedFileURL, maximumPinnedFileSize);
-    if (!file)
+    if (!file) {
+        // No list reads as an empty one: a library without pins has nothing to write.
+        if (file.failure == RegularFile::Failure::missing)
+            m_savedPinned = PinnedRecord::encodeList({});
         return;
+    }
     const auto records = PinnedRecord::decodeList(*file.contents);
     if (!records)
         return;
+    m_savedPinned = *file.contents;
     QSet<QString> pinned;
     for (const PinnedRecord& record : *records)
         if (record.isPinned && FileAttributes::exists(record.path))
@@ -280,24 +335,34 @@ void ScreenshotStore::schedulePinnedSave()
         this,
         [this] {
             m_isPinnedSaveScheduled = false;
-            m_pinnedWriter->writeLater(encodedPinned());
+            m_savedPinned = encodedPinned();
+            m_pinnedWriter->writeLater(*m_savedPinned);
         },
         Qt::QueuedConnection);
 }
 
-void ScreenshotStore::persistPinned() { m_pinnedWriter->write(encodedPinned()); }
+void ScreenshotStore::persistPinned()
+{
+    m_savedPinned = encodedPinned();
+    m_pinnedWriter->write(*m_savedPinned);
+}
 
 void ScreenshotStore::waitForPinnedSaves() { m_pinnedWriter->waitForWrites(); }
 
 QByteArray ScreenshotStore::encodedPinned() const
 {
+    // In a fixed order, so that the same set always reads the same and is not written again.
+    QStringList paths(m_pinnedPaths.cbegin(), m_pinnedPaths.cend());
+    paths.sort();
     QList<PinnedRecord> records;
-    for (const QString& path : std::as_const(m_pinnedPaths))
+    for (const QString& path : std::as_const(paths))
         records.append(PinnedRecord{path, true});
     return PinnedRecord::encodeList(records);
 }
 
-void ScreenshotStore::syncReleaseTestDiagnostics()
+void ScreenshotStore::syncReleaseTestDiagnostics() { noteChange(m_diagnosticsSyncPending); }
+
+void ScreenshotStore::writeReleaseTestDiagnostics()
 {
     const qint64 count = m_items.size();
     const std::optional<QString> latest =
@@ -321,6 +386,7 @@ QList<ScreenshotItem> ScreenshotStore::selectedItems() const { return itemsWithI
 
 void ScreenshotStore::select(const ScreenshotItem& item, Qt::KeyboardModifiers modifiers)
 {
+    const ChangeBatch batch(*this);
     m_selection.select(item.id, modifiers);
     // Only a plain click is reported; ranges and toggles are not.
     if (ScreenshotSelection::isPlainClick(modifiers))
@@ -329,6 +395,7 @@ void ScreenshotStore::select(const ScreenshotItem& item, Qt::KeyboardModifiers m
 
 bool ScreenshotStore::moveSelection(int step, bool extendSelection)
 {
+    const ChangeBatch batch(*this);
     return m_selection.moveSelection(step, extendSelection);
 }
 
@@ -362,6 +429,7 @@ void ScreenshotStore::revealSelectionInFinder()
 
 void ScreenshotStore::moveToTrash(const ScreenshotItem& requested)
 {
+    const ChangeBatch batch(*this);
     const int index = indexOfItem(requested.id);
     if (index < 0)
         return;
@@ -383,6 +451,7 @@ void ScreenshotStore::moveToTrash(const ScreenshotItem& requested)
 
 void ScreenshotStore::moveSelectedToTrash()
 {
+    const ChangeBatch batch(*this);
     for (const ScreenshotItem& item : selectedItems())
         moveToTrash(item);
     m_selection.normalizeSelection(std::nullopt, true);
@@ -399,6 +468,7 @@ bool ScreenshotStore::undoLastDeletion()
 {
     if (m_recentlyDeleted.isEmpty())
         return false;
+    const ChangeBatch batch(*this);
     const DeletedScreenshotRecord record = m_recentlyDeleted.takeLast();
     const auto destination = ScreenshotFileActions::restoreFromTrash(record);
     if (!destination)
@@ -426,6 +496,7 @@ bool ScreenshotStore::rename(const ScreenshotItem& requested, const QString& new
     const int index = indexOfItem(requested.id);
     if (index < 0)
         return false;
+    const ChangeBatch batch(*this);
     const ScreenshotItem current = m_items[index];
     const auto target = ScreenshotFileActions::rename(current.fileURL, newName,
                                                       [this](const QString& path) { emit fileWillMove(path); });

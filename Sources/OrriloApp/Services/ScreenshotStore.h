@@ -22,11 +22,28 @@ class OrriloReleaseTestDiagnostics;
 // The screenshot library of this run: items newest first, the stored pinned set and the undo list
 // of deletions, with the selection over the items and the file actions on them. GUI thread only,
 // except the thumbnail rendering, which runs on a pool and hands its result back by item id.
+//
+// Each call that changes the library sends its change signals once, when it is done, followed by
+// changed(); a ChangeBatch holds them back over several calls (a burst of ingests), so that those
+// who follow the library update once for all of them.
 class ScreenshotStore : public QObject
 {
     Q_OBJECT
 
 public:
+    // While one is open the change signals wait; the last one to close sends each that is due once.
+    class ChangeBatch
+    {
+    public:
+        explicit ChangeBatch(ScreenshotStore& store);
+        ~ChangeBatch();
+        ChangeBatch(const ChangeBatch&) = delete;
+        ChangeBatch& operator=(const ChangeBatch&) = delete;
+
+    private:
+        ScreenshotStore& m_store;
+    };
+
     static constexpr int thumbnailWidth = 280;
     static constexpr int thumbnailHeight = 220;
     static constexpr int undoDepth = 30;
@@ -90,6 +107,10 @@ signals:
     void itemsChanged(const QList<ScreenshotItem>& items);
     void selectedItemIDChanged(const std::optional<QUuid>& selectedItemID);
     void selectedItemIDsChanged(const QSet<QUuid>& selectedItemIDs);
+    // After the signals above, once for the call or batch that sent any of them.
+    void changed();
+    // An item's thumbnail arrived; nothing else about the library changed.
+    void thumbnailChanged(const QUuid& id);
     // The files to offer in the share picker, at the pointer.
     void sharePickerRequested(const QStringList& fileURLs);
     // A rename made here is about to move a file of the library to this path.
@@ -105,7 +126,11 @@ private:
     void pruneIfNeeded(std::optional<qint64> limit = std::nullopt);
     void bindSettings();
     void createStorageIfNeeded();
+    // The release-test state follows the library once the current change is done.
     void syncReleaseTestDiagnostics();
+    void writeReleaseTestDiagnostics();
+    void noteChange(bool& pending);
+    void sendPendingChanges();
     void loadPinned();
     void persistPinned();
     // Saves the pinned list once the current turn of the event loop is over, off the GUI thread.
@@ -127,4 +152,13 @@ private:
     ThumbnailRenderQueue* m_thumbnails = nullptr;
     std::unique_ptr<PinnedListWriter> m_pinnedWriter;
     bool m_isPinnedSaveScheduled = false;
+    // What "pinned.json" was last read or asked to hold.
+    std::optional<QByteArray> m_savedPinned;
+    int m_openBatches = 0;
+    bool m_itemsChangePending = false;
+    bool m_selectedItemIDChangePending = false;
+    bool m_selectedItemIDsChangePending = false;
+    bool m_diagnosticsSyncPending = false;
+    std::optional<QUuid> m_announcedSelectedItemID;
+    QSet<QUuid> m_announcedSelectedItemIDs;
 };

@@ -2,11 +2,11 @@
 // the canvas's size: the same painted area but for the differences the two drawings are allowed
 // (stroke widths in canvas points against image points, crop frames and point-less pens shown on the
 // canvas only).
+#include "Editor/Rendering/AnnotationTextBox.h"
 #include "Editor/State/EditorState.h"
 #include "Editor/Text/EditorFontResolver.h"
 #include "Editor/Text/EditorTextLayout.h"
 #include "EditorViewFixture.h"
-#include "UI/Editor/Views/Canvas/CanvasTextBox.h"
 #include "UI/Editor/Views/Canvas/EditorCanvasView.h"
 
 #include <QPainter>
@@ -189,7 +189,7 @@ TEST(CanvasAgainstExport, TextWrapsAsInTheRenderedImageAtEveryDisplayScale)
         for (double scale = 0.3; scale < 2.5; scale += 0.0137) {
             SCOPED_TRACE(scale);
             const QRectF imageRect(0, 0, 1000 * scale, 600 * scale);
-            const CanvasTextBox box(text, imageRect, context);
+            const AnnotationTextBox box(text, context.target(imageRect));
             EXPECT_NEAR(box.box().width(), 300 * scale, 1e-9);
             EXPECT_EQ(box.lineCount(), exported.lineCount());
             EXPECT_NEAR(box.box().height(), std::max(exported.height() * scale, 18.0), 1.01);
@@ -200,7 +200,7 @@ TEST(CanvasAgainstExport, TextWrapsAsInTheRenderedImageAtEveryDisplayScale)
     // image points), the rendered image's 80 image points.
     text.end = QPointF(0.16, 0.1);
     text.text = QStringLiteral("one two three four");
-    const CanvasTextBox narrow(text, QRectF(0, 0, 500, 300), context);
+    const AnnotationTextBox narrow(text, context.target(QRectF(0, 0, 500, 300)));
     EXPECT_DOUBLE_EQ(narrow.box().width(), 80);
     const EditorTextLayout wide(*text.text, EditorFontResolver::font(*text.textStyle), EditorTextAlignment::leading,
                                 160);

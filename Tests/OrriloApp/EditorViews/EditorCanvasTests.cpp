@@ -1,9 +1,9 @@
 #include "Editor/Interaction/EditorSelection.h"
+#include "Editor/Rendering/AnnotationPainter.h"
+#include "Editor/Rendering/AnnotationTextBox.h"
 #include "Editor/State/EditorState.h"
 #include "EditorViewFixture.h"
 #include "ImageKinds.h"
-#include "UI/Editor/Views/Canvas/CanvasAnnotationPainter.h"
-#include "UI/Editor/Views/Canvas/CanvasTextBox.h"
 #include "UI/Editor/Views/Canvas/EditorCanvasView.h"
 #include "UI/Editor/Views/Canvas/PlacementHintPainter.h"
 #include "UI/Editor/Views/Canvas/SelectionOverlayPainter.h"
@@ -37,7 +37,7 @@ QImage drawnAlone(const EditorAnnotation& annotation, double opacity = 1.0)
     CanvasPaintContext context;
     context.imageSize = QSizeF(200, 100);
     context.accent = QColor(0, 122, 255);
-    CanvasAnnotationPainter::draw(painter, annotation, QRectF(0, 0, 200, 100), context);
+    AnnotationPainter::draw(painter, annotation, context.target(QRectF(0, 0, 200, 100)));
     return image;
 }
 
@@ -315,7 +315,8 @@ TEST(EditorCanvas, AVeryWideScreenshotStaysUsableAndIsScaledToWhatShows)
     EXPECT_GT(scaled.width(), fixture.canvas()->width() / 2);
     // Text on it keeps a readable size: scaled by the display scale but at least 1 point.
     EditorAnnotation text = makeAnnotation(EditorTool::text, {0.5, 0.1}, {0.5, 0.1}, Qt::black, 28);
-    const CanvasTextBox box(text, fixture.canvas()->canvasGeometry().imageRect, fixture.canvas()->paintContext());
+    const AnnotationTextBox box(text,
+                                fixture.canvas()->paintContext().target(fixture.canvas()->canvasGeometry().imageRect));
     EXPECT_GE(box.scaledStyle().fontSize, 1);
 }
 
@@ -422,7 +423,7 @@ TEST(CanvasAnnotationDrawing, ArrowHeadsPenDotsFillsAndDrafts)
 {
     // Arrow heads are max(3.2 w, 10) long, at the shaft's angle plus pi plus or minus pi / 7.
     for (const auto& [width, length] : {std::pair{2.0, 10.0}, std::pair{5.0, 16.0}}) {
-        const QList<QLineF> head = CanvasAnnotationPainter::arrowHead({0, 0}, {100, 0}, width);
+        const QList<QLineF> head = AnnotationPainter::arrowHead({0, 0}, {100, 0}, width);
         ASSERT_EQ(head.size(), 2);
         EXPECT_NEAR(head[0].length(), length, 1e-9);
         EXPECT_NEAR(head[0].p2().y(), length * std::sin(M_PI / 7), 1e-9);
@@ -459,22 +460,23 @@ TEST(CanvasAnnotationDrawing, TextFollowsTheDisplayScaleAndMeasuresAsTheEditorDo
     EditorAnnotation text = makeAnnotation(EditorTool::text, {0.2, 0.2}, {0.2, 0.2}, Qt::black, 28);
     CanvasPaintContext context = fixture.canvas()->paintContext();
     // The placeholder stands in for a missing text; bullets come before each line.
-    EXPECT_EQ(CanvasTextBox(text, QRectF(0, 0, 1440, 900), context).text(), QStringLiteral("Text"));
+    EXPECT_EQ(AnnotationTextBox(text, context.target(QRectF(0, 0, 1440, 900))).text(), QStringLiteral("Text"));
     EditorTextStyle bullets;
     bullets.usesBullets = true;
     text.textStyle = bullets;
     text.text = QStringLiteral("Word\n");
-    EXPECT_EQ(CanvasTextBox(text, QRectF(0, 0, 1440, 900), context).text(), QStringLiteral("\u2022 Word\n\u2022"));
+    EXPECT_EQ(AnnotationTextBox(text, context.target(QRectF(0, 0, 1440, 900))).text(),
+              QStringLiteral("\u2022 Word\n\u2022"));
 
     // At a fitted scale of 1 and a zoom of 2 the font doubles.
-    const CanvasTextBox atOne(text, QRectF(0, 0, 1440, 900), context);
-    const CanvasTextBox atTwo(text, QRectF(0, 0, 2880, 1800), context);
+    const AnnotationTextBox atOne(text, context.target(QRectF(0, 0, 1440, 900)));
+    const AnnotationTextBox atTwo(text, context.target(QRectF(0, 0, 2880, 1800)));
     EXPECT_DOUBLE_EQ(atOne.scaledStyle().fontSize, 28);
     EXPECT_DOUBLE_EQ(atTwo.scaledStyle().fontSize, 56);
 
     for (const QRectF& imageRect : {QRectF(0, 16, 1056, 660), QRectF(-300, -100, 2112, 1320)}) {
         const QSizeF measured = state.measuredTextLayoutSize(text, imageRect);
-        EXPECT_EQ(CanvasTextBox(text, imageRect, context).box().size(), measured);
+        EXPECT_EQ(AnnotationTextBox(text, context.target(imageRect)).box().size(), measured);
     }
 }
 

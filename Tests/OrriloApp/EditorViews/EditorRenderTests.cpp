@@ -1,5 +1,5 @@
+#include "Editor/Rendering/AnnotationPainter.h"
 #include "EditorViewFixture.h"
-#include "UI/Editor/Views/Canvas/CanvasAnnotationPainter.h"
 #include "UI/Editor/Views/Canvas/EditorCanvasView.h"
 #include "UI/Editor/Views/Canvas/SelectionOverlayPainter.h"
 
@@ -102,7 +102,7 @@ void expectAnnotationPixels(const EditorViewFixture& fixture, const Scene& scene
     EXPECT_TRUE(colorNear(at(midpoint(scene.arrow.start, scene.arrow.end)), magenta, 30));
     const QPointF tail = fixture.windowPoint(scene.arrow.start);
     const QPointF tip = fixture.windowPoint(scene.arrow.end);
-    const QLineF head = CanvasAnnotationPainter::arrowHead(tail, tip, scene.arrow.lineWidth).first();
+    const QLineF head = AnnotationPainter::arrowHead(tail, tip, scene.arrow.lineWidth).first();
     EXPECT_TRUE(colorNear(pixelAt(image, head.pointAt(0.6)), magenta, 40));
     // Pen: a point of the stroke, and the points of strokes farthest out of their end points' box.
     EXPECT_TRUE(colorNear(at(scene.pen.points->at(2)), purple, 30));

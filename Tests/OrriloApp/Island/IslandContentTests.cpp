@@ -439,3 +439,35 @@ TEST(IslandEmptyStates, AnUnreadableFolderAsksForAccessAndIsCheckedAgain)
     EXPECT_FALSE(fixture.controller->presentationState().screenshotFolderReadable());
     EXPECT_NE(fixture.preview().content(), MainPreview::Content::folderAccess);
 }
+
+TEST(IslandStrip, ABurstShowsEveryScreenshotNewestFirstAndEachThumbnailFillsItsCell)
+{
+    ContentFixture fixture;
+    fixture.library.settings.setMaxHistory(50);
+    QStringList newestFirst{fixture.shot};
+    {
+        // As the intake takes a burst in: the island hears of it once.
+        const ScreenshotStore::ChangeBatch batch(fixture.store());
+        for (int i = 0; i < 8; ++i)
+            newestFirst.prepend(fixture.addScreenshot(QStringLiteral("burst-%1.png").arg(i)));
+    }
+    const ThumbnailStrip& strip = *fixture.root().thumbnailStrip();
+    auto stripPaths = [&] {
+        QStringList paths;
+        for (const ScreenshotItem& item : strip.items())
+            paths.append(item.fileURL);
+        return paths;
+    };
+    EXPECT_EQ(stripPaths(), newestFirst);
+    ASSERT_TRUE(fixture.preview().inputs().selectedItem.has_value());
+    EXPECT_EQ(fixture.preview().inputs().selectedItem->fileURL, newestFirst.first());
+
+    // The thumbnails arrive one by one: each reaches its cell, and the selected one the preview.
+    fixture.store().waitForThumbnailRendering();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return std::all_of(strip.items().cbegin(), strip.items().cend(),
+                           [](const ScreenshotItem& item) { return item.thumbnail.has_value(); });
+    }));
+    EXPECT_TRUE(fixture.preview().inputs().selectedItem->thumbnail.has_value());
+    EXPECT_EQ(stripPaths(), newestFirst);
+}

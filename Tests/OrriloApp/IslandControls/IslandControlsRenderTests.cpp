@@ -1,5 +1,5 @@
+#include "Editor/Geometry/ContinuousRoundedRect.h"
 #include "PointerDriver.h"
-#include "UI/Common/ContinuousRoundedRect.h"
 #include "UI/Island/Controls/ToolbarGlyphButton.h"
 #include "UI/Island/Strip/ThumbnailStrip.h"
 #include "UI/Island/Toolbar/CloseToolbarButton.h"

@@ -1,23 +1,27 @@
 #include "Editor/Rendering/AnnotationPainter.h"
 
+#include "Editor/Geometry/CanvasLayout.h"
+#include "Editor/Geometry/ContinuousRoundedRect.h"
 #include "Editor/Geometry/RectGeometry.h"
-#include "Editor/Text/TextAnnotationLayout.h"
+#include "Editor/Rendering/AnnotationTextBox.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
 
 #include <cmath>
-#include <functional>
 #include <numbers>
 
 namespace AnnotationPainter {
 
 namespace {
 
-constexpr double rectangleCornerRadius = 6;
 // Qt measures the miter limit from the join to the tip in pen widths: half of the usual ratio of 10.
 constexpr double miterLimit = 5;
+constexpr double cropLineWidth = 1.5;
+constexpr double cropDashOn = 6;
+constexpr double cropDashOff = 4;
+constexpr double cropDashPhase = 1;
 
 QPen strokePen(const QColor& color, double width, Qt::PenCapStyle cap, Qt::PenJoinStyle join)
 {
@@ -29,104 +33,120 @@ QPen strokePen(const QColor& color, double width, Qt::PenCapStyle cap, Qt::PenJo
 void strokePath(QPainter& painter, const QPainterPath& path, const QPen& pen)
 {
     // A zero-width pen would draw a hairline.
-    if (!(pen.widthF() > 0))
-        return;
-    painter.strokePath(path, pen);
+    if (pen.widthF() > 0)
+        painter.strokePath(path, pen);
 }
 
-void drawShape(QPainter& painter, const QPainterPath& path, const EditorAnnotation& annotation)
+QPainterPath roundedRectangle(const QRectF& box, const AnnotationPaintTarget& target)
+{
+    const double radius = target.rectangleCornerRadius;
+    if (target.rectangleCorners == AnnotationPaintTarget::Corners::continuous)
+        return ContinuousRoundedRect::path(box, radius);
+    QPainterPath path;
+    path.addRoundedRect(box, radius, radius);
+    return path;
+}
+
+void drawShape(QPainter& painter, const QPainterPath& shape, const EditorAnnotation& annotation)
 {
     if (annotation.fillEnabled) {
         QColor fill = annotation.color;
         fill.setAlphaF(float(fill.alphaF() * annotation.fillOpacity));
-        painter.fillPath(path, fill);
+        painter.fillPath(shape, fill);
     }
-    strokePath(painter, path, strokePen(annotation.color, annotation.lineWidth, Qt::FlatCap, Qt::MiterJoin));
+    strokePath(painter, shape, strokePen(annotation.color, annotation.lineWidth, Qt::FlatCap, Qt::MiterJoin));
 }
 
-void drawArrow(QPainter& painter, const QPointF& start, const QPointF& end, const EditorAnnotation& annotation)
+void drawPen(QPainter& painter, const EditorAnnotation& annotation, const AnnotationPaintTarget& target)
 {
-    const double theta = std::atan2(end.y() - start.y(), end.x() - start.x()) + std::numbers::pi;
-    const double length = std::max(3.2 * annotation.lineWidth, 10.0);
-    const double spread = std::numbers::pi / 7;
-    QPainterPath path(start);
-    path.lineTo(end);
-    for (const double angle : {theta - spread, theta + spread}) {
-        path.moveTo(end);
-        path.lineTo(end + length * QPointF(std::cos(angle), std::sin(angle)));
-    }
-    strokePath(painter, path, strokePen(annotation.color, annotation.lineWidth, Qt::RoundCap, Qt::RoundJoin));
-}
-
-void drawStroke(QPainter& painter, const QList<QPointF>& points, const EditorAnnotation& annotation,
-                const std::function<QPointF(const QPointF&)>& place)
-{
-    if (points.isEmpty())
+    const QList<QPointF> points = annotation.points.value_or(QList<QPointF>());
+    if (points.isEmpty() && !target.dotForPenWithoutPoints)
         return;
-    if (points.size() == 1) {
+    if (points.size() < 2) {
+        const QPointF centre =
+            CanvasLayout::canvasPoint(points.isEmpty() ? annotation.start : points.first(), target.imageRect);
         const double diameter = std::max(annotation.lineWidth, 2.0);
         QPainterPath dot;
-        dot.addEllipse(place(points.first()), diameter / 2, diameter / 2);
+        dot.addEllipse(centre, diameter / 2, diameter / 2);
         painter.fillPath(dot, annotation.color);
         return;
     }
-    QPainterPath path(place(points.first()));
+    QPainterPath path(CanvasLayout::canvasPoint(points.first(), target.imageRect));
     for (qsizetype index = 1; index < points.size(); ++index)
-        path.lineTo(place(points[index]));
+        path.lineTo(CanvasLayout::canvasPoint(points[index], target.imageRect));
     strokePath(painter, path, strokePen(annotation.color, annotation.lineWidth, Qt::RoundCap, Qt::RoundJoin));
 }
 
-void drawText(QPainter& painter, const QPointF& topLeft, const EditorAnnotation& annotation, double imageWidth,
-              const EditorTextStyle& draftStyle)
+void drawCrop(QPainter& painter, const QRectF& box, const AnnotationPaintTarget& target)
 {
-    // In the style's own points: the canvas draws the same layout, scaled.
-    const TextAnnotationLayout layout(annotation, annotation.textStyle.value_or(draftStyle), imageWidth);
-    layout.draw(painter, topLeft, annotation.color);
+    if (!target.cropFrameColor)
+        return;
+    const QPainterPath frame = roundedRectangle(box, target);
+    painter.fillPath(frame, QColor(0, 0, 0, 26));
+    QPen pen = strokePen(*target.cropFrameColor, cropLineWidth, Qt::FlatCap, Qt::MiterJoin);
+    // Qt measures dashes in pen widths.
+    pen.setDashPattern({cropDashOn / cropLineWidth, cropDashOff / cropLineWidth});
+    pen.setDashOffset(cropDashPhase / cropLineWidth);
+    painter.strokePath(frame, pen);
 }
 
 } // namespace
 
-void draw(QPainter& painter, const EditorAnnotation& annotation, const QSizeF& imageSize, const QPointF& offset,
-          const EditorTextStyle& draftStyle)
+double arrowHeadLength(double lineWidth) { return std::max(3.2 * lineWidth, 10.0); }
+
+QList<QLineF> arrowHead(const QPointF& tail, const QPointF& tip, double lineWidth)
 {
-    const auto place = [&](const QPointF& p) {
-        return QPointF(p.x() * imageSize.width() + offset.x(), p.y() * imageSize.height() + offset.y());
-    };
-    const QPointF start = place(annotation.start);
-    const QPointF end = place(annotation.end);
+    const double theta = std::atan2(tip.y() - tail.y(), tip.x() - tail.x());
+    const double length = arrowHeadLength(lineWidth);
+    const double spread = std::numbers::pi / 7;
+    QList<QLineF> strokes;
+    for (const double angle : {theta + std::numbers::pi - spread, theta + std::numbers::pi + spread})
+        strokes.append(QLineF(tip, tip + length * QPointF(std::cos(angle), std::sin(angle))));
+    return strokes;
+}
+
+void draw(QPainter& painter, const EditorAnnotation& annotation, const AnnotationPaintTarget& target)
+{
+    const QPointF start = CanvasLayout::canvasPoint(annotation.start, target.imageRect);
+    const QPointF end = CanvasLayout::canvasPoint(annotation.end, target.imageRect);
     const QRectF box = RectGeometry::spanning(start, end);
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     switch (annotation.tool) {
-    case EditorTool::rectangle: {
-        QPainterPath path;
-        path.addRoundedRect(box, rectangleCornerRadius, rectangleCornerRadius);
-        drawShape(painter, path, annotation);
+    case EditorTool::rectangle:
+        drawShape(painter, roundedRectangle(box, target), annotation);
         break;
-    }
     case EditorTool::ellipse: {
-        QPainterPath path;
-        path.addEllipse(box);
-        drawShape(painter, path, annotation);
+        QPainterPath ellipse;
+        ellipse.addEllipse(box);
+        drawShape(painter, ellipse, annotation);
         break;
     }
     case EditorTool::line: {
-        QPainterPath path(start);
-        path.lineTo(end);
-        strokePath(painter, path, strokePen(annotation.color, annotation.lineWidth, Qt::RoundCap, Qt::MiterJoin));
+        QPainterPath line(start);
+        line.lineTo(end);
+        strokePath(painter, line, strokePen(annotation.color, annotation.lineWidth, Qt::RoundCap, Qt::MiterJoin));
         break;
     }
-    case EditorTool::arrow:
-        drawArrow(painter, start, end, annotation);
+    case EditorTool::arrow: {
+        QPainterPath arrow(start);
+        arrow.lineTo(end);
+        for (const QLineF& stroke : arrowHead(start, end, annotation.lineWidth)) {
+            arrow.moveTo(stroke.p1());
+            arrow.lineTo(stroke.p2());
+        }
+        strokePath(painter, arrow, strokePen(annotation.color, annotation.lineWidth, Qt::RoundCap, Qt::RoundJoin));
         break;
+    }
     case EditorTool::pen:
-        drawStroke(painter, annotation.points.value_or(QList<QPointF>()), annotation, place);
+        drawPen(painter, annotation, target);
         break;
     case EditorTool::text:
-        drawText(painter, start, annotation, imageSize.width(), draftStyle);
+        AnnotationTextBox(annotation, target).draw(painter, annotation.color);
         break;
     case EditorTool::crop:
+        drawCrop(painter, box, target);
         break;
     }
     painter.restore();

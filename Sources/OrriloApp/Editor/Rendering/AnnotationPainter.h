@@ -1,18 +1,22 @@
 #pragma once
 
 #include "Editor/Model/EditorAnnotation.h"
+#include "Editor/Rendering/AnnotationPaintTarget.h"
 
+#include <QLineF>
+#include <QList>
 #include <QPointF>
-#include <QSizeF>
 
 class QPainter;
 
-// Draws annotations into the rendered image. Widths and font sizes are in image points; a
-// normalised point p lands at (p.x x image width, p.y x image height) + the image's offset.
+// Draws annotations for the canvas and into the rendered image alike; what differs between the two
+// is the target's.
 namespace AnnotationPainter {
 
-// `draftStyle` styles a text annotation that carries no style of its own.
-void draw(QPainter& painter, const EditorAnnotation& annotation, const QSizeF& imageSize, const QPointF& offset,
-          const EditorTextStyle& draftStyle);
+void draw(QPainter& painter, const EditorAnnotation& annotation, const AnnotationPaintTarget& target);
+// How far an arrow's open head reaches back from its tip.
+double arrowHeadLength(double lineWidth);
+// The two strokes of an arrow's open head, from its tip.
+QList<QLineF> arrowHead(const QPointF& tail, const QPointF& tip, double lineWidth);
 
 } // namespace AnnotationPainter

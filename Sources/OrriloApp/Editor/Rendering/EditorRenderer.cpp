@@ -108,8 +108,9 @@ std::optional<QImage> render(const EditorRenderInput& input)
             }
         }
         drawImage(painter, source, imageRect, cornerRadius);
+        const AnnotationPaintTarget target = AnnotationPaintTarget::renderedImage(imageRect, input.draftTextStyle);
         for (const EditorAnnotation& annotation : input.annotations)
-            AnnotationPainter::draw(painter, annotation, imageSize, QPointF(margin, margin), input.draftTextStyle);
+            AnnotationPainter::draw(painter, annotation, target);
     }
     const int dotsPerMeter = int(std::lround(72.0 * *density / metresPerInch));
     canvas.setDotsPerMeterX(dotsPerMeter);

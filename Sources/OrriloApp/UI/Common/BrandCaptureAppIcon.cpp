@@ -1,7 +1,7 @@
 #include "UI/Common/BrandCaptureAppIcon.h"
 
+#include "Editor/Geometry/ContinuousRoundedRect.h"
 #include "UI/Common/BrandCaptureIcon.h"
-#include "UI/Common/ContinuousRoundedRect.h"
 
 #include <QPainter>
 

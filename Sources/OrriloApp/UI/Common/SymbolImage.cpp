@@ -1,6 +1,6 @@
 #include "UI/Common/SymbolImage.h"
 
-#include "UI/Common/ContinuousRoundedRect.h"
+#include "Editor/Geometry/ContinuousRoundedRect.h"
 #include "UI/Common/EditorActionSymbolDrawings.h"
 #include "UI/Common/SymbolDrawing.h"
 

@@ -104,9 +104,16 @@ IslandOverlayRootView::IslandOverlayRootView(ScreenshotStore& store, AppSettings
         connect(value, &AnimatedValue::valueChanged, this, [this] { refresh(); });
 
     auto refreshNow = [this] { refresh(); };
-    connect(&m_store, &ScreenshotStore::itemsChanged, this, refreshNow);
-    connect(&m_store, &ScreenshotStore::selectedItemIDChanged, this, refreshNow);
-    connect(&m_store, &ScreenshotStore::selectedItemIDsChanged, this, refreshNow);
+    // Once per change of the library, however many items it brought.
+    connect(&m_store, &ScreenshotStore::changed, this, refreshNow);
+    connect(&m_store, &ScreenshotStore::thumbnailChanged, this, [this](const QUuid& id) {
+        // The preview shows the selected item's thumbnail until its sharper picture is read; any
+        // other thumbnail only fills its cell of the strip.
+        if (id == m_store.selectedItemID())
+            refresh();
+        else
+            m_thumbnailStrip->setItems(m_store.items());
+    });
     connect(&m_presentationState, &IslandOverlayPresentationState::appearanceStyleChanged, this,
             [this] { themeChanged(); });
     connect(&m_presentationState, &IslandOverlayPresentationState::increaseContrastChanged, this,

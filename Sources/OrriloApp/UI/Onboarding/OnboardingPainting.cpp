@@ -1,6 +1,6 @@
 #include "UI/Onboarding/OnboardingPainting.h"
 
-#include "UI/Common/ContinuousRoundedRect.h"
+#include "Editor/Geometry/ContinuousRoundedRect.h"
 #include "UI/Common/DropShadow.h"
 #include "UI/Onboarding/OnboardingTheme.h"
 

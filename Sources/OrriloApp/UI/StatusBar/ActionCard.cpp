@@ -1,6 +1,6 @@
 #include "UI/StatusBar/ActionCard.h"
 
-#include "UI/Common/ContinuousRoundedRect.h"
+#include "Editor/Geometry/ContinuousRoundedRect.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>

@@ -1,6 +1,6 @@
 #include "UI/StatusBar/ProminentButton.h"
 
-#include "UI/Common/ContinuousRoundedRect.h"
+#include "Editor/Geometry/ContinuousRoundedRect.h"
 #include "UI/Common/SymbolImage.h"
 
 #include <QFontMetricsF>

@@ -1,6 +1,6 @@
 #include "UI/StatusBar/SettingsSection.h"
 
-#include "UI/Common/ContinuousRoundedRect.h"
+#include "Editor/Geometry/ContinuousRoundedRect.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "UI/Island/Controls/FocusWashRounded.h"
 
-#include "UI/Common/ContinuousRoundedRect.h"
+#include "Editor/Geometry/ContinuousRoundedRect.h"
 #include "UI/Common/DropShadow.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "UI/Island/Glass/GlassSurfaceModifier.h"
 
+#include "Editor/Geometry/ContinuousRoundedRect.h"
 #include "UI/Common/ColorOpacity.h"
-#include "UI/Common/ContinuousRoundedRect.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
 #include "UI/Island/MetaRow/MetaRow.h"
 
+#include "Editor/Geometry/ContinuousRoundedRect.h"
 #include "UI/Common/AppTooltip.h"
 #include "UI/Common/ColorOpacity.h"
-#include "UI/Common/ContinuousRoundedRect.h"
 #include "UI/Common/ElidedLabel.h"
 #include "UI/Island/Controls/ToolbarGlyphButton.h"
 #include "UI/Island/FileNameDisplay.h"

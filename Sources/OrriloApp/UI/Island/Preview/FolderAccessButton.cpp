@@ -1,8 +1,8 @@
 #include "UI/Island/Preview/FolderAccessButton.h"
 
+#include "Editor/Geometry/ContinuousRoundedRect.h"
 #include "UI/Common/AppTooltip.h"
 #include "UI/Common/ColorOpacity.h"
-#include "UI/Common/ContinuousRoundedRect.h"
 #include "UI/Common/SymbolImage.h"
 #include "UI/Island/Controls/FocusWashRounded.h"
 #include "UI/Island/Controls/PointerCursorModifier.h"

@@ -1,7 +1,7 @@
 #include "UI/Island/Preview/MainPreview.h"
 
+#include "Editor/Geometry/ContinuousRoundedRect.h"
 #include "UI/Common/ColorOpacity.h"
-#include "UI/Common/ContinuousRoundedRect.h"
 #include "UI/Common/CursorStack.h"
 #include "UI/Common/DropShadow.h"
 #include "UI/Common/MiterStroke.h"

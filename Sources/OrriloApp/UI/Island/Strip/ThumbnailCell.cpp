@@ -1,8 +1,8 @@
 #include "UI/Island/Strip/ThumbnailCell.h"
 
+#include "Editor/Geometry/ContinuousRoundedRect.h"
 #include "UI/Common/AnimationCurve.h"
 #include "UI/Common/ColorOpacity.h"
-#include "UI/Common/ContinuousRoundedRect.h"
 #include "UI/Common/Mix.h"
 #include "UI/Island/Strip/ThumbnailPlateCache.h"
 

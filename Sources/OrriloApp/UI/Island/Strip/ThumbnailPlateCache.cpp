@@ -1,6 +1,6 @@
 #include "UI/Island/Strip/ThumbnailPlateCache.h"
 
-#include "UI/Common/ContinuousRoundedRect.h"
+#include "Editor/Geometry/ContinuousRoundedRect.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #include "UI/Island/Strip/ThumbnailStrip.h"
 
+#include "Editor/Geometry/ContinuousRoundedRect.h"
 #include "UI/Common/AnimationCurve.h"
-#include "UI/Common/ContinuousRoundedRect.h"
 #include "UI/Common/DropShadow.h"
 #include "UI/Island/Controls/PointerCursorModifier.h"
 

@@ -1,7 +1,7 @@
 #include "UI/Island/Toolbar/ToolbarHoverPill.h"
 
+#include "Editor/Geometry/ContinuousRoundedRect.h"
 #include "UI/Common/AnimationCurve.h"
-#include "UI/Common/ContinuousRoundedRect.h"
 #include "UI/Common/Mix.h"
 
 #include <QPainter>

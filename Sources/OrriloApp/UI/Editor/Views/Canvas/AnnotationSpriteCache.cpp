@@ -2,8 +2,8 @@
 
 #include "Editor/Geometry/CanvasLayout.h"
 #include "Editor/Geometry/RectGeometry.h"
-#include "UI/Editor/Views/Canvas/CanvasAnnotationPainter.h"
-#include "UI/Editor/Views/Canvas/CanvasTextBox.h"
+#include "Editor/Rendering/AnnotationPainter.h"
+#include "Editor/Rendering/AnnotationTextBox.h"
 #include "UI/Editor/Views/Canvas/SelectionOverlayPainter.h"
 
 #include <QPainter>
@@ -49,20 +49,23 @@ bool sameOffsets(const EditorAnnotation& a, const EditorAnnotation& b)
 
 } // namespace
 
-bool AnnotationSpriteCache::Shape::looksLike(const Shape& other) const
+bool AnnotationSpriteCache::looksAlike(const EditorAnnotation& a, const EditorAnnotation& b)
 {
-    const EditorAnnotation& a = annotation;
-    const EditorAnnotation& b = other.annotation;
-    const bool sameText = a.tool != EditorTool::text
-                          || (a.text == b.text && a.textStyle == b.textStyle
-                              && (a.textStyle || context.draftTextStyle == other.context.draftTextStyle)
-                              && context.imageSize == other.context.imageSize);
+    const bool sameText = a.tool != EditorTool::text || (a.text == b.text && a.textStyle == b.textStyle);
     return a.tool == b.tool && a.color == b.color && a.lineWidth == b.lineWidth && a.fillEnabled == b.fillEnabled
-           && a.fillOpacity == b.fillOpacity && sameText
-           && std::abs(imageRectSize.width() - other.imageRectSize.width()) < sameness
-           && std::abs(imageRectSize.height() - other.imageRectSize.height()) < sameness
-           && pixelRatio == other.pixelRatio && handles == other.handles && context.accent == other.context.accent
-           && sameOffsets(a, b);
+           && a.fillOpacity == b.fillOpacity && sameText && sameOffsets(a, b);
+}
+
+bool AnnotationSpriteCache::Shape::looksLike(const EditorAnnotation& other, const QSizeF& otherImageRectSize,
+                                             double otherPixelRatio, const CanvasPaintContext& otherContext,
+                                             bool otherHandles) const
+{
+    const bool sameTextContext = annotation.tool != EditorTool::text
+                                 || ((annotation.textStyle || context.draftTextStyle == otherContext.draftTextStyle)
+                                     && context.imageSize == otherContext.imageSize);
+    return sameTextContext && std::abs(imageRectSize.width() - otherImageRectSize.width()) < sameness
+           && std::abs(imageRectSize.height() - otherImageRectSize.height()) < sameness && pixelRatio == otherPixelRatio
+           && handles == otherHandles && context.accent == otherContext.accent && looksAlike(annotation, other);
 }
 
 QRectF AnnotationSpriteCache::drawnBounds(const EditorAnnotation& annotation, const QRectF& imageRect,
@@ -70,7 +73,7 @@ QRectF AnnotationSpriteCache::drawnBounds(const EditorAnnotation& annotation, co
 {
     if (annotation.tool == EditorTool::text) {
         // Glyphs may lean out of their box a little (italics, overhangs).
-        const CanvasTextBox box(annotation, imageRect, context);
+        const AnnotationTextBox box(annotation, context.target(imageRect));
         const double lean = box.scaledStyle().fontSize / 4;
         return box.box().adjusted(-slack - lean, -slack, slack + lean, slack + lean);
     }
@@ -84,7 +87,7 @@ QRectF AnnotationSpriteCache::drawnBounds(const EditorAnnotation& annotation, co
     // Strokes are in canvas points; a right-angled miter reaches under a width out, an arrow's head
     // its length.
     const double head =
-        annotation.tool == EditorTool::arrow ? CanvasAnnotationPainter::arrowHeadLength(annotation.lineWidth) : 0;
+        annotation.tool == EditorTool::arrow ? AnnotationPainter::arrowHeadLength(annotation.lineWidth) : 0;
     const double reach = std::max(annotation.lineWidth, 2.0) + head + slack;
     return bounds.adjusted(-reach, -reach, reach, reach);
 }
@@ -101,12 +104,13 @@ QRectF AnnotationSpriteCache::markBounds(const EditorAnnotation& annotation, con
     return bounds.adjusted(-reach, -reach, reach, reach);
 }
 
-void AnnotationSpriteCache::draw(QPainter& painter, const Shape& shape, const QRectF& imageRect) const
+void AnnotationSpriteCache::draw(QPainter& painter, const EditorAnnotation& annotation, const QRectF& imageRect,
+                                 bool handles, const CanvasPaintContext& context) const
 {
     if (m_layer == Layer::selectionMarks)
-        SelectionOverlayPainter::draw(painter, shape.annotation, imageRect, shape.handles, shape.context);
+        SelectionOverlayPainter::draw(painter, annotation, imageRect, handles, context);
     else
-        CanvasAnnotationPainter::draw(painter, shape.annotation, imageRect, shape.context);
+        AnnotationPainter::draw(painter, annotation, context.target(imageRect));
 }
 
 void AnnotationSpriteCache::paint(QPainter& painter, const QList<EditorAnnotation>& annotations,
@@ -126,26 +130,44 @@ void AnnotationSpriteCache::paint(QPainter& painter, const QList<EditorAnnotatio
         else
             painter.setClipPath(canvas);
     };
+    // A shape reaching past the canvas is held as far as a drag could soon bring it in.
+    const QRectF reach =
+        bounds.adjusted(-bounds.width() / 2, -bounds.height() / 2, bounds.width() / 2, bounds.height() / 2);
     painter.save();
     QSet<QUuid> present;
     for (const EditorAnnotation& annotation : annotations) {
         if (annotation.id == hidden)
             continue;
         present.insert(annotation.id);
-        const QPointF anchor = CanvasLayout::canvasPoint(annotation.start, imageRect) * pixelRatio;
+        const QPointF start = CanvasLayout::canvasPoint(annotation.start, imageRect);
+        const QPointF anchor = start * pixelRatio;
         const bool handles = m_layer == Layer::selectionMarks && annotation.id == handlesFor;
-        const Shape shape{annotation, imageRect.size(), pixelRatio, context, handles};
         auto sprite = m_sprites.find(annotation.id);
-        if (sprite == m_sprites.end() || !sprite->shape.looksLike(shape)) {
+        const auto holds = [&](const Sprite& held) {
+            // The part of the shape inside the canvas must lie in what the copy holds.
+            const QRectF needed = held.drawn.translated(start).intersected(bounds);
+            const QPoint at = (anchor + held.offset).toPoint();
+            const QRectF placed(QPointF(at) / pixelRatio, QSizeF(held.image.size()) / pixelRatio);
+            return needed.isEmpty() || placed.adjusted(-0.5, -0.5, 0.5, 0.5).contains(needed);
+        };
+        if (sprite == m_sprites.end()
+            || !sprite->shape.looksLike(annotation, imageRect.size(), pixelRatio, context, handles)
+            || !holds(*sprite)) {
             ++m_drawCount;
             const QRectF drawn = m_layer == Layer::selectionMarks ? markBounds(annotation, imageRect, context, handles)
                                                                   : drawnBounds(annotation, imageRect, context);
-            const QRect pixels = QRectF(drawn.topLeft() * pixelRatio, drawn.size() * pixelRatio).toAlignedRect();
-            // Shapes reaching out of the canvas or larger than a copy is worth are drawn directly.
-            if (!bounds.contains(drawn) || pixels.width() > maximumSpriteSide || pixels.height() > maximumSpriteSide) {
+            const QRectF kept = drawn.intersected(reach);
+            const QRect pixels = QRectF(kept.topLeft() * pixelRatio, kept.size() * pixelRatio).toAlignedRect();
+            // Nothing of it can show.
+            if (kept.isEmpty()) {
+                m_sprites.remove(annotation.id);
+                continue;
+            }
+            // Shapes larger than a copy is worth are drawn directly.
+            if (pixels.width() > maximumSpriteSide || pixels.height() > maximumSpriteSide) {
                 m_sprites.remove(annotation.id);
                 painter.setClipPath(canvas);
-                draw(painter, shape, imageRect);
+                draw(painter, annotation, imageRect, handles, context);
                 continue;
             }
             QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
@@ -153,10 +175,12 @@ void AnnotationSpriteCache::paint(QPainter& painter, const QList<EditorAnnotatio
             QPainter spritePainter(&image);
             spritePainter.translate(-QPointF(pixels.topLeft()));
             spritePainter.scale(pixelRatio, pixelRatio);
-            draw(spritePainter, shape, imageRect);
+            draw(spritePainter, annotation, imageRect, handles, context);
             spritePainter.end();
             image.setDevicePixelRatio(pixelRatio);
-            sprite = m_sprites.insert(annotation.id, Sprite{shape, image, QPointF(pixels.topLeft()) - anchor});
+            sprite = m_sprites.insert(annotation.id,
+                                      Sprite{Shape{annotation, imageRect.size(), pixelRatio, context, handles}, image,
+                                             QPointF(pixels.topLeft()) - anchor, drawn.translated(-start)});
         }
         // On whole device pixels, so the copy is not resampled.
         const QPoint at = (anchor + sprite->offset).toPoint();

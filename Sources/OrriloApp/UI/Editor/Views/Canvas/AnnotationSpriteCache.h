@@ -36,6 +36,14 @@ public:
     // How many annotations were drawn (into a copy or directly) rather than copied (for tests).
     int drawCount() const { return m_drawCount; }
 
+    // Whether two annotations look the same wherever they lie (same style and the same shape).
+    static bool looksAlike(const EditorAnnotation& a, const EditorAnnotation& b);
+    // Where an annotation, or its selection marks, may put paint, in canvas points.
+    static QRectF drawnBounds(const EditorAnnotation& annotation, const QRectF& imageRect,
+                              const CanvasPaintContext& context);
+    static QRectF markBounds(const EditorAnnotation& annotation, const QRectF& imageRect,
+                             const CanvasPaintContext& context, bool handles);
+
 private:
     // What an annotation looks like, wherever it lies.
     struct Shape
@@ -45,7 +53,8 @@ private:
         double pixelRatio = 1;
         CanvasPaintContext context;
         bool handles = false;
-        bool looksLike(const Shape& other) const;
+        bool looksLike(const EditorAnnotation& other, const QSizeF& otherImageRectSize, double otherPixelRatio,
+                       const CanvasPaintContext& otherContext, bool otherHandles) const;
     };
     struct Sprite
     {
@@ -53,13 +62,13 @@ private:
         QImage image;
         // From the annotation's start point to the image's top-left corner, in device pixels.
         QPointF offset;
+        // Where the shape puts paint, from its start point, in canvas points; a shape reaching
+        // past the canvas is held only in part.
+        QRectF drawn;
     };
 
-    static QRectF drawnBounds(const EditorAnnotation& annotation, const QRectF& imageRect,
-                              const CanvasPaintContext& context);
-    static QRectF markBounds(const EditorAnnotation& annotation, const QRectF& imageRect,
-                             const CanvasPaintContext& context, bool handles);
-    void draw(QPainter& painter, const Shape& shape, const QRectF& imageRect) const;
+    void draw(QPainter& painter, const EditorAnnotation& annotation, const QRectF& imageRect, bool handles,
+              const CanvasPaintContext& context) const;
 
     Layer m_layer;
     QHash<QUuid, Sprite> m_sprites;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Editor/Model/EditorTextStyle.h"
+#include "Editor/Rendering/AnnotationPaintTarget.h"
 
 #include <QColor>
+#include <QRectF>
 #include <QSizeF>
 #include <optional>
 
@@ -14,4 +16,10 @@ struct CanvasPaintContext
     std::optional<QSizeF> imageSize;
     EditorTextStyle draftTextStyle;
     QColor accent;
+
+    // Drawing on the canvas with the image lying at `imageRect`.
+    AnnotationPaintTarget target(const QRectF& imageRect) const
+    {
+        return AnnotationPaintTarget::canvas(imageRect, imageSize, draftTextStyle, accent);
+    }
 };

@@ -1,8 +1,8 @@
 #include "UI/Editor/Views/Canvas/CanvasStageRenderer.h"
 
+#include "Editor/Geometry/ContinuousRoundedRect.h"
 #include "Editor/Model/EditorBackgroundPreset.h"
 #include "Editor/Rendering/ShadowPainter.h"
-#include "UI/Common/ContinuousRoundedRect.h"
 
 #include <QPainter>
 #include <QPainterPath>

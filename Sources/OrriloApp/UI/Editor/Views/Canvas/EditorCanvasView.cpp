@@ -1,9 +1,9 @@
 #include "UI/Editor/Views/Canvas/EditorCanvasView.h"
 
+#include "Editor/Geometry/ContinuousRoundedRect.h"
 #include "Editor/Interaction/InlineTextEditing.h"
+#include "Editor/Rendering/AnnotationPainter.h"
 #include "Editor/State/EditorState.h"
-#include "UI/Common/ContinuousRoundedRect.h"
-#include "UI/Editor/Views/Canvas/CanvasAnnotationPainter.h"
 #include "UI/Editor/Views/Canvas/PlacementHintPainter.h"
 #include "UI/Editor/Views/EditorViewColors.h"
 #include "UI/Editor/Views/TextEditing/CanvasTextOverlays.h"
@@ -123,19 +123,37 @@ void EditorCanvasView::paintEvent(QPaintEvent*)
     syncScreenshot();
     QPainter painter(this);
     const double dpr = painter.device()->devicePixelRatioF();
-    painter.drawImage(QPointF(0, 0), m_stageRenderer.image(stageFor(dpr)));
-    paintLayers(painter);
+    paintLayers(painter, m_stageRenderer.image(stageFor(dpr)));
     paintFooter(painter);
 }
 
-void EditorCanvasView::paintLayers(QPainter& painter)
+bool EditorCanvasView::paintDragLayers(QPainter& painter, const QImage& stage, const QPainterPath& roundedCanvas,
+                                       const CanvasPaintContext& context, double pixelRatio)
+{
+    const QSet<QUuid>& selected = m_state.selectedAnnotationIDs();
+    if (m_state.tool() || !m_input.isDragging() || selected.isEmpty()) {
+        m_dragLayers.reset();
+        return false;
+    }
+    CanvasDragLayers::Scene scene;
+    scene.stage = &stage;
+    scene.annotations = &m_state.annotations();
+    scene.hidden = m_state.inlineTextAnchor() ? m_state.editingTextAnnotationID() : std::nullopt;
+    scene.moving = &selected;
+    scene.handlesFor = selected.size() == 1 ? m_state.selectedAnnotationID() : std::nullopt;
+    scene.canvas = roundedCanvas;
+    scene.imageRect = m_geometry.imageRect;
+    scene.context = context;
+    scene.pixelRatio = pixelRatio;
+    return m_dragLayers.paint(painter, scene);
+}
+
+void EditorCanvasView::paintLayers(QPainter& painter, const QImage& stage)
 {
     const QRectF imageRect = m_geometry.imageRect;
     const CanvasPaintContext context = paintContext();
     const std::optional<EditorTool> tool = m_state.tool();
 
-    // Annotations, back to front; the text open in the inline editor is the editor's to show.
-    const std::optional<QUuid> editing = m_state.inlineTextAnchor() ? m_state.editingTextAnnotationID() : std::nullopt;
     // Everything stays inside the canvas's rounded corners; the sprites clip to them only where
     // they reach into one, as a clip path is costly for every pixel it covers.
     const QPainterPath roundedCanvas =
@@ -146,27 +164,33 @@ void EditorCanvasView::paintLayers(QPainter& painter)
     const double pixelRatio = toDevice.type() <= QTransform::TxScale && toDevice.m11() == toDevice.m22()
                                   ? toDevice.m11()
                                   : painter.device()->devicePixelRatioF();
-    m_sprites.paint(painter, m_state.annotations(), editing, roundedCanvas, imageRect, context, pixelRatio);
+    if (!paintDragLayers(painter, stage, roundedCanvas, context, pixelRatio)) {
+        painter.drawImage(QPointF(0, 0), stage);
+        // Annotations, back to front; the text open in the inline editor is the editor's to show.
+        const std::optional<QUuid> editing =
+            m_state.inlineTextAnchor() ? m_state.editingTextAnnotationID() : std::nullopt;
+        m_sprites.paint(painter, m_state.annotations(), editing, roundedCanvas, imageRect, context, pixelRatio);
 
-    // Selection marks, in selection mode only; handles only for a single primary selection.
-    QList<EditorAnnotation> selected;
-    if (!tool) {
-        const QSet<QUuid>& ids = m_state.selectedAnnotationIDs();
-        for (const EditorAnnotation& annotation : m_state.annotations()) {
-            if (ids.contains(annotation.id))
-                selected.append(annotation);
+        // Selection marks, in selection mode only; handles only for a single primary selection.
+        QList<EditorAnnotation> selected;
+        if (!tool) {
+            const QSet<QUuid>& ids = m_state.selectedAnnotationIDs();
+            for (const EditorAnnotation& annotation : m_state.annotations()) {
+                if (ids.contains(annotation.id))
+                    selected.append(annotation);
+            }
         }
+        const std::optional<QUuid> handlesFor =
+            m_state.selectedAnnotationIDs().size() == 1 ? m_state.selectedAnnotationID() : std::nullopt;
+        m_selectionSprites.paint(painter, selected, std::nullopt, roundedCanvas, imageRect, context, pixelRatio,
+                                 handlesFor);
     }
-    const std::optional<QUuid> handlesFor =
-        m_state.selectedAnnotationIDs().size() == 1 ? m_state.selectedAnnotationID() : std::nullopt;
-    m_selectionSprites.paint(painter, selected, std::nullopt, roundedCanvas, imageRect, context, pixelRatio,
-                             handlesFor);
     painter.setClipPath(roundedCanvas);
 
     if (const std::optional<EditorAnnotation>& draft = m_state.draftAnnotation()) {
         painter.save();
         painter.setOpacity(draftOpacity);
-        CanvasAnnotationPainter::draw(painter, *draft, imageRect, context);
+        AnnotationPainter::draw(painter, *draft, context.target(imageRect));
         painter.restore();
     }
 
@@ -199,6 +223,9 @@ void EditorCanvasView::mousePressEvent(QMouseEvent* event)
     }
     layoutCanvas();
     m_input.press(event->position());
+    // A drag of the selection draws its layers now, before the first movement.
+    if (!m_state.tool() && m_input.isDragging() && !m_state.selectedAnnotationIDs().isEmpty())
+        update();
     event->accept();
 }
 

@@ -2,6 +2,7 @@
 
 #include "UI/Editor/Input/CanvasPointerInput.h"
 #include "UI/Editor/Views/Canvas/AnnotationSpriteCache.h"
+#include "UI/Editor/Views/Canvas/CanvasDragLayers.h"
 #include "UI/Editor/Views/Canvas/CanvasPaintContext.h"
 #include "UI/Editor/Views/Canvas/CanvasStage.h"
 #include "UI/Editor/Views/Canvas/CanvasStageRenderer.h"
@@ -43,6 +44,7 @@ public:
     const CanvasStageRenderer& stageRenderer() const { return m_stageRenderer; }
     const AnnotationSpriteCache& annotationSprites() const { return m_sprites; }
     const AnnotationSpriteCache& selectionSprites() const { return m_selectionSprites; }
+    const CanvasDragLayers& dragLayers() const { return m_dragLayers; }
     CanvasPaintContext paintContext() const;
     CanvasPointerInput& input() { return m_input; }
     // The box in which inline text is typed, shown over the canvas while a text session is open.
@@ -69,7 +71,11 @@ private:
     void layoutCanvas();
     void placeTextBox();
     CanvasStage stageFor(double devicePixelRatio) const;
-    void paintLayers(QPainter& painter);
+    void paintLayers(QPainter& painter, const QImage& stage);
+    // While selected annotations are dragged: the stage, the annotations and the selection marks
+    // from layers drawn once; false when the drag cannot be drawn that way.
+    bool paintDragLayers(QPainter& painter, const QImage& stage, const QPainterPath& roundedCanvas,
+                         const CanvasPaintContext& context, double pixelRatio);
     void paintFooter(QPainter& painter);
 
     EditorState& m_state;
@@ -80,4 +86,5 @@ private:
     CanvasStageRenderer m_stageRenderer;
     AnnotationSpriteCache m_sprites;
     AnnotationSpriteCache m_selectionSprites{AnnotationSpriteCache::Layer::selectionMarks};
+    CanvasDragLayers m_dragLayers;
 };

@@ -1,6 +1,6 @@
 #include "UI/Editor/Views/Canvas/PlacementHintPainter.h"
 
-#include "UI/Common/ContinuousRoundedRect.h"
+#include "Editor/Geometry/ContinuousRoundedRect.h"
 #include "UI/Editor/Views/EditorViewColors.h"
 
 #include <QFontMetricsF>

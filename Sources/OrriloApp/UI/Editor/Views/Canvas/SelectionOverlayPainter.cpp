@@ -2,8 +2,8 @@
 
 #include "Editor/Geometry/AnnotationGeometry.h"
 #include "Editor/Geometry/CanvasLayout.h"
-#include "UI/Common/ContinuousRoundedRect.h"
-#include "UI/Editor/Views/Canvas/CanvasTextBox.h"
+#include "Editor/Geometry/ContinuousRoundedRect.h"
+#include "Editor/Rendering/AnnotationTextBox.h"
 #include "UI/Editor/Views/EditorViewColors.h"
 
 #include <QPainter>
@@ -35,7 +35,7 @@ void drawRoundHandle(QPainter& painter, const QPointF& centre, const QColor& acc
 QRectF outlineRect(const EditorAnnotation& annotation, const QRectF& imageRect, const CanvasPaintContext& context)
 {
     if (annotation.tool == EditorTool::text)
-        return CanvasTextBox(annotation, imageRect, context).box();
+        return AnnotationTextBox(annotation, context.target(imageRect)).box();
     return AnnotationGeometry::hitRect(annotation, imageRect, QSizeF());
 }
 

@@ -1,8 +1,8 @@
 #include "UI/Editor/Views/Inspector/BackgroundInspectorPanel.h"
 
+#include "Editor/Geometry/ContinuousRoundedRect.h"
 #include "Editor/State/EditorState.h"
 #include "UI/Common/AppTooltip.h"
-#include "UI/Common/ContinuousRoundedRect.h"
 #include "UI/Editor/Views/EditorViewColors.h"
 #include "UI/Editor/Views/Inspector/BackgroundPresetTile.h"
 #include "UI/Editor/Views/Inspector/InspectorCheckBox.h"

@@ -1,7 +1,7 @@
 #include "UI/Editor/Views/Inspector/BackgroundPresetTile.h"
 
+#include "Editor/Geometry/ContinuousRoundedRect.h"
 #include "Editor/State/EditorState.h"
-#include "UI/Common/ContinuousRoundedRect.h"
 
 #include <QLinearGradient>
 #include <QPainter>

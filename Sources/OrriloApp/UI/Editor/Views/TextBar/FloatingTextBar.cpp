@@ -1,9 +1,9 @@
 #include "UI/Editor/Views/TextBar/FloatingTextBar.h"
 
+#include "Editor/Geometry/ContinuousRoundedRect.h"
 #include "Editor/State/EditorState.h"
 #include "OrriloPlatform/Windows/Popover.h"
 #include "UI/Common/AppTooltip.h"
-#include "UI/Common/ContinuousRoundedRect.h"
 #include "UI/Common/SymbolImage.h"
 #include "UI/Editor/Views/PopoverToggle.h"
 #include "UI/Editor/Views/TextBar/FloatingTextMenuButton.h"

@@ -1,7 +1,7 @@
 #include "UI/Editor/Views/TextBar/FloatingTextMenuButton.h"
 
+#include "Editor/Geometry/ContinuousRoundedRect.h"
 #include "UI/Common/AppTooltip.h"
-#include "UI/Common/ContinuousRoundedRect.h"
 #include "UI/Common/SymbolImage.h"
 
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
 #include "UI/Editor/Views/TextBar/FloatingTextToggle.h"
 
-#include "UI/Common/ContinuousRoundedRect.h"
+#include "Editor/Geometry/ContinuousRoundedRect.h"
 #include "UI/Common/SymbolImage.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "UI/Editor/Views/Toolbar/EditorColorWell.h"
 
-#include "UI/Common/ContinuousRoundedRect.h"
+#include "Editor/Geometry/ContinuousRoundedRect.h"
 #include "UI/Editor/Views/EditorViewColors.h"
 #include "UI/Editor/Views/Toolbar/SharedColorPanel.h"
 

@@ -1,8 +1,8 @@
 #include "UI/Editor/Views/Toolbar/EditorToolbar.h"
 
+#include "Editor/Geometry/ContinuousRoundedRect.h"
 #include "Editor/State/EditorState.h"
 #include "UI/Common/AppTooltip.h"
-#include "UI/Common/ContinuousRoundedRect.h"
 #include "UI/Editor/Views/EditorViewColors.h"
 #include "UI/Editor/Views/Toolbar/EditorStyleGroup.h"
 #include "UI/Editor/Views/Toolbar/EditorToolDescriptions.h"

@@ -1,6 +1,6 @@
 #include "UI/Editor/Views/Toolbar/FillPresetButton.h"
 
-#include "UI/Common/ContinuousRoundedRect.h"
+#include "Editor/Geometry/ContinuousRoundedRect.h"
 #include "UI/Common/SymbolImage.h"
 #include "UI/Editor/Views/EditorViewColors.h"
 

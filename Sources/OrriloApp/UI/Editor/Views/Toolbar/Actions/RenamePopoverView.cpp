@@ -1,7 +1,7 @@
 #include "UI/Editor/Views/Toolbar/Actions/RenamePopoverView.h"
 
+#include "Editor/Geometry/ContinuousRoundedRect.h"
 #include "Editor/State/EditorState.h"
-#include "UI/Common/ContinuousRoundedRect.h"
 #include "UI/Editor/Views/EditorViewColors.h"
 
 #include <QFileInfo>

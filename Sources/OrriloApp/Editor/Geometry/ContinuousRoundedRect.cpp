@@ -1,4 +1,4 @@
-#include "UI/Common/ContinuousRoundedRect.h"
+#include "Editor/Geometry/ContinuousRoundedRect.h"
 
 #include <algorithm>
 

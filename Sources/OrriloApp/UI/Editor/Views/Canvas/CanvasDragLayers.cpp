@@ -1,0 +1,295 @@
+#include "UI/Editor/Views/Canvas/CanvasDragLayers.h"
+
+#include "Editor/Geometry/CanvasLayout.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+// Coordinates that agree this closely are the same (a moved copy differs by rounding only).
+constexpr double sameness = 1e-9;
+// How far past the canvas a moving layer is drawn, as a share of the canvas's size, so that a
+// drag can bring it in without drawing it again.
+constexpr double movingReach = 0.5;
+// How many moving annotations share one image: few enough that drawing it again costs little when
+// some of them stop at the image's edge, many enough that a paint places few images.
+constexpr qsizetype chunkSize = 32;
+// How far the canvas's rounded corners reach in from its edges.
+constexpr double cornerReach = 12;
+
+bool near(const QPointF& a, const QPointF& b, double tolerance = sameness)
+{
+    return std::abs(a.x() - b.x()) < tolerance && std::abs(a.y() - b.y()) < tolerance;
+}
+
+bool sameAnnotation(const EditorAnnotation& a, const EditorAnnotation& b)
+{
+    return a.id == b.id && near(a.start, b.start) && AnnotationSpriteCache::looksAlike(a, b);
+}
+
+QPainterPath rectPath(const QRectF& rect)
+{
+    QPainterPath path;
+    path.addRect(rect);
+    return path;
+}
+
+} // namespace
+
+bool CanvasDragLayers::Setting::operator==(const Setting& other) const
+{
+    return imageRect == other.imageRect && canvasSize == other.canvasSize && pixelRatio == other.pixelRatio
+           && context.imageSize == other.context.imageSize && context.draftTextStyle == other.context.draftTextStyle
+           && context.accent == other.context.accent;
+}
+
+void CanvasDragLayers::reset()
+{
+    m_setting.reset();
+    m_below = {};
+    m_above = {};
+    m_chunks.clear();
+    m_handlesFor.reset();
+}
+
+bool CanvasDragLayers::stillValid(const StillLayer& layer, qsizetype from, qsizetype to, const Scene& scene,
+                                  qint64 stageKey) const
+{
+    if (layer.stageKey != stageKey)
+        return false;
+    qsizetype kept = 0;
+    for (qsizetype index = from; index < to; ++index) {
+        const EditorAnnotation& annotation = scene.annotations->at(index);
+        if (annotation.id == scene.hidden)
+            continue;
+        if (kept >= layer.annotations.size() || !sameAnnotation(annotation, layer.annotations[kept]))
+            return false;
+        ++kept;
+    }
+    return kept == layer.annotations.size();
+}
+
+void CanvasDragLayers::renderStill(StillLayer& layer, qsizetype from, qsizetype to, const Scene& scene, bool withStage)
+{
+    ++m_stillRenders;
+    layer.annotations.clear();
+    for (qsizetype index = from; index < to; ++index) {
+        if (scene.annotations->at(index).id != scene.hidden)
+            layer.annotations.append(scene.annotations->at(index));
+    }
+    layer.stageKey = withStage ? scene.stage->cacheKey() : 0;
+    if (!withStage && layer.annotations.isEmpty()) {
+        layer.image = QImage();
+        return;
+    }
+    if (withStage) {
+        layer.image = scene.stage->copy();
+    } else {
+        layer.image = QImage(scene.stage->size(), QImage::Format_ARGB32_Premultiplied);
+        layer.image.fill(Qt::transparent);
+    }
+    layer.image.setDevicePixelRatio(scene.pixelRatio);
+    QPainter painter(&layer.image);
+    layer.sprites.paint(painter, layer.annotations, std::nullopt, scene.canvas, scene.imageRect, scene.context,
+                        scene.pixelRatio);
+}
+
+std::optional<QPointF> CanvasDragLayers::movedBy(const Chunk& chunk, qsizetype from, const Scene& scene)
+{
+    const QRectF& now = scene.imageRect;
+    const QRectF& then = chunk.imageRect;
+    if (std::abs(now.width() - then.width()) > sameness || std::abs(now.height() - then.height()) > sameness)
+        return std::nullopt;
+    std::optional<QPointF> moved;
+    for (qsizetype index = 0; index < chunk.drawn.size(); ++index) {
+        const EditorAnnotation& annotation = scene.annotations->at(from + index);
+        const EditorAnnotation& drawn = chunk.drawn[index];
+        const QPointF by =
+            CanvasLayout::canvasPoint(annotation.start, now) - CanvasLayout::canvasPoint(drawn.start, then);
+        if (moved && !near(*moved, by, 1e-6))
+            return std::nullopt;
+        moved = by;
+    }
+    return moved;
+}
+
+bool CanvasDragLayers::movedTogether(const Chunk& chunk, qsizetype from, const Scene& scene)
+{
+    if (chunk.previous.size() != chunk.drawn.size())
+        return false;
+    std::optional<QPointF> moved;
+    for (qsizetype index = 0; index < chunk.previous.size(); ++index) {
+        const QPointF by = CanvasLayout::canvasPoint(scene.annotations->at(from + index).start, scene.imageRect)
+                           - chunk.previous[index];
+        if (moved && !near(*moved, by, 1e-6))
+            return false;
+        moved = by;
+    }
+    return true;
+}
+
+void CanvasDragLayers::renderChunk(Chunk& chunk, qsizetype from, qsizetype to, const Scene& scene)
+{
+    ++m_movingRenders;
+    chunk.drawn = scene.annotations->mid(from, to - from);
+    chunk.imageRect = scene.imageRect;
+    chunk.held = true;
+    QRectF content;
+    for (const EditorAnnotation& annotation : std::as_const(chunk.drawn)) {
+        content |= AnnotationSpriteCache::drawnBounds(annotation, scene.imageRect, scene.context);
+        content |= AnnotationSpriteCache::markBounds(annotation, scene.imageRect, scene.context,
+                                                     annotation.id == scene.handlesFor);
+    }
+    chunk.content = content;
+    const QRectF canvas = scene.canvas.boundingRect();
+    const double dx = canvas.width() * movingReach;
+    const double dy = canvas.height() * movingReach;
+    const QRectF kept = content.intersected(canvas.adjusted(-dx, -dy, dx, dy));
+    const double ratio = scene.pixelRatio;
+    chunk.pixels = QRectF(kept.topLeft() * ratio, kept.size() * ratio).toAlignedRect();
+    if (kept.isEmpty() || chunk.pixels.isEmpty()) {
+        chunk.image = QImage();
+        chunk.marks = QImage();
+        return;
+    }
+    const QPointF origin = QPointF(chunk.pixels.topLeft()) / ratio;
+    const QPainterPath area = rectPath(QRectF(origin, QSizeF(chunk.pixels.size()) / ratio));
+    for (const bool marks : {false, true}) {
+        QImage image(chunk.pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        image.setDevicePixelRatio(ratio);
+        QPainter painter(&image);
+        painter.translate(-origin);
+        if (marks)
+            chunk.markSprites.paint(painter, chunk.drawn, std::nullopt, area, scene.imageRect, scene.context, ratio,
+                                    scene.handlesFor);
+        else
+            chunk.sprites.paint(painter, chunk.drawn, std::nullopt, area, scene.imageRect, scene.context, ratio);
+        painter.end();
+        (marks ? chunk.marks : chunk.image) = image;
+    }
+}
+
+void CanvasDragLayers::place(QPainter& painter, const QImage& image, const QPointF& at, const Scene& scene) const
+{
+    if (image.isNull())
+        return;
+    const QRectF bounds = scene.canvas.boundingRect();
+    const QRectF placed(at, QSizeF(image.size()) / scene.pixelRatio);
+    // Clear of the rounded corners the bounding rectangle clips alike, and cheaper than the path.
+    const bool clear = bounds.adjusted(cornerReach, 0, -cornerReach, 0).contains(placed)
+                       || bounds.adjusted(0, cornerReach, 0, -cornerReach).contains(placed);
+    if (clear)
+        painter.setClipRect(bounds);
+    else
+        painter.setClipPath(scene.canvas);
+    painter.drawImage(at, image);
+}
+
+bool CanvasDragLayers::paint(QPainter& painter, const Scene& scene)
+{
+    const QList<EditorAnnotation>& annotations = *scene.annotations;
+    // The moving annotations must lie next to each other, back to front.
+    qsizetype first = -1;
+    qsizetype last = -1;
+    for (qsizetype index = 0; index < annotations.size(); ++index) {
+        if (annotations[index].id == scene.hidden)
+            continue;
+        if (scene.moving->contains(annotations[index].id)) {
+            if (first < 0)
+                first = index;
+            else if (last != index - 1)
+                return false;
+            last = index;
+        }
+    }
+    if (first < 0 || scene.stage->isNull() || scene.stage->devicePixelRatio() != scene.pixelRatio)
+        return false;
+    for (qsizetype index = first; index <= last; ++index) {
+        if (annotations[index].id == scene.hidden)
+            return false;
+    }
+
+    const Setting setting{scene.imageRect, scene.canvas.boundingRect().size(), scene.pixelRatio, scene.context};
+    if (m_setting != setting) {
+        reset();
+        m_setting = setting;
+    }
+    if (!stillValid(m_below, 0, first, scene, scene.stage->cacheKey()) || m_below.image.isNull())
+        renderStill(m_below, 0, first, scene, true);
+    if (!stillValid(m_above, last + 1, annotations.size(), scene, 0))
+        renderStill(m_above, last + 1, annotations.size(), scene, false);
+
+    const double ratio = scene.pixelRatio;
+    const auto shift = [&](const QPointF& by) { return QPointF((by * ratio).toPoint()) / ratio; };
+    const qsizetype count = last + 1 - first;
+    const size_t chunkCount = size_t((count + chunkSize - 1) / chunkSize);
+    if (m_chunks.size() != chunkCount || m_handlesFor != scene.handlesFor) {
+        m_chunks.clear();
+        m_chunks.resize(chunkCount);
+        m_handlesFor = scene.handlesFor;
+    }
+    // Where each chunk's images go, or none while it is drawn as single copies.
+    std::vector<std::optional<QPointF>> placed(chunkCount);
+    const QRectF canvas = scene.canvas.boundingRect();
+    for (size_t index = 0; index < chunkCount; ++index) {
+        Chunk& chunk = m_chunks[index];
+        const qsizetype from = first + qsizetype(index) * chunkSize;
+        const qsizetype to = std::min(from + chunkSize, last + 1);
+        bool same = chunk.drawn.size() == to - from;
+        for (qsizetype member = 0; same && member < chunk.drawn.size(); ++member) {
+            const EditorAnnotation& annotation = annotations[from + member];
+            same = annotation.id == chunk.drawn[member].id
+                   && AnnotationSpriteCache::looksAlike(annotation, chunk.drawn[member]);
+        }
+        std::optional<QPointF> moved = same && chunk.held ? movedBy(chunk, from, scene) : std::nullopt;
+        if (moved) {
+            // The part of the moved content inside the canvas must lie in what the images hold.
+            const QRectF needed = chunk.content.translated(*moved).intersected(canvas);
+            const QRectF held = QRectF(QPointF(chunk.pixels.topLeft()) / ratio, QSizeF(chunk.pixels.size()) / ratio)
+                                    .translated(shift(*moved));
+            if (!needed.isEmpty() && !held.adjusted(-0.5, -0.5, 0.5, 0.5).contains(needed))
+                moved.reset();
+        }
+        if (!moved && (!same || movedTogether(chunk, from, scene))) {
+            renderChunk(chunk, from, to, scene);
+            moved = QPointF(0, 0);
+        } else if (!moved) {
+            chunk.held = false;
+        }
+        if (moved)
+            placed[index] = QPointF(chunk.pixels.topLeft()) / ratio + shift(*moved);
+        chunk.previous.resize(to - from);
+        for (qsizetype member = 0; member < to - from; ++member)
+            chunk.previous[member] = CanvasLayout::canvasPoint(annotations[from + member].start, scene.imageRect);
+    }
+
+    painter.save();
+    painter.drawImage(QPointF(0, 0), m_below.image);
+    const auto drawChunks = [&](bool marks) {
+        for (size_t index = 0; index < chunkCount; ++index) {
+            Chunk& chunk = m_chunks[index];
+            if (placed[index]) {
+                place(painter, marks ? chunk.marks : chunk.image, *placed[index], scene);
+                continue;
+            }
+            const qsizetype from = first + qsizetype(index) * chunkSize;
+            const QList<EditorAnnotation> members = annotations.mid(from, chunk.drawn.size());
+            if (marks)
+                chunk.markSprites.paint(painter, members, std::nullopt, scene.canvas, scene.imageRect, scene.context,
+                                        ratio, scene.handlesFor);
+            else
+                chunk.sprites.paint(painter, members, std::nullopt, scene.canvas, scene.imageRect, scene.context,
+                                    ratio);
+        }
+        painter.setClipping(false);
+    };
+    drawChunks(false);
+    if (!m_above.image.isNull())
+        painter.drawImage(QPointF(0, 0), m_above.image);
+    drawChunks(true);
+    painter.restore();
+    return true;
+}
