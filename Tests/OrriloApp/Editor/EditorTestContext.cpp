@@ -11,11 +11,14 @@
 #include <cmath>
 #include <unistd.h>
 
-EditorTestContext::EditorTestContext()
+EditorTestContext::EditorTestContext(const QUrl& analyticsBackend)
 {
     QDir().mkpath(screenshotFolder());
     m_logger = std::make_unique<EditorInteractionLogger>(logFile(), fallbackLogFile());
-    m_analytics = std::make_unique<AnalyticsTracker>(BackendConfiguration::current(), AppVersion::current(),
+    BackendConfiguration::Destination destination = BackendConfiguration::current();
+    if (analyticsBackend.isValid())
+        destination = {analyticsBackend, std::nullopt};
+    m_analytics = std::make_unique<AnalyticsTracker>(destination, AppVersion::current(),
                                                      [] { return QStringLiteral("editor-test-installation"); });
 }
 

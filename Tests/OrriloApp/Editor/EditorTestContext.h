@@ -13,6 +13,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <memory>
 #include <optional>
 
@@ -40,7 +41,8 @@ public:
         std::optional<qint64> keyWindowNumber;
     };
 
-    EditorTestContext();
+    // The tracker posts to the backend given, else to the one this process names.
+    explicit EditorTestContext(const QUrl& analyticsBackend = QUrl());
     ~EditorTestContext();
 
     TestEnvironment& environment() { return m_environment; }

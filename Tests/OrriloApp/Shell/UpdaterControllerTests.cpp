@@ -36,9 +36,9 @@ struct UpdaterFixture
     RecordingHttpServer server;
     OrriloReleaseTestDiagnostics diagnostics{OrriloReleaseTestConfiguration(
         {{QStringLiteral("ORRILO_TEST_DIAGNOSTICS_DIR"), environment.path(QStringLiteral("diagnostics"))}})};
-    UpdaterFixture() { environment.set("ORRILO_API_BASE_URL", server.baseURL()); }
-    AnalyticsTracker tracker{BackendConfiguration::current(), AppVersion::current(),
-                             [] { return QStringLiteral("00000000-0000-4000-8000-000000000000"); }};
+    AnalyticsTracker tracker{{QUrl(server.baseURL()), std::nullopt}, AppVersion::current(), [] {
+                                 return QStringLiteral("00000000-0000-4000-8000-000000000000");
+                             }};
 
     QList<QJsonObject> events() const
     {
