@@ -14,8 +14,10 @@
 #include "OrriloSupport/OrriloReleaseTestConfiguration.h"
 #include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
+#include "Services/BackendConfiguration.h"
 #include "Services/ScreenshotStore.h"
 #include "Services/ScreenshotWatcher.h"
+#include "Utilities/AppVersion.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -73,7 +75,8 @@ int main(int argc, char** argv)
     settings.setMaxHistory(10);
     const OrriloReleaseTestConfiguration configuration({});
     OrriloReleaseTestDiagnostics diagnostics{configuration};
-    AnalyticsTracker tracker([] { return QStringLiteral("benchmark"); });
+    AnalyticsTracker tracker(BackendConfiguration::current(), AppVersion::current(),
+                             [] { return QStringLiteral("benchmark"); });
     ScreenshotStore store(settings, diagnostics, tracker, home.filePath(QStringLiteral("support")));
     // The first screenshot ever is already reported: no usage event is posted.
     defaults.set(QStringLiteral("analytics.firstScreenshotTracked"), true);

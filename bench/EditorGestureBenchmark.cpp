@@ -9,11 +9,13 @@
 #include "Editor/Model/EditorColors.h"
 #include "Editor/State/EditorState.h"
 #include "Services/AnalyticsTracker.h"
+#include "Services/BackendConfiguration.h"
 #include "UI/Editor/DesktopEditorServices.h"
 #include "UI/Editor/ScreenshotEditorManager.h"
 #include "UI/Editor/ScreenshotEditorWindow.h"
 #include "UI/Editor/ScreenshotEditorWindowController.h"
 #include "UI/Editor/Views/Canvas/EditorCanvasView.h"
+#include "Utilities/AppVersion.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -193,7 +195,8 @@ int main(int argc, char** argv)
 
     EditorInteractionLogger logger(home.filePath(QStringLiteral("editor.log")),
                                    home.filePath(QStringLiteral("fallback.log")));
-    AnalyticsTracker analytics([] { return QStringLiteral("benchmark"); });
+    AnalyticsTracker analytics(BackendConfiguration::current(), AppVersion::current(),
+                               [] { return QStringLiteral("benchmark"); });
     ScreenshotEditorManager manager(DesktopEditorServices::make(logger, analytics));
     manager.open(path, {});
     ScreenshotEditorWindow* window = manager.controller(path)->window();

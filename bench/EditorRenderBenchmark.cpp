@@ -6,7 +6,9 @@
 #include "Editor/State/EditorServices.h"
 #include "Editor/State/EditorState.h"
 #include "Services/AnalyticsTracker.h"
+#include "Services/BackendConfiguration.h"
 #include "UI/Editor/DesktopEditorServices.h"
+#include "Utilities/AppVersion.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -132,7 +134,8 @@ int main(int argc, char** argv)
 
     EditorInteractionLogger logger(home.filePath(QStringLiteral("editor.log")),
                                    home.filePath(QStringLiteral("fallback.log")));
-    AnalyticsTracker analytics([] { return QStringLiteral("benchmark"); });
+    AnalyticsTracker analytics(BackendConfiguration::current(), AppVersion::current(),
+                               [] { return QStringLiteral("benchmark"); });
     EditorState state(path, DesktopEditorServices::make(logger, analytics));
     QElapsedTimer timer;
     timer.start();

@@ -17,6 +17,7 @@
 #include "OrriloSupport/OrriloReleaseTestConfiguration.h"
 #include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
+#include "Services/BackendConfiguration.h"
 #include "Services/QuickLookPreviewController.h"
 #include "Services/ScreenshotStore.h"
 #include "UI/Editor/DesktopEditorServices.h"
@@ -25,6 +26,7 @@
 #include "UI/Island/IslandOverlayRootView.h"
 #include "UI/Island/IslandPanel.h"
 #include "UI/Island/Preview/MainPreview.h"
+#include "Utilities/AppVersion.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -137,7 +139,8 @@ int main(int argc, char** argv)
     settings.setIslandDurationMode(IslandDurationMode::neverHide);
     const OrriloReleaseTestConfiguration configuration({});
     OrriloReleaseTestDiagnostics diagnostics{configuration};
-    AnalyticsTracker tracker([] { return QStringLiteral("benchmark"); });
+    AnalyticsTracker tracker(BackendConfiguration::current(), AppVersion::current(),
+                             [] { return QStringLiteral("benchmark"); });
     ScreenshotStore store(settings, diagnostics, tracker, home.filePath(QStringLiteral("support")));
     for (const QString& path : paths)
         store.ingestScreenshot(path, std::nullopt);
@@ -152,7 +155,8 @@ int main(int argc, char** argv)
 
     EditorInteractionLogger editorLogger(home.filePath(QStringLiteral("logs/editor.log")),
                                          home.filePath(QStringLiteral("logs/editor-fallback.log")));
-    AnalyticsTracker editorTracker([] { return QStringLiteral("benchmark"); });
+    AnalyticsTracker editorTracker(BackendConfiguration::current(), AppVersion::current(),
+                                   [] { return QStringLiteral("benchmark"); });
     ScreenshotEditorManager editorManager{DesktopEditorServices::make(editorLogger, editorTracker)};
     Appearance appearance{QDBusConnection(QString())};
     IslandOverlayController controller(settings, store, editorManager, QuickLookPreviewController::shared(), appearance,

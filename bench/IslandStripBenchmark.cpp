@@ -8,8 +8,10 @@
 #include "Models/AppSettings.h"
 #include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
+#include "Services/BackendConfiguration.h"
 #include "Services/ScreenshotStore.h"
 #include "UI/Island/Strip/ThumbnailStrip.h"
+#include "Utilities/AppVersion.h"
 
 #include <QApplication>
 #include <QDir>
@@ -84,7 +86,8 @@ int main(int argc, char** argv)
     AppSettings settings(defaults, std::nullopt, MainBundle(home.path(), home.path() + QStringLiteral("/orrilo"), {}));
     settings.setMaxHistory(count);
     OrriloReleaseTestDiagnostics diagnostics{OrriloReleaseTestConfiguration({})};
-    AnalyticsTracker tracker([] { return QStringLiteral("benchmark"); });
+    AnalyticsTracker tracker(BackendConfiguration::current(), AppVersion::current(),
+                             [] { return QStringLiteral("benchmark"); });
     ScreenshotStore store(settings, diagnostics, tracker, home.filePath(QStringLiteral("support")));
 
     const QString folder = home.filePath(QStringLiteral("Screenshots"));

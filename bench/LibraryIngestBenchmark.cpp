@@ -9,8 +9,10 @@
 #include "Models/AppSettings.h"
 #include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
+#include "Services/BackendConfiguration.h"
 #include "Services/ScreenshotStore.h"
 #include "Services/ThumbnailRenderQueue.h"
+#include "Utilities/AppVersion.h"
 
 #include <QApplication>
 #include <QDir>
@@ -88,7 +90,8 @@ int main(int argc, char** argv)
     settings.setMaxHistory(100);
     OrriloReleaseTestDiagnostics diagnostics{OrriloReleaseTestConfiguration({})};
     // Ingesting reports no usage event.
-    AnalyticsTracker tracker([] { return QStringLiteral("benchmark"); });
+    AnalyticsTracker tracker(BackendConfiguration::current(), AppVersion::current(),
+                             [] { return QStringLiteral("benchmark"); });
     ScreenshotStore store(settings, diagnostics, tracker, home.filePath(QStringLiteral("support")));
 
     // The comparator: the same thumbnails, decoded back to back on as many threads.

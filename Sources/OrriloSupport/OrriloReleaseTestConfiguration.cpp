@@ -1,5 +1,7 @@
 #include "OrriloSupport/OrriloReleaseTestConfiguration.h"
 
+#include "OrriloPlatform/Runtime/UserAccount.h"
+
 #include <QDir>
 #include <QProcessEnvironment>
 
@@ -68,6 +70,15 @@ OrriloReleaseTestConfiguration::OrriloReleaseTestConfiguration(const Environment
     m_keychainServiceName = keychain;
     m_diagnosticsDirectory = directoryPath(diagnostics);
     m_enableInstallPrompt = isTruthy(installPrompt);
+
+    QString logs = environment.value(QStringLiteral("XDG_STATE_HOME"));
+    if (!QDir::isAbsolutePath(logs)) {
+        QString home = environment.value(QStringLiteral("HOME"));
+        if (!QDir::isAbsolutePath(home))
+            home = UserAccount::homeFolder();
+        logs = home + QStringLiteral("/.local/state");
+    }
+    m_logFolder = QDir::cleanPath(logs);
 }
 
 OrriloReleaseTestConfiguration::Environment OrriloReleaseTestConfiguration::processEnvironment()
@@ -118,9 +129,5 @@ std::optional<QString> OrriloReleaseTestConfiguration::screenshotIngestRequestFi
 
 QString OrriloReleaseTestConfiguration::editorInteractionLogFileURL() const
 {
-    // The user's log folder: $XDG_STATE_HOME when it is an absolute path, else ~/.local/state.
-    QString logs = qEnvironmentVariable("XDG_STATE_HOME");
-    if (!QDir::isAbsolutePath(logs))
-        logs = QDir::homePath() + QStringLiteral("/.local/state");
-    return QDir::cleanPath(logs) + QStringLiteral("/Orrilo/editor-interactions.log");
+    return m_logFolder + QStringLiteral("/Orrilo/editor-interactions.log");
 }

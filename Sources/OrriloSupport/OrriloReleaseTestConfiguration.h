@@ -36,7 +36,9 @@ public:
     std::optional<QString> stateFileURL() const;
     std::optional<QString> eventsFileURL() const;
     std::optional<QString> screenshotIngestRequestFileURL() const;
-    // "Orrilo/editor-interactions.log" in the user's log folder ($XDG_STATE_HOME), read at each call.
+    // "Orrilo/editor-interactions.log" in the user's log folder as the environment names it:
+    // XDG_STATE_HOME when absolute, else ".local/state" in HOME (the user database's home when HOME
+    // is not absolute).
     QString editorInteractionLogFileURL() const;
 
     bool operator==(const OrriloReleaseTestConfiguration&) const = default;
@@ -52,4 +54,5 @@ private:
     std::optional<QString> m_keychainServiceName;
     std::optional<QString> m_diagnosticsDirectory;
     bool m_enableInstallPrompt = false;
+    QString m_logFolder;
 };

@@ -33,13 +33,6 @@ OrriloReleaseTestDiagnostics::OrriloReleaseTestDiagnostics(OrriloReleaseTestConf
 
 OrriloReleaseTestDiagnostics::~OrriloReleaseTestDiagnostics() = default;
 
-OrriloReleaseTestDiagnostics& OrriloReleaseTestDiagnostics::shared()
-{
-    // Lives until the process ends.
-    static auto* recorder = new OrriloReleaseTestDiagnostics(OrriloReleaseTestConfiguration::current());
-    return *recorder;
-}
-
 bool OrriloReleaseTestDiagnostics::isEnabled() const
 {
     return m_configuration.isEnabled() && m_configuration.diagnosticsDirectory().has_value();

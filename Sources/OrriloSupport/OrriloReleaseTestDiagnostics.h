@@ -23,6 +23,8 @@ public:
     explicit OrriloReleaseTestDiagnostics(OrriloReleaseTestConfiguration configuration);
     ~OrriloReleaseTestDiagnostics();
 
+    // The application's recorder, which the application composes at first use; it lives until the
+    // process ends.
     static OrriloReleaseTestDiagnostics& shared();
 
     bool isEnabled() const;

@@ -5,6 +5,7 @@
 #include "OrriloPlatform/Runtime/UserAccount.h"
 #include "OrriloPlatform/Storage/Keychain.h"
 #include "OrriloPlatform/Storage/UserDefaults.h"
+#include "OrriloSupport/OrriloReleaseTestConfiguration.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,16 +94,10 @@ QStringList spellingsOf(const QString& path)
     return result;
 }
 
-QString xdgFolder(const char* variable, const QString& fallback)
+QString xdgFolder(const QHash<QString, QString>& environment, const char* variable, const QString& fallback)
 {
-    const QString configured = qEnvironmentVariable(variable);
+    const QString configured = environment.value(QLatin1String(variable));
     return !configured.isEmpty() && QDir::isAbsolutePath(configured) ? configured : fallback;
-}
-
-QString databaseHome()
-{
-    const QString home = UserAccount::homeFolder();
-    return QDir::isAbsolutePath(home) ? cleaned(home) : QString();
 }
 
 // Today's refusals: the root, the homes and what holds them, the data and configuration roots and
@@ -179,18 +174,21 @@ std::optional<QString> refusalOutsideTemporaryFolder(const QString& candidate, c
 
 } // namespace
 
-OrriloReleaseTestResetSafety::ProtectedFolders OrriloReleaseTestResetSafety::currentProtectedFolders()
+OrriloReleaseTestResetSafety::ProtectedFolders
+OrriloReleaseTestResetSafety::protectedFolders(const QHash<QString, QString>& environment,
+                                               const QString& temporaryFolder, const QString& databaseHome,
+                                               const QList<ProtectedFolder>& usersFolders)
 {
     ProtectedFolders folders;
-    folders.temporary = resolvedPath(cleaned(QDir::tempPath())).value_or(QStringLiteral("/"));
-    folders.databaseHome = databaseHome();
-    const QString fromEnvironment = qEnvironmentVariable("HOME");
+    folders.temporary = resolvedPath(cleaned(temporaryFolder)).value_or(QStringLiteral("/"));
+    folders.databaseHome = QDir::isAbsolutePath(databaseHome) ? cleaned(databaseHome) : QString();
+    const QString fromEnvironment = environment.value(QStringLiteral("HOME"));
     if (!fromEnvironment.isEmpty() && QDir::isAbsolutePath(fromEnvironment))
         folders.homes.append(cleaned(fromEnvironment));
     if (!folders.databaseHome.isEmpty() && !folders.homes.contains(folders.databaseHome))
         folders.homes.append(folders.databaseHome);
     const QString home = folders.homes.value(0, QStringLiteral("/"));
-    const QString dataHome = xdgFolder("XDG_DATA_HOME", home + QStringLiteral("/.local/share"));
+    const QString dataHome = xdgFolder(environment, "XDG_DATA_HOME", home + QStringLiteral("/.local/share"));
     const struct
     {
         const char* name;
@@ -204,43 +202,47 @@ OrriloReleaseTestResetSafety::ProtectedFolders OrriloReleaseTestResetSafety::cur
     };
     for (const auto& root : roots) {
         const QString name = QLatin1String(root.name);
-        folders.roots.append({name, xdgFolder(root.variable, home + QLatin1String(root.fallback))});
+        folders.roots.append({name, xdgFolder(environment, root.variable, home + QLatin1String(root.fallback))});
         for (const QString& other : folders.homes)
             folders.roots.append({name, other + QLatin1String(root.fallback)});
     }
+    for (const ProtectedFolder& folder : usersFolders) {
+        // A desktop without that folder names the home folder, which is protected anyway.
+        if (!folder.path.isEmpty() && !folders.homes.contains(cleaned(folder.path))
+            && cleaned(folder.path) != QLatin1String("/"))
+            folders.userData.append(folder);
+    }
+    folders.userData.append(
+        {QStringLiteral("Orrilo's application-support folder"), dataHome + QStringLiteral("/Orrilo")});
+    return folders;
+}
 
+OrriloReleaseTestResetSafety::ProtectedFolders OrriloReleaseTestResetSafety::currentProtectedFolders()
+{
+    QList<ProtectedFolder> usersFolders;
     const struct
     {
         const char* name;
         QStandardPaths::StandardLocation location;
-    } userFolders[] = {
+    } wellKnown[] = {
         {"Desktop", QStandardPaths::DesktopLocation},    {"Documents", QStandardPaths::DocumentsLocation},
         {"Downloads", QStandardPaths::DownloadLocation}, {"Music", QStandardPaths::MusicLocation},
         {"Pictures", QStandardPaths::PicturesLocation},  {"Videos", QStandardPaths::MoviesLocation},
         {"Public", QStandardPaths::PublicShareLocation}, {"Templates", QStandardPaths::TemplatesLocation},
     };
-    for (const auto& folder : userFolders) {
-        const QString path = QStandardPaths::writableLocation(folder.location);
-        // A desktop without that folder names the home folder, which is protected anyway.
-        if (!path.isEmpty() && !folders.homes.contains(cleaned(path)) && cleaned(path) != QLatin1String("/"))
-            folders.userData.append({QStringLiteral("the user's %1 folder").arg(QLatin1String(folder.name)), path});
-    }
+    for (const auto& folder : wellKnown)
+        usersFolders.append({QStringLiteral("the user's %1 folder").arg(QLatin1String(folder.name)),
+                             QStandardPaths::writableLocation(folder.location)});
     if (const auto location = ScreenCapturePreferences::value(QStringLiteral("location"))) {
         const QString path = location->toString();
         if (QDir::isAbsolutePath(path))
-            folders.userData.append({QStringLiteral("the folder the desktop saves screenshots into"), path});
+            usersFolders.append({QStringLiteral("the folder the desktop saves screenshots into"), path});
     }
-    folders.userData.append(
-        {QStringLiteral("Orrilo's application-support folder"), dataHome + QStringLiteral("/Orrilo")});
-    folders.userData.append({QStringLiteral("Orrilo's preferences"), UserDefaults::preferencesDirectory()});
-    folders.userData.append(
+    usersFolders.append({QStringLiteral("Orrilo's preferences"), UserDefaults::preferencesDirectory()});
+    usersFolders.append(
         {QStringLiteral("Orrilo's keychain file"), QFileInfo(Keychain::defaultFileStorePath()).absolutePath()});
-    return folders;
-}
-
-std::optional<QString> OrriloReleaseTestResetSafety::refusalForFolder(const QString& path)
-{
-    return refusalForFolder(path, currentProtectedFolders());
+    return protectedFolders(OrriloReleaseTestConfiguration::processEnvironment(), QDir::tempPath(),
+                            UserAccount::homeFolder(), usersFolders);
 }
 
 std::optional<QString> OrriloReleaseTestResetSafety::refusalForFolder(const QString& path,

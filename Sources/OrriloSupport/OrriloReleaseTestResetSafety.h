@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -31,14 +33,18 @@ public:
         QList<ProtectedFolder> userData;
     };
 
-    // The temporary folder, the homes, the data and configuration roots, the user's well-known
-    // folders, the folder the desktop saves screenshots into, and Orrilo's own application data, as
-    // this process sees them.
+    // The homes (HOME when absolute, and the user database's home), the data, configuration, state
+    // and cache roots the environment names, then the given folders of the user's, and Orrilo's
+    // application-support folder in the environment's data root.
+    static ProtectedFolders protectedFolders(const QHash<QString, QString>& environment, const QString& temporaryFolder,
+                                             const QString& databaseHome, const QList<ProtectedFolder>& usersFolders);
+    // The same as this process sees them: its environment and temporary folder, the user's
+    // well-known folders, the folder the desktop saves screenshots into, Orrilo's preferences and
+    // keychain file.
     static ProtectedFolders currentProtectedFolders();
 
     // Why the folder must not be emptied; none when it may. Every link in the path is resolved,
     // the last one included.
-    static std::optional<QString> refusalForFolder(const QString& path);
     static std::optional<QString> refusalForFolder(const QString& path, const ProtectedFolders& folders);
     // What a reset removes and creates again for an accepted folder: the link itself when the path
     // names a symbolic link (written "link", "link/" or "link/."), else the folder the path leads to.

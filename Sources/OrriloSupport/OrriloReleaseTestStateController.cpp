@@ -19,7 +19,9 @@ QStringList OrriloReleaseTestStateController::legacyInstallMarkerKeys()
 }
 
 OrriloReleaseTestStateController::Refusals
-OrriloReleaseTestStateController::reset(const OrriloReleaseTestConfiguration& configuration, const Keychain& keychain)
+OrriloReleaseTestStateController::reset(const OrriloReleaseTestConfiguration& configuration,
+                                        const OrriloReleaseTestResetSafety::ProtectedFolders& protectedFolders,
+                                        const Keychain& keychain)
 {
     Refusals refusals;
     if (const auto suite = configuration.defaultsSuiteName()) {
@@ -32,8 +34,6 @@ OrriloReleaseTestStateController::reset(const OrriloReleaseTestConfiguration& co
         }
     }
 
-    const OrriloReleaseTestResetSafety::ProtectedFolders protectedFolders =
-        OrriloReleaseTestResetSafety::currentProtectedFolders();
     const struct
     {
         const char* variable;

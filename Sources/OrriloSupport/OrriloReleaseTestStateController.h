@@ -2,6 +2,7 @@
 
 #include "OrriloPlatform/Storage/Keychain.h"
 #include "OrriloSupport/OrriloReleaseTestConfiguration.h"
+#include "OrriloSupport/OrriloReleaseTestResetSafety.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,8 +21,9 @@ public:
     // known keychain items of the test service. Folders that do not lie below the temporary folder,
     // suites that belong to the user and the release build's keychain service are refused and left
     // untouched; every other step still runs. A folder named by a symbolic link has only the link
-    // replaced.
+    // replaced. The protected folders are those of the user the reset runs for.
     static Refusals reset(const OrriloReleaseTestConfiguration& configuration,
+                          const OrriloReleaseTestResetSafety::ProtectedFolders& protectedFolders,
                           const Keychain& keychain = Keychain::standard());
     static void clearKnownKeychainEntries(const OrriloReleaseTestConfiguration& configuration,
                                           const Keychain& keychain = Keychain::standard());

@@ -6,10 +6,12 @@
 #include "Editor/State/EditorState.h"
 #include "PrivateDisplay.h"
 #include "Services/AnalyticsTracker.h"
+#include "Services/BackendConfiguration.h"
 #include "UI/Editor/DesktopEditorServices.h"
 #include "UI/Editor/ScreenshotEditorWindow.h"
 #include "UI/Editor/Views/Toolbar/Actions/EditorActionGroup.h"
 #include "UI/Editor/Views/Toolbar/ToolbarIconButton.h"
+#include "Utilities/AppVersion.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -42,7 +44,8 @@ QPoint renameButtonInWindow(const TestEnvironment& environment, const QString& s
 {
     EditorInteractionLogger logger(environment.path(QStringLiteral("layout.log")),
                                    environment.path(QStringLiteral("layout-fallback.log")));
-    AnalyticsTracker tracker([] { return QStringLiteral("editor-file-tests"); });
+    AnalyticsTracker tracker(BackendConfiguration::current(), AppVersion::current(),
+                             [] { return QStringLiteral("editor-file-tests"); });
     ScreenshotEditorWindow window(
         std::make_unique<EditorState>(screenshot, DesktopEditorServices::make(logger, tracker)));
     window.setAttribute(Qt::WA_DontShowOnScreen);

@@ -69,9 +69,9 @@ TEST(BackendConfiguration, ReadsTheEnvironmentAtEveryCall)
 {
     TestEnvironment environment;
     environment.set("ORRILO_API_BASE_URL", QStringLiteral(" http://127.0.0.1:1/base "));
-    EXPECT_EQ(BackendConfiguration::apiBaseURL(), QUrl(QStringLiteral("http://127.0.0.1:1/base")));
+    EXPECT_EQ(BackendConfiguration::current().apiBaseURL, QUrl(QStringLiteral("http://127.0.0.1:1/base")));
     environment.unset("ORRILO_API_BASE_URL");
-    EXPECT_EQ(BackendConfiguration::apiBaseURL(), QUrl(builtIn));
+    EXPECT_EQ(BackendConfiguration::current().apiBaseURL, QUrl(builtIn));
 }
 
 TEST(AnalyticsPayload, KeepsItsMemberOrderOnTheWire)
@@ -130,7 +130,7 @@ TEST(AnalyticsTracker, LogsAndPostsEachEventToTheRootEndpointOfTheBackend)
 
     QMutex mutex;
     QList<QThread*> identityThreads;
-    AnalyticsTracker tracker([&] {
+    AnalyticsTracker tracker(BackendConfiguration::current(), AppVersion::current(), [&] {
         QMutexLocker lock(&mutex);
         identityThreads.append(QThread::currentThread());
         return QStringLiteral("fixed-installation");
@@ -176,6 +176,51 @@ TEST(AnalyticsTracker, LogsAndPostsEachEventToTheRootEndpointOfTheBackend)
     EXPECT_EQ(failureLines(log), 0);
 }
 
+TEST(AnalyticsTracker, PostsToTheBackendAndAsTheVersionItWasGivenWhateverTheProcessSays)
+{
+    TestEnvironment environment;
+    RecordingHttpServer given;
+    RecordingHttpServer named;
+    environment.set("ORRILO_API_BASE_URL", named.baseURL());
+    StandardErrorCapture capture;
+    {
+        AnalyticsTracker tracker({QUrl(given.baseURL()), std::nullopt}, QStringLiteral("7.3-given"),
+                                 [] { return QStringLiteral("id"); });
+        tracker.track(AnalyticsEventName::appLaunched);
+        ASSERT_TRUE(given.waitForRequests(1));
+    }
+    const auto payload = AnalyticsPayload::decoded(given.requests().value(0).body);
+    ASSERT_TRUE(payload.has_value());
+    EXPECT_EQ(payload->appVersion, QStringLiteral("7.3-given"));
+    EXPECT_TRUE(named.requests().isEmpty());
+    EXPECT_EQ(failureLines(capture.text()), 0) << capture.text().toStdString();
+}
+
+TEST(BackendConfiguration, ResolvesFromTheValuesItIsGiven)
+{
+    const MainBundle bundle(QStringLiteral("/opt/Orrilo.app"), QStringLiteral("/opt/Orrilo.app/Contents/MacOS/orrilo"),
+                            {{QStringLiteral("OrriloAPIBaseURL"), QStringLiteral("https://bundle.example")}});
+    const struct
+    {
+        std::optional<QString> environment;
+        QString expected;
+        std::optional<QString> ignored;
+    } cases[] = {
+        {std::nullopt, QStringLiteral("https://bundle.example"), std::nullopt},
+        {QStringLiteral("http://127.0.0.1:9/x"), QStringLiteral("http://127.0.0.1:9/x"), std::nullopt},
+        {QStringLiteral("  "), QStringLiteral("https://bundle.example"), std::nullopt},
+        {QStringLiteral("localhost:9"), QStringLiteral("https://bundle.example"), QStringLiteral("localhost:9")},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.environment.value_or(QStringLiteral("<unset>")).toStdString());
+        const auto destination = BackendConfiguration::resolved(testCase.environment, bundle);
+        EXPECT_EQ(destination.apiBaseURL, QUrl(testCase.expected));
+        EXPECT_EQ(destination.ignoredEnvironmentValue.has_value(), testCase.ignored.has_value());
+        if (destination.ignoredEnvironmentValue && testCase.ignored)
+            EXPECT_EQ(destination.ignoredEnvironmentValue->value, *testCase.ignored);
+    }
+}
+
 TEST(AnalyticsTracker, AFailedPostLeavesOneLogLine)
 {
     RecordingHttpServer failing(RecordingHttpServer::Answer::serverError);
@@ -194,7 +239,8 @@ TEST(AnalyticsTracker, AFailedPostLeavesOneLogLine)
         environment.set("ORRILO_API_BASE_URL", testCase.base);
         StandardErrorCapture capture;
         {
-            AnalyticsTracker tracker([] { return QStringLiteral("id"); });
+            AnalyticsTracker tracker(BackendConfiguration::current(), AppVersion::current(),
+                                     [] { return QStringLiteral("id"); });
             tracker.track(AnalyticsEventName::editorShared, {{QStringLiteral("path"), QStringLiteral("/tmp/a.png")}});
             EXPECT_TRUE(logContains(capture, testCase.line)) << capture.text().toStdString();
         }
@@ -209,7 +255,8 @@ TEST(AnalyticsTracker, AnAnswerThatNeverEndsIsCutOffAndLogged)
     environment.set("ORRILO_API_BASE_URL", streaming.baseURL());
     StandardErrorCapture capture;
     {
-        AnalyticsTracker tracker([] { return QStringLiteral("id"); });
+        AnalyticsTracker tracker(BackendConfiguration::current(), AppVersion::current(),
+                                 [] { return QStringLiteral("id"); });
         tracker.track(AnalyticsEventName::appLaunched, {{QStringLiteral("appVersion"), QStringLiteral("1")}});
         // Long before the 12 s time-out: the answer is dropped as it comes and cut off at the bound.
         EXPECT_TRUE(logContains(capture,
@@ -230,7 +277,8 @@ TEST(AnalyticsTracker, ABaseURLInTheEnvironmentThatIsPassedOverIsNamedOnce)
         environment.set("ORRILO_API_BASE_URL", value);
         StandardErrorCapture capture;
         {
-            AnalyticsTracker tracker([] { return QStringLiteral("id"); });
+            AnalyticsTracker tracker(BackendConfiguration::current(), AppVersion::current(),
+                                     [] { return QStringLiteral("id"); });
             tracker.track(AnalyticsEventName::appLaunched, {{QStringLiteral("appVersion"), QStringLiteral("1")}});
             tracker.track(AnalyticsEventName::updateCheckRequested);
             // The posts go to the built-in backend, as before (the test process sends them to a
@@ -246,7 +294,7 @@ TEST(AnalyticsTracker, ABaseURLInTheEnvironmentThatIsPassedOverIsNamedOnce)
     // A blank value is no value at all: nothing to name.
     TestEnvironment environment;
     environment.set("ORRILO_API_BASE_URL", QStringLiteral("  "));
-    EXPECT_FALSE(BackendConfiguration::ignoredEnvironmentValue().has_value());
+    EXPECT_FALSE(BackendConfiguration::current().ignoredEnvironmentValue.has_value());
 }
 
 TEST(AnalyticsTracker, GoingAwayDropsAPostThatIsStillWaiting)
@@ -256,7 +304,8 @@ TEST(AnalyticsTracker, GoingAwayDropsAPostThatIsStillWaiting)
     environment.set("ORRILO_API_BASE_URL", silent.baseURL());
     StandardErrorCapture capture;
     {
-        AnalyticsTracker tracker([] { return QStringLiteral("id"); });
+        AnalyticsTracker tracker(BackendConfiguration::current(), AppVersion::current(),
+                                 [] { return QStringLiteral("id"); });
         tracker.track(AnalyticsEventName::appLaunched, {{QStringLiteral("appVersion"), QStringLiteral("1")}});
         ASSERT_TRUE(silent.waitForRequests(1));
     }
@@ -271,7 +320,8 @@ TEST(TestProcess, RequestsToOtherHostsThanLoopbackAreStoppedAndNoted)
     environment.set("ORRILO_API_BASE_URL", QStringLiteral("http://orrilo-backend.invalid"));
     StandardErrorCapture capture;
     {
-        AnalyticsTracker tracker([] { return QStringLiteral("id"); });
+        AnalyticsTracker tracker(BackendConfiguration::current(), AppVersion::current(),
+                                 [] { return QStringLiteral("id"); });
         tracker.track(AnalyticsEventName::appLaunched, {{QStringLiteral("appVersion"), QStringLiteral("1")}});
         EXPECT_TRUE(logContains(capture, "Failed to send analytics event app_launched: "));
     }

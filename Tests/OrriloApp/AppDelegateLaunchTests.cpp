@@ -4,6 +4,7 @@
 #include "Editor/State/EditorState.h"
 #include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
+#include "Services/BackendConfiguration.h"
 #include "Services/QuickLookPreviewController.h"
 #include "Services/ScreenshotStore.h"
 #include "TestEnvironment.h"
@@ -12,6 +13,7 @@
 #include "UI/Editor/ScreenshotEditorWindow.h"
 #include "UI/Editor/ScreenshotEditorWindowController.h"
 #include "Utilities/AppDefaults.h"
+#include "Utilities/AppVersion.h"
 
 #include <QDir>
 #include <QImage>
@@ -27,7 +29,8 @@ TEST(AppDelegate, LaunchRunsBothPhasesOnceAndTeardownStopsTheTimers)
     const OrriloReleaseTestConfiguration configuration(
         {{QStringLiteral("ORRILO_INTERNAL_TESTING"), QStringLiteral("1")}});
     OrriloReleaseTestDiagnostics diagnostics(configuration);
-    AnalyticsTracker tracker([] { return QStringLiteral("launch-tests"); });
+    AnalyticsTracker tracker(BackendConfiguration::current(), AppVersion::current(),
+                             [] { return QStringLiteral("launch-tests"); });
     const QTemporaryDir logs;
     EditorInteractionLogger editorLogger(logs.filePath(QStringLiteral("editor.log")),
                                          logs.filePath(QStringLiteral("editor-fallback.log")));
@@ -62,7 +65,8 @@ TEST(AppDelegate, AScreenshotRenamedInTheEditorStaysInTheLibraryUnderItsNewName)
     TestEnvironment environment;
     const OrriloReleaseTestConfiguration configuration{OrriloReleaseTestConfiguration::Environment()};
     OrriloReleaseTestDiagnostics diagnostics(configuration);
-    AnalyticsTracker tracker([] { return QStringLiteral("launch-tests"); });
+    AnalyticsTracker tracker(BackendConfiguration::current(), AppVersion::current(),
+                             [] { return QStringLiteral("launch-tests"); });
     EditorInteractionLogger editorLogger(environment.path(QStringLiteral("editor.log")),
                                          environment.path(QStringLiteral("editor-fallback.log")));
     ScreenshotEditorManager editorManager(DesktopEditorServices::make(editorLogger, tracker));

@@ -3,11 +3,13 @@
 #include "Editor/Logging/EditorInteractionLogger.h"
 #include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
+#include "Services/BackendConfiguration.h"
 #include "Services/QuickLookPreviewController.h"
 #include "StandardErrorCapture.h"
 #include "TestEnvironment.h"
 #include "UI/Editor/DesktopEditorServices.h"
 #include "UI/Editor/ScreenshotEditorManager.h"
+#include "Utilities/AppVersion.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -29,7 +31,8 @@ struct DelegateFixture
          {QStringLiteral("ORRILO_TEST_SCREENSHOT_DIR"), folder},
          {QStringLiteral("ORRILO_TEST_DIAGNOSTICS_DIR"), environment.path(QStringLiteral("diagnostics"))}}};
     OrriloReleaseTestDiagnostics diagnostics{configuration};
-    AnalyticsTracker tracker{[] { return QStringLiteral("capture-tests"); }};
+    AnalyticsTracker tracker{BackendConfiguration::current(), AppVersion::current(),
+                             [] { return QStringLiteral("capture-tests"); }};
     EditorInteractionLogger editorLogger{environment.path(QStringLiteral("logs/editor.log")),
                                          environment.path(QStringLiteral("logs/editor-fallback.log"))};
     ScreenshotEditorManager editorManager{DesktopEditorServices::make(editorLogger, tracker)};

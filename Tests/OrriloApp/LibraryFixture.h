@@ -3,8 +3,10 @@
 #include "Models/AppSettings.h"
 #include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
+#include "Services/BackendConfiguration.h"
 #include "Services/ScreenshotStore.h"
 #include "TestEnvironment.h"
+#include "Utilities/AppVersion.h"
 
 #include <QColor>
 #include <QImage>
@@ -20,7 +22,8 @@ struct LibraryFixture
                          MainBundle(QStringLiteral("/opt/orrilo"), QStringLiteral("/opt/orrilo/orrilo"), {})};
     OrriloReleaseTestDiagnostics diagnostics{OrriloReleaseTestConfiguration(
         {{QStringLiteral("ORRILO_TEST_DIAGNOSTICS_DIR"), environment.path(QStringLiteral("diagnostics"))}})};
-    AnalyticsTracker tracker{[] { return QStringLiteral("library-tests"); }};
+    AnalyticsTracker tracker{BackendConfiguration::current(), AppVersion::current(),
+                             [] { return QStringLiteral("library-tests"); }};
     QString folder = environment.path(QStringLiteral("Screenshots"));
     QString supportFolder = environment.dataHome() + QStringLiteral("/Orrilo");
     std::unique_ptr<ScreenshotStore> store;

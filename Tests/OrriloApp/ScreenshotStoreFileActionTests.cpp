@@ -247,10 +247,13 @@ TEST(ScreenshotStoreFileActions, TrashRepairsTheSelectionWhenTheAnchorLeaves)
 
 TEST(ScreenshotStoreFileActions, UsageEventsOfTheFileActionsReachTheBackend)
 {
-    LibraryFixture fixture;
     RecordingHttpServer backend;
-    fixture.environment.set("ORRILO_API_BASE_URL", backend.baseURL());
-    ScreenshotStore& store = fixture.makeStore();
+    AnalyticsTracker tracker({QUrl(backend.baseURL()), std::nullopt}, AppVersion::current(),
+                             [] { return QStringLiteral("library-tests"); });
+    LibraryFixture fixture;
+    fixture.store =
+        std::make_unique<ScreenshotStore>(fixture.settings, fixture.diagnostics, tracker, fixture.supportFolder);
+    ScreenshotStore& store = *fixture.store;
     const QString shot = fixture.makeImage(QStringLiteral("Shot.png"));
     StandardErrorCapture log;
     store.ingestScreenshot(shot, std::nullopt);

@@ -1,5 +1,6 @@
 #include "OrriloPlatform/Files/AtomicFile.h"
 #include "OrriloPlatform/Files/ExclusiveFile.h"
+#include "UmaskScope.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,17 +41,6 @@ QStringList entriesOf(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
-
-// Sets the process's umask for the scope.
-class UmaskScope
-{
-public:
-    explicit UmaskScope(mode_t mask) : m_previous(::umask(mask)) {}
-    ~UmaskScope() { ::umask(m_previous); }
-
-private:
-    mode_t m_previous;
-};
 
 } // namespace
 

@@ -1,5 +1,7 @@
+#include "FileSizeLimit.h"
 #include "OrriloPlatform/Storage/Keychain.h"
 #include "TestEnvironment.h"
+#include "UmaskScope.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -164,4 +166,35 @@ TEST(KeychainFileStore, ADamagedFileHoldsNoItemsAndAnUnwritableOneReportsAnError
     // A folder that cannot exist: a regular file is in the way.
     const QString blocked = writeFile(environment.path(QStringLiteral("file")), "x") + QStringLiteral("/items.json");
     EXPECT_EQ(Keychain::fileStore(blocked).add(QStringLiteral("svc"), QStringLiteral("acct"), "v"), Keychain::ioError);
+}
+
+TEST(KeychainFileStore, StaysTheOwnersOnlyUnderAPermissiveUmask)
+{
+    TestEnvironment environment;
+    const UmaskScope mask(0);
+    const QString path = environment.path(QStringLiteral("keychain/generic-passwords.json"));
+    ASSERT_EQ(Keychain::fileStore(path).add(QStringLiteral("svc"), QStringLiteral("acct"), "v"), Keychain::success);
+    EXPECT_EQ(permissionBits(path), 0600);
+    // A file someone widened is narrowed again at the next change.
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+    ASSERT_EQ(Keychain::fileStore(path).update(QStringLiteral("svc"), QStringLiteral("acct"), "w"), Keychain::success);
+    EXPECT_EQ(permissionBits(path), 0600);
+}
+
+TEST(KeychainFileStore, AChangeThatCannotBeWrittenLeavesTheStoredItemsAsTheyWere)
+{
+    TestEnvironment environment;
+    const QString path = environment.path(QStringLiteral("keychain/generic-passwords.json"));
+    const Keychain keychain = Keychain::fileStore(path);
+    ASSERT_EQ(keychain.add(QStringLiteral("svc"), QStringLiteral("acct"), "kept"), Keychain::success);
+    const QByteArray before = readFile(path);
+    {
+        const FileSizeLimit limit(before.size() + 16);
+        EXPECT_EQ(keychain.add(QStringLiteral("svc"), QStringLiteral("other"), QByteArray(4096, 'x')),
+                  Keychain::ioError);
+    }
+    EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(keychain.load(QStringLiteral("svc"), QStringLiteral("acct")).data, "kept");
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("generic-passwords.json")});
 }

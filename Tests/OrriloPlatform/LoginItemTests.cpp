@@ -1,11 +1,15 @@
+#include "FileSizeLimit.h"
 #include "OrriloPlatform/Desktop/LoginItem.h"
 #include "TestEnvironment.h"
+#include "UmaskScope.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -47,6 +51,40 @@ TEST(LoginItem, RegisterWritesAnAutostartEntryThatRunsTheBundle)
     ASSERT_TRUE(item.unregisterItem(&error));
     EXPECT_FALSE(QFileInfo::exists(item.desktopEntryPath()));
     EXPECT_EQ(item.status(), LoginItem::Status::notRegistered);
+}
+
+TEST(LoginItem, TheEntryIsWritableByItsOwnerOnlyWhateverTheUmask)
+{
+    TestEnvironment environment;
+    const UmaskScope mask(0);
+    LoginItem item(bundleWithExecutable(environment, QStringLiteral("Orrilo.app")));
+    QString error;
+    ASSERT_TRUE(item.registerItem(&error)) << error.toStdString();
+    struct stat status
+    {};
+    ASSERT_EQ(::stat(QFile::encodeName(item.desktopEntryPath()).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0644u);
+}
+
+TEST(LoginItem, AnEntryThatCannotBeRewrittenStaysAsItWas)
+{
+    TestEnvironment environment;
+    LoginItem item(bundleWithExecutable(environment, QStringLiteral("Orrilo.app")));
+    QString error;
+    ASSERT_TRUE(item.registerItem(&error)) << error.toStdString();
+    const QByteArray before = readFile(item.desktopEntryPath());
+    // A later build with a longer name and a file-size cap below the new entry.
+    const QString executable = environment.path(QStringLiteral("Orrilo.app/Contents/MacOS/orrilo"));
+    LoginItem renamed(MainBundle(environment.path(QStringLiteral("Orrilo.app")), executable,
+                                 {{QStringLiteral("CFBundleIdentifier"), QStringLiteral("app.orrilo.Test")},
+                                  {QStringLiteral("CFBundleDisplayName"), QString(4096, QLatin1Char('O'))}}));
+    {
+        const FileSizeLimit limit(before.size() + 16);
+        EXPECT_FALSE(renamed.registerItem(&error));
+    }
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readFile(item.desktopEntryPath()), before);
+    EXPECT_EQ(item.status(), LoginItem::Status::enabled);
 }
 
 TEST(LoginItem, AMissingExecutableIsNotFoundAndCannotBeRegistered)

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "HostileFiles.h"
 #include "OrriloPlatform/Desktop/ScreenCapturePreferences.h"
 #include "OrriloPlatform/Storage/PropertyListSerialization.h"
@@ -121,6 +122,21 @@ TEST(UserDefaults, AFailedWriteIsReportedAndTheValueStaysInMemory)
     EXPECT_FALSE(defaults.set(QStringLiteral("b"), 2));
     EXPECT_FALSE(defaults.synchronize());
     EXPECT_EQ(defaults.integerForKey(QStringLiteral("b")), 2);
+}
+
+TEST(UserDefaults, AWriteThatFailsPartWayLeavesTheFileAsItWas)
+{
+    TestEnvironment environment;
+    UserDefaults defaults = *UserDefaults::suite(QStringLiteral("partial"));
+    ASSERT_TRUE(defaults.set(QStringLiteral("kept"), 1));
+    const QByteArray before = readFile(defaults.filePath());
+    {
+        const FileSizeLimit limit(before.size() + 16);
+        EXPECT_FALSE(defaults.set(QStringLiteral("large"), QString(4096, QLatin1Char('x'))));
+    }
+    EXPECT_EQ(readFile(defaults.filePath()), before);
+    const QFileInfo file(defaults.filePath());
+    EXPECT_EQ(file.dir().entryList(QDir::Files | QDir::Hidden), QStringList{file.fileName()});
 }
 
 namespace {

@@ -1,3 +1,4 @@
+#include "OrriloPlatform/Runtime/UserAccount.h"
 #include "OrriloSupport/OrriloReleaseTestConfiguration.h"
 #include "OrriloSupport/OrriloReleaseTestNotifications.h"
 #include "TestEnvironment.h"
@@ -22,8 +23,9 @@ TEST(OrriloReleaseTestConfiguration, AnEmptyEnvironmentLeavesTheHarnessOff)
     EXPECT_FALSE(configuration.eventsFileURL());
     EXPECT_FALSE(configuration.screenshotIngestRequestFileURL());
     EXPECT_FALSE(configuration.userDefaults());
+    // Without HOME, the user database's home holds the log folder.
     EXPECT_EQ(configuration.editorInteractionLogFileURL(),
-              qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/Orrilo/editor-interactions.log"));
+              UserAccount::homeFolder() + QStringLiteral("/.local/state/Orrilo/editor-interactions.log"));
 }
 
 TEST(OrriloReleaseTestConfiguration, DecidesWhetherTheHarnessIsOn)
@@ -104,19 +106,29 @@ TEST(OrriloReleaseTestNotifications, IngestNameSitsUnderTheReleasePrefix)
               QStringLiteral("app.orrilo.release-test.ingest-screenshot"));
 }
 
-TEST(OrriloReleaseTestConfiguration, NamesTheEditorLogInTheUserLogFolder)
+TEST(OrriloReleaseTestConfiguration, NamesTheEditorLogInTheUserLogFolderOfTheEnvironmentItIsGiven)
 {
     TestEnvironment environment;
-    const OrriloReleaseTestConfiguration configuration{Environment()};
     const QString fileName = QStringLiteral("/Orrilo/editor-interactions.log");
-
-    environment.set("XDG_STATE_HOME", environment.path(QStringLiteral("state")));
-    EXPECT_EQ(configuration.editorInteractionLogFileURL(), environment.path(QStringLiteral("state")) + fileName);
-    // The XDG rules ignore a relative folder, as they do an unset one.
-    environment.set("XDG_STATE_HOME", QStringLiteral("relative/state"));
-    EXPECT_EQ(configuration.editorInteractionLogFileURL(),
-              environment.home() + QStringLiteral("/.local/state") + fileName);
-    environment.unset("XDG_STATE_HOME");
-    EXPECT_EQ(configuration.editorInteractionLogFileURL(),
-              environment.home() + QStringLiteral("/.local/state") + fileName);
+    const QString home = environment.path(QStringLiteral("given-home"));
+    const QString state = environment.path(QStringLiteral("state"));
+    const struct
+    {
+        Environment environment;
+        QString expected;
+    } cases[] = {
+        {{{QStringLiteral("HOME"), home}, {QStringLiteral("XDG_STATE_HOME"), state + QLatin1Char('/')}},
+         state + fileName},
+        // The XDG rules ignore a relative folder, as they do an unset one.
+        {{{QStringLiteral("HOME"), home}, {QStringLiteral("XDG_STATE_HOME"), QStringLiteral("relative/state")}},
+         home + QStringLiteral("/.local/state") + fileName},
+        {{{QStringLiteral("HOME"), home}}, home + QStringLiteral("/.local/state") + fileName},
+    };
+    // The process's own variables point elsewhere: only the given environment counts.
+    environment.set("XDG_STATE_HOME", environment.path(QStringLiteral("process-state")));
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.expected.toStdString());
+        EXPECT_EQ(OrriloReleaseTestConfiguration(testCase.environment).editorInteractionLogFileURL(),
+                  testCase.expected);
+    }
 }

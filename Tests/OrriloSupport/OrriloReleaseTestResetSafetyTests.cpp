@@ -54,6 +54,41 @@ TEST(OrriloReleaseTestResetSafety, RefusesTheUsersFoldersWhateverTheSpelling)
     }
 }
 
+TEST(OrriloReleaseTestResetSafety, ProtectsTheFoldersOfTheEnvironmentItIsGiven)
+{
+    TestEnvironment environment;
+    const QString temporary = environment.path(QStringLiteral("tmp"));
+    const QString home = temporary + QStringLiteral("/given-home");
+    const QString config = temporary + QStringLiteral("/given-config");
+    QDir().mkpath(temporary);
+    const auto folders = OrriloReleaseTestResetSafety::protectedFolders(
+        {{QStringLiteral("HOME"), home},
+         {QStringLiteral("XDG_CONFIG_HOME"), config},
+         {QStringLiteral("XDG_DATA_HOME"), QStringLiteral("relative/data")}},
+        temporary, QString(),
+        {{QStringLiteral("the user's Pictures folder"), temporary + QStringLiteral("/pictures")}});
+    const struct
+    {
+        QString path;
+        std::optional<QString> refusal;
+    } cases[] = {
+        {home, QStringLiteral("it is the home folder")},
+        {config, QStringLiteral("it is the configuration folder")},
+        // A relative data root is ignored: the one in the home counts.
+        {home + QStringLiteral("/.local/share"), QStringLiteral("it is the data folder")},
+        {home + QStringLiteral("/.local/share/Orrilo"), QStringLiteral("it is Orrilo's application-support folder")},
+        {temporary + QStringLiteral("/pictures/a"), QStringLiteral("it lies inside the user's Pictures folder")},
+        {temporary + QStringLiteral("/run"), std::nullopt},
+        // The process's own home is not among the given folders.
+        {environment.home() + QStringLiteral("/x"),
+         QStringLiteral("it does not lie below the temporary folder %1").arg(temporary)},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.path.toStdString());
+        EXPECT_EQ(OrriloReleaseTestResetSafety::refusalForFolder(testCase.path, folders), testCase.refusal);
+    }
+}
+
 TEST(OrriloReleaseTestResetSafety, RefusesTheReleaseTheGlobalAndTheScreenCaptureDomains)
 {
     const struct
@@ -161,10 +196,13 @@ TEST(OrriloReleaseTestResetSafety, ProtectsTheHomeOfRecordWhateverHomeSays)
             environment.set("HOME", *home);
         else
             environment.unset("HOME");
-        EXPECT_EQ(OrriloReleaseTestResetSafety::refusalForFolder(recorded), QStringLiteral("it is the home folder"));
+        EXPECT_EQ(OrriloReleaseTestResetSafety::refusalForFolder(
+                      recorded, OrriloReleaseTestResetSafety::currentProtectedFolders()),
+                  QStringLiteral("it is the home folder"));
     }
     // Both homes, when they differ.
-    EXPECT_EQ(OrriloReleaseTestResetSafety::refusalForFolder(environment.home()),
+    EXPECT_EQ(OrriloReleaseTestResetSafety::refusalForFolder(environment.home(),
+                                                             OrriloReleaseTestResetSafety::currentProtectedFolders()),
               QStringLiteral("it is the home folder"));
 }
 

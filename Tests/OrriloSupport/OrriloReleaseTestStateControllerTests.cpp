@@ -63,7 +63,8 @@ TEST_F(StateController, ResetEmptiesTheSuiteTheFoldersAndTheKeychainItem)
     ASSERT_EQ(keychain.add(service, QStringLiteral("installation-id"), "abc"), Keychain::success);
     ASSERT_EQ(keychain.add(service, QStringLiteral("other"), "kept"), Keychain::success);
 
-    const auto refusals = OrriloReleaseTestStateController::reset(configuration(), keychain);
+    const auto refusals = OrriloReleaseTestStateController::reset(
+        configuration(), OrriloReleaseTestResetSafety::currentProtectedFolders(), keychain);
 
     EXPECT_TRUE(refusals.isEmpty()) << refusals.join(QLatin1Char('\n')).toStdString();
     defaults.synchronize();
@@ -85,7 +86,9 @@ TEST_F(StateController, ResetMakesAnEmptyFolderWhereThereWasNoneOrAFileOrALink)
     const auto configuration =
         this->configuration({{QStringLiteral("ORRILO_TEST_SCREENSHOT_DIR"), folder("missing/parent/shots")}});
 
-    EXPECT_TRUE(OrriloReleaseTestStateController::reset(configuration, keychain).isEmpty());
+    EXPECT_TRUE(OrriloReleaseTestStateController::reset(
+                    configuration, OrriloReleaseTestResetSafety::currentProtectedFolders(), keychain)
+                    .isEmpty());
 
     EXPECT_TRUE(isEmptyFolder(folder("support")));
     EXPECT_TRUE(isEmptyFolder(folder("diagnostics")));
@@ -102,7 +105,7 @@ TEST_F(StateController, AFolderThatCannotBeMadeLeavesTheOtherStepsToRun)
 
     OrriloReleaseTestStateController::reset(
         configuration({{QStringLiteral("ORRILO_TEST_APP_SUPPORT_DIR"), blocker + QStringLiteral("/support")}}),
-        keychain);
+        OrriloReleaseTestResetSafety::currentProtectedFolders(), keychain);
 
     EXPECT_EQ(readFile(blocker), QByteArray("x"));
     EXPECT_TRUE(isEmptyFolder(folder("diagnostics")));
@@ -130,7 +133,9 @@ TEST_F(StateController, AFolderNamedByALinkInAnySpellingHasOnlyTheLinkReplaced)
         values.insert(QLatin1String(link.variable), folder(link.link) + QLatin1String(link.spelling));
     }
 
-    EXPECT_TRUE(OrriloReleaseTestStateController::reset(configuration(values), keychain).isEmpty());
+    EXPECT_TRUE(OrriloReleaseTestStateController::reset(
+                    configuration(values), OrriloReleaseTestResetSafety::currentProtectedFolders(), keychain)
+                    .isEmpty());
 
     for (const QString& file : kept)
         EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
@@ -145,7 +150,8 @@ TEST_F(StateController, ResetAndSeedingLeaveTheReleaseBuildsStorageAlone)
     writeFile(folder("diagnostics/state.json"), "{}");
 
     const auto refusals = OrriloReleaseTestStateController::reset(
-        configuration({{QStringLiteral("ORRILO_TEST_KEYCHAIN_SERVICE"), releaseService}}), keychain);
+        configuration({{QStringLiteral("ORRILO_TEST_KEYCHAIN_SERVICE"), releaseService}}),
+        OrriloReleaseTestResetSafety::currentProtectedFolders(), keychain);
 
     EXPECT_EQ(refusals, QStringList{QStringLiteral("ORRILO_TEST_KEYCHAIN_SERVICE app.orrilo.credentials: it is the "
                                                    "release build's keychain service")});
@@ -165,8 +171,10 @@ TEST_F(StateController, ResetWithNothingConfiguredChangesNothing)
     const QString file = writeFile(folder("support/library.json"), "{}");
     ASSERT_EQ(keychain.add(service, QStringLiteral("installation-id"), "abc"), Keychain::success);
 
-    EXPECT_TRUE(
-        OrriloReleaseTestStateController::reset(OrriloReleaseTestConfiguration(Environment{}), keychain).isEmpty());
+    EXPECT_TRUE(OrriloReleaseTestStateController::reset(OrriloReleaseTestConfiguration(Environment{}),
+                                                        OrriloReleaseTestResetSafety::currentProtectedFolders(),
+                                                        keychain)
+                    .isEmpty());
 
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_EQ(keychain.load(service, QStringLiteral("installation-id")).data, QByteArray("abc"));
@@ -185,7 +193,7 @@ TEST_F(StateController, ResetRefusesTheUsersOwnFoldersAndSettingsAndSaysSo)
         configuration({{QStringLiteral("ORRILO_TEST_DEFAULTS_SUITE"), QStringLiteral("app.orrilo.Orrilo")},
                        {QStringLiteral("ORRILO_TEST_APP_SUPPORT_DIR"), environment.home() + QStringLiteral("/Desktop")},
                        {QStringLiteral("ORRILO_TEST_SCREENSHOT_DIR"), environment.home()}}),
-        keychain);
+        OrriloReleaseTestResetSafety::currentProtectedFolders(), keychain);
 
     EXPECT_EQ(
         refusals,

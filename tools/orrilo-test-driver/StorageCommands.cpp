@@ -62,7 +62,8 @@ int reset(const std::optional<QString>& diagnosticsDirectory)
                                            "ORRILO_TEST_KEYCHAIN_SERVICE is set"));
 
     const Keychain keychain = Keychain::standard();
-    refusals += OrriloReleaseTestStateController::reset(configuration, keychain);
+    refusals += OrriloReleaseTestStateController::reset(
+        configuration, OrriloReleaseTestResetSafety::currentProtectedFolders(), keychain);
     const auto refused = [&refusals](const QString& what) {
         return std::any_of(refusals.cbegin(), refusals.cend(),
                            [&what](const QString& line) { return line.startsWith(what + QLatin1Char(' ')); });

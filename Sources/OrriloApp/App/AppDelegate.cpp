@@ -104,8 +104,11 @@ AppSettings& AppDelegate::settings()
 ScreenshotStore& AppDelegate::store()
 {
     if (!m_store) {
-        m_store = new ScreenshotStore(settings(), m_releaseTestDiagnostics, m_analyticsTracker,
-                                      AppPaths::appSupportDirectoryURL(m_configuration), this);
+        m_store = new ScreenshotStore(
+            settings(), m_releaseTestDiagnostics, m_analyticsTracker,
+            AppPaths::appSupportDirectoryURL(
+                m_configuration, AppPaths::userDataFolder(OrriloReleaseTestConfiguration::processEnvironment())),
+            this);
         connect(m_store, &ScreenshotStore::sharePickerRequested, this,
                 [](const QStringList& fileURLs) { SharePickerPresenter::present(fileURLs); });
         // A screenshot renamed in the editor stays the same library item under its new name.

@@ -54,6 +54,7 @@ void OnboardingCoordinator::showOnboarding(bool force)
     requests.onRequestScreenRecordingAccess = [this] { return requestOnboardingScreenRecordingAccess(); };
     requests.onRequestDesktopFolderAccess = [this] { return requestOnboardingDesktopFolderAccess(); };
     requests.screenshotFolder = [this] { return screenshotFolder(); };
+    requests.desktopFolder = [] { return OnboardingPermissionService::desktopFolder(); };
     requests.captureShortcuts = m_dependencies.captureShortcuts;
     auto* controller =
         new FloatingThumbnailOnboardingController(step, m_dependencies.settings(), std::move(requests), this);

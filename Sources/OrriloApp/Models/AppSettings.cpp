@@ -6,19 +6,9 @@
 #include "OrriloPlatform/Runtime/SystemLog.h"
 #include "OrriloPlatform/Storage/Bookmark.h"
 #include "OrriloPlatform/Windows/OpenPanel.h"
-#include "Utilities/AppDefaults.h"
-#include "Utilities/LegacyIdentifiers.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-
-AppSettings& AppSettings::shared()
-{
-    static auto* settings =
-        new AppSettings(AppDefaults::current(), UserDefaults::suite(LegacyIdentifiers::previousDefaultsSuiteName()),
-                        MainBundle::main());
-    return *settings;
-}
 
 AppSettings::AppSettings(UserDefaults defaults, std::optional<UserDefaults> previousDefaults, MainBundle bundle,
                          QObject* parent)

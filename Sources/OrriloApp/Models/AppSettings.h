@@ -22,11 +22,11 @@ class AppSettings : public QObject
     Q_OBJECT
 
 public:
-    // The application's instance, created at first use.
+    // The application's instance, which the application composes at first use.
     static AppSettings& shared();
 
     // Loads from `defaults` after copying what `previousDefaults` (the former product's suite)
-    // holds and `defaults` lacks. The application uses shared(); tests build their own.
+    // holds and `defaults` lacks.
     AppSettings(UserDefaults defaults, std::optional<UserDefaults> previousDefaults, MainBundle bundle,
                 QObject* parent = nullptr);
 

@@ -3,11 +3,8 @@
 #include "OrriloPlatform/Runtime/DispatchQueue.h"
 #include "OrriloPlatform/Runtime/ISO8601.h"
 #include "OrriloPlatform/Runtime/SystemLog.h"
-#include "Services/BackendConfiguration.h"
-#include "Utilities/AppVersion.h"
 #include "Utilities/ProductIdentifiers.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -61,8 +58,10 @@ void report(QNetworkReply* reply, const QString& event)
 
 } // namespace
 
-AnalyticsTracker::AnalyticsTracker(std::function<QString()> installationIdentifier)
-    : m_installationIdentifier(std::move(installationIdentifier)),
+AnalyticsTracker::AnalyticsTracker(BackendConfiguration::Destination destination, QString appVersion,
+                                   std::function<QString()> installationIdentifier)
+    : m_destination(std::move(destination)), m_appVersion(std::move(appVersion)),
+      m_installationIdentifier(std::move(installationIdentifier)),
       m_queue(std::make_unique<DispatchQueue>(ProductIdentifiers::releaseBundleIdentifierPrefix()
                                               + QStringLiteral(".analytics")))
 {
@@ -70,17 +69,6 @@ AnalyticsTracker::AnalyticsTracker(std::function<QString()> installationIdentifi
 }
 
 AnalyticsTracker::~AnalyticsTracker() { stopPosting(); }
-
-AnalyticsTracker& AnalyticsTracker::shared(std::function<QString()> installationIdentifier)
-{
-    static AnalyticsTracker* tracker = [&installationIdentifier] {
-        // Posts still in flight are dropped as the application object goes away, before the process
-        // tears down the network stack under them.
-        qAddPostRoutine([] { tracker->stopPosting(); });
-        return new AnalyticsTracker(std::move(installationIdentifier));
-    }();
-    return *tracker;
-}
 
 QString AnalyticsTracker::logLine(AnalyticsEventName event, const QMap<QString, QString>& metadata)
 {
@@ -96,12 +84,10 @@ void AnalyticsTracker::track(AnalyticsEventName event, const QMap<QString, QStri
 {
     log(logLine(event, metadata));
 
-    const QUrl base = BackendConfiguration::apiBaseURL();
-    if (!m_hasCheckedEnvironmentBase.exchange(true)) {
-        if (const auto ignored = BackendConfiguration::ignoredEnvironmentValue())
-            log(QStringLiteral("Ignoring ORRILO_API_BASE_URL \"%1\": %2; posting to %3")
-                    .arg(ignored->value, ignored->reason, base.toString()));
-    }
+    const QUrl& base = m_destination.apiBaseURL;
+    if (const auto& ignored = m_destination.ignoredEnvironmentValue; ignored && !m_hasNamedIgnoredBase.exchange(true))
+        log(QStringLiteral("Ignoring ORRILO_API_BASE_URL \"%1\": %2; posting to %3")
+                .arg(ignored->value, ignored->reason, base.toString()));
     const auto url = endpoint(base);
     if (!url) {
         log(QStringLiteral("Unable to resolve analytics endpoint."));
@@ -109,7 +95,7 @@ void AnalyticsTracker::track(AnalyticsEventName event, const QMap<QString, QStri
     }
     AnalyticsPayload payload;
     payload.event = toRawValue(event);
-    payload.appVersion = AppVersion::current();
+    payload.appVersion = m_appVersion;
     payload.metadata = metadata;
     payload.occurredAt = ISO8601::format(QDateTime::currentDateTimeUtc());
     // The installation identifier is read on the queue: a slow keychain never holds up the caller.

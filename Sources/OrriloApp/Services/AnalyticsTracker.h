@@ -2,6 +2,7 @@
 
 #include "Models/AnalyticsEventName.h"
 #include "Services/AnalyticsPayload.h"
+#include "Services/BackendConfiguration.h"
 
 #include <QMap>
 #include <QString>
@@ -20,16 +21,20 @@ class QNetworkAccessManager;
 class AnalyticsTracker
 {
 public:
-    // Posts with the identifier the function gives; it is called on the posting queue.
-    explicit AnalyticsTracker(std::function<QString()> installationIdentifier);
+    // Posts to the destination's backend as the given application version, with the identifier the
+    // function gives; the function is called on the posting queue. A passed-over environment value
+    // the destination names is logged once, at the first event.
+    AnalyticsTracker(BackendConfiguration::Destination destination, QString appVersion,
+                     std::function<QString()> installationIdentifier);
     ~AnalyticsTracker();
     AnalyticsTracker(const AnalyticsTracker&) = delete;
     AnalyticsTracker& operator=(const AnalyticsTracker&) = delete;
 
     static constexpr qint64 maximumResponseBytes = 64 * 1024;
 
-    // Lives until the process ends; stops posting when the application object goes away. The first
-    // call makes it with the given identifier.
+    // The application's tracker, made by the application at its first call with the identifier
+    // given then; it lives until the process ends and stops posting when the application object
+    // goes away.
     static AnalyticsTracker& shared(std::function<QString()> installationIdentifier);
 
     void track(AnalyticsEventName event, const QMap<QString, QString>& metadata = {});
@@ -39,12 +44,18 @@ public:
 
 private:
     void send(AnalyticsPayload payload, const QUrl& endpoint);
+
+public:
+    // Drops the posts still in flight and sends no more; the destructor does it too.
     void stopPosting();
 
+private:
+    const BackendConfiguration::Destination m_destination;
+    const QString m_appVersion;
     std::function<QString()> m_installationIdentifier;
     std::unique_ptr<DispatchQueue> m_queue;
     // Lives on m_queue; gone once posting has stopped.
     QNetworkAccessManager* m_network = nullptr;
     std::atomic<bool> m_stopped = false;
-    std::atomic<bool> m_hasCheckedEnvironmentBase = false;
+    std::atomic<bool> m_hasNamedIgnoredBase = false;
 };

@@ -1,6 +1,5 @@
 #include "Services/BackendConfiguration.h"
 
-#include "OrriloPlatform/Storage/MainBundle.h"
 #include "Utilities/ProductIdentifiers.h"
 
 namespace BackendConfiguration {
@@ -19,16 +18,25 @@ std::optional<QUrl> usableURL(const std::optional<QString>& candidate)
 
 } // namespace
 
-QUrl apiBaseURL()
+Destination resolved(const std::optional<QString>& environmentValue, const MainBundle& bundle)
+{
+    std::optional<QString> bundleValue;
+    const auto infoValue = bundle.object(QStringLiteral("OrriloAPIBaseURL"));
+    if (infoValue && infoValue->typeId() == QMetaType::QString)
+        bundleValue = infoValue->toString();
+    Destination destination{resolvedAPIBaseURL(bundleValue, environmentValue), std::nullopt};
+    if (environmentValue && !environmentValue->trimmed().isEmpty() && !usableURL(environmentValue))
+        destination.ignoredEnvironmentValue =
+            IgnoredValue{*environmentValue, QStringLiteral("not an absolute http or https URL with a host")};
+    return destination;
+}
+
+Destination current()
 {
     std::optional<QString> environmentValue;
     if (qEnvironmentVariableIsSet("ORRILO_API_BASE_URL"))
         environmentValue = qEnvironmentVariable("ORRILO_API_BASE_URL");
-    std::optional<QString> bundleValue;
-    const auto infoValue = MainBundle::main().object(QStringLiteral("OrriloAPIBaseURL"));
-    if (infoValue && infoValue->typeId() == QMetaType::QString)
-        bundleValue = infoValue->toString();
-    return resolvedAPIBaseURL(bundleValue, environmentValue);
+    return resolved(environmentValue, MainBundle::main());
 }
 
 QUrl resolvedAPIBaseURL(const std::optional<QString>& bundleValue, const std::optional<QString>& environmentAPIBase)
@@ -38,20 +46,6 @@ QUrl resolvedAPIBaseURL(const std::optional<QString>& bundleValue, const std::op
             return *url;
     }
     return QUrl(ProductIdentifiers::builtInAnalyticsBackend());
-}
-
-} // namespace BackendConfiguration
-
-namespace BackendConfiguration {
-
-std::optional<IgnoredValue> ignoredEnvironmentValue()
-{
-    if (!qEnvironmentVariableIsSet("ORRILO_API_BASE_URL"))
-        return std::nullopt;
-    const QString value = qEnvironmentVariable("ORRILO_API_BASE_URL");
-    if (value.trimmed().isEmpty() || usableURL(value))
-        return std::nullopt;
-    return IgnoredValue{value, QStringLiteral("not an absolute http or https URL with a host")};
 }
 
 } // namespace BackendConfiguration

@@ -15,18 +15,6 @@
 namespace AppPaths {
 namespace {
 
-// The user's data folder (Application Support here); empty when none can be named.
-QString userDataFolder()
-{
-    const QString configured = qEnvironmentVariable("XDG_DATA_HOME");
-    if (!configured.isEmpty() && QDir::isAbsolutePath(configured))
-        return configured;
-    const QString home = QDir::homePath();
-    if (home.isEmpty() || home == QLatin1String("/"))
-        return {};
-    return home + QStringLiteral("/.local/share");
-}
-
 bool existsAt(const QString& path) { return FileEntry::exists(path); }
 
 } // namespace
@@ -39,13 +27,21 @@ QString privateFallbackDirectory()
     return PrivateFolder::prepare(path) ? path : QDir::homePath();
 }
 
-QString appSupportDirectoryURL() { return appSupportDirectoryURL(OrriloReleaseTestConfiguration::current()); }
+QString userDataFolder(const QHash<QString, QString>& environment)
+{
+    const QString configured = environment.value(QStringLiteral("XDG_DATA_HOME"));
+    if (!configured.isEmpty() && QDir::isAbsolutePath(configured))
+        return configured;
+    const QString home = QDir::cleanPath(environment.value(QStringLiteral("HOME")));
+    if (home.isEmpty() || home == QLatin1String(".") || home == QLatin1String("/"))
+        return {};
+    return home + QStringLiteral("/.local/share");
+}
 
-QString appSupportDirectoryURL(const OrriloReleaseTestConfiguration& configuration)
+QString appSupportDirectoryURL(const OrriloReleaseTestConfiguration& configuration, const QString& dataFolder)
 {
     if (const auto testFolder = configuration.appSupportDirectory())
         return *testFolder;
-    const QString dataFolder = userDataFolder();
     if (dataFolder.isEmpty())
         return privateFallbackDirectory();
     const QString current = dataFolder + QStringLiteral("/Orrilo");

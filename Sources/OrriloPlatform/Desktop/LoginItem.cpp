@@ -1,11 +1,11 @@
 #include "OrriloPlatform/Desktop/LoginItem.h"
 
+#include "OrriloPlatform/Files/AtomicFile.h"
 #include "OrriloPlatform/Files/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -105,13 +105,11 @@ bool LoginItem::registerItem(QString* errorDescription)
                                                "NoDisplay=false\n")
                                     .arg(name, quotedExecArgument(m_bundle.executablePath()))
                                     .toUtf8();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit()) {
-        if (errorDescription)
-            *errorDescription = file.errorString();
-        return false;
-    }
-    return true;
+    // Read by the session at login and written by its owner only: a file others could change would
+    // let them choose what runs at the user's login.
+    AtomicFile::Options options;
+    options.mode = 0644;
+    return AtomicFile::write(path, contents, options, errorDescription);
 }
 
 bool LoginItem::unregisterItem(QString* errorDescription)

@@ -1,5 +1,6 @@
 #include "OrriloPlatform/Storage/KeychainFileStore.h"
 
+#include "OrriloPlatform/Files/AtomicFile.h"
 #include "OrriloPlatform/Files/RegularFile.h"
 
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSaveFile>
 
 namespace KeychainFileStore {
 namespace {
@@ -40,12 +40,11 @@ bool writeItems(const QString& filePath, const QJsonObject& items)
     if (!QDir().mkpath(folder))
         return false;
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument(items).toJson(QJsonDocument::Compact));
-    return file.commit();
+    // The owner's only, whatever the umask; synced, since a lost identifier cannot be made again.
+    AtomicFile::Options options;
+    options.durability = FileDurability::synced;
+    options.mode = 0600;
+    return AtomicFile::write(filePath, QJsonDocument(items).toJson(QJsonDocument::Compact), options);
 }
 
 bool contains(const QJsonObject& items, const QString& service, const QString& account)

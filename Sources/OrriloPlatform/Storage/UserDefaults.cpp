@@ -1,5 +1,6 @@
 #include "OrriloPlatform/Storage/UserDefaults.h"
 
+#include "OrriloPlatform/Files/AtomicFile.h"
 #include "OrriloPlatform/Files/RegularFile.h"
 #include "OrriloPlatform/Runtime/SystemLog.h"
 #include "OrriloPlatform/Storage/MainBundle.h"
@@ -11,7 +12,6 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -217,9 +217,9 @@ private:
             m_lastWriteSucceeded = false;
             return false;
         }
-        QSaveFile file(m_path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(contents) < 0 || !file.commit()) {
-            SystemLog::log(QStringLiteral("Failed to write preferences %1: %2").arg(m_path, file.errorString()));
+        QString error;
+        if (!AtomicFile::write(m_path, contents, {}, &error)) {
+            SystemLog::log(QStringLiteral("Failed to write preferences %1: %2").arg(m_path, error));
             m_lastWriteSucceeded = false;
             // Forget the unwritten change at the next read only if the file moves on.
             return false;

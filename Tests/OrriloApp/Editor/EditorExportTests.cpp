@@ -44,13 +44,12 @@ class EditorExport : public ::testing::Test
 protected:
     EditorExport()
     {
-        context.environment().set("ORRILO_API_BASE_URL", server.baseURL());
         screenshot = writeQuadrantPng(context.screenshotFolder() + QStringLiteral("/Shot.png"), QSize(120, 80));
         state = context.makeState(screenshot);
     }
 
     RecordingHttpServer server;
-    EditorTestContext context;
+    EditorTestContext context{QUrl(server.baseURL())};
     QString screenshot;
     std::unique_ptr<EditorState> state;
 };

@@ -140,7 +140,7 @@ TEST(EditorInteractionLogger, TheStandardFilesAreTheUserLogAndTheSharedTemporary
     EXPECT_EQ(EditorInteractionLogger::standardFallbackLogFilePath(),
               QStringLiteral("/tmp/orrilo-editor-interactions.log"));
     // The release-test configuration names the same main log the application writes.
-    const OrriloReleaseTestConfiguration configuration{OrriloReleaseTestConfiguration::Environment()};
+    const OrriloReleaseTestConfiguration configuration{OrriloReleaseTestConfiguration::processEnvironment()};
     EXPECT_EQ(configuration.editorInteractionLogFileURL(),
               environment.home() + QStringLiteral("/.local/state/Orrilo/editor-interactions.log"));
 }

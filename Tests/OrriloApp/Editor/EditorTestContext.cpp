@@ -1,6 +1,7 @@
 #include "EditorTestContext.h"
 
 #include "UI/Editor/DesktopEditorServices.h"
+#include "Utilities/AppVersion.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,15 +9,17 @@
 #include <QRegularExpression>
 
 #include <cmath>
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 
-EditorTestContext::EditorTestContext()
+EditorTestContext::EditorTestContext(const QUrl& analyticsBackend)
 {
     QDir().mkpath(screenshotFolder());
     m_logger = std::make_unique<EditorInteractionLogger>(logFile(), fallbackLogFile());
-    m_analytics = std::make_unique<AnalyticsTracker>([] { return QStringLiteral("editor-test-installation"); });
+    BackendConfiguration::Destination destination = BackendConfiguration::current();
+    if (analyticsBackend.isValid())
+        destination = {analyticsBackend, std::nullopt};
+    m_analytics = std::make_unique<AnalyticsTracker>(destination, AppVersion::current(),
+                                                     [] { return QStringLiteral("editor-test-installation"); });
 }
 
 EditorTestContext::~EditorTestContext() = default;
@@ -146,28 +149,6 @@ bool colorNear(const QColor& actual, const QColor& expected, int tolerance)
            && std::abs(actual.green() - expected.green()) <= tolerance
            && std::abs(actual.blue() - expected.blue()) <= tolerance
            && std::abs(actual.alpha() - expected.alpha()) <= tolerance;
-}
-
-FileSizeLimit::FileSizeLimit(qint64 bytes)
-{
-    struct rlimit limit
-    {};
-    ::getrlimit(RLIMIT_FSIZE, &limit);
-    m_savedSoft = qint64(limit.rlim_cur);
-    m_savedHard = qint64(limit.rlim_max);
-    // Going past the limit raises a signal that would end the process; the write fails instead.
-    ::signal(SIGXFSZ, SIG_IGN);
-    limit.rlim_cur = rlim_t(bytes);
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-}
-
-FileSizeLimit::~FileSizeLimit()
-{
-    struct rlimit limit
-    {};
-    limit.rlim_cur = rlim_t(m_savedSoft);
-    limit.rlim_max = rlim_t(m_savedHard);
-    ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 bool permissionsApply() { return ::geteuid() != 0; }

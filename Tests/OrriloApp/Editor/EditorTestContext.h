@@ -3,6 +3,7 @@
 #include "Editor/Logging/EditorInteractionLogger.h"
 #include "Editor/State/EditorServices.h"
 #include "Editor/State/EditorState.h"
+#include "FileSizeLimit.h"
 #include "Services/AnalyticsTracker.h"
 #include "TestEnvironment.h"
 
@@ -12,6 +13,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <memory>
 #include <optional>
 
@@ -39,7 +41,8 @@ public:
         std::optional<qint64> keyWindowNumber;
     };
 
-    EditorTestContext();
+    // The tracker posts to the backend given, else to the one this process names.
+    explicit EditorTestContext(const QUrl& analyticsBackend = QUrl());
     ~EditorTestContext();
 
     TestEnvironment& environment() { return m_environment; }
@@ -71,21 +74,6 @@ private:
 EditorAnnotation makeAnnotation(EditorTool tool, const QPointF& start, const QPointF& end, double lineWidth = 5);
 EditorAnnotation makeText(const QPointF& start, double width, const QString& text);
 EditorAnnotation makePen(const QList<QPointF>& points);
-
-// Caps the size of the files this process may write while it exists, root included (a file-system
-// permission does not stop root): writing more fails with "File too large".
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(qint64 bytes);
-    ~FileSizeLimit();
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    qint64 m_savedSoft = 0;
-    qint64 m_savedHard = 0;
-};
 
 // Whether file permissions bind this process (they do not for root).
 bool permissionsApply();

@@ -6,6 +6,7 @@
 #include "Editor/Logging/EditorInteractionLogger.h"
 #include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
+#include "Services/BackendConfiguration.h"
 #include "Services/QuickLookPreviewController.h"
 #include "TestEnvironment.h"
 #include "UI/Editor/DesktopEditorServices.h"
@@ -13,6 +14,7 @@
 #include "UI/Onboarding/FloatingThumbnailOnboardingView.h"
 #include "UI/StatusBar/SettingsPopoverView.h"
 #include "Utilities/AppDefaults.h"
+#include "Utilities/AppVersion.h"
 
 #include <QDir>
 #include <QImage>
@@ -29,7 +31,8 @@ struct LaunchedDelegate
     OrriloReleaseTestConfiguration configuration{
         {{QStringLiteral("ORRILO_TEST_SCREENSHOT_DIR"), environment.path(QStringLiteral("shots"))}}};
     OrriloReleaseTestDiagnostics diagnostics{configuration};
-    AnalyticsTracker tracker{[] { return QStringLiteral("onboarding-launch-tests"); }};
+    AnalyticsTracker tracker{BackendConfiguration::current(), AppVersion::current(),
+                             [] { return QStringLiteral("onboarding-launch-tests"); }};
     EditorInteractionLogger editorLogger{environment.path(QStringLiteral("editor.log")),
                                          environment.path(QStringLiteral("editor-fallback.log"))};
     ScreenshotEditorManager editorManager{DesktopEditorServices::make(editorLogger, tracker)};

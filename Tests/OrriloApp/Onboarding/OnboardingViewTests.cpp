@@ -249,3 +249,32 @@ TEST_F(OnboardingView, ThePermissionsStepShowsEveryTextWholeInItsColumnAtTheDefa
     }
     EXPECT_EQ(step->launchSetupCard()->descriptionText(), QStringLiteral("Keep Orrilo ready whenever you log in."));
 }
+
+TEST(OnboardingPermissions, TheFolderRowSpeaksOfTheDesktopItIsGiven)
+{
+    TestEnvironment environment;
+    AppSettings settings{*UserDefaults::suite(QStringLiteral("onboarding.desktop")), std::nullopt,
+                         MainBundle(QStringLiteral("/opt/orrilo"), QStringLiteral("/opt/orrilo/orrilo"), {})};
+    const QString given = environment.path(QStringLiteral("Schreibtisch"));
+    const struct
+    {
+        QString watched;
+        QString title;
+    } cases[] = {
+        {given + QLatin1Char('/'), QStringLiteral("Desktop Folder Access")},
+        // The process's own Desktop is not the one given: named like any other folder.
+        {environment.home() + QStringLiteral("/Desktop"), QStringLiteral("Desktop Folder")},
+        {environment.path(QStringLiteral("Screenshots")), QStringLiteral("Screenshots Folder")},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.watched.toStdString());
+        OnboardingViewState::Requests requests;
+        requests.screenshotFolder = [&testCase] { return testCase.watched; };
+        requests.desktopFolder = [&given] { return given; };
+        FloatingThumbnailOnboardingView view(QStringLiteral("Orrilo"), settings, OrriloOnboardingStep::permissions,
+                                             std::move(requests));
+        auto* permissions = qobject_cast<PermissionsStepView*>(view.activeStepView());
+        ASSERT_TRUE(permissions);
+        EXPECT_EQ(permissions->desktopFolderRow()->inputs().title, testCase.title);
+    }
+}

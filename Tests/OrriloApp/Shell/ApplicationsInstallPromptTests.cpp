@@ -2,8 +2,10 @@
 #include "JsonStream.h"
 #include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
+#include "Services/BackendConfiguration.h"
 #include "StandardErrorCapture.h"
 #include "TestEnvironment.h"
+#include "Utilities/AppVersion.h"
 
 #include "RenderOutput.h"
 
@@ -60,7 +62,8 @@ struct PromptFixture
     QString homeApplications = environment.path(QStringLiteral("home/Applications"));
     OrriloReleaseTestDiagnostics diagnostics{OrriloReleaseTestConfiguration(
         {{QStringLiteral("ORRILO_TEST_DIAGNOSTICS_DIR"), environment.path(QStringLiteral("diagnostics"))}})};
-    AnalyticsTracker tracker{[] { return QStringLiteral("00000000-0000-4000-8000-000000000000"); }};
+    AnalyticsTracker tracker{BackendConfiguration::current(), AppVersion::current(),
+                             [] { return QStringLiteral("00000000-0000-4000-8000-000000000000"); }};
     QList<bool> visibility;
     int terminations = 0;
 

@@ -3,6 +3,7 @@
 #include "Editor/Logging/EditorInteractionLogger.h"
 #include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
+#include "Services/BackendConfiguration.h"
 #include "Services/QuickLookPreviewController.h"
 #include "TestEnvironment.h"
 #include "UI/Editor/DesktopEditorServices.h"
@@ -10,6 +11,7 @@
 #include "UI/Editor/ScreenshotEditorWindowController.h"
 #include "UI/StatusBar/ActionCard.h"
 #include "UI/StatusBar/StatusMenuPopoverView.h"
+#include "Utilities/AppVersion.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,7 +27,8 @@ struct EditorEntryFixture
     TestEnvironment environment;
     OrriloReleaseTestConfiguration configuration{OrriloReleaseTestConfiguration::Environment{}};
     OrriloReleaseTestDiagnostics diagnostics{configuration};
-    AnalyticsTracker tracker{[] { return QStringLiteral("editor-entry-tests"); }};
+    AnalyticsTracker tracker{BackendConfiguration::current(), AppVersion::current(),
+                             [] { return QStringLiteral("editor-entry-tests"); }};
     EditorInteractionLogger editorLogger{environment.path(QStringLiteral("editor.log")),
                                          environment.path(QStringLiteral("editor-fallback.log"))};
     ScreenshotEditorManager editorManager{DesktopEditorServices::make(editorLogger, tracker)};

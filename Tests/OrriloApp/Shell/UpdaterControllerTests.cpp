@@ -2,8 +2,10 @@
 #include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "RecordingHttpServer.h"
 #include "Services/AnalyticsTracker.h"
+#include "Services/BackendConfiguration.h"
 #include "Services/UpdaterController.h"
 #include "TestEnvironment.h"
+#include "Utilities/AppVersion.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -34,8 +36,9 @@ struct UpdaterFixture
     RecordingHttpServer server;
     OrriloReleaseTestDiagnostics diagnostics{OrriloReleaseTestConfiguration(
         {{QStringLiteral("ORRILO_TEST_DIAGNOSTICS_DIR"), environment.path(QStringLiteral("diagnostics"))}})};
-    UpdaterFixture() { environment.set("ORRILO_API_BASE_URL", server.baseURL()); }
-    AnalyticsTracker tracker{[] { return QStringLiteral("00000000-0000-4000-8000-000000000000"); }};
+    AnalyticsTracker tracker{{QUrl(server.baseURL()), std::nullopt}, AppVersion::current(), [] {
+                                 return QStringLiteral("00000000-0000-4000-8000-000000000000");
+                             }};
 
     QList<QJsonObject> events() const
     {

@@ -222,7 +222,8 @@ struct Alerts
     TestEnvironment environment;
     OrriloReleaseTestDiagnostics diagnostics{OrriloReleaseTestConfiguration(
         {{QStringLiteral("ORRILO_TEST_DIAGNOSTICS_DIR"), environment.path(QStringLiteral("diagnostics"))}})};
-    AnalyticsTracker tracker{[] { return QStringLiteral("00000000-0000-4000-8000-000000000000"); }};
+    AnalyticsTracker tracker{BackendConfiguration::current(), AppVersion::current(),
+                             [] { return QStringLiteral("00000000-0000-4000-8000-000000000000"); }};
 
     QList<ShownText> all()
     {

@@ -16,6 +16,11 @@ QString OnboardingViewState::screenshotFolder() const
     return m_requests.screenshotFolder ? m_requests.screenshotFolder() : QString();
 }
 
+QString OnboardingViewState::desktopFolder() const
+{
+    return m_requests.desktopFolder ? m_requests.desktopFolder() : QString();
+}
+
 FooterAction OnboardingViewState::primaryAction()
 {
     FooterAction action;

@@ -31,8 +31,10 @@ public:
         std::function<bool()> onRequestScreenRecordingAccess;
         std::function<bool()> onRequestDesktopFolderAccess;
         // What the view asks of the desktop: the folder Orrilo watches (the folder-access row names
-        // it) and the keys that take screenshots here (read once, when the state is made).
+        // it, or speaks of the user's Desktop folder in its own words) and the keys that take
+        // screenshots here (read once, when the state is made).
         std::function<QString()> screenshotFolder = {};
+        std::function<QString()> desktopFolder = {};
         std::function<OnboardingCaptureShortcuts()> captureShortcuts = {};
     };
 
@@ -57,6 +59,8 @@ public:
     const OnboardingCaptureShortcuts& captureShortcuts() const { return m_captureShortcuts; }
     // The folder Orrilo watches now; empty when the application does not say.
     QString screenshotFolder() const;
+    // The user's Desktop folder; empty when the application does not say.
+    QString desktopFolder() const;
 
     // The footer's button for the current step.
     FooterAction primaryAction();

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
-#include <QStandardPaths>
 
 #include <iterator>
 
@@ -35,10 +34,10 @@ PermissionRow::Inputs screenRecordingInputs(const QString& appName, OnboardingVi
 
 // The name the folder-access row gives the folder Orrilo watches: none for the Desktop, of which the
 // row speaks in its own words.
-QString watchedFolderName(const QString& folder)
+QString watchedFolderName(const QString& folder, const QString& desktopFolder)
 {
     const QString clean = QDir::cleanPath(folder);
-    if (folder.isEmpty() || clean == QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)))
+    if (folder.isEmpty() || (!desktopFolder.isEmpty() && clean == QDir::cleanPath(desktopFolder)))
         return {};
     const QString name = QFileInfo(clean).fileName();
     return name.isEmpty() ? clean : name;
@@ -47,7 +46,7 @@ QString watchedFolderName(const QString& folder)
 PermissionRow::Inputs desktopFolderInputs(const QString& appName, OnboardingViewState& state)
 {
     const bool granted = state.effectiveDesktopFolder();
-    const QString folderName = watchedFolderName(state.screenshotFolder());
+    const QString folderName = watchedFolderName(state.screenshotFolder(), state.desktopFolder());
     return {QStringLiteral("desktopcomputer"),
             OnboardingTexts::desktopFolderTitle(folderName),
             OnboardingTexts::desktopFolderDescription(appName, folderName),
