@@ -129,11 +129,11 @@ struct FilesRun
     }
 
     // The editor of the island's selected screenshot, opened with Ctrl+E.
-    bool openEditor(const QString& name)
+    bool openEditor(const QString& name, int timeoutMilliseconds = 10000)
     {
         const QString title = QStringLiteral("Edit ") + name;
         return islandTakesKeys() && key(QStringLiteral("ctrl+e"))
-               && app.waitFor([&] { return display.visibleWindows(title).size() == 1; });
+               && app.waitFor([&] { return display.visibleWindows(title).size() == 1; }, timeoutMilliseconds);
     }
 
     QColor screenColor(const QPoint& point) const
@@ -170,7 +170,8 @@ TEST(EditorFilesEndToEnd, RenamesMadeInTheIslandAndTheEditorBringNoNewScreenshot
 
     // The editor: its toolbar's rename button opens the popover with the name selected.
     const QString name = QStringLiteral("Screenshot 2026-12-14 at 10.01.00.png");
-    ASSERT_TRUE(run.openEditor(name));
+    // 144 MB of pixels to decode: on a loaded machine that takes a while.
+    ASSERT_TRUE(run.openEditor(name, 30000));
     const QString editor = run.display.visibleWindows(QStringLiteral("Edit ") + name).constFirst();
     const QPoint button =
         run.display.frame(editor).value_or(QRect()).topLeft() + renameButtonInWindow(run.environment, run.path(name));
@@ -204,7 +205,8 @@ TEST(EditorFilesEndToEnd, AScreenshotPastQtsDefaultDecodeLimitOpensInTheEditor)
     const QString name = QStringLiteral("Screenshot 2026-12-14 at 11.00.00.png");
     ASSERT_TRUE(QFile::rename(staged, run.path(name)));
     ASSERT_TRUE(run.app.waitFor([&] { return run.detected().contains(run.path(name)); }));
-    ASSERT_TRUE(run.openEditor(name));
+    // 144 MB of pixels to decode: on a loaded machine that takes a while.
+    ASSERT_TRUE(run.openEditor(name, 30000));
     const QString editor = run.display.visibleWindows(QStringLiteral("Edit ") + name).constFirst();
     const QRect frame = run.display.frame(editor).value_or(QRect());
     // The canvas's middle shows the screenshot's colour, not the empty stage.

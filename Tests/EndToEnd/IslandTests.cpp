@@ -353,22 +353,19 @@ TEST(IslandEndToEnd, KeysActOnTheSelectionWhileThePointerRestsOnTheIsland)
     ASSERT_TRUE(run.app->waitFor([&] { return run.display.visibleWindows(previewTitle).isEmpty(); }));
 
     // Share offers its menu at the pointer; Escape closes it.
-    const qsizetype windowsBefore =
-        run.display
+    auto visibleOrriloWindows = [&] {
+        return run.display
             .run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                              QStringLiteral("--class"), QStringLiteral("Orrilo")})
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
             .size();
+    };
+    const qsizetype windowsBefore = visibleOrriloWindows();
     ASSERT_TRUE(run.key(QStringLiteral("ctrl+shift+s")));
-    ASSERT_TRUE(run.app->waitFor([&] {
-        return run.display
-                   .run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                    QStringLiteral("--class"), QStringLiteral("Orrilo")})
-                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-                   .size()
-               > windowsBefore;
-    }));
+    ASSERT_TRUE(run.app->waitFor([&] { return visibleOrriloWindows() > windowsBefore; }));
     ASSERT_TRUE(run.key(QStringLiteral("Escape")));
+    // The next key is the island's again only once the menu has gone.
+    ASSERT_TRUE(run.app->waitFor([&] { return visibleOrriloWindows() == windowsBefore; }));
 
     // Delete moves the selected screenshot to the Trash; Ctrl+Z brings it back, island shown.
     const QString trashed = run.environment.dataHome() + QStringLiteral("/Trash/files/") + previewTitle;

@@ -196,9 +196,17 @@ bool setTrayForeground(const PrivateDisplay& display, const QColor& foreground)
         colors[0] = uint32_t(foreground.red() * 257);
         colors[1] = uint32_t(foreground.green() * 257);
         colors[2] = uint32_t(foreground.blue() * 257);
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, manager, atom("_NET_SYSTEM_TRAY_COLORS"),
-                            XCB_ATOM_CARDINAL, 32, 12, colors);
-        xcb_flush(connection);
+        // Checked, so that the server has carried it out before this connection closes.
+        xcb_generic_error_t* error =
+            xcb_request_check(connection, xcb_change_property_checked(connection, XCB_PROP_MODE_REPLACE, manager,
+                                                                      atom("_NET_SYSTEM_TRAY_COLORS"),
+                                                                      XCB_ATOM_CARDINAL, 32, 12, colors));
+        if (error) {
+            ADD_FAILURE() << "the tray's colours were not set: X error " << int(error->error_code);
+            std::free(error);
+            xcb_disconnect(connection);
+            return false;
+        }
     }
     xcb_disconnect(connection);
     return manager != XCB_NONE;
@@ -253,7 +261,8 @@ TEST(TrayEndToEnd, TheIconShowsInWhicheverTrayAppearsInEitherOrder)
                                    [](const QColor& c) { return c.blue() > 200 && c.red() < 60 && c.green() < 60; })
                        > 40;
             },
-            trayChangeTimeout));
+            trayChangeTimeout))
+            << run.app.standardError().toStdString();
         run.saveTrayCorner(QStringLiteral("tray-icon-in-xembed-tray-with-its-colour"));
     }
     // The XEmbed tray goes: the item's window again, and no icon left standing on the desktop.
