@@ -447,6 +447,8 @@ private:
     QSizeF textBoxSizeFor(const EditorAnnotation& annotation, const QRectF& imageRect);
     // Applies `change` to the draft style and, unless a box is being typed, to the selected text.
     void applyTextStyleChange(const QString& logMessage, const std::function<void(EditorTextStyle&)>& change);
+    // The selected text annotation a style command changes: none while a text box is open.
+    std::optional<qsizetype> restylableTextIndex() const;
     // Gives the text annotation at `index` the style, as one undo step.
     void restyleText(qsizetype index, const EditorTextStyle& style, const QString& logMessage);
     // The selected annotation's place in the list, when it is there.

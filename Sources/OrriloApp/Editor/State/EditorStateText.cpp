@@ -28,6 +28,14 @@ std::optional<qsizetype> EditorState::selectedTextAnnotationIndex() const
     return index;
 }
 
+std::optional<qsizetype> EditorState::restylableTextIndex() const
+{
+    // While a box is open, style commands change its draft alone.
+    if (m_inlineTextSession.anchor())
+        return std::nullopt;
+    return selectedTextAnnotationIndex();
+}
+
 double EditorState::effectiveTextSize() const
 {
     if (const auto index = selectedTextAnnotationIndex(); index && m_document.annotations().at(*index).textStyle)
@@ -40,9 +48,7 @@ void EditorState::applyTextStyleChange(const QString& logMessage, const std::fun
     EditorTextStyle draft = m_toolStyle.textStyle();
     change(draft);
     setInlineTextDraftStyle(draft);
-    if (m_inlineTextSession.anchor())
-        return;
-    const std::optional<qsizetype> index = selectedTextAnnotationIndex();
+    const std::optional<qsizetype> index = restylableTextIndex();
     if (!index)
         return;
     const EditorTextStyle oldStyle = m_document.annotations().at(*index).textStyle.value_or(m_toolStyle.textStyle());
@@ -97,9 +103,7 @@ void EditorState::applyTextSize(double size)
         draft.fontSize = clamped;
         setInlineTextDraftStyle(draft);
     }
-    if (m_inlineTextSession.anchor())
-        return;
-    const std::optional<qsizetype> index = selectedTextAnnotationIndex();
+    const std::optional<qsizetype> index = restylableTextIndex();
     if (!index)
         return;
     const EditorAnnotation& selected = m_document.annotations().at(*index);
