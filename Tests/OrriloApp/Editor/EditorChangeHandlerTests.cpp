@@ -274,9 +274,9 @@ TEST_F(EditorHandlers, DisappearingEndsTheMoveAndRemovesTheMonitors)
     ASSERT_EQ(cursors.size(), 1);
 }
 
-TEST_F(EditorHandlers, AChangeIsMarkedTypedTextOnlyWhenNothingElseChangedInTheSameTurn)
+TEST_F(EditorHandlers, TypedTextIsAnnouncedByTheInlineTextPartAloneOnlyWhenNothingElseChanged)
 {
-    // The canvas skips its repaint for such a change, so anything else changed alongside must clear it.
+    // The canvas skips its repaint for typed text, so anything else changed alongside must announce itself.
     struct Case
     {
         const char* name;
@@ -301,12 +301,27 @@ TEST_F(EditorHandlers, AChangeIsMarkedTypedTextOnlyWhenNothingElseChangedInTheSa
     };
     for (const Case& testCase : cases) {
         QList<bool> seen;
-        const auto connection = QObject::connect(state.get(), &EditorState::changed, state.get(),
-                                                 [&] { seen.append(state->changedOnlyInlineText()); });
+        int otherParts = 0;
+        QList<QMetaObject::Connection> connections;
+        connections.append(
+            QObject::connect(state.get(), &EditorState::changed, state.get(), [&] { seen.append(true); }));
+        for (EditorStatePart* part :
+             {static_cast<EditorStatePart*>(&state->document()), static_cast<EditorStatePart*>(&state->toolStyle()),
+              static_cast<EditorStatePart*>(&state->interaction()), static_cast<EditorStatePart*>(&state->viewport()),
+              static_cast<EditorStatePart*>(&state->panels())})
+            connections.append(QObject::connect(part, &EditorStatePart::changed, state.get(), [&] { ++otherParts; }));
+        int textAnnouncements = 0;
+        connections.append(QObject::connect(&state->inlineTextSession(), &EditorStatePart::changed, state.get(),
+                                            [&] { ++textAnnouncements; }));
         testCase.change(*state);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.isEmpty(); })) << testCase.name;
-        QObject::disconnect(connection);
-        EXPECT_EQ(seen, QList<bool>{testCase.onlyText}) << testCase.name;
-        EXPECT_FALSE(state->changedOnlyInlineText()) << testCase.name;
+        bool passed = false;
+        QMetaObject::invokeMethod(
+            state.get(), [&] { passed = true; }, Qt::QueuedConnection);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return passed; })) << testCase.name;
+        for (const QMetaObject::Connection& connection : connections)
+            QObject::disconnect(connection);
+        EXPECT_EQ(seen, QList<bool>{true}) << testCase.name;
+        EXPECT_EQ(otherParts == 0, testCase.onlyText) << testCase.name;
+        EXPECT_EQ(textAnnouncements, testCase.name == QByteArrayLiteral("an annotation") ? 0 : 1) << testCase.name;
     }
 }

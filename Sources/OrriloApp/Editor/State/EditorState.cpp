@@ -18,25 +18,27 @@
 
 EditorState::EditorState(const QString& fileURL, EditorServices services, QObject* parent)
     : QObject(parent), m_services(std::move(services)), m_writeCheck(ScreenshotWriteCheck::recordedAt(fileURL)),
-      m_drawingGesture(std::make_unique<DrawingGesture>(*this)),
+      m_document(fileURL), m_drawingGesture(std::make_unique<DrawingGesture>(*this)),
       m_moveResize(std::make_unique<AnnotationMoveResize>(*this)),
       m_textMove(std::make_unique<TextMoveSessionHandler>(*this)),
       m_selection(std::make_unique<EditorSelection>(*this)), m_inlineText(std::make_unique<InlineTextEditing>(*this)),
       m_zoom(std::make_unique<CanvasZoom>(*this)), m_clipboard(std::make_unique<AnnotationClipboard>(*this)),
       m_crop(std::make_unique<CropCommand>(*this)),
-      m_keyboardShortcuts(std::make_unique<EditorKeyboardShortcuts>(*this)), m_fileURL(fileURL)
+      m_keyboardShortcuts(std::make_unique<EditorKeyboardShortcuts>(*this))
 {
+    for (EditorStatePart* part : parts())
+        connect(part, &EditorStatePart::stored, &m_anyPart, &EditorStatePart::markChanged);
+    connect(&m_anyPart, &EditorStatePart::changed, this, &EditorState::changed);
     m_saveMessageTask.setSingleShot(true);
     m_saveMessageTask.setTimerType(Qt::PreciseTimer);
     m_saveMessageTask.setInterval(saveMessageMilliseconds);
-    connect(&m_saveMessageTask, &QTimer::timeout, this, [this] { assign(m_saveMessage, std::optional<QString>()); });
+    connect(&m_saveMessageTask, &QTimer::timeout, this, [this] { m_panels.setSaveMessage(std::nullopt); });
 }
 
 EditorState::~EditorState()
 {
     // A monitor outliving its editor would act on a state that is gone.
-    for (MonitorToken* token : {&m_keyboardMonitor, &m_trackpadPanMonitor, &m_localMouseDraggedMonitor,
-                                &m_globalMouseDraggedMonitor, &m_localMouseUpMonitor, &m_globalMouseUpMonitor})
+    for (MonitorToken* token : monitorTokens())
         delete token->data();
 }
 
@@ -59,31 +61,23 @@ const QList<double>& EditorState::textSizeChoices()
     return sizes;
 }
 
-void EditorState::markChanged(bool inlineTextOnly)
+QList<EditorStatePart*> EditorState::parts()
 {
-    if (!inlineTextOnly)
-        m_otherThanInlineTextChanged = true;
-    if (m_changePending)
-        return;
-    m_changePending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_changePending = false;
-            m_changedOnlyInlineText = !m_otherThanInlineTextChanged;
-            m_otherThanInlineTextChanged = false;
-            emit changed();
-            m_changedOnlyInlineText = false;
-        },
-        Qt::QueuedConnection);
+    return {&m_document, &m_toolStyle, &m_inlineTextSession, &m_interaction, &m_viewport, &m_panels};
 }
 
-void EditorState::setInlineTextValue(const QString& value)
+QList<EditorState::MonitorToken*> EditorState::monitorTokens()
 {
-    if (m_inlineTextValue == value)
+    return {&m_keyboardMonitor,           &m_trackpadPanMonitor,  &m_localMouseDraggedMonitor,
+            &m_globalMouseDraggedMonitor, &m_localMouseUpMonitor, &m_globalMouseUpMonitor};
+}
+
+void EditorState::clearRedoStack()
+{
+    if (m_document.redoStack().isEmpty())
         return;
-    m_inlineTextValue = value;
-    markChanged(true);
+    m_document.redoStack().clear();
+    m_document.markChanged();
 }
 
 void EditorState::log(const QString& message) const { m_services.logger.log(message); }
@@ -98,15 +92,15 @@ void EditorState::setMonitor(MonitorToken& field, QObject* token)
 
 std::optional<qsizetype> EditorState::indexOfAnnotation(const QUuid& id) const
 {
-    for (qsizetype index = 0; index < m_annotations.size(); ++index)
-        if (m_annotations.at(index).id == id)
+    for (qsizetype index = 0; index < m_document.annotations().size(); ++index)
+        if (m_document.annotations().at(index).id == id)
             return index;
     return std::nullopt;
 }
 
 void EditorState::replaceAnnotation(qsizetype index, const EditorAnnotation& annotation)
 {
-    QList<EditorAnnotation> annotations = m_annotations;
+    QList<EditorAnnotation> annotations = m_document.annotations();
     annotations[index] = annotation;
     setAnnotations(annotations);
 }
@@ -115,69 +109,70 @@ void EditorState::replaceAnnotation(qsizetype index, const EditorAnnotation& ann
 
 void EditorState::setTool(std::optional<EditorTool> tool)
 {
-    if (assign(m_tool, tool))
+    if (m_interaction.setTool(tool))
         toolDidChange();
 }
 
 void EditorState::setLineWidth(double width)
 {
-    if (assign(m_lineWidth, width))
+    if (m_toolStyle.setLineWidth(width))
         lineWidthDidChange();
 }
 
 void EditorState::setShapeFillEnabled(bool enabled)
 {
-    if (assign(m_shapeFillEnabled, enabled))
+    if (m_toolStyle.setShapeFillEnabled(enabled))
         shapeFillEnabledDidChange();
 }
 
 void EditorState::setShapeFillOpacity(double opacity)
 {
-    if (assign(m_shapeFillOpacity, opacity))
+    if (m_toolStyle.setShapeFillOpacity(opacity))
         shapeFillOpacityDidChange();
 }
 
 void EditorState::setSelectedAnnotationID(std::optional<QUuid> id)
 {
-    if (assign(m_selectedAnnotationID, id))
+    if (m_interaction.setSelectedAnnotationID(id))
         syncToolbarContextPopovers();
 }
 
 void EditorState::setSelectedAnnotationIDs(const QSet<QUuid>& ids)
 {
-    if (assign(m_selectedAnnotationIDs, ids))
+    if (m_interaction.setSelectedAnnotationIDs(ids))
         syncToolbarContextPopovers();
 }
 
 void EditorState::setCanvasDragGestureActive(bool active)
 {
-    if (assign(m_isCanvasDragGestureActive, active) && !active && !m_textMoveSession)
+    if (m_interaction.setCanvasDragGestureActive(active) && !active && !m_interaction.textMoveSession())
         m_moveResize->forceEndStaleAnnotationInteractionIfNeeded(QStringLiteral("gesture cancellation"));
 }
 
 void EditorState::setBackgroundEnabled(bool enabled)
 {
-    if (assign(m_backgroundEnabled, enabled))
+    if (m_document.setBackgroundEnabled(enabled))
         backgroundEnabledDidChange();
 }
 
 void EditorState::setBackgroundAutoStyleEnabled(bool enabled)
 {
-    if (assign(m_backgroundAutoStyleEnabled, enabled))
+    if (m_document.setBackgroundAutoStyleEnabled(enabled))
         backgroundAutoStyleEnabledDidChange();
 }
 
 void EditorState::toolDidChange()
 {
-    log(QStringLiteral("tool -> ") + (m_tool ? toRawValue(*m_tool) : QStringLiteral("none")));
-    if (m_textMoveSession)
+    log(QStringLiteral("tool -> ")
+        + (m_interaction.tool() ? toRawValue(*m_interaction.tool()) : QStringLiteral("none")));
+    if (m_interaction.textMoveSession())
         endTextMoveSession(QStringLiteral("toolChange"));
-    if (m_tool != EditorTool::pen)
+    if (m_interaction.tool() != EditorTool::pen)
         setDraftPenPoints({});
-    if (m_tool != EditorTool::text) {
+    if (m_interaction.tool() != EditorTool::text) {
         commitInlineTextIfNeeded(false);
         emit cursorRequested(Qt::ArrowCursor);
-    } else if (m_hoverPointInImageNormalized && !m_inlineTextAnchor) {
+    } else if (m_interaction.hoverPointInImageNormalized() && !m_inlineTextSession.anchor()) {
         emit cursorRequested(Qt::CrossCursor);
     }
     syncToolbarContextPopovers();
@@ -185,25 +180,23 @@ void EditorState::toolDidChange()
 
 void EditorState::lineWidthDidChange()
 {
-    const double width = m_lineWidth;
+    const double width = m_toolStyle.lineWidth();
     if (const auto propertyTool = activePropertyTool(); propertyTool && EditorTools::isStrokeTool(*propertyTool))
         setStrokeToolLineWidth(width);
-    if (!m_selectedAnnotationID)
-        return;
-    const std::optional<qsizetype> index = indexOfAnnotation(*m_selectedAnnotationID);
+    const std::optional<qsizetype> index = selectedAnnotationIndex();
     if (!index)
         return;
-    const EditorAnnotation& selected = m_annotations.at(*index);
+    const EditorAnnotation& selected = m_document.annotations().at(*index);
     if (!EditorTools::isStrokeTool(selected.tool) || !(std::abs(selected.lineWidth - width) > 0.001))
         return;
     // One snapshot for a whole slider drag.
-    if (!m_isAdjustingLineWidth) {
+    if (!m_interaction.isAdjustingLineWidth()) {
         pushUndoSnapshot();
-    } else if (!m_capturedLineWidthUndoForCurrentDrag) {
+    } else if (!m_interaction.capturedLineWidthUndoForCurrentDrag()) {
         pushUndoSnapshot();
         setCapturedLineWidthUndoForCurrentDrag(true);
     }
-    EditorAnnotation updated = m_annotations.at(*index);
+    EditorAnnotation updated = m_document.annotations().at(*index);
     updated.lineWidth = width;
     replaceAnnotation(*index, updated);
     log(QStringLiteral("line width set ") + QString::asprintf("%.2f", width) + QStringLiteral(" for ")
@@ -212,18 +205,16 @@ void EditorState::lineWidthDidChange()
 
 void EditorState::shapeFillEnabledDidChange()
 {
-    const bool enabled = m_shapeFillEnabled;
-    if (!m_selectedAnnotationID)
-        return;
-    const std::optional<qsizetype> index = indexOfAnnotation(*m_selectedAnnotationID);
-    if (!index || !EditorTools::isShapeTool(m_annotations.at(*index).tool)
-        || m_annotations.at(*index).fillEnabled == enabled)
+    const bool enabled = m_toolStyle.shapeFillEnabled();
+    const std::optional<qsizetype> index = selectedAnnotationIndex();
+    if (!index || !EditorTools::isShapeTool(m_document.annotations().at(*index).tool)
+        || m_document.annotations().at(*index).fillEnabled == enabled)
         return;
     pushUndoSnapshot();
-    EditorAnnotation updated = m_annotations.at(*index);
+    EditorAnnotation updated = m_document.annotations().at(*index);
     updated.fillEnabled = enabled;
     if (enabled)
-        updated.fillOpacity = m_shapeFillOpacity;
+        updated.fillOpacity = m_toolStyle.shapeFillOpacity();
     replaceAnnotation(*index, updated);
     log(QStringLiteral("fill ") + (enabled ? QStringLiteral("enabled") : QStringLiteral("disabled"))
         + QStringLiteral(" for ") + updated.label());
@@ -231,18 +222,16 @@ void EditorState::shapeFillEnabledDidChange()
 
 void EditorState::shapeFillOpacityDidChange()
 {
-    const double opacity = m_shapeFillOpacity;
-    if (!m_selectedAnnotationID)
-        return;
-    const std::optional<qsizetype> index = indexOfAnnotation(*m_selectedAnnotationID);
+    const double opacity = m_toolStyle.shapeFillOpacity();
+    const std::optional<qsizetype> index = selectedAnnotationIndex();
     if (!index)
         return;
-    const EditorAnnotation& selected = m_annotations.at(*index);
+    const EditorAnnotation& selected = m_document.annotations().at(*index);
     if (!EditorTools::isShapeTool(selected.tool) || !selected.fillEnabled
         || !(std::abs(selected.fillOpacity - opacity) > 0.001))
         return;
     pushUndoSnapshot();
-    EditorAnnotation updated = m_annotations.at(*index);
+    EditorAnnotation updated = m_document.annotations().at(*index);
     updated.fillOpacity = opacity;
     replaceAnnotation(*index, updated);
     log(QStringLiteral("fill opacity set ") + QString::asprintf("%.2f", opacity) + QStringLiteral(" for ")
@@ -251,13 +240,13 @@ void EditorState::shapeFillOpacityDidChange()
 
 void EditorState::backgroundEnabledDidChange()
 {
-    if (m_backgroundEnabled)
+    if (m_document.backgroundEnabled())
         applyAutomaticBackgroundStyleIfNeeded();
 }
 
 void EditorState::backgroundAutoStyleEnabledDidChange()
 {
-    if (!m_backgroundAutoStyleEnabled)
+    if (!m_document.backgroundAutoStyleEnabled())
         return;
     setBackgroundEnabled(true);
     applyAutomaticBackgroundStyleIfNeeded();
@@ -265,20 +254,25 @@ void EditorState::backgroundAutoStyleEnabledDidChange()
 
 // Derived values
 
+std::optional<qsizetype> EditorState::selectedAnnotationIndex() const
+{
+    if (const std::optional<QUuid> id = m_interaction.selectedAnnotationID())
+        return indexOfAnnotation(*id);
+    return std::nullopt;
+}
+
 std::optional<EditorAnnotation> EditorState::selectedAnnotation() const
 {
-    if (!m_selectedAnnotationID)
-        return std::nullopt;
-    if (const auto index = indexOfAnnotation(*m_selectedAnnotationID))
-        return m_annotations.at(*index);
+    if (const auto index = selectedAnnotationIndex())
+        return m_document.annotations().at(*index);
     return std::nullopt;
 }
 
 std::optional<EditorTool> EditorState::activePropertyTool() const
 {
-    if (m_tool)
-        return m_tool;
-    if (m_selectedAnnotationIDs.size() > 1)
+    if (m_interaction.tool())
+        return m_interaction.tool();
+    if (m_interaction.selectedAnnotationIDs().size() > 1)
         return std::nullopt;
     if (const auto selected = selectedAnnotation())
         return selected->tool;
@@ -299,34 +293,35 @@ bool EditorState::showsShapeFillControls() const
 
 ShapeFillPreset EditorState::activeShapeFillPreset() const
 {
-    if (!m_shapeFillEnabled)
+    if (!m_toolStyle.shapeFillEnabled())
         return ShapeFillPreset::noFill;
-    return m_shapeFillOpacity >= 0.95 ? ShapeFillPreset::fill : ShapeFillPreset::transparent;
+    return m_toolStyle.shapeFillOpacity() >= 0.95 ? ShapeFillPreset::fill : ShapeFillPreset::transparent;
 }
 
 bool EditorState::isOutlineRectangleToolSelected() const
 {
-    return m_tool == EditorTool::rectangle && !m_shapeFillEnabled;
+    return m_interaction.tool() == EditorTool::rectangle && !m_toolStyle.shapeFillEnabled();
 }
 
 bool EditorState::isFilledRectangleToolSelected() const
 {
-    return m_tool == EditorTool::rectangle && m_shapeFillEnabled;
+    return m_interaction.tool() == EditorTool::rectangle && m_toolStyle.shapeFillEnabled();
 }
 
 bool EditorState::shouldShowTextControls() const
 {
-    return m_tool == EditorTool::text || m_inlineTextAnchor.has_value() || selectedTextAnnotationIndex().has_value();
+    return m_interaction.tool() == EditorTool::text || m_inlineTextSession.anchor().has_value()
+           || selectedTextAnnotationIndex().has_value();
 }
 
 QString EditorState::zoomPercentageLabel() const
 {
-    return QString::number(qint64(std::round(m_canvasZoom * 100))) + QLatin1Char('%');
+    return QString::number(qint64(std::round(m_viewport.canvasZoom() * 100))) + QLatin1Char('%');
 }
 
 const EditorBackgroundPreset& EditorState::selectedBackgroundPreset() const
 {
-    return EditorBackgroundPreset::withID(m_selectedBackgroundPresetID);
+    return EditorBackgroundPreset::withID(m_document.selectedBackgroundPresetID());
 }
 
 QList<QColor> EditorState::resolvedBackgroundColors(const EditorBackgroundPreset& preset)
@@ -339,7 +334,7 @@ QList<QColor> EditorState::resolvedBackgroundColors(const EditorBackgroundPreset
 void EditorState::flashSaveMessage(const QString& message)
 {
     m_saveMessageTask.stop();
-    assign(m_saveMessage, std::optional<QString>(message));
+    m_panels.setSaveMessage(message);
     m_saveMessageTask.start();
 }
 
@@ -354,9 +349,9 @@ void EditorState::syncToolbarContextPopovers()
 
 void EditorState::handleAppear()
 {
-    log(QStringLiteral("editor opened for ") + QFileInfo(m_fileURL).fileName() + QStringLiteral(" | log=")
+    log(QStringLiteral("editor opened for ") + QFileInfo(m_document.fileURL()).fileName() + QStringLiteral(" | log=")
         + m_services.logger.logFilePath() + QStringLiteral(" | fallback=") + m_services.logger.fallbackLogFilePath());
-    if (m_backgroundEnabled)
+    if (m_document.backgroundEnabled())
         applyAutomaticBackgroundStyleIfNeeded();
     if (m_services.installEventMonitors)
         m_services.installEventMonitors(*this);
@@ -365,8 +360,7 @@ void EditorState::handleAppear()
 void EditorState::handleDisappear()
 {
     endTextMoveSession(QStringLiteral("onDisappear"));
-    for (MonitorToken* token : {&m_keyboardMonitor, &m_trackpadPanMonitor, &m_localMouseDraggedMonitor,
-                                &m_globalMouseDraggedMonitor, &m_localMouseUpMonitor, &m_globalMouseUpMonitor}) {
+    for (MonitorToken* token : monitorTokens()) {
         if (!*token)
             continue;
         delete token->data();
@@ -377,11 +371,11 @@ void EditorState::handleDisappear()
 
 void EditorState::toggleBackgroundInspector()
 {
-    const bool opening = !m_showBackgroundInspector;
+    const bool opening = !m_panels.showBackgroundInspector();
     setShowBackgroundInspector(opening);
     if (!opening)
         return;
-    if (!m_backgroundEnabled)
+    if (!m_document.backgroundEnabled())
         setBackgroundEnabled(true);
     applyAutomaticBackgroundStyleIfNeeded();
 }

@@ -13,7 +13,13 @@
 #include "Editor/Model/EditorTool.h"
 #include "Editor/Model/ShapeFillPreset.h"
 #include "Editor/Model/TextMoveSession.h"
+#include "Editor/State/EditorDocument.h"
+#include "Editor/State/EditorInlineTextSession.h"
+#include "Editor/State/EditorInteraction.h"
+#include "Editor/State/EditorPanels.h"
 #include "Editor/State/EditorServices.h"
+#include "Editor/State/EditorToolStyle.h"
+#include "Editor/State/EditorViewport.h"
 
 #include <QColor>
 #include <QFont>
@@ -49,10 +55,12 @@ class TextMoveSessionHandler;
 // background, zoom and pan, history, clipboard and the flags of panels. The window's views draw
 // from it and call its operations; nothing else holds editor state. GUI thread only.
 //
-// Every setter stores only a different value; each stored change is announced once per event-loop
-// turn through changed(). The values the views react to (tool, selection, stroke width, fill,
-// background switches, the canvas gesture's end) run their handlers whenever they really change,
-// whoever writes them.
+// The values live in parts (the document, the tool style, the inline text session, the
+// interaction, the viewport, the panels), each announcing its own changes once per event-loop turn,
+// so that a view redraws only for the parts it shows; the names below reach into them. Every setter
+// stores only a different value; changed() announces a change of any part, also once per turn. The
+// values the views react to (tool, selection, stroke width, fill, background switches, the canvas
+// gesture's end) run their handlers whenever they really change, whoever writes them.
 //
 // The operations on the state come in families, each an object of its own that acts on this state:
 // the drawing gesture, moving and resizing, the text move, selection and tools, inline text, zoom
@@ -92,53 +100,67 @@ public:
     static const QStringList& textFontChoices();
     static const QList<double>& textSizeChoices();
 
+    // The parts, each announcing its own changes.
+    EditorDocument& document() { return m_document; }
+    const EditorDocument& document() const { return m_document; }
+    EditorToolStyle& toolStyle() { return m_toolStyle; }
+    const EditorToolStyle& toolStyle() const { return m_toolStyle; }
+    EditorInlineTextSession& inlineTextSession() { return m_inlineTextSession; }
+    const EditorInlineTextSession& inlineTextSession() const { return m_inlineTextSession; }
+    EditorInteraction& interaction() { return m_interaction; }
+    const EditorInteraction& interaction() const { return m_interaction; }
+    EditorViewport& viewport() { return m_viewport; }
+    const EditorViewport& viewport() const { return m_viewport; }
+    EditorPanels& panels() { return m_panels; }
+    const EditorPanels& panels() const { return m_panels; }
+
     // Document.
-    QString fileURL() const { return m_fileURL; }
-    const QList<EditorAnnotation>& annotations() const { return m_annotations; }
-    void setAnnotations(const QList<EditorAnnotation>& annotations) { assign(m_annotations, annotations); }
-    const std::optional<EditorAnnotation>& draftAnnotation() const { return m_draftAnnotation; }
-    void setDraftAnnotation(const std::optional<EditorAnnotation>& draft) { assign(m_draftAnnotation, draft); }
-    const QList<QPointF>& draftPenPoints() const { return m_draftPenPoints; }
-    void setDraftPenPoints(const QList<QPointF>& points) { assign(m_draftPenPoints, points); }
+    QString fileURL() const { return m_document.fileURL(); }
+    const QList<EditorAnnotation>& annotations() const { return m_document.annotations(); }
+    void setAnnotations(const QList<EditorAnnotation>& annotations) { m_document.setAnnotations(annotations); }
+    const std::optional<EditorAnnotation>& draftAnnotation() const { return m_interaction.draftAnnotation(); }
+    void setDraftAnnotation(const std::optional<EditorAnnotation>& draft) { m_interaction.setDraftAnnotation(draft); }
+    const QList<QPointF>& draftPenPoints() const { return m_interaction.draftPenPoints(); }
+    void setDraftPenPoints(const QList<QPointF>& points) { m_interaction.setDraftPenPoints(points); }
 
     // Tool and style.
-    std::optional<EditorTool> tool() const { return m_tool; }
+    std::optional<EditorTool> tool() const { return m_interaction.tool(); }
     void setTool(std::optional<EditorTool> tool);
-    QColor selectedColor() const { return m_selectedColor; }
-    void setSelectedColor(const QColor& color) { assign(m_selectedColor, color); }
-    double lineWidth() const { return m_lineWidth; }
+    QColor selectedColor() const { return m_toolStyle.selectedColor(); }
+    void setSelectedColor(const QColor& color) { m_toolStyle.setSelectedColor(color); }
+    double lineWidth() const { return m_toolStyle.lineWidth(); }
     void setLineWidth(double width);
-    bool shapeFillEnabled() const { return m_shapeFillEnabled; }
+    bool shapeFillEnabled() const { return m_toolStyle.shapeFillEnabled(); }
     void setShapeFillEnabled(bool enabled);
-    double shapeFillOpacity() const { return m_shapeFillOpacity; }
+    double shapeFillOpacity() const { return m_toolStyle.shapeFillOpacity(); }
     void setShapeFillOpacity(double opacity);
 
     // Inline text editing.
-    std::optional<QPointF> inlineTextAnchor() const { return m_inlineTextAnchor; }
-    void setInlineTextAnchor(std::optional<QPointF> anchor) { assign(m_inlineTextAnchor, anchor); }
-    QString inlineTextValue() const { return m_inlineTextValue; }
-    // While `changed` is emitted: true when the typed text of the inline box is all that changed,
-    // which the box shows itself (typing then repaints the box alone, not the whole canvas).
-    bool changedOnlyInlineText() const { return m_changedOnlyInlineText; }
-    void setInlineTextValue(const QString& value);
-    std::optional<QUuid> editingTextAnnotationID() const { return m_editingTextAnnotationID; }
-    void setEditingTextAnnotationID(std::optional<QUuid> id) { assign(m_editingTextAnnotationID, id); }
-    std::optional<double> inlineTextWidthNormalized() const { return m_inlineTextWidthNormalized; }
-    void setInlineTextWidthNormalized(std::optional<double> width) { assign(m_inlineTextWidthNormalized, width); }
-    int inlineTextSelectAllToken() const { return m_inlineTextSelectAllToken; }
-    void setInlineTextSelectAllToken(int token) { assign(m_inlineTextSelectAllToken, token); }
-    EditorTextStyle inlineTextDraftStyle() const { return m_inlineTextDraftStyle; }
-    void setInlineTextDraftStyle(const EditorTextStyle& style) { assign(m_inlineTextDraftStyle, style); }
+    std::optional<QPointF> inlineTextAnchor() const { return m_inlineTextSession.anchor(); }
+    void setInlineTextAnchor(std::optional<QPointF> anchor) { m_inlineTextSession.setAnchor(anchor); }
+    QString inlineTextValue() const { return m_inlineTextSession.value(); }
+    void setInlineTextValue(const QString& value) { m_inlineTextSession.setValue(value); }
+    std::optional<QUuid> editingTextAnnotationID() const { return m_inlineTextSession.editingAnnotationID(); }
+    void setEditingTextAnnotationID(std::optional<QUuid> id) { m_inlineTextSession.setEditingAnnotationID(id); }
+    std::optional<double> inlineTextWidthNormalized() const { return m_inlineTextSession.widthNormalized(); }
+    void setInlineTextWidthNormalized(std::optional<double> width) { m_inlineTextSession.setWidthNormalized(width); }
+    int inlineTextSelectAllToken() const { return m_inlineTextSession.selectAllToken(); }
+    void setInlineTextSelectAllToken(int token) { m_inlineTextSession.setSelectAllToken(token); }
+    EditorTextStyle inlineTextDraftStyle() const { return m_toolStyle.textStyle(); }
+    void setInlineTextDraftStyle(const EditorTextStyle& style) { m_toolStyle.setTextStyle(style); }
 
     // Status text.
-    std::optional<QString> saveMessage() const { return m_saveMessage; }
+    std::optional<QString> saveMessage() const { return m_panels.saveMessage(); }
     bool isSaveMessageHidePending() const { return m_saveMessageTask.isActive(); }
 
     // Pointer hover.
-    std::optional<QPointF> hoverPointInCanvas() const { return m_hoverPointInCanvas; }
-    void setHoverPointInCanvas(std::optional<QPointF> point) { assign(m_hoverPointInCanvas, point); }
-    std::optional<QPointF> hoverPointInImageNormalized() const { return m_hoverPointInImageNormalized; }
-    void setHoverPointInImageNormalized(std::optional<QPointF> point) { assign(m_hoverPointInImageNormalized, point); }
+    std::optional<QPointF> hoverPointInCanvas() const { return m_interaction.hoverPointInCanvas(); }
+    void setHoverPointInCanvas(std::optional<QPointF> point) { m_interaction.setHoverPointInCanvas(point); }
+    std::optional<QPointF> hoverPointInImageNormalized() const { return m_interaction.hoverPointInImageNormalized(); }
+    void setHoverPointInImageNormalized(std::optional<QPointF> point)
+    {
+        m_interaction.setHoverPointInImageNormalized(point);
+    }
 
     // Event monitors.
     MonitorToken keyboardMonitor() const { return m_keyboardMonitor; }
@@ -155,85 +177,100 @@ public:
     void setGlobalMouseUpMonitor(QObject* token) { setMonitor(m_globalMouseUpMonitor, token); }
 
     // Undo history.
-    const QList<EditorSnapshot>& undoStack() const { return m_undoStack; }
-    const QList<EditorSnapshot>& redoStack() const { return m_redoStack; }
-    void clearRedoStack() { assign(m_redoStack, QList<EditorSnapshot>()); }
+    const QList<EditorSnapshot>& undoStack() const { return m_document.undoStack(); }
+    const QList<EditorSnapshot>& redoStack() const { return m_document.redoStack(); }
+    void clearRedoStack();
 
     // Selection.
-    std::optional<QUuid> selectedAnnotationID() const { return m_selectedAnnotationID; }
+    std::optional<QUuid> selectedAnnotationID() const { return m_interaction.selectedAnnotationID(); }
     void setSelectedAnnotationID(std::optional<QUuid> id);
-    const QSet<QUuid>& selectedAnnotationIDs() const { return m_selectedAnnotationIDs; }
+    const QSet<QUuid>& selectedAnnotationIDs() const { return m_interaction.selectedAnnotationIDs(); }
     void setSelectedAnnotationIDs(const QSet<QUuid>& ids);
 
     // Interactions in progress.
-    const std::optional<TextMoveSession>& textMoveSession() const { return m_textMoveSession; }
-    void setTextMoveSession(const std::optional<TextMoveSession>& session) { assign(m_textMoveSession, session); }
-    std::optional<QUuid> activeAnnotationEditID() const { return m_activeAnnotationEditID; }
-    void setActiveAnnotationEditID(std::optional<QUuid> id) { assign(m_activeAnnotationEditID, id); }
-    std::optional<AnnotationEditMode> activeAnnotationEditMode() const { return m_activeAnnotationEditMode; }
+    const std::optional<TextMoveSession>& textMoveSession() const { return m_interaction.textMoveSession(); }
+    void setTextMoveSession(const std::optional<TextMoveSession>& session)
+    {
+        m_interaction.setTextMoveSession(session);
+    }
+    std::optional<QUuid> activeAnnotationEditID() const { return m_interaction.activeAnnotationEditID(); }
+    void setActiveAnnotationEditID(std::optional<QUuid> id) { m_interaction.setActiveAnnotationEditID(id); }
+    std::optional<AnnotationEditMode> activeAnnotationEditMode() const
+    {
+        return m_interaction.activeAnnotationEditMode();
+    }
     void setActiveAnnotationEditMode(std::optional<AnnotationEditMode> mode)
     {
-        assign(m_activeAnnotationEditMode, mode);
+        m_interaction.setActiveAnnotationEditMode(mode);
     }
-    std::optional<AnnotationResizeHandle> activeResizeHandle() const { return m_activeResizeHandle; }
-    void setActiveResizeHandle(std::optional<AnnotationResizeHandle> handle) { assign(m_activeResizeHandle, handle); }
-    const std::optional<EditorAnnotation>& activeAnnotationStart() const { return m_activeAnnotationStart; }
+    std::optional<AnnotationResizeHandle> activeResizeHandle() const { return m_interaction.activeResizeHandle(); }
+    void setActiveResizeHandle(std::optional<AnnotationResizeHandle> handle)
+    {
+        m_interaction.setActiveResizeHandle(handle);
+    }
+    const std::optional<EditorAnnotation>& activeAnnotationStart() const
+    {
+        return m_interaction.activeAnnotationStart();
+    }
     void setActiveAnnotationStart(const std::optional<EditorAnnotation>& start)
     {
-        assign(m_activeAnnotationStart, start);
+        m_interaction.setActiveAnnotationStart(start);
     }
-    const QHash<QUuid, EditorAnnotation>& activeGroupAnnotationStarts() const { return m_activeGroupAnnotationStarts; }
+    const QHash<QUuid, EditorAnnotation>& activeGroupAnnotationStarts() const
+    {
+        return m_interaction.activeGroupAnnotationStarts();
+    }
     void setActiveGroupAnnotationStarts(const QHash<QUuid, EditorAnnotation>& starts)
     {
-        assign(m_activeGroupAnnotationStarts, starts);
+        m_interaction.setActiveGroupAnnotationStarts(starts);
     }
-    bool activeAnnotationHasMutated() const { return m_activeAnnotationHasMutated; }
-    void setActiveAnnotationHasMutated(bool mutated) { assign(m_activeAnnotationHasMutated, mutated); }
-    double lastCanvasTapTime() const { return m_lastCanvasTapTime; }
-    void setLastCanvasTapTime(double seconds) { assign(m_lastCanvasTapTime, seconds); }
-    QPointF lastCanvasTapPoint() const { return m_lastCanvasTapPoint; }
-    void setLastCanvasTapPoint(const QPointF& point) { assign(m_lastCanvasTapPoint, point); }
-    bool isAdjustingLineWidth() const { return m_isAdjustingLineWidth; }
-    void setAdjustingLineWidth(bool adjusting) { assign(m_isAdjustingLineWidth, adjusting); }
-    bool capturedLineWidthUndoForCurrentDrag() const { return m_capturedLineWidthUndoForCurrentDrag; }
+    bool activeAnnotationHasMutated() const { return m_interaction.activeAnnotationHasMutated(); }
+    void setActiveAnnotationHasMutated(bool mutated) { m_interaction.setActiveAnnotationHasMutated(mutated); }
+    double lastCanvasTapTime() const { return m_interaction.lastCanvasTapTime(); }
+    void setLastCanvasTapTime(double seconds) { m_interaction.setLastCanvasTapTime(seconds); }
+    QPointF lastCanvasTapPoint() const { return m_interaction.lastCanvasTapPoint(); }
+    void setLastCanvasTapPoint(const QPointF& point) { m_interaction.setLastCanvasTapPoint(point); }
+    bool isAdjustingLineWidth() const { return m_interaction.isAdjustingLineWidth(); }
+    void setAdjustingLineWidth(bool adjusting) { m_interaction.setAdjustingLineWidth(adjusting); }
+    bool capturedLineWidthUndoForCurrentDrag() const { return m_interaction.capturedLineWidthUndoForCurrentDrag(); }
     void setCapturedLineWidthUndoForCurrentDrag(bool captured)
     {
-        assign(m_capturedLineWidthUndoForCurrentDrag, captured);
+        m_interaction.setCapturedLineWidthUndoForCurrentDrag(captured);
     }
 
     // Background, and the stroke width kept for the stroke tools.
-    bool backgroundEnabled() const { return m_backgroundEnabled; }
+    bool backgroundEnabled() const { return m_document.backgroundEnabled(); }
     void setBackgroundEnabled(bool enabled);
-    bool backgroundAutoStyleEnabled() const { return m_backgroundAutoStyleEnabled; }
+    bool backgroundAutoStyleEnabled() const { return m_document.backgroundAutoStyleEnabled(); }
     void setBackgroundAutoStyleEnabled(bool enabled);
-    int selectedBackgroundPresetID() const { return m_selectedBackgroundPresetID; }
-    void setSelectedBackgroundPresetID(int id) { assign(m_selectedBackgroundPresetID, id); }
-    double canvasPadding() const { return m_canvasPadding; }
-    void setCanvasPadding(double padding) { assign(m_canvasPadding, padding); }
-    double strokeToolLineWidth() const { return m_strokeToolLineWidth; }
-    void setStrokeToolLineWidth(double width) { assign(m_strokeToolLineWidth, width); }
-    double implicitBackgroundAmount() const { return m_implicitBackgroundAmount; }
-    void setImplicitBackgroundAmount(double amount) { assign(m_implicitBackgroundAmount, amount); }
-    bool implicitBackgroundEnabled() const { return m_implicitBackgroundEnabled; }
-    void setImplicitBackgroundEnabled(bool enabled) { assign(m_implicitBackgroundEnabled, enabled); }
-    double contentCornerRadius() const { return m_contentCornerRadius; }
-    void setContentCornerRadius(double radius) { assign(m_contentCornerRadius, radius); }
-    double contentShadowAmount() const { return m_contentShadowAmount; }
-    void setContentShadowAmount(double amount) { assign(m_contentShadowAmount, amount); }
+    int selectedBackgroundPresetID() const { return m_document.selectedBackgroundPresetID(); }
+    void setSelectedBackgroundPresetID(int id) { m_document.setSelectedBackgroundPresetID(id); }
+    double canvasPadding() const { return m_document.canvasPadding(); }
+    void setCanvasPadding(double padding) { m_document.setCanvasPadding(padding); }
+    double strokeToolLineWidth() const { return m_toolStyle.strokeToolLineWidth(); }
+    void setStrokeToolLineWidth(double width) { m_toolStyle.setStrokeToolLineWidth(width); }
+    double implicitBackgroundAmount() const { return m_document.implicitBackgroundAmount(); }
+    void setImplicitBackgroundAmount(double amount) { m_document.setImplicitBackgroundAmount(amount); }
+    bool implicitBackgroundEnabled() const { return m_document.implicitBackgroundEnabled(); }
+    void setImplicitBackgroundEnabled(bool enabled) { m_document.setImplicitBackgroundEnabled(enabled); }
+    double contentCornerRadius() const { return m_document.contentCornerRadius(); }
+    void setContentCornerRadius(double radius) { m_document.setContentCornerRadius(radius); }
+    double contentShadowAmount() const { return m_document.contentShadowAmount(); }
+    void setContentShadowAmount(double amount) { m_document.setContentShadowAmount(amount); }
 
     // Panels and popovers.
-    bool showBackgroundInspector() const { return m_showBackgroundInspector; }
-    void setShowBackgroundInspector(bool show) { assign(m_showBackgroundInspector, show); }
-    bool showThicknessPopover() const { return m_showThicknessPopover; }
-    void setShowThicknessPopover(bool show) { assign(m_showThicknessPopover, show); }
-    bool showColorPopover() const { return m_showColorPopover; }
-    void setShowColorPopover(bool show) { assign(m_showColorPopover, show); }
-    bool showTextColorPopover() const { return m_showTextColorPopover; }
-    void setShowTextColorPopover(bool show) { assign(m_showTextColorPopover, show); }
-    bool isRenamingFile() const { return m_isRenamingFile; }
-    void setRenamingFile(bool renaming) { assign(m_isRenamingFile, renaming); }
-    QString filenameDraft() const { return m_filenameDraft; }
-    void setFilenameDraft(const QString& draft) { assign(m_filenameDraft, draft); }
+    bool showBackgroundInspector() const { return m_panels.showBackgroundInspector(); }
+    void setShowBackgroundInspector(bool show) { m_panels.setShowBackgroundInspector(show); }
+    bool showThicknessPopover() const { return m_panels.showThicknessPopover(); }
+    void setShowThicknessPopover(bool show) { m_panels.setShowThicknessPopover(show); }
+    bool showColorPopover() const { return m_panels.showColorPopover(); }
+    void setShowColorPopover(bool show) { m_panels.setShowColorPopover(show); }
+    bool showTextColorPopover() const { return m_panels.showTextColorPopover(); }
+    void setShowTextColorPopover(bool show) { m_panels.setShowTextColorPopover(show); }
+    bool isRenamingFile() const { return m_panels.isRenamingFile(); }
+    void setRenamingFile(bool renaming) { m_panels.setRenamingFile(renaming); }
+    QString filenameDraft() const { return m_panels.filenameDraft(); }
+    void setFilenameDraft(const QString& draft) { m_panels.setFilenameDraft(draft); }
 
     // Annotation clipboard.
     const std::optional<EditorAnnotation>& copiedAnnotation() const { return m_copiedAnnotation; }
@@ -245,32 +282,32 @@ public:
     void setPasteCount(int count) { assign(m_pasteCount, count); }
 
     // Window, zoom and pan.
-    std::optional<qint64> hostWindowNumber() const { return m_hostWindowNumber; }
-    void setHostWindowNumber(std::optional<qint64> number) { assign(m_hostWindowNumber, number); }
-    double canvasZoom() const { return m_canvasZoom; }
-    void setCanvasZoomValue(double zoom) { assign(m_canvasZoom, zoom); }
-    std::optional<double> pinchStartZoom() const { return m_pinchStartZoom; }
-    void setPinchStartZoom(std::optional<double> zoom) { assign(m_pinchStartZoom, zoom); }
-    std::optional<QSizeF> pinchStartOffset() const { return m_pinchStartOffset; }
-    void setPinchStartOffset(std::optional<QSizeF> offset) { assign(m_pinchStartOffset, offset); }
-    std::optional<QPointF> pinchAnchorPoint() const { return m_pinchAnchorPoint; }
-    void setPinchAnchorPoint(std::optional<QPointF> point) { assign(m_pinchAnchorPoint, point); }
-    QSizeF canvasZoomOffset() const { return m_canvasZoomOffset; }
-    void setCanvasZoomOffset(const QSizeF& offset) { assign(m_canvasZoomOffset, offset); }
-    QSizeF canvasPanBaseSize() const { return m_canvasPanBaseSize; }
-    void setCanvasPanBaseSize(const QSizeF& size) { assign(m_canvasPanBaseSize, size); }
-    QRectF latestCanvasImageRect() const { return m_latestCanvasImageRect; }
-    void setLatestCanvasImageRect(const QRectF& rect) { assign(m_latestCanvasImageRect, rect); }
+    std::optional<qint64> hostWindowNumber() const { return m_viewport.hostWindowNumber(); }
+    void setHostWindowNumber(std::optional<qint64> number) { m_viewport.setHostWindowNumber(number); }
+    double canvasZoom() const { return m_viewport.canvasZoom(); }
+    void setCanvasZoomValue(double zoom) { m_viewport.setCanvasZoom(zoom); }
+    std::optional<double> pinchStartZoom() const { return m_viewport.pinchStartZoom(); }
+    void setPinchStartZoom(std::optional<double> zoom) { m_viewport.setPinchStartZoom(zoom); }
+    std::optional<QSizeF> pinchStartOffset() const { return m_viewport.pinchStartOffset(); }
+    void setPinchStartOffset(std::optional<QSizeF> offset) { m_viewport.setPinchStartOffset(offset); }
+    std::optional<QPointF> pinchAnchorPoint() const { return m_viewport.pinchAnchorPoint(); }
+    void setPinchAnchorPoint(std::optional<QPointF> point) { m_viewport.setPinchAnchorPoint(point); }
+    QSizeF canvasZoomOffset() const { return m_viewport.canvasZoomOffset(); }
+    void setCanvasZoomOffset(const QSizeF& offset) { m_viewport.setCanvasZoomOffset(offset); }
+    QSizeF canvasPanBaseSize() const { return m_viewport.canvasPanBaseSize(); }
+    void setCanvasPanBaseSize(const QSizeF& size) { m_viewport.setCanvasPanBaseSize(size); }
+    QRectF latestCanvasImageRect() const { return m_viewport.latestCanvasImageRect(); }
+    void setLatestCanvasImageRect(const QRectF& rect) { m_viewport.setLatestCanvasImageRect(rect); }
 
     // Gesture and focus.
-    bool isCanvasDragGestureActive() const { return m_isCanvasDragGestureActive; }
+    bool isCanvasDragGestureActive() const { return m_interaction.isCanvasDragGestureActive(); }
     // Ending the gesture (by a release or a cancellation) finishes a move or resize it left open,
     // unless a text move is running.
     void setCanvasDragGestureActive(bool active);
-    bool isInlineTextFocused() const { return m_isInlineTextFocused; }
-    void setInlineTextFocused(bool focused) { assign(m_isInlineTextFocused, focused); }
-    bool isFilenameFocused() const { return m_isFilenameFocused; }
-    void setFilenameFocused(bool focused) { assign(m_isFilenameFocused, focused); }
+    bool isInlineTextFocused() const { return m_inlineTextSession.isFocused(); }
+    void setInlineTextFocused(bool focused) { m_inlineTextSession.setFocused(focused); }
+    bool isFilenameFocused() const { return m_panels.isFilenameFocused(); }
+    void setFilenameFocused(bool focused) { m_panels.setFilenameFocused(focused); }
 
     // Derived values the views show.
     std::optional<EditorAnnotation> selectedAnnotation() const;
@@ -318,9 +355,9 @@ public:
     // Canvas geometry and hit testing; `imageRect` is the image on the canvas after zoom and pan.
     std::optional<QSizeF> imagePointSize();
     // The decoded screenshot, decoded again only when its file changed; none when unreadable.
-    std::optional<LoadedImage> screenshotImage() { return m_imageCache.image(m_fileURL); }
+    std::optional<LoadedImage> screenshotImage() { return m_imageCache.image(fileURL()); }
     // Whether the screenshot is an image too large to decode within the decode limit.
-    bool isScreenshotTooLarge() { return m_imageCache.isTooLarge(m_fileURL); }
+    bool isScreenshotTooLarge() { return m_imageCache.isTooLarge(fileURL()); }
     PreviewLayoutRects previewLayoutRects(const QSizeF& imageSize, const QRectF& canvas) const;
     static QRectF mappedRect(const QRectF& rect, const QRectF& from, const QRectF& to);
     QRectF annotationInteractionRect(EditorTool tool, const QRectF& imageRect);
@@ -377,7 +414,7 @@ public:
     void requestCursor(Qt::CursorShape shape) { emit cursorRequested(shape); }
 
 signals:
-    // Some stored value changed; emitted once per event-loop turn.
+    // Some stored value of any part changed; emitted once per event-loop turn.
     void changed();
     // The views should show this pointer shape.
     void cursorRequested(Qt::CursorShape shape);
@@ -392,19 +429,15 @@ signals:
 
 private:
     template <typename T>
-    bool assign(T& field, const T& value)
+    void assign(T& field, const T& value)
     {
-        if constexpr (std::equality_comparable<T>) {
-            if (field == value)
-                return false;
-        }
-        field = value;
-        markChanged();
-        return true;
+        if (storeIfDifferent(field, value))
+            markChanged();
     }
-    void markChanged(bool inlineTextOnly = false);
+    void markChanged() { m_anyPart.markChanged(); }
+    QList<EditorStatePart*> parts();
     void setMonitor(MonitorToken& field, QObject* token);
-    void setFileURL(const QString& fileURL) { assign(m_fileURL, fileURL); }
+    void setFileURL(const QString& fileURL) { m_document.setFileURL(fileURL); }
     // Makes the state and the file equal to the snapshot, given the file's current bytes; the bytes
     // the file holds then, or none when the write failed and nothing changed.
     std::optional<QByteArray> restore(const EditorSnapshot& snapshot, const QByteArray& onDisk);
@@ -414,6 +447,14 @@ private:
     QSizeF textBoxSizeFor(const EditorAnnotation& annotation, const QRectF& imageRect);
     // Applies `change` to the draft style and, unless a box is being typed, to the selected text.
     void applyTextStyleChange(const QString& logMessage, const std::function<void(EditorTextStyle&)>& change);
+    // The selected text annotation a style command changes: none while a text box is open.
+    std::optional<qsizetype> restylableTextIndex() const;
+    // Gives the text annotation at `index` the style, as one undo step.
+    void restyleText(qsizetype index, const EditorTextStyle& style, const QString& logMessage);
+    // The selected annotation's place in the list, when it is there.
+    std::optional<qsizetype> selectedAnnotationIndex() const;
+    // The event monitors, each removed with its editor.
+    QList<MonitorToken*> monitorTokens();
 
     // Change handlers.
     void toolDidChange();
@@ -427,9 +468,14 @@ private:
     ScreenshotImageCache m_imageCache;
     ScreenshotFileBytes m_fileBytes;
     ScreenshotWriteCheck m_writeCheck;
-    bool m_changePending = false;
-    bool m_otherThanInlineTextChanged = false;
-    bool m_changedOnlyInlineText = false;
+    // Gathers the changes of all parts into changed().
+    EditorStatePart m_anyPart;
+    EditorDocument m_document;
+    EditorToolStyle m_toolStyle;
+    EditorInlineTextSession m_inlineTextSession;
+    EditorInteraction m_interaction;
+    EditorViewport m_viewport;
+    EditorPanels m_panels;
 
     std::unique_ptr<DrawingGesture> m_drawingGesture;
     std::unique_ptr<AnnotationMoveResize> m_moveResize;
@@ -441,30 +487,7 @@ private:
     std::unique_ptr<CropCommand> m_crop;
     std::unique_ptr<EditorKeyboardShortcuts> m_keyboardShortcuts;
 
-    // Document.
-    QString m_fileURL;
-    QList<EditorAnnotation> m_annotations;
-    std::optional<EditorAnnotation> m_draftAnnotation;
-    QList<QPointF> m_draftPenPoints;
-    // Tool and style.
-    std::optional<EditorTool> m_tool;
-    QColor m_selectedColor = Qt::black;
-    double m_lineWidth = 5;
-    bool m_shapeFillEnabled = false;
-    double m_shapeFillOpacity = 1.0;
-    // Inline text.
-    std::optional<QPointF> m_inlineTextAnchor;
-    QString m_inlineTextValue;
-    std::optional<QUuid> m_editingTextAnnotationID;
-    std::optional<double> m_inlineTextWidthNormalized;
-    int m_inlineTextSelectAllToken = 0;
-    EditorTextStyle m_inlineTextDraftStyle;
-    // Status text.
-    std::optional<QString> m_saveMessage;
     QTimer m_saveMessageTask;
-    // Hover.
-    std::optional<QPointF> m_hoverPointInCanvas;
-    std::optional<QPointF> m_hoverPointInImageNormalized;
     // Monitors.
     MonitorToken m_keyboardMonitor;
     MonitorToken m_trackpadPanMonitor;
@@ -472,55 +495,7 @@ private:
     MonitorToken m_globalMouseDraggedMonitor;
     MonitorToken m_localMouseUpMonitor;
     MonitorToken m_globalMouseUpMonitor;
-    // History.
-    QList<EditorSnapshot> m_undoStack;
-    QList<EditorSnapshot> m_redoStack;
-    // Selection.
-    std::optional<QUuid> m_selectedAnnotationID;
-    QSet<QUuid> m_selectedAnnotationIDs;
-    // Interactions.
-    std::optional<TextMoveSession> m_textMoveSession;
-    std::optional<QUuid> m_activeAnnotationEditID;
-    std::optional<AnnotationEditMode> m_activeAnnotationEditMode;
-    std::optional<AnnotationResizeHandle> m_activeResizeHandle;
-    std::optional<EditorAnnotation> m_activeAnnotationStart;
-    QHash<QUuid, EditorAnnotation> m_activeGroupAnnotationStarts;
-    bool m_activeAnnotationHasMutated = false;
-    double m_lastCanvasTapTime = 0;
-    QPointF m_lastCanvasTapPoint;
-    bool m_isAdjustingLineWidth = false;
-    bool m_capturedLineWidthUndoForCurrentDrag = false;
-    // Background.
-    bool m_backgroundEnabled = false;
-    bool m_backgroundAutoStyleEnabled = true;
-    int m_selectedBackgroundPresetID = 1;
-    double m_canvasPadding = 44;
-    double m_strokeToolLineWidth = 5;
-    double m_implicitBackgroundAmount = 0.36;
-    bool m_implicitBackgroundEnabled = true;
-    double m_contentCornerRadius = 0;
-    double m_contentShadowAmount = 0;
-    // Panels.
-    bool m_showBackgroundInspector = false;
-    bool m_showThicknessPopover = false;
-    bool m_showColorPopover = false;
-    bool m_showTextColorPopover = false;
-    bool m_isRenamingFile = false;
-    QString m_filenameDraft;
     // Clipboard.
     std::optional<EditorAnnotation> m_copiedAnnotation;
     int m_pasteCount = 0;
-    // Window, zoom and pan.
-    std::optional<qint64> m_hostWindowNumber;
-    double m_canvasZoom = 1.0;
-    std::optional<double> m_pinchStartZoom;
-    std::optional<QSizeF> m_pinchStartOffset;
-    std::optional<QPointF> m_pinchAnchorPoint;
-    QSizeF m_canvasZoomOffset = QSizeF(0, 0);
-    QSizeF m_canvasPanBaseSize = QSizeF(0, 0);
-    QRectF m_latestCanvasImageRect;
-    // Gesture and focus.
-    bool m_isCanvasDragGestureActive = false;
-    bool m_isInlineTextFocused = false;
-    bool m_isFilenameFocused = false;
 };

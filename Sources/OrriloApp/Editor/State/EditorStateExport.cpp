@@ -51,7 +51,7 @@ void EditorState::downloadToDownloads(bool revealInFinder)
         flashSaveMessage(QStringLiteral("Download failed"));
         return;
     }
-    const QFileInfo screenshot(m_fileURL);
+    const QFileInfo screenshot(m_document.fileURL());
     const QString extension = screenshot.suffix().isEmpty() ? QStringLiteral("png") : screenshot.suffix();
     const std::optional<QByteArray> data = imageData(*rendered, extension);
     if (!data) {
@@ -106,12 +106,12 @@ void EditorState::shareRenderedImage()
     if (!m_services.presentSharePicker || !m_services.presentSharePicker({path}, pointer, Qt::TopEdge))
         return;
     if (m_services.track)
-        m_services.track(AnalyticsEventName::editorShared, {{QStringLiteral("path"), m_fileURL}});
+        m_services.track(AnalyticsEventName::editorShared, {{QStringLiteral("path"), m_document.fileURL()}});
 }
 
 void EditorState::beginFileRename()
 {
-    setFilenameDraft(QFileInfo(m_fileURL).completeBaseName());
+    setFilenameDraft(QFileInfo(m_document.fileURL()).completeBaseName());
     setRenamingFile(true);
     QTimer::singleShot(0, this, [this] { setFilenameFocused(true); });
 }
@@ -125,28 +125,28 @@ void EditorState::cancelFileRename()
 
 void EditorState::commitFileRename()
 {
-    const QString cleaned = ExportNaming::cleanedFileName(m_filenameDraft);
+    const QString cleaned = ExportNaming::cleanedFileName(m_panels.filenameDraft());
     if (cleaned.isEmpty()) {
         cancelFileRename();
         return;
     }
-    const QFileInfo current(m_fileURL);
+    const QFileInfo current(m_document.fileURL());
     const QString newName = current.suffix().isEmpty() ? cleaned : cleaned + QLatin1Char('.') + current.suffix();
-    const QString target = uniqueRenameURL(m_fileURL, current.dir().filePath(newName));
-    if (target == m_fileURL) {
+    const QString target = uniqueRenameURL(m_document.fileURL(), current.dir().filePath(newName));
+    if (target == m_document.fileURL()) {
         cancelFileRename();
         return;
     }
     emit fileWillMove(target);
     // Never over another file, even one that appeared a moment ago.
     QString error;
-    if (!EditorFileWriter::moveWithoutReplacing(m_fileURL, target, &error)) {
+    if (!EditorFileWriter::moveWithoutReplacing(m_document.fileURL(), target, &error)) {
         SystemLog::log(QStringLiteral("Failed to rename screenshot from editor: ") + error);
         flashSaveMessage(QStringLiteral("Rename failed"));
         cancelFileRename();
         return;
     }
-    const QString old = m_fileURL;
+    const QString old = m_document.fileURL();
     setFileURL(target);
     emit fileRenamed(old, target);
     emit fileSaved(target);

@@ -7,20 +7,20 @@
 
 std::optional<EditorSnapshot> EditorState::captureSnapshot()
 {
-    const std::optional<QByteArray> bytes = m_fileBytes.read(m_fileURL);
+    const std::optional<QByteArray> bytes = m_fileBytes.read(m_document.fileURL());
     if (!bytes)
         return std::nullopt;
     EditorSnapshot snapshot;
     snapshot.imageData = *bytes;
-    snapshot.annotations = m_annotations;
-    snapshot.backgroundEnabled = m_backgroundEnabled;
-    snapshot.backgroundAutoStyleEnabled = m_backgroundAutoStyleEnabled;
-    snapshot.backgroundPresetID = m_selectedBackgroundPresetID;
-    snapshot.canvasPadding = m_canvasPadding;
-    snapshot.implicitBackgroundAmount = m_implicitBackgroundAmount;
-    snapshot.implicitBackgroundEnabled = m_implicitBackgroundEnabled;
-    snapshot.cornerRadius = m_contentCornerRadius;
-    snapshot.shadowAmount = m_contentShadowAmount;
+    snapshot.annotations = m_document.annotations();
+    snapshot.backgroundEnabled = m_document.backgroundEnabled();
+    snapshot.backgroundAutoStyleEnabled = m_document.backgroundAutoStyleEnabled();
+    snapshot.backgroundPresetID = m_document.selectedBackgroundPresetID();
+    snapshot.canvasPadding = m_document.canvasPadding();
+    snapshot.implicitBackgroundAmount = m_document.implicitBackgroundAmount();
+    snapshot.implicitBackgroundEnabled = m_document.implicitBackgroundEnabled();
+    snapshot.cornerRadius = m_document.contentCornerRadius();
+    snapshot.shadowAmount = m_document.contentShadowAmount();
     return snapshot;
 }
 
@@ -36,31 +36,32 @@ void EditorState::pushUndoSnapshot()
 
 void EditorState::recordUndoSnapshot(const EditorSnapshot& snapshot)
 {
-    m_undoStack.append(snapshot);
-    if (m_undoStack.size() > undoLimit)
-        m_undoStack.remove(0, m_undoStack.size() - undoLimit);
-    m_redoStack.clear();
-    markChanged();
+    QList<EditorSnapshot>& undo = m_document.undoStack();
+    undo.append(snapshot);
+    if (undo.size() > undoLimit)
+        undo.remove(0, undo.size() - undoLimit);
+    m_document.redoStack().clear();
+    m_document.markChanged();
 }
 
 bool EditorState::rewriteScreenshot(const QByteArray& data, QString* errorDescription)
 {
-    if (const std::optional<QString> refusal = m_writeCheck.refusal(m_fileURL)) {
+    if (const std::optional<QString> refusal = m_writeCheck.refusal(m_document.fileURL())) {
         if (errorDescription)
             *errorDescription = *refusal;
         return false;
     }
-    if (!writeImageData(data, m_fileURL, errorDescription))
+    if (!writeImageData(data, m_document.fileURL(), errorDescription))
         return false;
     m_fileBytes.remember(data);
     return true;
 }
 
-void EditorState::notifySaved() { emit fileSaved(m_fileURL); }
+void EditorState::notifySaved() { emit fileSaved(m_document.fileURL()); }
 
-void EditorState::performUndo() { stepThroughHistory(m_undoStack, m_redoStack); }
+void EditorState::performUndo() { stepThroughHistory(m_document.undoStack(), m_document.redoStack()); }
 
-void EditorState::performRedo() { stepThroughHistory(m_redoStack, m_undoStack); }
+void EditorState::performRedo() { stepThroughHistory(m_document.redoStack(), m_document.undoStack()); }
 
 void EditorState::stepThroughHistory(QList<EditorSnapshot>& from, QList<EditorSnapshot>& to)
 {
@@ -74,12 +75,12 @@ void EditorState::stepThroughHistory(QList<EditorSnapshot>& from, QList<EditorSn
     const std::optional<QByteArray> left = restore(entry, current->imageData);
     if (!left) {
         from.append(entry);
-        markChanged();
+        m_document.markChanged();
         return;
     }
     current->fileBytesLeft = *left;
     to.append(*current);
-    markChanged();
+    m_document.markChanged();
 }
 
 std::optional<QByteArray> EditorState::restore(const EditorSnapshot& snapshot, const QByteArray& onDisk)

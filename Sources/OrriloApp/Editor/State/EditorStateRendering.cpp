@@ -6,22 +6,25 @@
 
 double EditorState::effectiveContentShadowOpacity() const
 {
-    return EditorBackgroundStyle::contentShadow(m_backgroundEnabled, m_contentShadowAmount).opacity;
+    return EditorBackgroundStyle::contentShadow(m_document.backgroundEnabled(), m_document.contentShadowAmount())
+        .opacity;
 }
 
 double EditorState::effectiveContentShadowRadius() const
 {
-    return EditorBackgroundStyle::contentShadow(m_backgroundEnabled, m_contentShadowAmount).radius;
+    return EditorBackgroundStyle::contentShadow(m_document.backgroundEnabled(), m_document.contentShadowAmount())
+        .radius;
 }
 
 double EditorState::effectiveContentShadowYOffset() const
 {
-    return EditorBackgroundStyle::contentShadow(m_backgroundEnabled, m_contentShadowAmount).yOffset;
+    return EditorBackgroundStyle::contentShadow(m_document.backgroundEnabled(), m_document.contentShadowAmount())
+        .yOffset;
 }
 
 void EditorState::applyAutomaticBackgroundStyleIfNeeded()
 {
-    if (!m_backgroundAutoStyleEnabled)
+    if (!m_document.backgroundAutoStyleEnabled())
         return;
     const EditorBackgroundStyle::AutomaticStyle style = EditorBackgroundStyle::automaticStyle(imagePointSize());
     setCanvasPadding(style.padding);
@@ -31,19 +34,20 @@ void EditorState::applyAutomaticBackgroundStyleIfNeeded()
 
 std::optional<QImage> EditorState::renderedImage()
 {
-    const std::optional<LoadedImage> source = m_imageCache.image(m_fileURL);
+    const std::optional<LoadedImage> source = m_imageCache.image(m_document.fileURL());
     if (!source)
         return std::nullopt;
     EditorRenderInput input;
     input.source = *source;
-    input.annotations = m_annotations;
-    input.backgroundEnabled = m_backgroundEnabled;
-    input.canvasPadding = m_canvasPadding;
+    input.annotations = m_document.annotations();
+    input.backgroundEnabled = m_document.backgroundEnabled();
+    input.canvasPadding = m_document.canvasPadding();
     input.backgroundPreset = selectedBackgroundPreset();
-    input.implicitBackgroundEnabled = m_implicitBackgroundEnabled;
-    input.implicitBackgroundAmount = m_implicitBackgroundAmount;
-    input.cornerRadius = m_contentCornerRadius;
-    input.shadow = EditorBackgroundStyle::contentShadow(m_backgroundEnabled, m_contentShadowAmount);
-    input.draftTextStyle = m_inlineTextDraftStyle;
+    input.implicitBackgroundEnabled = m_document.implicitBackgroundEnabled();
+    input.implicitBackgroundAmount = m_document.implicitBackgroundAmount();
+    input.cornerRadius = m_document.contentCornerRadius();
+    input.shadow =
+        EditorBackgroundStyle::contentShadow(m_document.backgroundEnabled(), m_document.contentShadowAmount());
+    input.draftTextStyle = m_toolStyle.textStyle();
     return EditorRenderer::render(input);
 }

@@ -20,41 +20,52 @@ QString enabledWord(bool enabled) { return enabled ? QStringLiteral("enabled") :
 
 std::optional<qsizetype> EditorState::selectedTextAnnotationIndex() const
 {
-    if (m_selectedAnnotationIDs.size() > 1 || !m_selectedAnnotationID)
+    if (m_interaction.selectedAnnotationIDs().size() > 1 || !m_interaction.selectedAnnotationID())
         return std::nullopt;
-    const std::optional<qsizetype> index = indexOfAnnotation(*m_selectedAnnotationID);
-    if (!index || m_annotations.at(*index).tool != EditorTool::text)
+    const std::optional<qsizetype> index = indexOfAnnotation(*m_interaction.selectedAnnotationID());
+    if (!index || m_document.annotations().at(*index).tool != EditorTool::text)
         return std::nullopt;
     return index;
 }
 
+std::optional<qsizetype> EditorState::restylableTextIndex() const
+{
+    // While a box is open, style commands change its draft alone.
+    if (m_inlineTextSession.anchor())
+        return std::nullopt;
+    return selectedTextAnnotationIndex();
+}
+
 double EditorState::effectiveTextSize() const
 {
-    if (const auto index = selectedTextAnnotationIndex(); index && m_annotations.at(*index).textStyle)
-        return m_annotations.at(*index).textStyle->fontSize;
-    return m_inlineTextDraftStyle.fontSize;
+    if (const auto index = selectedTextAnnotationIndex(); index && m_document.annotations().at(*index).textStyle)
+        return m_document.annotations().at(*index).textStyle->fontSize;
+    return m_toolStyle.textStyle().fontSize;
 }
 
 void EditorState::applyTextStyleChange(const QString& logMessage, const std::function<void(EditorTextStyle&)>& change)
 {
-    EditorTextStyle draft = m_inlineTextDraftStyle;
+    EditorTextStyle draft = m_toolStyle.textStyle();
     change(draft);
     setInlineTextDraftStyle(draft);
-    if (m_inlineTextAnchor)
-        return;
-    const std::optional<qsizetype> index = selectedTextAnnotationIndex();
+    const std::optional<qsizetype> index = restylableTextIndex();
     if (!index)
         return;
-    const EditorTextStyle oldStyle = m_annotations.at(*index).textStyle.value_or(m_inlineTextDraftStyle);
+    const EditorTextStyle oldStyle = m_document.annotations().at(*index).textStyle.value_or(m_toolStyle.textStyle());
     EditorTextStyle newStyle = oldStyle;
     change(newStyle);
     if (newStyle == oldStyle)
         return;
+    restyleText(*index, newStyle, logMessage);
+}
+
+void EditorState::restyleText(qsizetype index, const EditorTextStyle& style, const QString& logMessage)
+{
     pushUndoSnapshot();
-    EditorAnnotation updated = m_annotations.at(*index);
-    updated.textStyle = newStyle;
-    updated.lineWidth = newStyle.fontSize;
-    replaceAnnotation(*index, updated);
+    EditorAnnotation updated = m_document.annotations().at(index);
+    updated.textStyle = style;
+    updated.lineWidth = style.fontSize;
+    replaceAnnotation(index, updated);
     log(logMessage + QStringLiteral(" for ") + updated.label());
 }
 
@@ -87,29 +98,21 @@ void EditorState::applyTextAlignment(EditorTextAlignment alignment)
 void EditorState::applyTextSize(double size)
 {
     const double clamped = std::min(std::max(size, minimumTextSize), maximumTextSize);
-    if (std::abs(m_inlineTextDraftStyle.fontSize - clamped) > 0.001) {
-        EditorTextStyle draft = m_inlineTextDraftStyle;
+    if (std::abs(m_toolStyle.textStyle().fontSize - clamped) > 0.001) {
+        EditorTextStyle draft = m_toolStyle.textStyle();
         draft.fontSize = clamped;
         setInlineTextDraftStyle(draft);
     }
-    if (m_inlineTextAnchor)
-        return;
-    const std::optional<qsizetype> index = selectedTextAnnotationIndex();
+    const std::optional<qsizetype> index = restylableTextIndex();
     if (!index)
         return;
-    const EditorAnnotation& selected = m_annotations.at(*index);
+    const EditorAnnotation& selected = m_document.annotations().at(*index);
     const double current = selected.textStyle ? selected.textStyle->fontSize : 0;
     if (std::abs(current - clamped) < 0.001)
         return;
-    pushUndoSnapshot();
-    EditorAnnotation updated = m_annotations.at(*index);
-    updated.lineWidth = clamped;
-    EditorTextStyle style = updated.textStyle.value_or(m_inlineTextDraftStyle);
+    EditorTextStyle style = selected.textStyle.value_or(m_toolStyle.textStyle());
     style.fontSize = clamped;
-    updated.textStyle = style;
-    replaceAnnotation(*index, updated);
-    log(QStringLiteral("text size set ") + QString::number(qint64(clamped)) + QStringLiteral(" for ")
-        + updated.label());
+    restyleText(*index, style, QStringLiteral("text size set ") + QString::number(qint64(clamped)));
 }
 
 EditorTextStyle EditorState::previewScaledTextStyle(const EditorTextStyle& style, const QRectF& imageRect)
@@ -123,7 +126,7 @@ QFont EditorState::font(const EditorTextStyle& style) { return EditorFontResolve
 QSizeF EditorState::measuredTextLayoutSize(const EditorAnnotation& annotation, const QRectF& imageRect)
 {
     // Laid out in image points and scaled, as the canvas draws it.
-    const EditorTextStyle style = annotation.textStyle.value_or(m_inlineTextDraftStyle);
+    const EditorTextStyle style = annotation.textStyle.value_or(m_toolStyle.textStyle());
     const double scale = TextBoxMetrics::layoutScale(style, previewScaledTextStyle(style, imageRect));
     return TextAnnotationLayout(annotation, style, imageRect.width(), scale).boxSize();
 }

@@ -26,7 +26,16 @@ EditorCanvasView::EditorCanvasView(EditorState& state, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setAttribute(Qt::WA_AcceptTouchEvents, false);
-    connect(&m_state, &EditorState::changed, this, &EditorCanvasView::refresh);
+    // The canvas draws the document, the pointer's work and the zoom. Typing and style changes
+    // move or restyle the text box over it, which draws itself.
+    for (EditorStatePart* part :
+         {static_cast<EditorStatePart*>(&m_state.document()), static_cast<EditorStatePart*>(&m_state.interaction()),
+          static_cast<EditorStatePart*>(&m_state.viewport())})
+        connect(part, &EditorStatePart::changed, this, &EditorCanvasView::refresh);
+    // An open box hides the annotation it edits and the text placement hint.
+    connect(&m_state.inlineTextSession(), &EditorInlineTextSession::openingChanged, this, &EditorCanvasView::refresh);
+    connect(&m_state.inlineTextSession(), &EditorStatePart::changed, this, &EditorCanvasView::placeTextBox);
+    connect(&m_state.toolStyle(), &EditorStatePart::changed, this, &EditorCanvasView::placeTextBox);
     refresh();
 }
 
@@ -34,11 +43,6 @@ EditorCanvasView::~EditorCanvasView() = default;
 
 void EditorCanvasView::refresh()
 {
-    if (m_state.changedOnlyInlineText()) {
-        // The text box draws the typed text; the canvas under it has not changed.
-        placeTextBox();
-        return;
-    }
     // Decodes only when the file changed since the editor last read it.
     m_screenshot = m_state.screenshotImage();
     layoutCanvas();
