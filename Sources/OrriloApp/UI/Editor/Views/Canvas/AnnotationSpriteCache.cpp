@@ -56,6 +56,22 @@ bool AnnotationSpriteCache::looksAlike(const EditorAnnotation& a, const EditorAn
            && a.fillOpacity == b.fillOpacity && sameText && sameOffsets(a, b);
 }
 
+bool AnnotationSpriteCache::clearOfCorners(const QRectF& area, const QRectF& bounds)
+{
+    const QRectF shown = area.intersected(bounds);
+    if (shown.isEmpty())
+        return true;
+    const QSizeF corner(cornerReach, cornerReach);
+    const QRectF corners[] = {
+        QRectF(bounds.topLeft(), corner),
+        QRectF(QPointF(bounds.right() - cornerReach, bounds.top()), corner),
+        QRectF(QPointF(bounds.left(), bounds.bottom() - cornerReach), corner),
+        QRectF(QPointF(bounds.right() - cornerReach, bounds.bottom() - cornerReach), corner),
+    };
+    return std::none_of(std::begin(corners), std::end(corners),
+                        [&](const QRectF& square) { return square.intersects(shown); });
+}
+
 bool AnnotationSpriteCache::Shape::looksLike(const EditorAnnotation& other, const QSizeF& otherImageRectSize,
                                              double otherPixelRatio, const CanvasPaintContext& otherContext,
                                              bool otherHandles) const
@@ -119,13 +135,8 @@ void AnnotationSpriteCache::paint(QPainter& painter, const QList<EditorAnnotatio
                                   const std::optional<QUuid>& handlesFor)
 {
     const QRectF bounds = canvas.boundingRect();
-    // Clear of the corner squares, an area lies in the canvas's shape: a copy there needs only the
-    // bounding rectangle as a clip.
-    const QRectF wide = bounds.adjusted(cornerReach, 0, -cornerReach, 0);
-    const QRectF tall = bounds.adjusted(0, cornerReach, 0, -cornerReach);
-    const auto clearOfCorners = [&](const QRectF& area) { return wide.contains(area) || tall.contains(area); };
     const auto clipFor = [&](const QRectF& area) {
-        if (clearOfCorners(area))
+        if (clearOfCorners(area, bounds))
             painter.setClipRect(bounds);
         else
             painter.setClipPath(canvas);

@@ -41,6 +41,10 @@ public:
     // Where an annotation, or its selection marks, may put paint, in canvas points.
     static QRectF drawnBounds(const EditorAnnotation& annotation, const QRectF& imageRect,
                               const CanvasPaintContext& context);
+    // Whether the part of `area` inside the canvas's bounding rectangle stays out of its rounded
+    // corners: a copy there needs only the rectangle as a clip, as a clip path is costly for every
+    // pixel of the canvas.
+    static bool clearOfCorners(const QRectF& area, const QRectF& bounds);
     static QRectF markBounds(const EditorAnnotation& annotation, const QRectF& imageRect,
                              const CanvasPaintContext& context, bool handles);
 

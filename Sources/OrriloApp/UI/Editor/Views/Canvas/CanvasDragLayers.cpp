@@ -16,8 +16,6 @@ constexpr double movingReach = 0.5;
 // How many moving annotations share one image: few enough that drawing it again costs little when
 // some of them stop at the image's edge, many enough that a paint places few images.
 constexpr qsizetype chunkSize = 32;
-// How far the canvas's rounded corners reach in from its edges.
-constexpr double cornerReach = 12;
 
 bool near(const QPointF& a, const QPointF& b, double tolerance = sameness)
 {
@@ -179,9 +177,7 @@ void CanvasDragLayers::place(QPainter& painter, const QImage& image, const QPoin
     const QRectF bounds = scene.canvas.boundingRect();
     const QRectF placed(at, QSizeF(image.size()) / scene.pixelRatio);
     // Clear of the rounded corners the bounding rectangle clips alike, and cheaper than the path.
-    const bool clear = bounds.adjusted(cornerReach, 0, -cornerReach, 0).contains(placed)
-                       || bounds.adjusted(0, cornerReach, 0, -cornerReach).contains(placed);
-    if (clear)
+    if (AnnotationSpriteCache::clearOfCorners(placed, bounds))
         painter.setClipRect(bounds);
     else
         painter.setClipPath(scene.canvas);

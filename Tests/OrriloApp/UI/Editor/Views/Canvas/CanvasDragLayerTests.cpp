@@ -4,6 +4,7 @@
 #include "Editor/Interaction/EditorSelection.h"
 #include "Editor/State/EditorState.h"
 #include "EditorViewFixture.h"
+#include "UI/Editor/Views/Canvas/AnnotationSpriteCache.h"
 #include "UI/Editor/Views/Canvas/EditorCanvasView.h"
 
 #include <QTest>
@@ -156,4 +157,30 @@ TEST(CanvasDragLayers, TheStillLayersAreDrawnAgainWhenAStillAnnotationOrTheZoomC
     EXPECT_GT(canvas->dragLayers().stillRenderCount(), beforeZoom);
     EXPECT_EQ(differingPixels(shown(*canvas), freshPaint(state, *canvas)), 0);
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, from + QPoint(30, 20));
+}
+
+// Only copies reaching into one of the canvas's rounded corners need its shape as a clip; those
+// only past a straight edge, or outside the canvas, are clipped by its rectangle alike.
+TEST(CanvasDragLayers, OnlyCopiesReachingIntoACornerNeedTheCanvasShapeAsAClip)
+{
+    const QRectF bounds(0, 0, 400, 300);
+    const struct
+    {
+        QRectF area;
+        bool clear;
+    } cases[] = {
+        {{100, 100, 50, 50}, true},   // inside
+        {{380, 100, 60, 50}, true},   // past the right edge, mid-height
+        {{100, -20, 50, 40}, true},   // past the top edge, mid-width
+        {{500, 100, 50, 50}, true},   // outside altogether
+        {{395, -5, 20, 20}, false},   // the top right corner
+        {{-10, 290, 30, 30}, false},  // the bottom left corner
+        {{5, 5, 10, 10}, false},      // inside, in the top left corner's square
+        {{-50, 100, 500, 100}, true}, // wider than the canvas, between the corners
+        {{-50, -50, 500, 400}, false} // over all of it
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(QStringLiteral("%1, %2").arg(test.area.x()).arg(test.area.y()).toStdString());
+        EXPECT_EQ(AnnotationSpriteCache::clearOfCorners(test.area, bounds), test.clear);
+    }
 }
