@@ -81,7 +81,7 @@ int main(int argc, char** argv)
     // The first screenshot ever is already reported: no usage event is posted.
     defaults.set(QStringLiteral("analytics.firstScreenshotTracked"), true);
     NewScreenshotIntake intake(store, diagnostics, tracker, defaults);
-    ScreenshotWatcher watcher(settings, configuration, [folder] { return folder; });
+    ScreenshotWatcher watcher(settings, configuration, QString(), [folder] { return folder; });
     QObject::connect(&watcher, &ScreenshotWatcher::onNewScreenshot, &intake, &NewScreenshotIntake::handleNewScreenshot);
     int handled = 0;
     QObject::connect(&intake, &NewScreenshotIntake::screenshotHandled, [&] { ++handled; });

@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -197,7 +198,8 @@ int main(int argc, char** argv)
                                    home.filePath(QStringLiteral("fallback.log")));
     AnalyticsTracker analytics(BackendConfiguration::current(), AppVersion::current(),
                                [] { return QStringLiteral("benchmark"); });
-    ScreenshotEditorManager manager(DesktopEditorServices::make(logger, analytics));
+    ScreenshotEditorManager manager(DesktopEditorServices::make(
+        logger, analytics, QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)));
     manager.open(path, {});
     ScreenshotEditorWindow* window = manager.controller(path)->window();
     if (!QTest::qWaitForWindowExposed(window)) {

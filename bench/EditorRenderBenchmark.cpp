@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -136,7 +137,8 @@ int main(int argc, char** argv)
                                    home.filePath(QStringLiteral("fallback.log")));
     AnalyticsTracker analytics(BackendConfiguration::current(), AppVersion::current(),
                                [] { return QStringLiteral("benchmark"); });
-    EditorState state(path, DesktopEditorServices::make(logger, analytics));
+    EditorState state(path, DesktopEditorServices::make(
+                                logger, analytics, QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)));
     QElapsedTimer timer;
     timer.start();
     state.imagePointSize();

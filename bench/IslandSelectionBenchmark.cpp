@@ -34,6 +34,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -157,7 +158,8 @@ int main(int argc, char** argv)
                                          home.filePath(QStringLiteral("logs/editor-fallback.log")));
     AnalyticsTracker editorTracker(BackendConfiguration::current(), AppVersion::current(),
                                    [] { return QStringLiteral("benchmark"); });
-    ScreenshotEditorManager editorManager{DesktopEditorServices::make(editorLogger, editorTracker)};
+    ScreenshotEditorManager editorManager{DesktopEditorServices::make(
+        editorLogger, editorTracker, QStandardPaths::writableLocation(QStandardPaths::DownloadLocation))};
     Appearance appearance{QDBusConnection(QString())};
     IslandOverlayController controller(settings, store, editorManager, QuickLookPreviewController::shared(), appearance,
                                        [&home] { return home.path(); });

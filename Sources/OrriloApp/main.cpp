@@ -17,6 +17,7 @@
 #include "Utilities/ProductIdentifiers.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 #include <QTimer>
 
 int main(int argc, char** argv)
@@ -45,8 +46,10 @@ int main(int argc, char** argv)
                                          EditorInteractionLogger::standardFallbackLogFilePath(),
                                          ProductIdentifiers::editorLogQueueLabel());
     // A closed editor leaves its pictures' memory behind on the heaps until it is handed back.
-    ScreenshotEditorManager editorManager(DesktopEditorServices::make(editorLogger, analyticsTracker),
-                                          ProcessMemory::releaseFreedMemory);
+    ScreenshotEditorManager editorManager(
+        DesktopEditorServices::make(editorLogger, analyticsTracker,
+                                    QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)),
+        ProcessMemory::releaseFreedMemory);
     AppDelegate delegate(configuration, OrriloReleaseTestDiagnostics::shared(), analyticsTracker, editorManager,
                          QuickLookPreviewController::shared());
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,

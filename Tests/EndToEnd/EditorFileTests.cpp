@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -46,8 +47,9 @@ QPoint renameButtonInWindow(const TestEnvironment& environment, const QString& s
                                    environment.path(QStringLiteral("layout-fallback.log")));
     AnalyticsTracker tracker(BackendConfiguration::current(), AppVersion::current(),
                              [] { return QStringLiteral("editor-file-tests"); });
-    ScreenshotEditorWindow window(
-        std::make_unique<EditorState>(screenshot, DesktopEditorServices::make(logger, tracker)));
+    ScreenshotEditorWindow window(std::make_unique<EditorState>(
+        screenshot, DesktopEditorServices::make(logger, tracker,
+                                                QStandardPaths::writableLocation(QStandardPaths::DownloadLocation))));
     window.setAttribute(Qt::WA_DontShowOnScreen);
     window.resize(ScreenshotEditorWindow::contentWidth, ScreenshotEditorWindow::contentHeight);
     window.show();

@@ -16,6 +16,7 @@ QString folder()
 QString version() { return AppVersion::current(); }
 void apply() { AppSettings::shared().store(); }
 const char* home() { return ::getenv("HOME"); }
+QString pictures() { return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation); }
 SOURCE
 cat >"$tree/Sources/OrriloSupport/Harness.cpp" <<'SOURCE'
 Environment Harness::environment()
@@ -33,6 +34,7 @@ SOURCE
 cat >"$tree/Sources/OrriloApp/App/Composes.cpp" <<'SOURCE'
 AppSettings& settings() { return AppSettings::shared(); }
 QString name() { return qEnvironmentVariable("ORRILO_APP_DISPLAY_NAME"); }
+QString downloads() { return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation); }
 SOURCE
 cat >"$tree/Sources/OrriloApp/main.cpp" <<'SOURCE'
 int main() { return AppVersion::current().isEmpty(); }
@@ -46,6 +48,7 @@ expected='Sources/OrriloApp/Services/Reads.cpp:4:
 Sources/OrriloApp/Services/Reads.cpp:6:
 Sources/OrriloApp/Services/Reads.cpp:7:
 Sources/OrriloApp/Services/Reads.cpp:8:
+Sources/OrriloApp/Services/Reads.cpp:9:
 Sources/OrriloSupport/Harness.cpp:3:'
 named=$(grep -oE 'Sources/[^:]+:[0-9]+:' <<<"$report" | sort)
 if [[ "$named" != "$(sort <<<"$expected")" ]]; then

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Below App/ the code is handed its configuration: it reads no environment variable and calls no
-# process-wide instance itself. Only the accessors that take nothing and are named for the process
+# Below App/ the code is handed its configuration: it reads no environment variable, asks
+# QStandardPaths for no folder and calls no process-wide instance itself. Only the accessors that take nothing and are named for the process
 # (current..., shared, processEnvironment) may do so in their own definitions, and only main.cpp
 # and App/ call them. Names every line that breaks the rule.
 set -euo pipefail
@@ -23,6 +23,7 @@ offenders=$(awk -v types="$types" '
                    && substr(header, 1, open - 1) ~ /(^|[^A-Za-z0-9_])(current[A-Za-z0-9_]*|shared|processEnvironment)$/
         reads = line ~ /(^|[^A-Za-z0-9_])(getenv|qgetenv|secure_getenv)[[:space:]]*\(/ \
                 || line ~ /qEnvironmentVariable/ || line ~ /QProcessEnvironment::systemEnvironment/ \
+                || line ~ /QStandardPaths::[a-z]/ \
                 || line ~ ("(^|[^A-Za-z0-9_])(" types ")::(shared|current)\\(\\)")
         if (reads && !accessor)
             printf "  %s:%d: %s\n", FILENAME, FNR, $0

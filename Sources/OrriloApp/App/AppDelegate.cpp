@@ -44,6 +44,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QStringList>
 
 AppDelegate::AppDelegate(OrriloReleaseTestConfiguration configuration,
@@ -224,7 +225,8 @@ void AppDelegate::finishInitialLaunch()
 
     // A child of the delegate, asking on the GUI thread.
     m_watcher = new ScreenshotWatcher(
-        settings(), m_configuration, [this] { return screenshotFolder(); }, this);
+        settings(), m_configuration, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+        [this] { return screenshotFolder(); }, this);
     connect(m_watcher, &ScreenshotWatcher::onNewScreenshot, &screenshotIntake(),
             &NewScreenshotIntake::handleNewScreenshot);
     // A rename made by Orrilo itself brings no new screenshot.

@@ -10,7 +10,14 @@
 #include "Services/ScreenshotThumbnailPreference.h"
 #include "UI/Onboarding/FloatingThumbnailOnboardingView.h"
 
+#include <QStandardPaths>
 #include <QTimer>
+
+namespace {
+
+QString userDesktopFolder() { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); }
+
+} // namespace
 
 OnboardingCoordinator::OnboardingCoordinator(Dependencies dependencies, OnboardingProgressState onboardingState,
                                              QObject* parent)
@@ -54,7 +61,7 @@ void OnboardingCoordinator::showOnboarding(bool force)
     requests.onRequestScreenRecordingAccess = [this] { return requestOnboardingScreenRecordingAccess(); };
     requests.onRequestDesktopFolderAccess = [this] { return requestOnboardingDesktopFolderAccess(); };
     requests.screenshotFolder = [this] { return screenshotFolder(); };
-    requests.desktopFolder = [] { return OnboardingPermissionService::desktopFolder(); };
+    requests.desktopFolder = [] { return userDesktopFolder(); };
     requests.captureShortcuts = m_dependencies.captureShortcuts;
     auto* controller =
         new FloatingThumbnailOnboardingController(step, m_dependencies.settings(), std::move(requests), this);
@@ -164,8 +171,7 @@ void OnboardingCoordinator::send(const OnboardingLiveEvent& event)
 
 QString OnboardingCoordinator::screenshotFolder() const
 {
-    return m_dependencies.screenshotFolder ? m_dependencies.screenshotFolder()
-                                           : OnboardingPermissionService::desktopFolder();
+    return m_dependencies.screenshotFolder ? m_dependencies.screenshotFolder() : userDesktopFolder();
 }
 
 void OnboardingCoordinator::publishCurrentOnboardingPermissionState(bool force)

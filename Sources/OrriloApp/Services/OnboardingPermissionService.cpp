@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QUrl>
 
 #include <cerrno>
@@ -32,11 +31,6 @@ bool OnboardingPermissionService::openScreenRecordingSettings() const
 bool OnboardingPermissionService::openFilesAndFoldersSettings() const
 {
     return openPane(QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_FilesAndFolders"));
-}
-
-QString OnboardingPermissionService::desktopFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
 }
 
 bool OnboardingPermissionService::isReadableFolder(const QString& path)

@@ -15,8 +15,6 @@ public:
     bool openScreenRecordingSettings() const;
     bool openFilesAndFoldersSettings() const;
 
-    // The user's Desktop folder.
-    static QString desktopFolder();
     // A folder counts as readable when it exists, is a folder, is readable and can be listed; any
     // failure counts as unreadable.
     static bool isReadableFolder(const QString& path);

@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace ScreenshotFileClassifier {
 
@@ -41,12 +40,11 @@ bool isScreenshotToolSoftware(const QString& software)
     return false;
 }
 
-Verdict classify(const QString& fileURL)
+Verdict classify(const QString& fileURL, const QString& picturesFolder)
 {
-    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     const QStringList screenshotOnlyFolders =
-        pictures.isEmpty() ? QStringList()
-                           : ScreenshotSaveLocation::dedicatedFolders(pictures, ToolTranslations::system());
+        picturesFolder.isEmpty() ? QStringList()
+                                 : ScreenshotSaveLocation::dedicatedFolders(picturesFolder, ToolTranslations::system());
     return classify(fileURL, ScreenshotToolFileNames::forUserLanguage(), screenshotOnlyFolders);
 }
 

@@ -22,8 +22,9 @@ std::optional<bool> screenCaptureMetadata(const QString& fileURL);
 const QRegularExpression& fallbackNamePattern();
 // Whether a PNG "Software" text names a screenshot tool.
 bool isScreenshotToolSoftware(const QString& software);
-// With the user's language and the folders the user's Pictures folder holds for screenshots.
-Verdict classify(const QString& fileURL);
+// With the user's language and the folders the user's Pictures folder (none when empty) holds for
+// screenshots.
+Verdict classify(const QString& fileURL, const QString& picturesFolder);
 Verdict classify(const QString& fileURL, const ScreenshotToolFileNames& toolNames,
                  const QStringList& screenshotOnlyFolders);
 

@@ -45,6 +45,7 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
     DispatchQueue& queue;
     QPointer<ScreenshotWatcher> owner;
     const FolderLister listImages;
+    const QString picturesFolder;
     std::unique_ptr<FileEventStream> stream;
     std::optional<QString> folderURL;
     QDateTime startupDate = QDateTime::currentDateTimeUtc();
@@ -56,8 +57,8 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
     // The folder's stamp as it was just before its last listing; none until it has been listed.
     std::optional<FileChangeStamp> listedStamp;
 
-    Core(DispatchQueue& watcherQueue, ScreenshotWatcher* watcher, FolderLister lister)
-        : queue(watcherQueue), owner(watcher), listImages(std::move(lister))
+    Core(DispatchQueue& watcherQueue, ScreenshotWatcher* watcher, FolderLister lister, const QString& pictures)
+        : queue(watcherQueue), owner(watcher), listImages(std::move(lister)), picturesFolder(pictures)
     {
     }
 
@@ -206,7 +207,7 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
             retryOrGiveUp(path, attempt, lastAttempt);
             return;
         }
-        switch (ScreenshotFileClassifier::classify(path)) {
+        switch (ScreenshotFileClassifier::classify(path, picturesFolder)) {
         case ScreenshotFileClassifier::Verdict::screenshot:
             report(path);
             break;
@@ -235,11 +236,12 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
 };
 
 ScreenshotWatcher::ScreenshotWatcher(AppSettings& settings, const OrriloReleaseTestConfiguration& configuration,
-                                     FolderResolver resolveFolder, QObject* parent, FolderLister listImages)
+                                     const QString& picturesFolder, FolderResolver resolveFolder, QObject* parent,
+                                     FolderLister listImages)
     : QObject(parent), m_settings(settings), m_isReleaseTestEnabled(configuration.isEnabled()),
       m_resolveFolder(std::move(resolveFolder)),
       m_queue(std::make_unique<DispatchQueue>(QStringLiteral("Orrilo.Watcher"))),
-      m_core(std::make_shared<Core>(*m_queue, this, std::move(listImages)))
+      m_core(std::make_shared<Core>(*m_queue, this, std::move(listImages), picturesFolder))
 {
 }
 

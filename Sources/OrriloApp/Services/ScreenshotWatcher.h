@@ -28,9 +28,10 @@ public:
     using FolderLister = std::function<QStringList(const QString& folder)>;
 
     // Watches the folder that `resolveFolder` finds (the application gives it the settings'
-    // resolver); the configuration sets the rescan interval.
+    // resolver); the configuration sets the rescan interval. The user's Pictures folder tells which
+    // folders a screenshot tool keeps for screenshots alone.
     ScreenshotWatcher(AppSettings& settings, const OrriloReleaseTestConfiguration& configuration,
-                      FolderResolver resolveFolder, QObject* parent = nullptr,
+                      const QString& picturesFolder, FolderResolver resolveFolder, QObject* parent = nullptr,
                       FolderLister listImages = &ScreenshotWatcher::existingImagePaths);
     ~ScreenshotWatcher() override;
 

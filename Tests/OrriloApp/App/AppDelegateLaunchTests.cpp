@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -34,7 +35,8 @@ TEST(AppDelegate, LaunchRunsBothPhasesOnceAndTeardownStopsTheTimers)
     const QTemporaryDir logs;
     EditorInteractionLogger editorLogger(logs.filePath(QStringLiteral("editor.log")),
                                          logs.filePath(QStringLiteral("editor-fallback.log")));
-    ScreenshotEditorManager editorManager(DesktopEditorServices::make(editorLogger, tracker));
+    ScreenshotEditorManager editorManager(DesktopEditorServices::make(
+        editorLogger, tracker, QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)));
     QuickLookPreviewController quickLook;
     AppDelegate delegate(configuration, diagnostics, tracker, editorManager, quickLook);
     delegate.applicationDidFinishLaunching();
@@ -69,7 +71,8 @@ TEST(AppDelegate, AScreenshotRenamedInTheEditorStaysInTheLibraryUnderItsNewName)
                              [] { return QStringLiteral("launch-tests"); });
     EditorInteractionLogger editorLogger(environment.path(QStringLiteral("editor.log")),
                                          environment.path(QStringLiteral("editor-fallback.log")));
-    ScreenshotEditorManager editorManager(DesktopEditorServices::make(editorLogger, tracker));
+    ScreenshotEditorManager editorManager(DesktopEditorServices::make(
+        editorLogger, tracker, QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)));
     QuickLookPreviewController quickLook;
     AppDelegate delegate(configuration, diagnostics, tracker, editorManager, quickLook);
 

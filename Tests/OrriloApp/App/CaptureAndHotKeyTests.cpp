@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -35,7 +36,8 @@ struct DelegateFixture
                              [] { return QStringLiteral("capture-tests"); }};
     EditorInteractionLogger editorLogger{environment.path(QStringLiteral("logs/editor.log")),
                                          environment.path(QStringLiteral("logs/editor-fallback.log"))};
-    ScreenshotEditorManager editorManager{DesktopEditorServices::make(editorLogger, tracker)};
+    ScreenshotEditorManager editorManager{DesktopEditorServices::make(
+        editorLogger, tracker, QStandardPaths::writableLocation(QStandardPaths::DownloadLocation))};
     QuickLookPreviewController quickLook;
     AppDelegate delegate{configuration, diagnostics, tracker, editorManager, quickLook};
 

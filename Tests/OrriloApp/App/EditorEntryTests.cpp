@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QImage>
 #include <QMimeData>
+#include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -31,7 +32,8 @@ struct EditorEntryFixture
                              [] { return QStringLiteral("editor-entry-tests"); }};
     EditorInteractionLogger editorLogger{environment.path(QStringLiteral("editor.log")),
                                          environment.path(QStringLiteral("editor-fallback.log"))};
-    ScreenshotEditorManager editorManager{DesktopEditorServices::make(editorLogger, tracker)};
+    ScreenshotEditorManager editorManager{DesktopEditorServices::make(
+        editorLogger, tracker, QStandardPaths::writableLocation(QStandardPaths::DownloadLocation))};
     QuickLookPreviewController quickLook;
     AppDelegate delegate{configuration, diagnostics, tracker, editorManager, quickLook};
 

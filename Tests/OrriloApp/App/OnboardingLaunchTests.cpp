@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -35,7 +36,8 @@ struct LaunchedDelegate
                              [] { return QStringLiteral("onboarding-launch-tests"); }};
     EditorInteractionLogger editorLogger{environment.path(QStringLiteral("editor.log")),
                                          environment.path(QStringLiteral("editor-fallback.log"))};
-    ScreenshotEditorManager editorManager{DesktopEditorServices::make(editorLogger, tracker)};
+    ScreenshotEditorManager editorManager{DesktopEditorServices::make(
+        editorLogger, tracker, QStandardPaths::writableLocation(QStandardPaths::DownloadLocation))};
     QuickLookPreviewController quickLook;
     AppDelegate delegate{configuration, diagnostics, tracker, editorManager, quickLook};
 

@@ -40,7 +40,7 @@ QString EditorTestContext::downloadsFolder() const { return m_environment.home()
 
 EditorServices EditorTestContext::services()
 {
-    EditorServices services = DesktopEditorServices::make(*m_logger, *m_analytics);
+    EditorServices services = DesktopEditorServices::make(*m_logger, *m_analytics, downloadsFolder());
     services.presentSharePicker = DesktopEditorServices::sharePickerInActiveWindow(
         [this](const QStringList& files, QWidget* view, const QRect& anchor, Qt::Edge edge) {
             shares.append({files, view, anchor, edge});

@@ -13,7 +13,6 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -37,7 +36,7 @@ TEST(ScreenshotFileClassifier, RecognisesScreenshotNamesWithoutMetadata)
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         const QString path = writeFile(environment.path(QString::fromUtf8(testCase.name)), "x");
-        EXPECT_EQ(ScreenshotFileClassifier::classify(path), testCase.verdict);
+        EXPECT_EQ(ScreenshotFileClassifier::classify(path, QString()), testCase.verdict);
     }
 }
 
@@ -50,8 +49,9 @@ TEST(ScreenshotFileClassifier, TheScreenCaptureMarkOverridesTheName)
     if (!ScreenCaptureMetadata::setScreenCapture(marked, true))
         GTEST_SKIP() << "no user extended attributes here";
     ScreenCaptureMetadata::setScreenCapture(unmarked, false);
-    EXPECT_EQ(ScreenshotFileClassifier::classify(marked), ScreenshotFileClassifier::Verdict::screenshot);
-    EXPECT_EQ(ScreenshotFileClassifier::classify(unmarked), ScreenshotFileClassifier::Verdict::notScreenshot);
+    EXPECT_EQ(ScreenshotFileClassifier::classify(marked, QString()), ScreenshotFileClassifier::Verdict::screenshot);
+    EXPECT_EQ(ScreenshotFileClassifier::classify(unmarked, QString()),
+              ScreenshotFileClassifier::Verdict::notScreenshot);
 }
 
 namespace {
@@ -124,14 +124,12 @@ TEST(ScreenshotFileClassifier, RecognisesWhatTheDesktopsScreenshotToolsWrite)
             writeFile(environment.home() + QLatin1Char('/') + QString::fromUtf8(testCase.path), testCase.contents);
         EXPECT_EQ(ScreenshotFileClassifier::classify(path, names, screenshotsOnly), testCase.verdict);
     }
-    // The user's own Pictures folder and language, without being told.
+    // The Pictures folder handed in, and the user's language.
     QDir().mkpath(pictures);
-    EXPECT_EQ(
-        ScreenshotFileClassifier::classify(writeFile(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)
-                                                         + QStringLiteral("/Screenshots/photo.png"),
-                                                     plain)),
-        Verdict::screenshot);
-    EXPECT_EQ(ScreenshotFileClassifier::classify(writeFile(pictures + QStringLiteral("/photo.png"), plain)),
+    EXPECT_EQ(ScreenshotFileClassifier::classify(writeFile(pictures + QStringLiteral("/Screenshots/photo.png"), plain),
+                                                 pictures),
+              Verdict::screenshot);
+    EXPECT_EQ(ScreenshotFileClassifier::classify(writeFile(pictures + QStringLiteral("/photo.png"), plain), pictures),
               Verdict::undecided);
 }
 

@@ -35,7 +35,8 @@ TEST(ScreenshotWatcher, ReportsEachFileOnceInOneSpellingHoweverTheFolderIsWritte
         QDir().mkpath(folder);
         QDir().mkpath(environment.path(QLatin1String(testCase.folder) + QStringLiteral("/x")));
         const QString spelling = environment.root() + QLatin1Char('/') + QLatin1String(testCase.spelling);
-        ScreenshotWatcher watcher(settings, OrriloReleaseTestConfiguration({}), [spelling] { return spelling; });
+        ScreenshotWatcher watcher(settings, OrriloReleaseTestConfiguration({}), QString(),
+                                  [spelling] { return spelling; });
         QStringList reports;
         QObject::connect(&watcher, &ScreenshotWatcher::onNewScreenshot,
                          [&](const QString& path, std::optional<quint32>) { reports.append(path); });
@@ -61,7 +62,7 @@ TEST(ScreenshotWatcher, AFolderDeletedAndCreatedAgainIsWatchedAgain)
     AppSettings settings(defaults, std::nullopt, MainBundle(QStringLiteral("/opt/o"), QStringLiteral("/opt/o/o"), {}));
     const QString folder = environment.path(QStringLiteral("Screenshots"));
     QDir().mkpath(folder);
-    ScreenshotWatcher watcher(settings, OrriloReleaseTestConfiguration({}), [folder] { return folder; });
+    ScreenshotWatcher watcher(settings, OrriloReleaseTestConfiguration({}), QString(), [folder] { return folder; });
     QStringList reports;
     QObject::connect(&watcher, &ScreenshotWatcher::onNewScreenshot,
                      [&](const QString& path, std::optional<quint32>) { reports.append(path); });
@@ -86,7 +87,7 @@ TEST(ScreenshotWatcher, FilesMovedByOrriloItselfAreNotReportedAgain)
     AppSettings settings(defaults, std::nullopt, MainBundle(QStringLiteral("/opt/o"), QStringLiteral("/opt/o/o"), {}));
     const QString folder = environment.path(QStringLiteral("Screenshots"));
     QDir().mkpath(folder);
-    ScreenshotWatcher watcher(settings, OrriloReleaseTestConfiguration({}), [folder] { return folder; });
+    ScreenshotWatcher watcher(settings, OrriloReleaseTestConfiguration({}), QString(), [folder] { return folder; });
     QStringList reports;
     QObject::connect(&watcher, &ScreenshotWatcher::onNewScreenshot,
                      [&](const QString& path, std::optional<quint32>) { reports.append(path); });
@@ -123,7 +124,7 @@ TEST(ScreenshotWatcher, FollowsTheScreenshotToolsSettingAndReportsItsFilesButNoP
     ScreenshotSaveLocation location(
         {DesktopEnvironment::other, nullptr, [](const QString& program) { return program == "flameshot"; }});
     const OrriloReleaseTestConfiguration configuration({});
-    ScreenshotWatcher watcher(settings, configuration, [&] {
+    ScreenshotWatcher watcher(settings, configuration, pictures, [&] {
         return ScreenshotLocationResolver::resolveFolder(settings, configuration, location);
     });
     QStringList reports;
@@ -184,7 +185,7 @@ TEST(ScreenshotWatcher, ALocationTickListsTheFolderOnlyWhenSomethingChanged)
     QMutex listingsLock;
     QStringList listings;
     ScreenshotWatcher watcher(
-        settings, configuration,
+        settings, configuration, pictures,
         [&] { return ScreenshotLocationResolver::resolveFolder(settings, configuration, location); }, nullptr,
         [&](const QString& folder) {
             QMutexLocker locker(&listingsLock);

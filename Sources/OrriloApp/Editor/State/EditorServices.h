@@ -34,4 +34,6 @@ struct EditorServices
     // editor; their tokens are kept in its state, which removes them when it goes.
     std::function<void(EditorState& state)> installEventMonitors;
     EditorSystemInput systemInput{};
+    // Where a download of the edited image goes.
+    QString downloadsFolder;
 };

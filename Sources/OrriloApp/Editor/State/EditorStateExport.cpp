@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QUuid>
 
@@ -18,8 +17,6 @@ namespace {
 
 // Attempts at a free download name when another program takes the chosen one meanwhile.
 constexpr int downloadNameAttempts = 3;
-
-QString downloadsFolder() { return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation); }
 
 } // namespace
 
@@ -58,7 +55,7 @@ void EditorState::downloadToDownloads(bool revealInFinder)
         flashSaveMessage(QStringLiteral("Download failed"));
         return;
     }
-    const QString folder = downloadsFolder();
+    const QString folder = m_services.downloadsFolder;
     QDir().mkpath(folder);
     const QString baseName = screenshot.completeBaseName() + QStringLiteral("-edited");
     QString target;

@@ -12,7 +12,7 @@
 
 namespace DesktopEditorServices {
 
-EditorServices make(EditorInteractionLogger& logger, AnalyticsTracker& analytics)
+EditorServices make(EditorInteractionLogger& logger, AnalyticsTracker& analytics, const QString& downloadsFolder)
 {
     EditorServices services{logger};
     services.track = [&analytics](AnalyticsEventName event, const QMap<QString, QString>& metadata) {
@@ -22,6 +22,7 @@ EditorServices make(EditorInteractionLogger& logger, AnalyticsTracker& analytics
     services.revealInFileManager = revealInFileManager;
     services.installEventMonitors = installEventMonitors;
     services.systemInput = systemInput();
+    services.downloadsFolder = downloadsFolder;
     return services;
 }
 

@@ -16,7 +16,7 @@ namespace DesktopEditorServices {
 using PresentInView =
     std::function<void(const QStringList& filePaths, QWidget* view, const QRect& anchor, Qt::Edge preferredEdge)>;
 
-EditorServices make(EditorInteractionLogger& logger, AnalyticsTracker& analytics);
+EditorServices make(EditorInteractionLogger& logger, AnalyticsTracker& analytics, const QString& downloadsFolder);
 
 // Opens `present` in the application's active window at a point on the screen; false when no
 // window is active.

@@ -19,6 +19,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStandardPaths>
 #include <memory>
 
 // An island on a real library: its own home, settings, screenshot folder, a desktop portal on a bus
@@ -32,7 +33,8 @@ struct IslandFixture
     std::unique_ptr<Appearance> appearance;
     EditorInteractionLogger editorLogger{library.environment.path(QStringLiteral("logs/editor.log")),
                                          library.environment.path(QStringLiteral("logs/editor-fallback.log"))};
-    ScreenshotEditorManager editorManager{DesktopEditorServices::make(editorLogger, library.tracker)};
+    ScreenshotEditorManager editorManager{DesktopEditorServices::make(
+        editorLogger, library.tracker, QStandardPaths::writableLocation(QStandardPaths::DownloadLocation))};
     QuickLookPreviewController quickLook;
     double now = 100;
     int folderAccessRequests = 0;

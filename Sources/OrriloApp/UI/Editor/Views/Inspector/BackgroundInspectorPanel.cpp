@@ -110,7 +110,7 @@ BackgroundInspectorPanel::BackgroundInspectorPanel(EditorState& state, QWidget* 
     for (BackgroundPresetTile* tile : m_gradientTiles + m_solidTiles)
         connect(tile, &QAbstractButton::clicked, this, [this, id = tile->preset().id] { choosePreset(id); });
 
-    connect(&m_state, &EditorState::changed, this, &BackgroundInspectorPanel::refresh);
+    connect(&m_state.document(), &EditorStatePart::changed, this, &BackgroundInspectorPanel::refresh);
     refresh();
 }
 

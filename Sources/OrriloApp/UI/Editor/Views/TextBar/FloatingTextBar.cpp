@@ -134,7 +134,11 @@ FloatingTextBar::FloatingTextBar(EditorState& state, QWidget* parent) : QWidget(
 
     buildMenus();
     hide();
-    connect(&m_state, &EditorState::changed, this, &FloatingTextBar::refresh);
+    // The draft style, the colour popover, and the size of a selected text annotation.
+    for (EditorStatePart* part :
+         {static_cast<EditorStatePart*>(&m_state.toolStyle()), static_cast<EditorStatePart*>(&m_state.panels()),
+          static_cast<EditorStatePart*>(&m_state.interaction()), static_cast<EditorStatePart*>(&m_state.document())})
+        connect(part, &EditorStatePart::changed, this, &FloatingTextBar::refresh);
     refresh();
 }
 

@@ -52,7 +52,7 @@ TextColorPopoverView::TextColorPopoverView(EditorState& state, QWidget* parent) 
 
     // The popover is a window of its own: its tooltips need a host inside it.
     AppTooltipHost::install(this);
-    connect(&m_state, &EditorState::changed, this, &TextColorPopoverView::refresh);
+    connect(&m_state.toolStyle(), &EditorStatePart::changed, this, &TextColorPopoverView::refresh);
     refresh();
 }
 

@@ -92,7 +92,11 @@ ColorPopoverView::ColorPopoverView(EditorState& state, QWidget* parent) : QWidge
     column->addLayout(customRow);
 
     AppTooltipHost::install(this);
-    connect(&m_state, &EditorState::changed, this, &ColorPopoverView::refresh);
+    // The colour and fill, and whether the tool or selected annotation is a shape.
+    for (EditorStatePart* part :
+         {static_cast<EditorStatePart*>(&m_state.toolStyle()), static_cast<EditorStatePart*>(&m_state.interaction()),
+          static_cast<EditorStatePart*>(&m_state.document())})
+        connect(part, &EditorStatePart::changed, this, &ColorPopoverView::refresh);
     refresh();
 }
 

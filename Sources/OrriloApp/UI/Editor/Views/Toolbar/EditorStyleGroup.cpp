@@ -35,7 +35,11 @@ EditorStyleGroup::EditorStyleGroup(EditorState& state, QWidget* parent) : QWidge
         [this](bool open) { m_state.setShowColorPopover(open); }, [this] { refresh(); });
     layout->addWidget(m_colorButton, 0, Qt::AlignVCenter);
 
-    connect(&m_state, &EditorState::changed, this, &EditorStyleGroup::refresh);
+    // The style controls show the style, their popovers, and the tool or selected annotation they style.
+    for (EditorStatePart* part :
+         {static_cast<EditorStatePart*>(&m_state.toolStyle()), static_cast<EditorStatePart*>(&m_state.panels()),
+          static_cast<EditorStatePart*>(&m_state.interaction()), static_cast<EditorStatePart*>(&m_state.document())})
+        connect(part, &EditorStatePart::changed, this, &EditorStyleGroup::refresh);
     refresh();
 }
 

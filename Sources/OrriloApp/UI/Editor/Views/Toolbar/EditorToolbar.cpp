@@ -94,7 +94,10 @@ EditorToolbar::EditorToolbar(EditorState& state, QWidget* parent) : QWidget(pare
     m_actionDivider->setVisible(false);
     m_actionGroup->setVisible(false);
 
-    connect(&m_state, &EditorState::changed, this, &EditorToolbar::refresh);
+    // The tool buttons show the tool, and for the rectangles whether shapes are filled.
+    for (EditorStatePart* part :
+         {static_cast<EditorStatePart*>(&m_state.interaction()), static_cast<EditorStatePart*>(&m_state.toolStyle())})
+        connect(part, &EditorStatePart::changed, this, &EditorToolbar::refresh);
     refresh();
 }
 

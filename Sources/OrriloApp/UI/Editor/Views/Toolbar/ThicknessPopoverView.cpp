@@ -51,7 +51,7 @@ ThicknessPopoverView::ThicknessPopoverView(EditorState& state, QWidget* parent) 
     connect(m_slider, &QSlider::sliderReleased, this, [this] { sliderEditingChanged(false); });
     connect(m_slider, &QSlider::valueChanged, this,
             [this](int value) { m_state.setLineWidth(double(value) / sliderSteps); });
-    connect(&m_state, &EditorState::changed, this, &ThicknessPopoverView::refresh);
+    connect(&m_state.toolStyle(), &EditorStatePart::changed, this, &ThicknessPopoverView::refresh);
     refresh();
 }
 

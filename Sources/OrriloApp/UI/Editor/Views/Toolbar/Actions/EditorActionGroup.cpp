@@ -149,7 +149,11 @@ EditorActionGroup::EditorActionGroup(EditorState& state, QWidget* parent) : QWid
     });
     row->addWidget(m_statusLabel, 0, Qt::AlignVCenter);
 
-    connect(&m_state, &EditorState::changed, this, &EditorActionGroup::refresh);
+    // Undo availability and the file, the zoom, the panels' switches and the status text.
+    for (EditorStatePart* part :
+         {static_cast<EditorStatePart*>(&m_state.document()), static_cast<EditorStatePart*>(&m_state.viewport()),
+          static_cast<EditorStatePart*>(&m_state.panels())})
+        connect(part, &EditorStatePart::changed, this, &EditorActionGroup::refresh);
     refresh();
 }
 

@@ -95,7 +95,10 @@ RenamePopoverView::RenamePopoverView(EditorState& state, QWidget* parent) : QWid
     buttons->addWidget(m_save);
     stack->addLayout(buttons);
 
-    connect(&m_state, &EditorState::changed, this, &RenamePopoverView::refresh);
+    // The name being typed, and the file's extension.
+    for (EditorStatePart* part :
+         {static_cast<EditorStatePart*>(&m_state.panels()), static_cast<EditorStatePart*>(&m_state.document())})
+        connect(part, &EditorStatePart::changed, this, &RenamePopoverView::refresh);
     refresh();
 }
 
