@@ -175,8 +175,7 @@ TEST(EditorFilesEndToEnd, RenamesMadeInTheIslandAndTheEditorBringNoNewScreenshot
 
     // The editor: its toolbar's rename button opens the popover with the name selected.
     const QString name = QStringLiteral("Screenshot 2026-12-14 at 10.01.00.png");
-    // 144 MB of pixels to decode: on a loaded machine that takes a while.
-    ASSERT_TRUE(run.openEditor(name, 30000));
+    ASSERT_TRUE(run.openEditor(name));
     const QString editor = run.display.visibleWindows(QStringLiteral("Edit ") + name).constFirst();
     const QPoint button =
         run.display.frame(editor).value_or(QRect()).topLeft() + renameButtonInWindow(run.environment, run.path(name));

@@ -24,10 +24,7 @@ bool AnnotationClipboard::pasteCopiedAnnotation()
     const int steps = std::min(m_state.pasteCount(), maximumPasteSteps);
     // Right of and above the copied annotation (y grows downwards).
     const EditorAnnotation copy = offsetAnnotationCopy(*copied, pasteStep * steps, -(pasteStep * steps));
-    m_state.pushUndoSnapshot();
-    QList<EditorAnnotation> annotations = m_state.annotations();
-    annotations.append(copy);
-    m_state.setAnnotations(annotations);
+    m_state.addAnnotation(copy);
     m_state.selection().selectAnnotation(copy);
     m_state.setTool(std::nullopt);
     return true;

@@ -349,10 +349,7 @@ void DrawingGesture::finishShape(EditorTool tool, const DragPoints& points, cons
     } else {
         created = shapeAnnotation(tool, start, end);
     }
-    m_state.pushUndoSnapshot();
-    QList<EditorAnnotation> annotations = m_state.annotations();
-    annotations.append(created);
-    m_state.setAnnotations(annotations);
+    m_state.addAnnotation(created);
     m_state.log(QStringLiteral("created ") + created.label());
     m_state.selection().selectAnnotation(created);
     if (tool != EditorTool::pen) {

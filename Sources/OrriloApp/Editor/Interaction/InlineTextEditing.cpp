@@ -149,10 +149,7 @@ void InlineTextEditing::commitInlineTextIfNeeded(bool finalizeTool)
         created.textStyle = style;
         created.fillEnabled = false;
         created.fillOpacity = 0;
-        m_state.pushUndoSnapshot();
-        QList<EditorAnnotation> annotations = m_state.annotations();
-        annotations.append(created);
-        m_state.setAnnotations(annotations);
+        m_state.addAnnotation(created);
         m_state.log(QStringLiteral("created ") + created.label());
         m_state.selection().selectAnnotation(created);
     }

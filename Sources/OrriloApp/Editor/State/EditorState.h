@@ -346,6 +346,8 @@ public:
     // Undo history.
     std::optional<EditorSnapshot> captureSnapshot();
     void pushUndoSnapshot();
+    // Adds an annotation on top of the others, as one step of the undo history.
+    void addAnnotation(const EditorAnnotation& annotation);
     // Records a snapshot captured earlier, once the change it precedes has happened; its
     // fileBytesLeft are the file's bytes after that change.
     void recordUndoSnapshot(const EditorSnapshot& snapshot);

@@ -34,6 +34,14 @@ void EditorState::pushUndoSnapshot()
     recordUndoSnapshot(*snapshot);
 }
 
+void EditorState::addAnnotation(const EditorAnnotation& annotation)
+{
+    pushUndoSnapshot();
+    QList<EditorAnnotation> annotations = this->annotations();
+    annotations.append(annotation);
+    setAnnotations(annotations);
+}
+
 void EditorState::recordUndoSnapshot(const EditorSnapshot& snapshot)
 {
     QList<EditorSnapshot>& undo = m_document.undoStack();
