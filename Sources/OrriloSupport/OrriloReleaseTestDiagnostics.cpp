@@ -2,6 +2,7 @@
 
 #include "OrriloPlatform/Files/AtomicFile.h"
 #include "OrriloPlatform/Files/RegularFile.h"
+#include "OrriloPlatform/Files/UserFolder.h"
 #include "OrriloPlatform/Runtime/DispatchQueue.h"
 #include "OrriloPlatform/Runtime/JSONEncoder.h"
 #include "OrriloSupport/OrriloReleaseTestEvent.h"
@@ -85,7 +86,7 @@ void OrriloReleaseTestDiagnostics::persistState()
 void OrriloReleaseTestDiagnostics::ensureDirectoryExists()
 {
     if (const auto folder = m_configuration.diagnosticsDirectory())
-        QDir().mkpath(*folder);
+        UserFolder::make(*folder);
 }
 
 void OrriloReleaseTestDiagnostics::append(const QByteArray& text, const QString& path)

@@ -1,5 +1,6 @@
 #include "OrriloSupport/OrriloReleaseTestStateController.h"
 
+#include "OrriloPlatform/Files/UserFolder.h"
 #include "OrriloPlatform/Storage/UserDefaults.h"
 #include "OrriloSupport/OrriloReleaseTestResetSafety.h"
 
@@ -73,7 +74,7 @@ bool OrriloReleaseTestStateController::removeDirectoryContents(const QString& pa
     } else if (info.exists() && !QDir(path).removeRecursively()) {
         return false;
     }
-    return QDir().mkpath(path);
+    return UserFolder::make(path);
 }
 
 void OrriloReleaseTestStateController::clearKnownKeychainEntries(const OrriloReleaseTestConfiguration& configuration,

@@ -39,6 +39,8 @@ QStringList clippedWidgets(const QWidget* window)
         if (isScrolledPage(widget)) {
             if (widget->width() > parent->width())
                 clipped << describe(widget) + QStringLiteral(": wider than its scroll area");
+            if (widget->height() < widget->minimumSizeHint().height())
+                clipped << describe(widget) + QStringLiteral(": shorter than its content needs");
             continue;
         }
         if (!parent->rect().contains(widget->geometry()))
@@ -47,6 +49,11 @@ QStringList clippedWidgets(const QWidget* window)
         const QSize needed = widget->minimumSizeHint();
         if (hasText && needed.isValid() && (widget->width() < needed.width() || widget->height() < needed.height()))
             clipped << describe(widget) + QStringLiteral(": smaller than its content needs");
+        // Text that wraps needs its height at the width it has (containers answer for their
+        // layout, whose leaves are checked themselves).
+        if (!widget->layout() && widget->hasHeightForWidth()
+            && widget->height() < widget->heightForWidth(widget->width()))
+            clipped << describe(widget) + QStringLiteral(": shorter than its text needs at its width");
     }
     return clipped;
 }

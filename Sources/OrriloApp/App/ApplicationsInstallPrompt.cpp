@@ -1,6 +1,7 @@
 #include "App/ApplicationsInstallPrompt.h"
 
 #include "OrriloPlatform/Files/FileCopy.h"
+#include "OrriloPlatform/Files/UserFolder.h"
 #include "OrriloPlatform/Runtime/SystemLog.h"
 #include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
@@ -83,7 +84,7 @@ std::optional<QString> ApplicationsInstallPrompt::moveAppToApplications()
         const QFileInfo target(destination);
         QString error;
         errno = 0;
-        if (!QDir().mkpath(target.absolutePath())) {
+        if (!UserFolder::make(target.absolutePath())) {
             error = QString::fromLocal8Bit(std::strerror(errno ? errno : EACCES));
         } else {
             // The new copy is made beside the destination and swapped in only when complete, so a

@@ -3,6 +3,7 @@
 #include "OrriloPlatform/Desktop/ScreenCapturePermission.h"
 #include "OrriloPlatform/Desktop/SystemSettings.h"
 #include "OrriloPlatform/Files/FolderListing.h"
+#include "OrriloPlatform/Files/UserFolder.h"
 
 #include <QDebug>
 #include <QDir>
@@ -48,7 +49,7 @@ bool OnboardingPermissionService::createMissingFolder(const QString& path)
     if (path.isEmpty() || !entry.isAbsolute() || entry.exists() || entry.isSymLink())
         return false;
     errno = 0;
-    if (!QDir().mkpath(path)) {
+    if (!UserFolder::make(path)) {
         qWarning().noquote() << "Could not create the screenshot folder:" << std::strerror(errno);
         return false;
     }

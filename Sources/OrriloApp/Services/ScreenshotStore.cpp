@@ -6,6 +6,7 @@
 #include "Models/SettingsTable.h"
 #include "OrriloPlatform/Files/FileAttributes.h"
 #include "OrriloPlatform/Files/RegularFile.h"
+#include "OrriloPlatform/Files/UserFolder.h"
 #include "OrriloPlatform/Imaging/ImageLoader.h"
 #include "OrriloPlatform/Runtime/SystemLog.h"
 #include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
@@ -134,7 +135,7 @@ void ScreenshotStore::createStorageIfNeeded()
 {
     if (QFileInfo(m_appSupportURL).isDir())
         return;
-    if (!QDir().mkpath(m_appSupportURL))
+    if (!UserFolder::make(m_appSupportURL))
         SystemLog::log(QStringLiteral("Failed to create app support directory: ")
                        + QStringLiteral("cannot create %1").arg(m_appSupportURL));
 }

@@ -4,6 +4,7 @@
 #include "OrriloPlatform/Files/PrivateFolder.h"
 #include "OrriloPlatform/Files/RegularFile.h"
 #include "OrriloPlatform/Files/SymbolicLink.h"
+#include "OrriloPlatform/Files/UserFolder.h"
 #include "OrriloSupport/OrriloReleaseTestConfiguration.h"
 #include "Utilities/LegacyIdentifiers.h"
 
@@ -77,17 +78,17 @@ void mergeLegacyDirectory(const QString& source, const QString& target)
         if (existsAt(destination))
             continue;
         if (entry.isSymLink()) {
-            QDir().mkpath(QFileInfo(destination).absolutePath());
+            UserFolder::make(QFileInfo(destination).absolutePath());
             if (const std::optional<QByteArray> linkTarget = SymbolicLink::target(path);
                 linkTarget && !linkTarget->isEmpty())
                 SymbolicLink::create(*linkTarget, destination);
             continue;
         }
         if (entry.isDir()) {
-            QDir().mkpath(destination);
+            UserFolder::make(destination);
             continue;
         }
-        QDir().mkpath(QFileInfo(destination).absolutePath());
+        UserFolder::make(QFileInfo(destination).absolutePath());
         // Regular files only, opened without blocking: a FIFO or device left in the former folder
         // is skipped like any entry that fails to copy.
         RegularFile::copy(path, destination);

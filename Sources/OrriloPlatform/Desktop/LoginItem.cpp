@@ -2,6 +2,7 @@
 
 #include "OrriloPlatform/Files/AtomicFile.h"
 #include "OrriloPlatform/Files/RegularFile.h"
+#include "OrriloPlatform/Files/UserFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,7 +88,7 @@ bool LoginItem::registerItem(QString* errorDescription)
         return false;
     }
     const QString path = desktopEntryPath();
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+    if (!UserFolder::make(QFileInfo(path).absolutePath())) {
         if (errorDescription)
             *errorDescription = QStringLiteral("Cannot create the folder %1.").arg(QFileInfo(path).absolutePath());
         return false;

@@ -1,7 +1,9 @@
 #include "OrriloPlatform/Files/AtomicFile.h"
 
 #include "OrriloPlatform/Files/ExclusiveFile.h"
+#include "OrriloPlatform/Runtime/SystemLog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -40,6 +42,34 @@ void syncFolder(const QString& folder)
     ::close(descriptor);
 }
 
+// Whether one of the links from `path` to its file lies in a folder that others can write and
+// belongs to someone else. Such a link may have been planted to have us overwrite a file of
+// theirs, as the kernel's protection of links in shared folders assumes; resolving it by name
+// would get past that protection.
+bool passesThroughAForeignLink(const QString& path)
+{
+    QString current = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    // The kernel gives up after 40 links as well.
+    for (int hop = 0; hop < 40; ++hop) {
+        const QByteArray encoded = QFile::encodeName(current);
+        struct stat link
+        {};
+        if (::lstat(encoded.constData(), &link) != 0 || !S_ISLNK(link.st_mode))
+            return false;
+        const QString folder = QFileInfo(current).absolutePath();
+        struct stat folderInfo
+        {};
+        if (::stat(QFile::encodeName(folder).constData(), &folderInfo) == 0
+            && (folderInfo.st_mode & (S_IWGRP | S_IWOTH)) != 0 && link.st_uid != ::geteuid())
+            return true;
+        const QString target = QFileInfo(current).symLinkTarget();
+        if (target.isEmpty())
+            return false;
+        current = QDir::cleanPath(target);
+    }
+    return false;
+}
+
 } // namespace
 
 bool write(const QString& path, const QByteArray& contents, const Options& options, QString* errorDescription)
@@ -47,6 +77,12 @@ bool write(const QString& path, const QByteArray& contents, const Options& optio
     QString destination = path;
     const QFileInfo info(path);
     if (info.isSymLink()) {
+        if (passesThroughAForeignLink(path)) {
+            SystemLog::log(
+                QStringLiteral("Refused to write %1: it is a link of another user in a folder others can write")
+                    .arg(path));
+            return fail(errorDescription, EACCES);
+        }
         destination = info.canonicalFilePath();
         if (destination.isEmpty())
             return fail(errorDescription, ENOENT);

@@ -1,4 +1,5 @@
 #include "OrriloPlatform/Files/Trash.h"
+#include "OrriloPlatform/Files/UserFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,7 +40,7 @@ std::optional<QString> moveToTrash(const QString& path, QString* errorDescriptio
     // file in a "files" folder under the working directory and still report success.
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (!dataHome.isEmpty())
-        QDir().mkpath(dataHome);
+        UserFolder::make(dataHome);
 
     QFile file(path);
     if (!file.moveToTrash()) {

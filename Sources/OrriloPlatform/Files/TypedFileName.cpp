@@ -9,6 +9,15 @@ bool isControl(QChar c)
     return code <= 0x1F || (code >= 0x7F && code <= 0x9F);
 }
 
+// Marks, embeddings, overrides and isolates: they reorder what the user sees, so that a name can
+// pass for another extension ("gnp.exe" shown as "exe.png").
+bool isDirectionalFormatting(QChar c)
+{
+    const char16_t code = c.unicode();
+    return code == 0x200E || code == 0x200F || code == 0x061C || (code >= 0x202A && code <= 0x202E)
+           || (code >= 0x2066 && code <= 0x2069);
+}
+
 } // namespace
 
 QString cleaned(const QString& typed)
@@ -28,6 +37,7 @@ QString cleaned(const QString& typed)
         while (i + 1 < name.size() && isControl(name.at(i + 1)))
             ++i;
     }
+    spaced.removeIf(isDirectionalFormatting);
     name = spaced.trimmed();
 
     qsizetype dots = 0;

@@ -2,6 +2,7 @@
 
 #include "OrriloPlatform/Files/AtomicFile.h"
 #include "OrriloPlatform/Files/RegularFile.h"
+#include "OrriloPlatform/Files/UserFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,7 +38,7 @@ std::optional<QJsonObject> readItems(const QString& filePath)
 bool writeItems(const QString& filePath, const QJsonObject& items)
 {
     const QString folder = QFileInfo(filePath).absolutePath();
-    if (!QDir().mkpath(folder))
+    if (!UserFolder::make(folder, 0700))
         return false;
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     // The owner's only, whatever the umask; synced, since a lost identifier cannot be made again.

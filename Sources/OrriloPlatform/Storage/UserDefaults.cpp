@@ -2,6 +2,7 @@
 
 #include "OrriloPlatform/Files/AtomicFile.h"
 #include "OrriloPlatform/Files/RegularFile.h"
+#include "OrriloPlatform/Files/UserFolder.h"
 #include "OrriloPlatform/Runtime/SystemLog.h"
 #include "OrriloPlatform/Storage/MainBundle.h"
 #include "OrriloPlatform/Storage/PropertyListSerialization.h"
@@ -212,7 +213,7 @@ private:
             return false;
         }
         const QString folder = QFileInfo(m_path).absolutePath();
-        if (!QDir().mkpath(folder)) {
+        if (!UserFolder::make(folder)) {
             SystemLog::log(QStringLiteral("Failed to write preferences %1: cannot create %2").arg(m_path, folder));
             m_lastWriteSucceeded = false;
             return false;

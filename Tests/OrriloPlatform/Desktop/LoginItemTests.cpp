@@ -3,6 +3,7 @@
 #include "TestEnvironment.h"
 #include "UmaskScope.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -53,17 +54,23 @@ TEST(LoginItem, RegisterWritesAnAutostartEntryThatRunsTheBundle)
     EXPECT_EQ(item.status(), LoginItem::Status::notRegistered);
 }
 
-TEST(LoginItem, TheEntryIsWritableByItsOwnerOnlyWhateverTheUmask)
+TEST(LoginItem, TheEntryAndTheFoldersMadeForItAreWritableByTheirOwnerOnlyWhateverTheUmask)
 {
     TestEnvironment environment;
     const UmaskScope mask(0);
+    // A fresh account: neither the configuration folder nor the autostart folder is there yet.
+    ASSERT_TRUE(QDir(environment.configHome()).removeRecursively());
     LoginItem item(bundleWithExecutable(environment, QStringLiteral("Orrilo.app")));
     QString error;
     ASSERT_TRUE(item.registerItem(&error)) << error.toStdString();
-    struct stat status
-    {};
-    ASSERT_EQ(::stat(QFile::encodeName(item.desktopEntryPath()).constData(), &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, 0644u);
+    const auto modeOf = [](const QString& path) {
+        struct stat status
+        {};
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0u;
+    };
+    EXPECT_EQ(modeOf(item.desktopEntryPath()), 0644u);
+    EXPECT_EQ(modeOf(QFileInfo(item.desktopEntryPath()).absolutePath()), 0755u);
+    EXPECT_EQ(modeOf(environment.configHome()), 0755u);
 }
 
 TEST(LoginItem, AnEntryThatCannotBeRewrittenStaysAsItWas)

@@ -1,5 +1,6 @@
 #include "OrriloPlatform/Files/AtomicFile.h"
 #include "OrriloPlatform/Files/ExclusiveFile.h"
+#include "StandardErrorCapture.h"
 #include "UmaskScope.h"
 
 #include <QDir>
@@ -91,6 +92,57 @@ TEST(AtomicFile, WritesThroughALinkAndLeavesTheLinkInPlace)
     EXPECT_FALSE(AtomicFile::write(dangling, "x", {}, &error));
     EXPECT_EQ(error, qt_error_string(ENOENT));
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("nowhere"))));
+}
+
+TEST(AtomicFile, NeverFollowsAnotherUsersLinkInAFolderOthersCanWrite)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can plant a link of another user";
+    constexpr uid_t otherUser = 65534;
+    QTemporaryDir root;
+    // Another user's file, and the link to it that they left in a shared, sticky folder.
+    const QString theirs = root.filePath(QStringLiteral("theirs"));
+    ASSERT_TRUE(QDir().mkdir(theirs));
+    const QString theirFile = theirs + QStringLiteral("/state.json");
+    writeFile(theirFile, "their state", 0666);
+    ASSERT_EQ(::chown(QFile::encodeName(theirFile).constData(), otherUser, otherUser), 0);
+    const QString shared = root.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkdir(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString planted = shared + QStringLiteral("/state.json");
+    ASSERT_TRUE(QFile::link(theirFile, planted));
+    ASSERT_EQ(::lchown(QFile::encodeName(planted).constData(), otherUser, otherUser), 0);
+    // A link of their own that leads through the planted one.
+    const QString own = root.filePath(QStringLiteral("own-link"));
+    ASSERT_TRUE(QFile::link(planted, own));
+
+    for (const QString& path : {planted, own}) {
+        SCOPED_TRACE(path.toStdString());
+        const StandardErrorCapture log;
+        QString error;
+        EXPECT_FALSE(AtomicFile::write(path, "ours", {}, &error));
+        EXPECT_EQ(error, qt_error_string(EACCES));
+        EXPECT_TRUE(log.text().contains("Refused to write " + QFile::encodeName(path)));
+        EXPECT_EQ(contentsOf(theirFile), QByteArray("their state"));
+        EXPECT_EQ(QFileInfo(planted).symLinkTarget(), theirFile);
+        EXPECT_EQ(entriesOf(shared), QStringList{QStringLiteral("state.json")});
+        EXPECT_EQ(entriesOf(theirs), QStringList{QStringLiteral("state.json")});
+    }
+
+    // The user's own link in the shared folder, and another user's link in a folder only they
+    // can write, are followed as before.
+    const QString ownShared = shared + QStringLiteral("/own.json");
+    ASSERT_TRUE(QFile::link(theirFile, ownShared));
+    EXPECT_TRUE(AtomicFile::write(ownShared, "written through my link"));
+    EXPECT_EQ(contentsOf(theirFile), QByteArray("written through my link"));
+    const QString privateFolder = root.filePath(QStringLiteral("private"));
+    ASSERT_TRUE(QDir().mkdir(privateFolder));
+    ASSERT_EQ(::chmod(QFile::encodeName(privateFolder).constData(), 0755), 0);
+    const QString foreignPrivate = privateFolder + QStringLiteral("/state.json");
+    ASSERT_TRUE(QFile::link(theirFile, foreignPrivate));
+    ASSERT_EQ(::lchown(QFile::encodeName(foreignPrivate).constData(), otherUser, otherUser), 0);
+    EXPECT_TRUE(AtomicFile::write(foreignPrivate, "written in my own folder"));
+    EXPECT_EQ(contentsOf(theirFile), QByteArray("written in my own folder"));
 }
 
 TEST(AtomicFile, RefusesWhatItMayNotReplaceAndLeavesNoTemporaryBehind)

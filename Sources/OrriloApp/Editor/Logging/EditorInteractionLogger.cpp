@@ -1,6 +1,7 @@
 #include "Editor/Logging/EditorInteractionLogger.h"
 
 #include "OrriloPlatform/Files/RegularFile.h"
+#include "OrriloPlatform/Files/UserFolder.h"
 #include "OrriloPlatform/Runtime/DispatchQueue.h"
 
 #include <QDateTime>
@@ -22,7 +23,7 @@ EditorInteractionLogger::EditorInteractionLogger(const QString& logFilePath, con
     : m_logFilePath(logFilePath), m_fallbackLogFilePath(fallbackLogFilePath),
       m_queue(std::make_unique<DispatchQueue>(queueLabel))
 {
-    QDir().mkpath(QFileInfo(logFilePath).absolutePath());
+    UserFolder::make(QFileInfo(logFilePath).absolutePath());
 }
 
 EditorInteractionLogger::~EditorInteractionLogger() = default;

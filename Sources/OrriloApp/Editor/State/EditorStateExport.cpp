@@ -5,6 +5,7 @@
 #include "Editor/Export/ExportNaming.h"
 #include "Editor/Export/ImageEncoding.h"
 
+#include "OrriloPlatform/Files/UserFolder.h"
 #include "OrriloPlatform/Runtime/SystemLog.h"
 
 #include <QDir>
@@ -56,7 +57,7 @@ void EditorState::downloadToDownloads(bool revealInFinder)
         return;
     }
     const QString folder = m_services.downloadsFolder;
-    QDir().mkpath(folder);
+    UserFolder::make(folder);
     const QString baseName = screenshot.completeBaseName() + QStringLiteral("-edited");
     QString target;
     QString error;

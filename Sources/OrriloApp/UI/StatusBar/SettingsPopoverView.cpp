@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -77,6 +78,7 @@ SettingsPopoverView::SettingsPopoverView(QString appName, AppSettings& settings,
     stack->setContentsMargins(14, 14, 14, 14);
     stack->setSpacing(14);
     m_scroll->setWidget(page);
+    page->installEventFilter(this);
     // The scroll area turns the page's background filling on; the popover's rounded panel must show.
     page->setAutoFillBackground(false);
     m_scroll->viewport()->setAutoFillBackground(false);
@@ -153,6 +155,8 @@ SettingsPopoverView::SettingsPopoverView(QString appName, AppSettings& settings,
     folder->content()->addWidget(refreshLocation, 0, Qt::AlignLeft);
     m_currentFolder = new TwoLineLabel;
     m_currentFolder->setFont(pixelFont(10));
+    // Wrapped at the width it is shown at, so the section makes room for both lines.
+    m_currentFolder->setFixedWidth(captionWidth);
     folder->content()->addWidget(m_currentFolder);
 
     // Updates
@@ -338,6 +342,15 @@ void SettingsPopoverView::setFloatingThumbnail(bool disabled)
         ScreenshotThumbnailPreference::setDisableFloatingThumbnailRequested(disabled, defaults, true);
         return SettingsTable::disableFloatingThumbnailRequested.isSet(defaults);
     }));
+}
+
+bool SettingsPopoverView::eventFilter(QObject* watched, QEvent* event)
+{
+    // The scroll area fits the page to its new size only when told so itself: a text that wraps
+    // onto another line (the current folder) would otherwise stay squeezed into the old height.
+    if (watched == m_scroll->widget() && event->type() == QEvent::LayoutRequest)
+        QCoreApplication::postEvent(m_scroll, new QEvent(QEvent::LayoutRequest));
+    return QWidget::eventFilter(watched, event);
 }
 
 void SettingsPopoverView::showEvent(QShowEvent* event)

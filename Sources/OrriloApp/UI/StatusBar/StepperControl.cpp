@@ -1,5 +1,6 @@
 #include "UI/StatusBar/StepperControl.h"
 
+#include <QEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -60,6 +61,28 @@ StepperControl::StepperControl(QString labelPrefix, qint64 minimum, qint64 maxim
     row->addWidget(m_arrows);
     row->addStretch(1);
     setValue(minimum);
+    reserveWidestLabel();
+}
+
+void StepperControl::reserveWidestLabel()
+{
+    // The label keeps the width of its widest value, so the arrows stay under the pointer when
+    // the number gains or loses a digit (100 -> 99).
+    const QFontMetrics metrics(m_label->font());
+    const int fewestDigits = int(QString::number(m_minimum).size());
+    const int mostDigits = int(QString::number(m_maximum).size());
+    int widest = 0;
+    for (int digits = fewestDigits; digits <= mostDigits; ++digits)
+        for (QChar digit = QLatin1Char('0'); digit <= QLatin1Char('9'); digit = QChar(digit.unicode() + 1))
+            widest = std::max(widest, metrics.horizontalAdvance(m_prefix + QString(digits, digit)));
+    m_label->setMinimumWidth(widest);
+}
+
+void StepperControl::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        reserveWidestLabel();
 }
 
 QString StepperControl::labelText() const { return m_label->text(); }

@@ -29,9 +29,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     class Arrows;
+
+    void reserveWidestLabel();
 
     QString m_prefix;
     qint64 m_minimum;

@@ -261,7 +261,7 @@ TEST_F(EditorFileSafety, AnImageBeyondTheDecodeLimitIsTooLargeToEdit)
     QImageReader::setAllocationLimit(saved);
 }
 
-TEST(TypedFileName, ControlCharactersBecomeOneSpaceAndLeadingDotsGo)
+TEST(TypedFileName, ControlCharactersBecomeOneSpaceDirectionalMarksAndLeadingDotsGo)
 {
     const struct
     {
@@ -281,6 +281,15 @@ TEST(TypedFileName, ControlCharactersBecomeOneSpaceAndLeadingDotsGo)
         {QStringLiteral("..hidden"), QStringLiteral("hidden")},
         {QStringLiteral(".config.png"), QStringLiteral("config.png")},
         {QStringLiteral("v1.2"), QStringLiteral("v1.2")},
+        // Directional formatting goes without a trace, so that no name can pass for another extension.
+        {QStringLiteral("multi line name\u202Egnp.exe"), QStringLiteral("multi line namegnp.exe")},
+        {QStringLiteral("a\u200Eb\u200Fc\u061Cd\u202Ae\u202Bf\u202Cg\u202Dh\u2066i\u2067j\u2068k\u2069l"),
+         QStringLiteral("abcdefghijkl")},
+        {QStringLiteral("\u2067 name \u2069"), QStringLiteral("name")},
+        {QStringLiteral("\u202E.hidden"), QStringLiteral("hidden")},
+        {QStringLiteral(" \u202E\u200F "), QString()},
+        {QStringLiteral("\u202E\n\u202Dtwo"), QStringLiteral("two")},
+        {QStringLiteral("zero\u200Bwidth \u05D0\u05D1"), QStringLiteral("zero\u200Bwidth \u05D0\u05D1")},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.typed.toStdString());

@@ -5,6 +5,9 @@
 #include "UI/StatusBar/StepperControl.h"
 #include "UI/StatusBar/TwoLineLabel.h"
 
+#include "ClippedWidgets.h"
+#include "QStringPrinter.h"
+#include "RenderOutput.h"
 #include "StatusBarFixture.h"
 
 #include "OrriloPlatform/Desktop/LoginItem.h"
@@ -17,12 +20,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -279,4 +285,63 @@ TEST(SettingsPopover, TheHistoryStepperTakesTheKeyboardAndStepsWithUpAndDown)
         QTest::keyClick(stepper, Qt::Key_Down);
     EXPECT_EQ(fixture.settings->maxHistory(), 1);
     EXPECT_EQ(fixture.defaults.integerForKey(QStringLiteral("settings.maxHistory")), 1);
+}
+
+TEST(SettingsPopover, EveryLineOfTheCurrentFolderShowsWholeForEveryPathLength)
+{
+    SettingsFixture fixture;
+    QScrollBar* scroll = fixture.view->scrollArea()->verticalScrollBar();
+    auto* label = fixture.view->findChild<TwoLineLabel*>();
+    ASSERT_NE(label, nullptr);
+    const qreal lineSpacing = QFontMetricsF(label->font()).lineSpacing();
+    // From one short line to a path cut on its second line, each length in turn, as the popover
+    // opens with the folder of the moment.
+    int twoLines = 0;
+    for (int length = 1; length <= 140; length += 3) {
+        fixture.folder = QStringLiteral("/home/") + QString(length, QLatin1Char('x')) + QStringLiteral("/home/Desktop");
+        SCOPED_TRACE(fixture.folder.toStdString());
+        fixture.view->show();
+        for (int turn = 0; turn < 3; ++turn)
+            QApplication::processEvents();
+        const QStringList lines = label->visibleLines();
+        ASSERT_GE(lines.size(), 1);
+        twoLines += lines.size() == 2 ? 1 : 0;
+        EXPECT_GE(label->height(), int(std::ceil(lines.size() * lineSpacing)));
+        const QStringList clipped = clippedWidgets(fixture.view.get());
+        EXPECT_TRUE(clipped.isEmpty()) << clipped.join(QLatin1Char('\n')).toStdString();
+        if (length == 100) {
+            scroll->setValue(scroll->maximum());
+            QApplication::processEvents();
+            for (bool dark : {false, true}) {
+                fixture.view->setDarkAppearance(dark, false);
+                QApplication::processEvents();
+                EXPECT_TRUE(RenderOutput::save(RenderOutput::onBackdrop(RenderOutput::grab(fixture.view.get()), dark),
+                                               dark ? QStringLiteral("settings-current-folder-two-lines-dark")
+                                                    : QStringLiteral("settings-current-folder-two-lines-light")));
+            }
+            fixture.view->setDarkAppearance(false, false);
+        }
+        fixture.view->hide();
+    }
+    EXPECT_GT(twoLines, 10);
+}
+
+TEST(SettingsPopover, TheHistoryArrowsStayInPlaceForEveryValue)
+{
+    SettingsFixture fixture;
+    fixture.view->show();
+    QApplication::processEvents();
+    auto* stepper = fixture.control<StepperControl>(QStringLiteral("Max history"));
+    const auto arrowsAt = [&] {
+        QApplication::processEvents();
+        return stepper->arrows()->mapTo(fixture.view.get(), QPoint());
+    };
+    fixture.settings->setMaxHistory(100);
+    const QPoint where = arrowsAt();
+    for (qint64 value = 100; value >= 1; --value) {
+        fixture.settings->setMaxHistory(value);
+        SCOPED_TRACE(value);
+        EXPECT_EQ(arrowsAt(), where);
+    }
+    EXPECT_EQ(clippedWidgets(fixture.view.get()), QStringList());
 }
