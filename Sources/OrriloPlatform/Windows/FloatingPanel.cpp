@@ -1,7 +1,9 @@
 #include "OrriloPlatform/Windows/FloatingPanel.h"
 
+#include "OrriloPlatform/Desktop/CompositingManagerMonitor.h"
 #include "OrriloPlatform/Desktop/X11Connection.h"
 
+#include <QApplication>
 #include <QBitmap>
 #include <QGuiApplication>
 #include <QPainter>
@@ -17,6 +19,11 @@ FloatingPanel::FloatingPanel(QWidget* parent)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_QuitOnClose, false);
+    if (CompositingManagerMonitor* monitor = CompositingManagerMonitor::instance())
+        connect(monitor, &CompositingManagerMonitor::activeChanged, this, [this](bool active) {
+            updateShape();
+            emit compositingChanged(active);
+        });
 }
 
 void FloatingPanel::orderFrontRegardless()
@@ -29,6 +36,111 @@ void FloatingPanel::makeKey()
 {
     activateWindow();
     setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void FloatingPanel::makeKeyForUser()
+{
+    xcb_connection_t* connection = X11Connection::connection();
+    const xcb_atom_t clock = X11Connection::atom(QByteArrayLiteral("_ORRILO_SERVER_TIME"));
+    if (!connection || !clock || !isVisible() || !testAttribute(Qt::WA_WState_Created)) {
+        makeKey();
+        return;
+    }
+    setFocus(Qt::ActiveWindowFocusReason);
+    // The server dates the change of a property; its notice to the window carries the time, and
+    // the request goes out once it arrives (nativeEvent).
+    m_isUserKeyRequestPending = true;
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, xcb_window_t(winId()), clock, XCB_ATOM_INTEGER, 32, 0,
+                        nullptr);
+    xcb_flush(connection);
+}
+
+bool FloatingPanel::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
+{
+    if (m_isUserKeyRequestPending && eventType == "xcb_generic_event_t") {
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & ~0x80) == XCB_PROPERTY_NOTIFY) {
+            const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            if (notify->window == xcb_window_t(winId())
+                && notify->atom == X11Connection::atom(QByteArrayLiteral("_ORRILO_SERVER_TIME"))) {
+                m_isUserKeyRequestPending = false;
+                if (isVisible())
+                    activateForUser(notify->time);
+                return true;
+            }
+        }
+    }
+    return QWidget::nativeEvent(eventType, message, result);
+}
+
+namespace {
+
+// The atoms of a property of the window, or none.
+std::vector<xcb_atom_t> atomList(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property)
+{
+    std::vector<xcb_atom_t> atoms;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_ATOM, 0, 1024), nullptr);
+    if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+        const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        atoms.assign(values, values + xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t)));
+    }
+    std::free(reply);
+    return atoms;
+}
+
+xcb_window_t windowProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property)
+{
+    xcb_window_t value = XCB_NONE;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    if (reply && reply->format == 32 && reply->type == XCB_ATOM_WINDOW && xcb_get_property_value_length(reply) >= 4)
+        value = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    return value;
+}
+
+// Whether a running window manager takes activation requests: its check window names itself, as
+// a manager that has quit cannot, and it lists the request among those it supports.
+bool managerTakesActivationRequests(xcb_connection_t* connection, xcb_window_t root)
+{
+    const xcb_atom_t check = X11Connection::atom(QByteArrayLiteral("_NET_SUPPORTING_WM_CHECK"));
+    const xcb_window_t manager = windowProperty(connection, root, check);
+    if (manager == XCB_NONE || windowProperty(connection, manager, check) != manager)
+        return false;
+    const std::vector<xcb_atom_t> supported =
+        atomList(connection, root, X11Connection::atom(QByteArrayLiteral("_NET_SUPPORTED")));
+    return std::find(supported.begin(), supported.end(), X11Connection::atom(QByteArrayLiteral("_NET_ACTIVE_WINDOW")))
+           != supported.end();
+}
+
+} // namespace
+
+void FloatingPanel::activateForUser(quint32 serverTime)
+{
+    xcb_connection_t* connection = X11Connection::connection();
+    const xcb_window_t root = X11Connection::rootWindow();
+    if (!connection || !root)
+        return;
+    const xcb_window_t window = xcb_window_t(winId());
+    if (managerTakesActivationRequests(connection, root)) {
+        // Source 2: a request on the user's behalf, which managers grant as they grant a pager's.
+        xcb_client_message_event_t request = {};
+        request.response_type = XCB_CLIENT_MESSAGE;
+        request.format = 32;
+        request.window = window;
+        request.type = X11Connection::atom(QByteArrayLiteral("_NET_ACTIVE_WINDOW"));
+        request.data.data32[0] = 2;
+        request.data.data32[1] = serverTime;
+        const QWidget* active = QApplication::activeWindow();
+        request.data.data32[2] = active ? xcb_window_t(active->winId()) : XCB_NONE;
+        xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&request));
+    } else {
+        // No manager hands the focus on: take it, dated so the server does not ignore it.
+        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, window, serverTime);
+    }
+    xcb_flush(connection);
 }
 
 void FloatingPanel::makeKeyAndOrderFront()
@@ -49,6 +161,9 @@ void FloatingPanel::setCornerRadius(double radius)
 
 bool FloatingPanel::isCompositing()
 {
+    // What the monitor last heard, so a panel and its followers agree on every change they are told of.
+    if (const CompositingManagerMonitor* monitor = CompositingManagerMonitor::instance())
+        return monitor->isActive();
     xcb_connection_t* connection = X11Connection::connection();
     if (!connection)
         return false;

@@ -17,6 +17,10 @@ public:
     void orderFrontRegardless();
     // Gives the panel the keyboard.
     void makeKey();
+    // Gives the panel the keyboard because the user points at it or acts on it. The request tells
+    // the window manager it comes from the user and carries the server's current time, so neither
+    // focus-stealing prevention nor a clock the application was misled about turns it down.
+    void makeKeyForUser();
     void makeKeyAndOrderFront();
     void orderOut();
     bool isKeyWindow() const;
@@ -28,13 +32,21 @@ public:
     // Whether a compositing manager runs, so that window opacity and soft corners show.
     static bool isCompositing();
 
+signals:
+    // A compositing manager started or stopped; the panel has already changed its outline.
+    void compositingChanged(bool compositing);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     void applyWorkspaceHints();
     void updateShape();
+    void activateForUser(quint32 serverTime);
 
     double m_cornerRadius = 0;
+    // A user's request for the keyboard waits for the server's time.
+    bool m_isUserKeyRequestPending = false;
 };

@@ -98,7 +98,7 @@ void IslandOverlayController::setupPanel()
     connect(content, &IslandOverlayRootView::hoverChanged, this, [this](bool hovering) {
         m_isHovered = hovering;
         if (hovering)
-            makePanelKey();
+            makePanelKey(KeyRequester::user);
         scheduleHideIfNeeded();
     });
     connect(content, &IslandOverlayRootView::closeRequested, this, &IslandOverlayController::hideFromCloseButton);
@@ -122,6 +122,8 @@ void IslandOverlayController::setupPanel()
         refreshFolderAccessState();
     });
     m_panel->setContentView(content);
+    // A compositor that starts or stops while the island shows: glass or opaque at once.
+    connect(m_panel, &FloatingPanel::compositingChanged, content, &IslandOverlayRootView::setTranslucent);
 
     QCoreApplication::instance()->installEventFilter(this);
     m_isKeyMonitorInstalled = true;
@@ -147,6 +149,14 @@ void IslandOverlayController::bindSettings()
     connect(&m_appearance, &Appearance::effectiveAppearanceChanged, this, [this] { applyAppearanceStyle(true); });
     connect(&m_appearance, &Appearance::accessibilityDisplayOptionsChanged, this,
             [this] { applyAppearanceStyle(true); });
+    // A panel that appears or goes at a screen's edge changes its work area: the island moves to the
+    // corner of the new one.
+    auto followWorkArea = [this](QScreen* screen) {
+        connect(screen, &QScreen::availableGeometryChanged, this, [this] { reframe(m_settings.islandSize()); });
+    };
+    for (QScreen* screen : Screens::all())
+        followWorkArea(screen);
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, followWorkArea);
     applyAppearanceStyle(false);
 }
 
@@ -196,7 +206,7 @@ void IslandOverlayController::showIsland(std::optional<quint32> preferredDisplay
     }
 
     m_panel->orderFrontRegardless();
-    makePanelKey();
+    makePanelKey(KeyRequester::application);
     applyAppearanceStyle(false);
     syncHoverStateWithCurrentPointer();
     if (!wasVisible) {
@@ -245,11 +255,14 @@ void IslandOverlayController::stopPanelAnimation()
     m_panelAnimation = nullptr;
 }
 
-void IslandOverlayController::makePanelKey()
+void IslandOverlayController::makePanelKey(KeyRequester requester)
 {
     // A field of the island that has the keyboard (the inline rename) keeps it.
     const QPointer<QWidget> focused = m_panel->focusWidget();
-    m_panel->makeKey();
+    if (requester == KeyRequester::user)
+        m_panel->makeKeyForUser();
+    else
+        m_panel->makeKey();
     QWidget* content = m_panel->contentView();
     if (!content)
         return;
@@ -364,7 +377,7 @@ void IslandOverlayController::hideFromCloseButton()
 void IslandOverlayController::prepareForItemDragInteraction()
 {
     m_panel->orderFrontRegardless();
-    makePanelKey();
+    makePanelKey(KeyRequester::application);
 }
 
 void IslandOverlayController::refreshFolderAccessState()

@@ -104,7 +104,10 @@ private:
     QRect desiredFrame(const QScreen* screen, IslandSize size) const;
     QScreen* panelScreen() const;
     void stopPanelAnimation();
-    void makePanelKey();
+    // Who asks for the island's keyboard: the application (a show), or the user, whose pointer rests
+    // on the island or who acts on it.
+    enum class KeyRequester { application, user };
+    void makePanelKey(KeyRequester requester);
     bool shouldRemainVisible(IslandDurationMode mode) const;
     void scheduleHideIfNeeded(IslandDurationMode mode, double durationSeconds);
     bool handleSelectionAction(void (ScreenshotStore::*action)());

@@ -104,7 +104,7 @@ bool IslandOverlayController::handleQuickLookShortcut()
 {
     if (QuickLookPanel::sharedPanelExists() && QuickLookPanel::sharedPanel()->isPanelVisible()) {
         QuickLookPanel::sharedPanel()->orderOut();
-        makePanelKey();
+        makePanelKey(KeyRequester::user);
         return true;
     }
     const auto selected = m_store.selectedItem();

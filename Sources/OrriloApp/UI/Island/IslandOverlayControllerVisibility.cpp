@@ -71,6 +71,6 @@ void IslandOverlayController::syncHoverStateWithCurrentPointer()
         return;
     m_isHovered = m_panel->geometry().contains(QCursor::pos());
     if (m_isHovered)
-        makePanelKey();
+        makePanelKey(KeyRequester::user);
     scheduleHideIfNeeded();
 }
