@@ -107,7 +107,7 @@ private:
     void makePanelKey();
     bool shouldRemainVisible(IslandDurationMode mode) const;
     void scheduleHideIfNeeded(IslandDurationMode mode, double durationSeconds);
-    bool handleSelectionAction(void (ScreenshotStore::*action)());
+    bool handleSelectionAction(const std::function<void()>& action);
     QStringList libraryFileURLs() const;
 
     AppSettings& m_settings;
