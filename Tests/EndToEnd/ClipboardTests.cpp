@@ -4,6 +4,7 @@
 #include "AppProcess.h"
 #include "DBusDaemon.h"
 #include "OrriloPlatform/Storage/UserDefaults.h"
+#include "OtherXClient.h"
 #include "PrivateDisplay.h"
 #include "UI/Island/IslandRootLayout.h"
 #include "UI/Island/Toolbar/ToolbarRow.h"
@@ -22,8 +23,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
-#include <xcb/xcb.h>
 
 namespace {
 
@@ -68,48 +67,6 @@ public:
 
 private:
     QProcess m_process;
-};
-
-// A client of the test's own on its display, speaking X directly.
-class XClient
-{
-public:
-    explicit XClient(const QString& display) : m_connection(xcb_connect(display.toUtf8().constData(), nullptr)) {}
-    ~XClient() { xcb_disconnect(m_connection); }
-
-    xcb_atom_t atom(const char* name)
-    {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(qstrlen(name)), name), nullptr);
-        const xcb_atom_t result = reply ? reply->atom : XCB_ATOM_NONE;
-        std::free(reply);
-        return result;
-    }
-    bool isOwned(const char* selection)
-    {
-        xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(
-            m_connection, xcb_get_selection_owner(m_connection, atom(selection)), nullptr);
-        const bool owned = reply && reply->owner != XCB_NONE;
-        std::free(reply);
-        return owned;
-    }
-    // Owns the selection with a window that never answers: a clipboard manager that hangs.
-    bool takeAndNeverAnswer(const char* selection)
-    {
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
-        const xcb_window_t window = xcb_generate_id(m_connection);
-        xcb_create_window(m_connection, 0, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                          XCB_COPY_FROM_PARENT, 0, nullptr);
-        xcb_set_selection_owner(m_connection, window, atom(selection), XCB_CURRENT_TIME);
-        xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(
-            m_connection, xcb_get_selection_owner(m_connection, atom(selection)), nullptr);
-        const bool owns = reply && reply->owner == window;
-        std::free(reply);
-        return owns;
-    }
-
-private:
-    xcb_connection_t* m_connection;
 };
 
 // The real bundle on a display and a bus of the test's own, its island never hiding.
@@ -191,6 +148,29 @@ struct ClipboardRun
     }
     QString clipboardFiles() const { return QString::fromUtf8(clipboard(QStringLiteral("text/uri-list"))).trimmed(); }
     QImage clipboardImage() const { return QImage::fromData(clipboard(QStringLiteral("image/png")), "PNG"); }
+
+    // Opens the status item's actions by resting on the item, their settings with the gear at the
+    // actions' top right, and presses "Quit Orrilo", the last control of the settings, from the
+    // keyboard; whether it got that far.
+    bool quitFromTheMenu()
+    {
+        const QString item = display.visibleWindows(QStringLiteral("Status item")).value(0);
+        const auto itemFrame = display.frame(item);
+        if (!itemFrame || !pointAt(itemFrame->topLeft() + QPoint(8, 11)))
+            return false;
+        std::optional<QRect> actions;
+        if (!app.waitFor([&] { return (actions = display.visibleFrame(QStringLiteral("Orrilo"))).has_value(); }))
+            return false;
+        // Below the item: the arrow, the content's margin, then the header with the gear (28 x 28).
+        const QPoint gear(actions->right() - 12 - 14, actions->top() + 7 + 12 + 14);
+        if (!pointAt(gear) || !xdotool({QStringLiteral("click"), QStringLiteral("1")}))
+            return false;
+        const QString settingsTitle = QStringLiteral("Orrilo Settings");
+        if (!app.waitFor([&] { return display.holdsKeyboard(settingsTitle); }))
+            return false;
+        return xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab")})
+               && xdotool({QStringLiteral("key"), QStringLiteral("space")});
+    }
 
     // Copies the island's selection with its toolbar's copy control; whether it reached the clipboard.
     bool copyWithToolbar(const QString& path)
@@ -278,30 +258,39 @@ TEST(ClipboardEndToEnd, TheCopiedScreenshotOutlivesOrriloUnderXfsettingsdsClipbo
 {
     if (!hasPrograms({QStringLiteral("xfsettingsd"), xfconfd, QStringLiteral("xclip"), QStringLiteral("xdotool")}))
         GTEST_SKIP() << "needs xfsettingsd, xfconfd, xclip and xdotool";
-    ClipboardRun run;
-    ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
-    DesktopProgram configuration(xfconfd, {}, run.desktopEnvironment());
-    ASSERT_TRUE(run.app.waitFor([&] { return run.busHasName(QStringLiteral("org.xfce.Xfconf")); }));
-    // Without waiting for a window manager, which this display has none of.
-    DesktopProgram settings(QStringLiteral("xfsettingsd"),
-                            {QStringLiteral("--disable-wm-check"), QStringLiteral("--no-daemon")},
-                            run.desktopEnvironment());
-    XClient client(run.display.name());
-    ASSERT_TRUE(run.app.waitFor([&] { return client.isOwned("CLIPBOARD_MANAGER"); }, 20000));
+    // Quit from the menu, and SIGTERM as at logout.
+    for (const bool fromTheMenu : {true, false}) {
+        SCOPED_TRACE(fromTheMenu ? "quit from the menu" : "SIGTERM");
+        ClipboardRun run;
+        ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
+        DesktopProgram configuration(xfconfd, {}, run.desktopEnvironment());
+        ASSERT_TRUE(run.app.waitFor([&] { return run.busHasName(QStringLiteral("org.xfce.Xfconf")); }));
+        // Without waiting for a window manager, which this display has none of.
+        DesktopProgram settings(QStringLiteral("xfsettingsd"),
+                                {QStringLiteral("--disable-wm-check"), QStringLiteral("--no-daemon")},
+                                run.desktopEnvironment());
+        OtherXClient client(run.display.name());
+        ASSERT_TRUE(run.app.waitFor([&] { return client.isOwned("CLIPBOARD_MANAGER"); }, 20000));
 
-    const QString shot = run.shoot(QStringLiteral("Screenshot 2026-12-14 at 18.00.00.png"), Qt::darkMagenta);
-    ASSERT_FALSE(shot.isEmpty());
-    ASSERT_TRUE(run.copyWithToolbar(shot)) << run.clipboardFiles().toStdString();
+        const QString shot = run.shoot(QStringLiteral("Screenshot 2026-12-14 at 18.00.00.png"), Qt::darkMagenta);
+        ASSERT_FALSE(shot.isEmpty());
+        ASSERT_TRUE(run.copyWithToolbar(shot)) << run.clipboardFiles().toStdString();
 
-    // SIGTERM, as at logout: the manager holds the copy once Orrilo is gone.
-    EXPECT_EQ(run.app.stop(SIGTERM), 0);
-    EXPECT_EQ(run.clipboardFiles(), uri(shot));
-    const QImage kept = run.clipboardImage();
-    ASSERT_FALSE(kept.isNull());
-    EXPECT_EQ(kept.size(), QSize(160, 100));
-    EXPECT_EQ(kept.pixelColor(80, 50), QColor(Qt::darkMagenta));
-    EXPECT_FALSE(run.app.standardError().contains("Failed to hand the clipboard"))
-        << run.app.standardError().toStdString();
+        if (fromTheMenu) {
+            ASSERT_TRUE(run.quitFromTheMenu());
+            EXPECT_EQ(run.app.waitForExit(), 0);
+        } else {
+            EXPECT_EQ(run.app.stop(SIGTERM), 0);
+        }
+        // The manager holds the copy once Orrilo is gone.
+        EXPECT_EQ(run.clipboardFiles(), uri(shot));
+        const QImage kept = run.clipboardImage();
+        ASSERT_FALSE(kept.isNull());
+        EXPECT_EQ(kept.size(), QSize(160, 100));
+        EXPECT_EQ(kept.pixelColor(80, 50), QColor(Qt::darkMagenta));
+        EXPECT_FALSE(run.app.standardError().contains("Failed to hand the clipboard"))
+            << run.app.standardError().toStdString();
+    }
 }
 
 TEST(ClipboardEndToEnd, AClipboardManagerThatNeverAnswersHoldsTheQuitForTwoSecondsAtMost)
@@ -310,8 +299,8 @@ TEST(ClipboardEndToEnd, AClipboardManagerThatNeverAnswersHoldsTheQuitForTwoSecon
         GTEST_SKIP() << "needs xclip and xdotool";
     ClipboardRun run;
     ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
-    XClient hungManager(run.display.name());
-    ASSERT_TRUE(hungManager.takeAndNeverAnswer("CLIPBOARD_MANAGER"));
+    OtherXClient hungManager(run.display.name());
+    ASSERT_TRUE(hungManager.take("CLIPBOARD_MANAGER"));
     const QString shot = run.shoot(QStringLiteral("Screenshot 2026-12-14 at 19.00.00.png"), Qt::darkGreen);
     ASSERT_FALSE(shot.isEmpty());
     ASSERT_TRUE(run.copyWithToolbar(shot)) << run.clipboardFiles().toStdString();

@@ -2,6 +2,7 @@
 #include "OrriloPlatform/Desktop/X11Connection.h"
 #include "OrriloPlatform/Desktop/X11EventWait.h"
 #include "OrriloPlatform/Desktop/X11TimestampGuard.h"
+#include "OtherXClient.h"
 #include "StandardErrorCapture.h"
 #include "TestEnvironment.h"
 
@@ -15,7 +16,6 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <xcb/xcb.h>
 
@@ -42,111 +42,6 @@ Reading readWithXclip(const QString& target)
     }
     return {xclip.exitStatus() == QProcess::NormalExit && xclip.exitCode() == 0, xclip.readAllStandardOutput()};
 }
-
-// Another program on the same display, speaking X directly: it takes selections and asks for them
-// with whatever time it likes.
-class OtherClient
-{
-public:
-    OtherClient() : m_connection(xcb_connect(nullptr, nullptr))
-    {
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
-        m_window = xcb_generate_id(m_connection);
-        xcb_create_window(m_connection, 0, m_window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                          XCB_COPY_FROM_PARENT, 0, nullptr);
-        xcb_flush(m_connection);
-    }
-    ~OtherClient() { xcb_disconnect(m_connection); }
-
-    xcb_atom_t atom(const char* name)
-    {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(qstrlen(name)), name), nullptr);
-        const xcb_atom_t result = reply ? reply->atom : XCB_ATOM_NONE;
-        std::free(reply);
-        return result;
-    }
-
-    // Takes the selection, dated with the server's current time, as xclip does; whether it took.
-    bool take(const char* selection)
-    {
-        xcb_set_selection_owner(m_connection, m_window, atom(selection), XCB_CURRENT_TIME);
-        xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(
-            m_connection, xcb_get_selection_owner(m_connection, atom(selection)), nullptr);
-        const bool owns = reply && reply->owner == m_window;
-        std::free(reply);
-        return owns;
-    }
-
-    // Asks the selection's owner for a target, dated `time`; the data it answered with, none when
-    // it refused or did not answer. The application of this test serves the request meanwhile.
-    std::optional<QByteArray> convert(const char* selection, const char* target, xcb_timestamp_t time)
-    {
-        const xcb_atom_t property = atom("ORRILO_TEST_RECEIVED");
-        xcb_convert_selection(m_connection, m_window, atom(selection), atom(target), property, time);
-        xcb_flush(m_connection);
-        std::optional<xcb_atom_t> answered;
-        QTest::qWaitFor(
-            [&] {
-                while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
-                    if ((event->response_type & ~0x80) == XCB_SELECTION_NOTIFY)
-                        answered = reinterpret_cast<xcb_selection_notify_event_t*>(event)->property;
-                    std::free(event);
-                }
-                return answered.has_value();
-            },
-            10000);
-        if (!answered || *answered == XCB_ATOM_NONE)
-            return std::nullopt;
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 1, m_window, property, XCB_ATOM_ANY, 0, 1 << 20), nullptr);
-        if (!reply)
-            return std::nullopt;
-        const QByteArray data(static_cast<const char*>(xcb_get_property_value(reply)),
-                              xcb_get_property_value_length(reply));
-        std::free(reply);
-        return data;
-    }
-
-    // Sends the window manager's "take the focus" message, dated `time`, to a window of another
-    // program.
-    void sendTakeFocus(xcb_window_t window, xcb_timestamp_t time)
-    {
-        union
-        {
-            xcb_client_message_event_t message;
-            char bytes[32];
-        } message{};
-        message.message.response_type = XCB_CLIENT_MESSAGE;
-        message.message.format = 32;
-        message.message.window = window;
-        message.message.type = atom("WM_PROTOCOLS");
-        message.message.data.data32[0] = atom("WM_TAKE_FOCUS");
-        message.message.data.data32[1] = time;
-        xcb_send_event(m_connection, false, window, XCB_EVENT_MASK_NO_EVENT, message.bytes);
-        xcb_flush(m_connection);
-    }
-
-    // Sends a property-change notice dated `time` to a window of another program.
-    void sendPropertyNotice(xcb_window_t window, xcb_timestamp_t time)
-    {
-        union
-        {
-            xcb_property_notify_event_t notify;
-            char bytes[32];
-        } notice{};
-        notice.notify.response_type = XCB_PROPERTY_NOTIFY;
-        notice.notify.window = window;
-        notice.notify.atom = atom("ORRILO_TEST_NOTICE");
-        notice.notify.time = time;
-        xcb_send_event(m_connection, false, window, XCB_EVENT_MASK_NO_EVENT, notice.bytes);
-        xcb_flush(m_connection);
-    }
-
-private:
-    xcb_connection_t* m_connection;
-    xcb_window_t m_window = XCB_NONE;
-};
 
 bool ownsClipboard()
 {
@@ -226,7 +121,7 @@ TEST(PasteboardOnX11, AWriteDatedBeforeTheClipboardLastChangedHandsTakesWhenRetr
 
     // Another program takes the clipboard at the server's time, later than any event this one has
     // handled: a write dated with this application's time comes before that change.
-    OtherClient other;
+    OtherXClient other;
     ASSERT_TRUE(other.take("CLIPBOARD"));
     EXPECT_TRUE(Pasteboard::write(std::nullopt, {second}));
     EXPECT_TRUE(ownsClipboard());
@@ -249,7 +144,7 @@ TEST(PasteboardOnX11, TimesOtherProgramsMakeUpNeitherSilenceTheClipboardNorGoUns
         const QString second = writeFile(environment.path(QStringLiteral("second.png")), "x");
         X11TimestampGuard guard;
         ASSERT_TRUE(Pasteboard::write(std::nullopt, {first}));
-        OtherClient other;
+        OtherXClient other;
         QWindow window;
         window.create();
         const xcb_timestamp_t ahead = *X11Connection::serverTime() + 20u * 24 * 3600 * 1000;
@@ -309,7 +204,7 @@ TEST(PasteboardOnX11, ADropTargetThatAsksWithAMadeUpTimeGetsTheDraggedFiles)
     dragged->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/Dragged Shot.png"))});
     X11TimestampGuard::setOutgoingDrag(dragged);
 
-    OtherClient target;
+    OtherXClient target;
     const xcb_timestamp_t ahead = *X11Connection::serverTime() + 20u * 24 * 3600 * 1000;
     const auto received = target.convert("XdndSelection", "text/uri-list", ahead);
     ASSERT_TRUE(received.has_value());
@@ -333,7 +228,7 @@ TEST(PasteboardOnX11, AWriteTheServerRefusesTwiceIsAnsweredFalseAndLogged)
     // ahead of the server: every request it dates in that minute lies in the server's future. (This
     // test's process keeps that time; each test runs in a process of its own.)
     const xcb_window_t window = X11Connection::createHelperWindow(XCB_EVENT_MASK_NO_EVENT);
-    OtherClient other;
+    OtherXClient other;
     other.sendPropertyNotice(window, *X11Connection::serverTime() + 60000);
     ASSERT_TRUE(X11EventWait::until(
         [&](const xcb_generic_event_t& event) {
