@@ -70,7 +70,8 @@ QMimeData* mimeDataFor(const std::optional<QImage>& image, const QStringList& fi
 }
 
 // Whether the X server now names this application the clipboard's owner. Without X11 the clipboard
-// lives in the application and every write takes.
+// lives in the application and every write takes. A refused write by the owner itself would leave
+// it the owner; that takes a time ahead of the server's, which X11TimestampGuard never lets in.
 bool ownsClipboard()
 {
     if (!X11Connection::connection())
