@@ -207,6 +207,7 @@ PROFILE = {
     'GlobalHotKeyX11Tests.cpp': 'x11',
     'StatusItemTrayTests.cpp': 'x11',
     'OnboardingWindowTests.cpp': 'display',
+    'ClipboardManagerX11Tests.cpp': 'clipboard',
     'PasteboardX11Tests.cpp': 'clipboard',
     'WorkspaceTests.cpp': 'file-manager',
 }

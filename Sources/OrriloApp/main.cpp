@@ -1,5 +1,7 @@
 #include "App/AppDelegate.h"
 #include "Editor/Logging/EditorInteractionLogger.h"
+#include "OrriloPlatform/Desktop/ClipboardManager.h"
+#include "OrriloPlatform/Desktop/X11TimestampGuard.h"
 #include "OrriloPlatform/Imaging/ImageLoader.h"
 #include "OrriloPlatform/Runtime/ProcessArguments.h"
 #include "OrriloPlatform/Runtime/ProcessMemory.h"
@@ -31,6 +33,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Orrilo"));
     QApplication::setQuitOnLastWindowClosed(false);
     TerminationSignals::install();
+    // Before any window or drag: no time another program makes up becomes the application's own.
+    X11TimestampGuard timestampGuard;
     // One decode limit for every reader, set before anything is decoded: an image whose thumbnail
     // shows also opens in the editor.
     ImageLoader::applyDecodeLimit();
@@ -56,6 +60,9 @@ int main(int argc, char** argv)
                      [&delegate] { delegate.applicationWillTerminate(); });
     QTimer::singleShot(0, &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); });
     const int status = application.exec();
-    // The teardown has run: leave without waiting for decodes or posts that other threads still do.
+    // The teardown has run. A clipboard the application owns would go with it: the desktop's
+    // clipboard manager takes a copy first, if one runs and answers in time.
+    ClipboardManager::handOver();
+    // Leave without waiting for decodes or posts that other threads still do.
     TerminationSignals::exitImmediately(status);
 }

@@ -85,6 +85,14 @@ int AppProcess::stop(int signal)
     return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
 }
 
+int AppProcess::waitForExit(int timeoutMilliseconds)
+{
+    if (!waitFor([this] { return m_process.state() == QProcess::NotRunning; }, timeoutMilliseconds))
+        return -1;
+    m_standardError += m_process.readAllStandardError();
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
 std::optional<OrriloReleaseTestState> AppProcess::state() const
 {
     const OrriloReleaseTestConfiguration configuration(

@@ -33,6 +33,8 @@ public:
     bool waitFor(const std::function<bool()>& condition, int timeoutMilliseconds = 10000);
     // Sends the signal and waits for the process to end; the exit code, or -1 when it crashed or hung.
     int stop(int signal);
+    // Waits for the process to end on its own; the exit code, or -1 when it crashed or did not end.
+    int waitForExit(int timeoutMilliseconds = 15000);
     bool isRunning() const { return m_process.state() == QProcess::Running; }
     qint64 processId() const { return m_process.processId(); }
     // Hands a path to the running application through the request file.

@@ -1,6 +1,7 @@
 #include "Services/DragDropProvider.h"
 
 #include "OrriloPlatform/Desktop/Workspace.h"
+#include "OrriloPlatform/Desktop/X11TimestampGuard.h"
 #include "OrriloPlatform/Files/FileAttributes.h"
 #include "OrriloPlatform/Imaging/ImageLoader.h"
 
@@ -133,6 +134,9 @@ bool beginDraggingSession(const QList<ScreenshotItem>& items, std::function<void
     QTimer::singleShot(0, source, [source, paths, onSessionEnded = std::move(onSessionEnded)] {
         auto* drag = new QDrag(source);
         drag->setMimeData(mimeDataFor(paths));
+        // For drop targets that ask for the files with a time of their own making; the data goes
+        // with the drag, which Qt deletes once the drop is served.
+        X11TimestampGuard::setOutgoingDrag(drag->mimeData());
         QPoint hotSpot;
         drag->setPixmap(composedDragPixmap(paths, &hotSpot));
         drag->setHotSpot(hotSpot);

@@ -14,17 +14,16 @@
 
 namespace ScreenshotFileActions {
 
-void copyToPasteboard(const QStringList& paths)
+bool copyToPasteboard(const QStringList& paths)
 {
     if (paths.isEmpty())
-        return;
+        return false;
     Pasteboard::clearContents();
     if (paths.size() == 1) {
         const auto loaded = ImageLoader::load(paths.first());
-        Pasteboard::write(loaded ? std::optional<QImage>(loaded->image) : std::nullopt, paths);
-        return;
+        return Pasteboard::write(loaded ? std::optional<QImage>(loaded->image) : std::nullopt, paths);
     }
-    Pasteboard::write(std::nullopt, paths);
+    return Pasteboard::write(std::nullopt, paths);
 }
 
 void revealInFileManager(const QStringList& paths)

@@ -13,8 +13,8 @@
 namespace ScreenshotFileActions {
 
 // One file goes on the pasteboard as its image (when it reads as one) and as the file; several go
-// as files.
-void copyToPasteboard(const QStringList& paths);
+// as files. True when the pasteboard took them; a refusal is logged (by the pasteboard).
+bool copyToPasteboard(const QStringList& paths);
 void revealInFileManager(const QStringList& paths);
 
 // The path the file has in the Trash.

@@ -412,7 +412,7 @@ QStringList fileURLsOf(const QList<ScreenshotItem>& items)
 
 } // namespace
 
-void ScreenshotStore::copySelection() { ScreenshotFileActions::copyToPasteboard(fileURLsOf(selectedItems())); }
+bool ScreenshotStore::copySelection() { return ScreenshotFileActions::copyToPasteboard(fileURLsOf(selectedItems())); }
 
 void ScreenshotStore::shareSelection()
 {

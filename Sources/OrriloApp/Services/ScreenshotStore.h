@@ -95,7 +95,9 @@ public:
     bool moveSelection(int step, bool extendSelection);
 
     // File actions on the selection or an item (see ScreenshotFileActions).
-    void copySelection();
+    // True when the clipboard took the selection; false with nothing selected or when the display
+    // server refused the clipboard twice (logged).
+    bool copySelection();
     void shareSelection();
     void revealSelectionInFinder();
     void moveToTrash(const ScreenshotItem& item);

@@ -1,5 +1,9 @@
 #include "OrriloPlatform/Desktop/Pasteboard.h"
 
+#include "OrriloPlatform/Desktop/X11Connection.h"
+#include "OrriloPlatform/Desktop/X11EventWait.h"
+#include "OrriloPlatform/Runtime/SystemLog.h"
+
 #include <QBuffer>
 #include <QClipboard>
 #include <QFileInfo>
@@ -48,13 +52,7 @@ private:
     mutable QByteArray m_png;
 };
 
-} // namespace
-
-namespace Pasteboard {
-
-void clearContents() { QGuiApplication::clipboard()->clear(QClipboard::Clipboard); }
-
-void write(const std::optional<QImage>& image, const QStringList& filePaths)
+QMimeData* mimeDataFor(const std::optional<QImage>& image, const QStringList& filePaths)
 {
     QMimeData* data = image && !image->isNull() ? new PasteboardMimeData(*image) : new QMimeData;
     if (!filePaths.isEmpty()) {
@@ -68,7 +66,62 @@ void write(const std::optional<QImage>& image, const QStringList& filePaths)
         data->setUrls(urls);
         data->setData(copiedFilesType, copiedFiles);
     }
-    QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+    return data;
+}
+
+// Whether the X server now names this application the clipboard's owner. Without X11 the clipboard
+// lives in the application and every write takes. A refused write by the owner itself would leave
+// it the owner; that takes a time ahead of the server's, which X11TimestampGuard never lets in.
+bool ownsClipboard()
+{
+    if (!X11Connection::connection())
+        return true;
+    return X11Connection::isOwnWindow(
+        X11Connection::selectionOwner(X11Connection::atom(QByteArrayLiteral("CLIPBOARD"))));
+}
+
+// Brings the application's time up to the server's current time: the server dates a change to a
+// window of the application's own, and Qt takes the time of that notice as its own.
+bool catchUpWithServerTime()
+{
+    xcb_connection_t* c = X11Connection::connection();
+    const xcb_window_t window = X11Connection::createHelperWindow(XCB_EVENT_MASK_PROPERTY_CHANGE);
+    if (!c || window == XCB_NONE)
+        return false;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, X11Connection::atom(QByteArrayLiteral("_ORRILO_SERVER_TIME")),
+                        XCB_ATOM_CARDINAL, 32, 0, nullptr);
+    xcb_flush(c);
+    const bool noticed = X11EventWait::until(
+        [window](const xcb_generic_event_t& event) {
+            return (event.response_type & ~0x80) == XCB_PROPERTY_NOTIFY
+                   && reinterpret_cast<const xcb_property_notify_event_t&>(event).window == window;
+        },
+        std::chrono::seconds(1));
+    X11Connection::destroyWindow(window);
+    return noticed;
+}
+
+} // namespace
+
+namespace Pasteboard {
+
+void clearContents() { QGuiApplication::clipboard()->clear(QClipboard::Clipboard); }
+
+bool write(const std::optional<QImage>& image, const QStringList& filePaths)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setMimeData(mimeDataFor(image, filePaths), QClipboard::Clipboard);
+    if (ownsClipboard())
+        return true;
+    // The server ignores an owner dated before the clipboard last changed hands, or after its own
+    // clock: once more, dated with the server's current time.
+    if (catchUpWithServerTime()) {
+        clipboard->setMimeData(mimeDataFor(image, filePaths), QClipboard::Clipboard);
+        if (ownsClipboard())
+            return true;
+    }
+    SystemLog::log(QStringLiteral("Failed to copy to the clipboard: the X server kept another owner"));
+    return false;
 }
 
 } // namespace Pasteboard

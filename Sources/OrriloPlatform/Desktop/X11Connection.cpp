@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QMutex>
 #include <cstdlib>
+#include <cstring>
+#include <xcb/sync.h>
 
 namespace X11Connection {
 
@@ -54,6 +56,129 @@ xcb_atom_t atom(const QByteArray& name)
     if (knownConnection == c)
         known.insert(name, result);
     return result;
+}
+
+QByteArray atomName(xcb_atom_t atom)
+{
+    xcb_connection_t* c = connection();
+    if (!c || atom == XCB_ATOM_NONE)
+        return {};
+    xcb_get_atom_name_reply_t* reply = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr);
+    if (!reply)
+        return {};
+    const QByteArray name(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply));
+    std::free(reply);
+    return name;
+}
+
+namespace {
+
+// The SERVERTIME counter of the connection's server, looked up once per connection.
+xcb_sync_counter_t serverTimeCounter(xcb_connection_t* c)
+{
+    static QMutex lock;
+    static xcb_connection_t* knownConnection = nullptr;
+    static xcb_sync_counter_t known = XCB_NONE;
+    QMutexLocker locker(&lock);
+    if (knownConnection == c)
+        return known;
+    knownConnection = c;
+    known = XCB_NONE;
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_sync_id);
+    if (!extension || !extension->present)
+        return known;
+    std::free(
+        xcb_sync_initialize_reply(c, xcb_sync_initialize(c, XCB_SYNC_MAJOR_VERSION, XCB_SYNC_MINOR_VERSION), nullptr));
+    xcb_sync_list_system_counters_reply_t* reply =
+        xcb_sync_list_system_counters_reply(c, xcb_sync_list_system_counters(c), nullptr);
+    if (!reply)
+        return known;
+    // Each entry: counter (4 bytes), resolution (8), name length (2), the name, padded to 4 bytes.
+    // Read by hand: libxcb's iterator over these entries misses the padding.
+    const auto* entry = reinterpret_cast<const uint8_t*>(reply + 1);
+    const auto* end = reinterpret_cast<const uint8_t*>(reply + 1) + reply->length * 4;
+    static constexpr char name[] = "SERVERTIME";
+    for (uint32_t i = 0; i < reply->counters_len && entry + 14 <= end; ++i) {
+        uint32_t counter = 0;
+        uint16_t nameLength = 0;
+        std::memcpy(&counter, entry, 4);
+        std::memcpy(&nameLength, entry + 12, 2);
+        if (entry + 14 + nameLength > end)
+            break;
+        if (nameLength == sizeof name - 1 && std::memcmp(entry + 14, name, nameLength) == 0) {
+            known = counter;
+            break;
+        }
+        entry += (14 + nameLength + 3) & ~3;
+    }
+    std::free(reply);
+    return known;
+}
+
+} // namespace
+
+std::optional<xcb_timestamp_t> serverTime()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return std::nullopt;
+    const xcb_sync_counter_t counter = serverTimeCounter(c);
+    if (counter == XCB_NONE)
+        return std::nullopt;
+    xcb_sync_query_counter_reply_t* reply =
+        xcb_sync_query_counter_reply(c, xcb_sync_query_counter(c, counter), nullptr);
+    if (!reply)
+        return std::nullopt;
+    // Event times are the counter's low 32 bits: milliseconds, wrapping every 49.7 days.
+    const xcb_timestamp_t now = reply->counter_value.lo;
+    std::free(reply);
+    return now;
+}
+
+bool isLater(xcb_timestamp_t a, xcb_timestamp_t b) { return int32_t(a - b) > 0; }
+
+xcb_window_t selectionOwner(xcb_atom_t selection)
+{
+    xcb_connection_t* c = connection();
+    if (!c || selection == XCB_ATOM_NONE)
+        return XCB_NONE;
+    xcb_get_selection_owner_reply_t* reply =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
+    if (!reply)
+        return XCB_NONE;
+    const xcb_window_t owner = reply->owner;
+    std::free(reply);
+    return owner;
+}
+
+bool isOwnWindow(xcb_window_t window)
+{
+    xcb_connection_t* c = connection();
+    if (!c || window == XCB_NONE)
+        return false;
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    return (window & ~setup->resource_id_mask) == setup->resource_id_base;
+}
+
+xcb_window_t createHelperWindow(uint32_t eventMask)
+{
+    xcb_connection_t* c = connection();
+    const xcb_window_t root = rootWindow();
+    if (!c || root == XCB_NONE)
+        return XCB_NONE;
+    const xcb_window_t window = xcb_generate_id(c);
+    xcb_create_window(c, 0, window, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                      XCB_CW_EVENT_MASK, &eventMask);
+    return window;
+}
+
+void destroyWindow(xcb_window_t window)
+{
+    xcb_connection_t* c = connection();
+    if (!c || window == XCB_NONE)
+        return;
+    xcb_destroy_window(c, window);
+    xcb_flush(c);
 }
 
 } // namespace X11Connection

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <optional>
 #include <xcb/xcb.h>
 
 // The application's own connection to the X server, for the few requests Qt does not make.
@@ -13,5 +14,24 @@ xcb_window_t rootWindow();
 // The atom of that name, created when the server does not know it yet; 0 without X11. Only the
 // first question for a name goes to the server.
 xcb_atom_t atom(const QByteArray& name);
+// The name of an atom; empty without X11 or for an atom the server does not know.
+QByteArray atomName(xcb_atom_t atom);
+
+// The server's current time, as it dates events (the SYNC extension's SERVERTIME counter, which
+// every X.Org server keeps); none without X11 or without the counter.
+std::optional<xcb_timestamp_t> serverTime();
+// Whether the time `a` comes after `b`, counted the way the server counts: a time up to half the
+// 32-bit range ahead is later, so the comparison holds across the wrap after 49.7 days.
+bool isLater(xcb_timestamp_t a, xcb_timestamp_t b);
+
+// The window that owns the selection now; XCB_NONE when none does or without X11.
+xcb_window_t selectionOwner(xcb_atom_t selection);
+// Whether the window was made through this application's connection.
+bool isOwnWindow(xcb_window_t window);
+
+// An unmapped input-only window of the application's own, for requests that need a window to be
+// answered at, receiving the events of `eventMask`; XCB_NONE without X11. Destroy it when done.
+xcb_window_t createHelperWindow(uint32_t eventMask);
+void destroyWindow(xcb_window_t window);
 
 } // namespace X11Connection

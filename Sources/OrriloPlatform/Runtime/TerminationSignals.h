@@ -5,8 +5,9 @@
 // ended after a grace period that a slow but healthy teardown on a loaded machine never needs.
 namespace TerminationSignals {
 
-// How long a signalled process may take to quit on its own before it is ended.
-constexpr int gracePeriodMilliseconds = 3000;
+// How long a signalled process may take to quit on its own before it is ended: the teardown, and
+// the up to 2 s the desktop's clipboard manager may take to copy the clipboard on the way out.
+constexpr int gracePeriodMilliseconds = 5000;
 
 // Call once, after the QCoreApplication exists.
 void install();

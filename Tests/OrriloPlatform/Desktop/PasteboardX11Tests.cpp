@@ -1,13 +1,23 @@
 #include "OrriloPlatform/Desktop/Pasteboard.h"
+#include "OrriloPlatform/Desktop/X11Connection.h"
+#include "OrriloPlatform/Desktop/X11EventWait.h"
+#include "OrriloPlatform/Desktop/X11TimestampGuard.h"
+#include "OtherXClient.h"
+#include "StandardErrorCapture.h"
 #include "TestEnvironment.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
+#include <QWindow>
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -31,6 +41,27 @@ Reading readWithXclip(const QString& target)
         return {};
     }
     return {xclip.exitStatus() == QProcess::NormalExit && xclip.exitCode() == 0, xclip.readAllStandardOutput()};
+}
+
+bool ownsClipboard()
+{
+    return X11Connection::isOwnWindow(
+        X11Connection::selectionOwner(X11Connection::atom(QByteArrayLiteral("CLIPBOARD"))));
+}
+
+// Lets the server's clock move on past its current time.
+bool serverClockPasses()
+{
+    const auto start = X11Connection::serverTime();
+    return start && QTest::qWaitFor([&] { return X11Connection::isLater(*X11Connection::serverTime(), *start); }, 1000);
+}
+
+QString uriOf(const QString& path) { return QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded()); }
+
+bool runsOnX11()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb")
+           && !QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty();
 }
 
 } // namespace
@@ -76,4 +107,141 @@ TEST(PasteboardOnX11, AnotherApplicationReadsTheImageAndTheFiles)
     EXPECT_TRUE(QTest::qWaitFor([] { return !QGuiApplication::clipboard()->ownsClipboard(); }, 10000));
     const Reading cleared = readWithXclip(QStringLiteral("image/png"));
     EXPECT_TRUE(!cleared.ok || cleared.output.isEmpty());
+}
+
+TEST(PasteboardOnX11, AWriteDatedBeforeTheClipboardLastChangedHandsTakesWhenRetriedAtTheServersTime)
+{
+    if (!runsOnX11())
+        GTEST_SKIP() << "needs an X display and xclip";
+    TestEnvironment environment;
+    const QString first = writeFile(environment.path(QStringLiteral("first.png")), "x");
+    const QString second = writeFile(environment.path(QStringLiteral("second.png")), "x");
+    ASSERT_TRUE(Pasteboard::write(std::nullopt, {first}));
+    ASSERT_TRUE(serverClockPasses());
+
+    // Another program takes the clipboard at the server's time, later than any event this one has
+    // handled: a write dated with this application's time comes before that change.
+    OtherXClient other;
+    ASSERT_TRUE(other.take("CLIPBOARD"));
+    EXPECT_TRUE(Pasteboard::write(std::nullopt, {second}));
+    EXPECT_TRUE(ownsClipboard());
+    const Reading uris = readWithXclip(QStringLiteral("text/uri-list"));
+    ASSERT_TRUE(uris.ok);
+    EXPECT_EQ(QString::fromUtf8(uris.output).trimmed(), uriOf(second));
+}
+
+TEST(PasteboardOnX11, TimesOtherProgramsMakeUpNeitherSilenceTheClipboardNorGoUnserved)
+{
+    if (!runsOnX11())
+        GTEST_SKIP() << "needs an X display and xclip";
+    // Ways a time 20 days ahead of the server's (the wall-clock second, as pcmanfm writes it)
+    // reaches the application.
+    enum class Road { readerRequest, sentNotice, windowManagerMessage };
+    for (const Road road : {Road::readerRequest, Road::sentNotice, Road::windowManagerMessage}) {
+        SCOPED_TRACE(int(road));
+        TestEnvironment environment;
+        const QString first = writeFile(environment.path(QStringLiteral("first.png")), "x");
+        const QString second = writeFile(environment.path(QStringLiteral("second.png")), "x");
+        X11TimestampGuard guard;
+        ASSERT_TRUE(Pasteboard::write(std::nullopt, {first}));
+        OtherXClient other;
+        QWindow window;
+        window.create();
+        const xcb_timestamp_t ahead = *X11Connection::serverTime() + 20u * 24 * 3600 * 1000;
+        switch (road) {
+        case Road::readerRequest: {
+            // The reader is served all the same.
+            const auto served = other.convert("CLIPBOARD", "text/uri-list", ahead);
+            ASSERT_TRUE(served.has_value());
+            EXPECT_EQ(QString::fromUtf8(*served).trimmed(), uriOf(first));
+            ASSERT_TRUE(other.take("CLIPBOARD"));
+            break;
+        }
+        case Road::sentNotice:
+            ASSERT_TRUE(other.take("CLIPBOARD"));
+            other.sendPropertyNotice(window.winId(), ahead);
+            ASSERT_TRUE(X11EventWait::until(
+                [&](const xcb_generic_event_t& event) {
+                    return (event.response_type & ~0x80) == XCB_PROPERTY_NOTIFY
+                           && reinterpret_cast<const xcb_property_notify_event_t&>(event).window == window.winId();
+                },
+                std::chrono::seconds(10)));
+            break;
+        case Road::windowManagerMessage:
+            ASSERT_TRUE(other.take("CLIPBOARD"));
+            other.sendTakeFocus(window.winId(), ahead);
+            ASSERT_TRUE(X11EventWait::until(
+                [&](const xcb_generic_event_t& event) {
+                    return (event.response_type & ~0x80) == XCB_CLIENT_MESSAGE
+                           && reinterpret_cast<const xcb_client_message_event_t&>(event).window == window.winId();
+                },
+                std::chrono::seconds(10)));
+            break;
+        }
+
+        // The next copy takes: the application's time is no later than the server's clock.
+        StandardErrorCapture log;
+        EXPECT_TRUE(Pasteboard::write(std::nullopt, {second}));
+        EXPECT_TRUE(ownsClipboard());
+        EXPECT_FALSE(log.text().contains("Failed to copy")) << log.text().toStdString();
+        const Reading uris = readWithXclip(QStringLiteral("text/uri-list"));
+        ASSERT_TRUE(uris.ok);
+        EXPECT_EQ(QString::fromUtf8(uris.output).trimmed(), uriOf(second));
+    }
+}
+
+TEST(PasteboardOnX11, ADropTargetThatAsksWithAMadeUpTimeGetsTheDraggedFiles)
+{
+    if (!runsOnX11())
+        GTEST_SKIP() << "needs an X display and xclip";
+    X11TimestampGuard guard;
+    // The drag's selection, owned by this application as Qt owns it during a drag.
+    xcb_connection_t* c = X11Connection::connection();
+    const xcb_window_t source = X11Connection::createHelperWindow(XCB_EVENT_MASK_NO_EVENT);
+    xcb_set_selection_owner(c, source, X11Connection::atom(QByteArrayLiteral("XdndSelection")),
+                            *X11Connection::serverTime());
+    auto* dragged = new QMimeData;
+    dragged->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/Dragged Shot.png"))});
+    X11TimestampGuard::setOutgoingDrag(dragged);
+
+    OtherXClient target;
+    const xcb_timestamp_t ahead = *X11Connection::serverTime() + 20u * 24 * 3600 * 1000;
+    const auto received = target.convert("XdndSelection", "text/uri-list", ahead);
+    ASSERT_TRUE(received.has_value());
+    EXPECT_EQ(received->trimmed(), QByteArray("file:///tmp/Dragged%20Shot.png"));
+    // What the drag does not carry is left to Qt, which knows no such drag and refuses.
+    EXPECT_FALSE(target.convert("XdndSelection", "image/png", ahead).has_value());
+
+    // Once the drag's data is gone, nothing is answered from it.
+    delete dragged;
+    EXPECT_FALSE(target.convert("XdndSelection", "text/uri-list", ahead).has_value());
+    X11Connection::destroyWindow(source);
+}
+
+TEST(PasteboardOnX11, AWriteTheServerRefusesTwiceIsAnsweredFalseAndLogged)
+{
+    if (!runsOnX11())
+        GTEST_SKIP() << "needs an X display and xclip";
+    TestEnvironment environment;
+    const QString path = writeFile(environment.path(QStringLiteral("shot.png")), "x");
+    // Unguarded, Qt takes the time of a notice another program sends as its own, here a minute
+    // ahead of the server: every request it dates in that minute lies in the server's future. (This
+    // test's process keeps that time; each test runs in a process of its own.)
+    const xcb_window_t window = X11Connection::createHelperWindow(XCB_EVENT_MASK_NO_EVENT);
+    OtherXClient other;
+    other.sendPropertyNotice(window, *X11Connection::serverTime() + 60000);
+    ASSERT_TRUE(X11EventWait::until(
+        [&](const xcb_generic_event_t& event) {
+            return (event.response_type & ~0x80) == XCB_PROPERTY_NOTIFY
+                   && reinterpret_cast<const xcb_property_notify_event_t&>(event).window == window;
+        },
+        std::chrono::seconds(10)));
+    ASSERT_TRUE(other.take("CLIPBOARD"));
+
+    StandardErrorCapture log;
+    EXPECT_FALSE(Pasteboard::write(std::nullopt, {path}));
+    EXPECT_FALSE(ownsClipboard());
+    EXPECT_TRUE(log.text().contains("Failed to copy to the clipboard: the X server kept another owner"))
+        << log.text().toStdString();
+    X11Connection::destroyWindow(window);
 }

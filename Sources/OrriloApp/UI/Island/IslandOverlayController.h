@@ -110,7 +110,7 @@ private:
     void makePanelKey(KeyRequester requester);
     bool shouldRemainVisible(IslandDurationMode mode) const;
     void scheduleHideIfNeeded(IslandDurationMode mode, double durationSeconds);
-    bool handleSelectionAction(void (ScreenshotStore::*action)());
+    bool handleSelectionAction(const std::function<void()>& action);
     QStringList libraryFileURLs() const;
 
     AppSettings& m_settings;

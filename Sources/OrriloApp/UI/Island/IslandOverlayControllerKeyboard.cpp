@@ -64,28 +64,29 @@ bool IslandOverlayController::handleKeyEvent(QKeyEvent* event)
     case IslandShortcut::undo:
         return handleUndoShortcut();
     case IslandShortcut::copy:
-        return handleSelectionAction(&ScreenshotStore::copySelection);
+        // A copy the clipboard refused is logged by the clipboard; the key was the island's all the same.
+        return handleSelectionAction([this] { m_store.copySelection(); });
     case IslandShortcut::edit:
         return handleEditShortcut();
     case IslandShortcut::reveal:
-        return handleSelectionAction(&ScreenshotStore::revealSelectionInFinder);
+        return handleSelectionAction([this] { m_store.revealSelectionInFinder(); });
     case IslandShortcut::share:
-        return handleSelectionAction(&ScreenshotStore::shareSelection);
+        return handleSelectionAction([this] { m_store.shareSelection(); });
     case IslandShortcut::selectPrevious:
         return handleArrowShortcut(-1, shift);
     case IslandShortcut::selectNext:
         return handleArrowShortcut(+1, shift);
     case IslandShortcut::trash:
-        return handleSelectionAction(&ScreenshotStore::moveSelectedToTrash);
+        return handleSelectionAction([this] { m_store.moveSelectedToTrash(); });
     }
     return false;
 }
 
-bool IslandOverlayController::handleSelectionAction(void (ScreenshotStore::*action)())
+bool IslandOverlayController::handleSelectionAction(const std::function<void()>& action)
 {
     if (m_store.selectedItems().isEmpty())
         return false;
-    (m_store.*action)();
+    action();
     scheduleHideIfNeeded();
     return true;
 }

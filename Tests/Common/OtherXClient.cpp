@@ -1,0 +1,107 @@
+#include "OtherXClient.h"
+
+#include <QTest>
+
+#include <cstdlib>
+
+OtherXClient::OtherXClient(const QString& display)
+    : m_connection(xcb_connect(display.isEmpty() ? nullptr : display.toUtf8().constData(), nullptr))
+{
+    if (xcb_connection_has_error(m_connection))
+        return;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+    m_window = xcb_generate_id(m_connection);
+    xcb_create_window(m_connection, 0, m_window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_flush(m_connection);
+}
+
+OtherXClient::~OtherXClient() { xcb_disconnect(m_connection); }
+
+xcb_atom_t OtherXClient::atom(const char* name)
+{
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, uint16_t(qstrlen(name)), name), nullptr);
+    const xcb_atom_t result = reply ? reply->atom : XCB_ATOM_NONE;
+    std::free(reply);
+    return result;
+}
+
+bool OtherXClient::isOwned(const char* selection)
+{
+    xcb_get_selection_owner_reply_t* reply =
+        xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, atom(selection)), nullptr);
+    const bool owned = reply && reply->owner != XCB_NONE;
+    std::free(reply);
+    return owned;
+}
+
+bool OtherXClient::take(const char* selection)
+{
+    xcb_set_selection_owner(m_connection, m_window, atom(selection), XCB_CURRENT_TIME);
+    xcb_get_selection_owner_reply_t* reply =
+        xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, atom(selection)), nullptr);
+    const bool owns = reply && reply->owner == m_window;
+    std::free(reply);
+    return owns;
+}
+
+std::optional<QByteArray> OtherXClient::convert(const char* selection, const char* target, xcb_timestamp_t time)
+{
+    const xcb_atom_t property = atom("ORRILO_TEST_RECEIVED");
+    xcb_convert_selection(m_connection, m_window, atom(selection), atom(target), property, time);
+    xcb_flush(m_connection);
+    std::optional<xcb_atom_t> answered;
+    QTest::qWaitFor(
+        [&] {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+                if ((event->response_type & ~0x80) == XCB_SELECTION_NOTIFY)
+                    answered = reinterpret_cast<xcb_selection_notify_event_t*>(event)->property;
+                std::free(event);
+            }
+            return answered.has_value();
+        },
+        10000);
+    if (!answered || *answered == XCB_ATOM_NONE)
+        return std::nullopt;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 1, m_window, property, XCB_ATOM_ANY, 0, 1 << 20), nullptr);
+    if (!reply)
+        return std::nullopt;
+    const QByteArray data(static_cast<const char*>(xcb_get_property_value(reply)),
+                          xcb_get_property_value_length(reply));
+    std::free(reply);
+    return data;
+}
+
+void OtherXClient::sendTakeFocus(xcb_window_t window, xcb_timestamp_t time)
+{
+    union
+    {
+        xcb_client_message_event_t message;
+        char bytes[32];
+    } event{};
+    event.message.response_type = XCB_CLIENT_MESSAGE;
+    event.message.format = 32;
+    event.message.window = window;
+    event.message.type = atom("WM_PROTOCOLS");
+    event.message.data.data32[0] = atom("WM_TAKE_FOCUS");
+    event.message.data.data32[1] = time;
+    xcb_send_event(m_connection, false, window, XCB_EVENT_MASK_NO_EVENT, event.bytes);
+    xcb_flush(m_connection);
+}
+
+void OtherXClient::sendPropertyNotice(xcb_window_t window, xcb_timestamp_t time)
+{
+    union
+    {
+        xcb_property_notify_event_t notify;
+        char bytes[32];
+    } event{};
+    event.notify.response_type = XCB_PROPERTY_NOTIFY;
+    event.notify.window = window;
+    event.notify.atom = atom("ORRILO_TEST_NOTICE");
+    event.notify.time = time;
+    xcb_send_event(m_connection, false, window, XCB_EVENT_MASK_NO_EVENT, event.bytes);
+    xcb_flush(m_connection);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <xcb/xcb.h>
+
+// Another program on an X display, speaking X directly: it takes selections, asks for them with
+// whatever time it likes and sends events to other programs' windows. Ends its connection with the
+// object.
+class OtherXClient
+{
+public:
+    // The display named, or the one DISPLAY names.
+    explicit OtherXClient(const QString& display = {});
+    ~OtherXClient();
+    OtherXClient(const OtherXClient&) = delete;
+    OtherXClient& operator=(const OtherXClient&) = delete;
+
+    xcb_atom_t atom(const char* name);
+    bool isOwned(const char* selection);
+    // Takes the selection, dated with the server's current time, as xclip does; whether it took.
+    // The client never answers for it: as a clipboard manager that hangs, when it is that selection.
+    bool take(const char* selection);
+    // Asks the selection's owner for a target, dated `time`; the data it answered with, none when
+    // it refused or did not answer within 10 s. The caller's own events run meanwhile (the owner
+    // may be the caller).
+    std::optional<QByteArray> convert(const char* selection, const char* target, xcb_timestamp_t time);
+    // Sends the window manager's "take the focus" message, dated `time`, to another's window.
+    void sendTakeFocus(xcb_window_t window, xcb_timestamp_t time);
+    // Sends a property-change notice dated `time` to another's window.
+    void sendPropertyNotice(xcb_window_t window, xcb_timestamp_t time);
+
+private:
+    xcb_connection_t* m_connection;
+    xcb_window_t m_window = XCB_NONE;
+};
