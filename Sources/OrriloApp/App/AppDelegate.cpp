@@ -13,6 +13,7 @@
 #include "OrriloPlatform/Desktop/ApplicationActivation.h"
 #include "OrriloPlatform/Desktop/InteractiveCapture.h"
 #include "OrriloPlatform/Desktop/ScreenshotKeyBindings.h"
+#include "OrriloPlatform/Desktop/UserDirectories.h"
 #include "OrriloPlatform/Files/FileAttributes.h"
 #include "OrriloPlatform/Runtime/ProcessArguments.h"
 #include "OrriloPlatform/Storage/MainBundle.h"
@@ -44,7 +45,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcessEnvironment>
-#include <QStandardPaths>
 #include <QStringList>
 
 AppDelegate::AppDelegate(OrriloReleaseTestConfiguration configuration,
@@ -225,7 +225,7 @@ void AppDelegate::finishInitialLaunch()
 
     // A child of the delegate, asking on the GUI thread.
     m_watcher = new ScreenshotWatcher(
-        settings(), m_configuration, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+        settings(), m_configuration, UserDirectories::path(UserDirectories::Kind::pictures),
         [this] { return screenshotFolder(); }, this);
     connect(m_watcher, &ScreenshotWatcher::onNewScreenshot, &screenshotIntake(),
             &NewScreenshotIntake::handleNewScreenshot);

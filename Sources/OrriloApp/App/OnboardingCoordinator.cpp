@@ -5,17 +5,17 @@
 #include "Models/AppSettings.h"
 #include "Models/SettingsTable.h"
 #include "OrriloPlatform/Desktop/ScreenCapturePermission.h"
+#include "OrriloPlatform/Desktop/UserDirectories.h"
 #include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/FirstRunExperience.h"
 #include "Services/ScreenshotThumbnailPreference.h"
 #include "UI/Onboarding/FloatingThumbnailOnboardingView.h"
 
-#include <QStandardPaths>
 #include <QTimer>
 
 namespace {
 
-QString userDesktopFolder() { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); }
+QString userDesktopFolder() { return UserDirectories::path(UserDirectories::Kind::desktop); }
 
 } // namespace
 

@@ -15,9 +15,14 @@
 // running desktop chooses first: GNOME Shell's folder under the Pictures folder (GNOME), Spectacle's
 // save location (KDE), xfce4-screenshooter's folder (Xfce). Then, on any desktop, the folder set in
 // an installed Flameshot, Spectacle, xfce4-screenshooter or gnome-screenshot. Where none applies:
-// Pictures/Screenshots when it exists, else the Pictures folder when it exists, else the Desktop.
-// A tool's folder is taken when it exists, except GNOME Shell's and Spectacle's, which those tools
-// create at their first screenshot.
+// Pictures/Screenshots when it exists, else the Pictures folder when it exists, else the Desktop,
+// else the home folder.
+// Every folder goes through one check (FolderCheck): a file, the root folder, a link that loops
+// or a path longer than the system takes is never taken, and the next step is tried instead. A
+// tool's folder is taken when it exists, except GNOME Shell's and Spectacle's, which those tools
+// create at their first screenshot: theirs may be missing as long as its parent is a folder.
+// Settings files, the user's folder settings among them, are read only when they are regular
+// files of bounded size, so none can stall a call.
 //
 // Every settings file and folder that an answer looked at is remembered with its stamp; the next
 // call compares the stamps (one stat each) and reads the settings again only when one changed, so
@@ -59,8 +64,9 @@ private:
     // Each tool's folder as its settings file names it; the settings file is observed either way.
     std::optional<QString> spectacleFolder(const QString& home, const QString& configHome);
     std::optional<QString> xfceScreenshooterFolder(const QString& home, const QString& configHome);
-    // Remembers the path and answers whether a folder is there.
-    bool observeFolder(const QString& path);
+    // Remembers the folder and answers whether screenshots go there: a usable folder that
+    // exists or, for a tool that makes its folder at its first screenshot, one that may.
+    bool acceptFolder(const QString& path, bool toolMakesFolder);
     void observeFile(const QString& path);
     bool hasChanged() const;
 
