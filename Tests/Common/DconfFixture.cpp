@@ -81,8 +81,11 @@ QByteArray chainedDconfDatabase(qsizetype totalSize, int depth, int partSize, co
     appendWord(bytes, 0); // no bloom filter
     appendWord(bytes, 0); // no hash buckets: a reader that needs them finds nothing
     constexpr qsizetype itemSize = 24;
-    while (bytes.size() + (items.size() + 1) * itemSize <= totalSize)
-        items.append({deepest, part, quint16(partSize), 'v', leafValue, leafValue + 4});
+    // The values' own parts start at different bytes, so that their keys differ.
+    const int shift = qMin(partSize / 2, 4096);
+    for (quint32 leaf = 0; bytes.size() + (items.size() + 1) * itemSize <= totalSize; ++leaf)
+        items.append(
+            {deepest, part + leaf % quint32(shift + 1), quint16(partSize - shift), 'v', leafValue, leafValue + 4});
     for (const DconfItem& item : std::as_const(items)) {
         appendWord(bytes, 0); // hash
         appendWord(bytes, item.parent);

@@ -423,8 +423,9 @@ TEST(ScreenshotSaveLocation, AFolderNoScreenshotCanGoIntoFallsBackAsAMissingOneD
                                          ? environment.home()
                                          : environment.home() + QLatin1Char('/') + setting.fallback;
             const BoundedRun run = resolveBounded(environmentFor(setting.desktop, setting.installed));
-            ASSERT_TRUE(run) << run.failure.toStdString();
-            EXPECT_EQ(QString::fromUtf8(*run.output), expected);
+            EXPECT_TRUE(run) << run.failure.toStdString();
+            if (run)
+                EXPECT_EQ(run.output->toStdString(), expected.toStdString());
         }
     }
 }
@@ -460,8 +461,9 @@ TEST(ScreenshotSaveLocation, SettingsFilesThatCouldStallTheLaunchGiveAFallbackFo
             + (testCase.desktop == DesktopEnvironment::gnome ? QStringLiteral("/Pictures/Screenshots")
                                                              : QStringLiteral("/Pictures"));
         const BoundedRun run = resolveBounded(environmentFor(testCase.desktop, testCase.installed));
-        ASSERT_TRUE(run) << run.failure.toStdString();
-        EXPECT_EQ(QString::fromUtf8(*run.output), expected);
+        EXPECT_TRUE(run) << run.failure.toStdString();
+        if (run)
+            EXPECT_EQ(run.output->toStdString(), expected.toStdString());
     }
 
     // A database as large as may be read, its keys chained 64 parents deep through the same
@@ -474,7 +476,7 @@ TEST(ScreenshotSaveLocation, SettingsFilesThatCouldStallTheLaunchGiveAFallbackFo
     const BoundedRun run =
         resolveBounded(environmentFor(DesktopEnvironment::other, {QStringLiteral("gnome-screenshot")}));
     ASSERT_TRUE(run) << run.failure.toStdString();
-    EXPECT_EQ(QString::fromUtf8(*run.output), environment.home() + QStringLiteral("/Pictures"));
+    EXPECT_EQ(run.output->toStdString(), (environment.home() + QStringLiteral("/Pictures")).toStdString());
 }
 
 TEST(ScreenshotSaveLocation, NamesTheFoldersKeptForScreenshotsAlone)
