@@ -35,10 +35,13 @@ QString cleanFolderPath(const QString& folderPath) { return QDir::cleanPath(QFil
 
 QString errorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-int addFolderWatch(int descriptor, const QString& folderPath)
+// The watch, or -1 with the reason in `error`.
+int addFolderWatch(int descriptor, const QString& folderPath, int& error)
 {
-    return ::inotify_add_watch(descriptor, QFile::encodeName(folderPath).constData(),
-                               watchedChanges | IN_ONLYDIR | IN_EXCL_UNLINK);
+    const QByteArray path = QFile::encodeName(folderPath);
+    const int watch = ::inotify_add_watch(descriptor, path.constData(), watchedChanges | IN_ONLYDIR | IN_EXCL_UNLINK);
+    error = watch < 0 ? errno : 0;
+    return watch;
 }
 
 // Where a change may bring a missing folder into being: the folder in which looking its path up
@@ -148,7 +151,8 @@ bool FileEventStream::State::watchAgainIfBack()
     }
     ancestorWatches = added;
 
-    const int folderWatch = addFolderWatch(descriptor, folderPath);
+    int error = 0;
+    const int folderWatch = addFolderWatch(descriptor, folderPath, error);
     if (folderWatch < 0)
         return false;
     watch = folderWatch;
@@ -229,11 +233,12 @@ std::unique_ptr<FileEventStream> FileEventStream::create(const QString& folderPa
             *errorDescription = errorText(errno);
         return nullptr;
     }
-    const int watch = addFolderWatch(descriptor, folder);
+    int error = 0;
+    const int watch = addFolderWatch(descriptor, folder, error);
     // A missing folder (or a link that does not resolve yet) is waited for.
-    if (watch < 0 && errno != ENOENT) {
+    if (watch < 0 && error != ENOENT) {
         if (errorDescription)
-            *errorDescription = errorText(errno);
+            *errorDescription = errorText(error);
         ::close(descriptor);
         return nullptr;
     }
