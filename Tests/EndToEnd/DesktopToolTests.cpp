@@ -330,6 +330,12 @@ TEST(DesktopTools, AGnomeScreenshotsFolderThatAppearsAfterLaunchIsWatchedAtOnce)
     ASSERT_FALSE(QFileInfo::exists(folder));
     ASSERT_TRUE(run.start(QStringLiteral("GNOME")));
 
+    // GNOME Shell saves there; gnome-screenshot stands in for it, writing the file where it is told,
+    // as it does outside GNOME Shell (without it, under GNOME, it waits for the shell's portal).
+    QProcessEnvironment outsideTheShell = run.session();
+    outsideTheShell.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+    // No accessibility bus runs here: the tool would wait for it at every start.
+    outsideTheShell.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
     const QString linkTarget = run.environment.home() + QStringLiteral("/Shots");
     const struct
     {
@@ -350,7 +356,8 @@ TEST(DesktopTools, AGnomeScreenshotsFolderThatAppearsAfterLaunchIsWatchedAtOnce)
         const QString shot = folder + QStringLiteral("/Screenshot from 2026-12-15 10-00-0%1.png").arg(index++);
         for (int count = 1; count <= 2; ++count) {
             QFile::remove(shot);
-            const ProgramRun tool = run.runTool(QStringLiteral("gnome-screenshot"), {QStringLiteral("-f"), shot});
+            const ProgramRun tool =
+                runProgram(QStringLiteral("gnome-screenshot"), {QStringLiteral("-f"), shot}, outsideTheShell);
             ASSERT_EQ(tool.exitCode, 0) << tool.standardError.toStdString();
             ASSERT_TRUE(run.waitForIsland(shot, count)) << "shot " << count;
         }
