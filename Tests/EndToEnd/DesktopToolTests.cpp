@@ -356,8 +356,9 @@ TEST(DesktopTools, AGnomeScreenshotsFolderThatAppearsAfterLaunchIsWatchedAtOnce)
         const QString shot = folder + QStringLiteral("/Screenshot from 2026-12-15 10-00-0%1.png").arg(index++);
         for (int count = 1; count <= 2; ++count) {
             QFile::remove(shot);
+            // Its first start waits for the desktop portal's backends to fail, longer under load.
             const ProgramRun tool =
-                runProgram(QStringLiteral("gnome-screenshot"), {QStringLiteral("-f"), shot}, outsideTheShell);
+                runProgram(QStringLiteral("gnome-screenshot"), {QStringLiteral("-f"), shot}, outsideTheShell, 120000);
             ASSERT_EQ(tool.exitCode, 0) << tool.standardError.toStdString();
             ASSERT_TRUE(run.waitForIsland(shot, count)) << "shot " << count;
         }
