@@ -226,7 +226,8 @@ void AppDelegate::finishInitialLaunch()
     // A child of the delegate, asking on the GUI thread.
     m_watcher = new ScreenshotWatcher(
         settings(), m_configuration, UserDirectories::path(UserDirectories::Kind::pictures),
-        [this] { return screenshotFolder(); }, this);
+        [this] { return ScreenshotLocationResolver::resolve(settings(), m_configuration, m_screenshotSaveLocation); },
+        this);
     connect(m_watcher, &ScreenshotWatcher::onNewScreenshot, &screenshotIntake(),
             &NewScreenshotIntake::handleNewScreenshot);
     // A rename made by Orrilo itself brings no new screenshot.

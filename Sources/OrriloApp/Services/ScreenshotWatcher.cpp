@@ -20,6 +20,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 constexpr double streamLatencySeconds = 0.02;
@@ -49,6 +52,8 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
     std::unique_ptr<FileEventStream> stream;
     std::optional<QString> folderURL;
     QDateTime startupDate = QDateTime::currentDateTimeUtc();
+    // When the folder was last resolved and compared.
+    QDateTime lastCheck;
     QSet<QString> knownPaths;
     QHash<QString, ScreenshotFileReadinessState> pendingPaths;
     // Where Orrilo's own renames put files: the next sighting of each is that file, no new one,
@@ -70,33 +75,66 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
         return listImages(folder);
     }
 
-    void restart(const QString& resolvedFolder, bool force)
+    void restart(const ScreenshotFolder& resolved, bool force)
     {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QDateTime previousCheck = std::exchange(lastCheck, now);
         // Every path the watcher compares or reports is built from this one spelling.
-        const QString folder = FilePaths::standardized(resolvedFolder);
-        if (!force && folderURL == folder)
+        const QString folder = FilePaths::standardized(resolved.path);
+        if (!force && folderURL == folder) {
+            // A folder that could not be watched is tried again at each check, keeping what the
+            // watcher knows of it; what it holds by then is looked at.
+            if (!stream && startStream(folder, false))
+                scan();
             return;
+        }
         stopStream();
+        const bool hadFolder = folderURL.has_value();
         folderURL = folder;
-        startupDate = QDateTime::currentDateTimeUtc();
-        const QStringList existing = listFolder(folder);
-        knownPaths = QSet<QString>(existing.begin(), existing.end());
+        // Settings that moved the folder since the previous check came with what the tool saved
+        // there since the change: that is new, the rest stays known.
+        std::optional<QDateTime> since;
+        if (!force && hadFolder && resolved.settingsChangedAt && previousCheck.isValid()
+            && *resolved.settingsChangedAt >= previousCheck.addMSecs(-recentCreationToleranceMilliseconds))
+            since = std::min(*resolved.settingsChangedAt, now);
+        startupDate = since.value_or(now);
+        knownPaths.clear();
+        QStringList candidates;
+        for (const QString& path : listFolder(folder)) {
+            if (since && wasCreatedSinceStartup(path))
+                candidates.append(path);
+            else
+                knownPaths.insert(path);
+        }
         pendingPaths.clear();
+        startStream(folder, true);
+        for (const QString& path : std::as_const(candidates))
+            processCandidatePath(path);
+    }
 
+    // A folder that does not exist yet gets a stream too: it waits for the folder to come into
+    // being and then asks for a rescan, so the folder's first files are seen at once.
+    bool startStream(const QString& folder, bool logFailure)
+    {
         std::weak_ptr<Core> weakSelf = weak_from_this();
-        stream = FileEventStream::create(folder, streamLatencySeconds,
-                                         [weakSelf](const QList<FileEventStream::Event>& events) {
-                                             if (auto self = weakSelf.lock())
-                                                 self->handleFileEvents(events);
-                                         });
-        if (!stream) {
-            SystemLog::log(QStringLiteral("Failed to create FSEvent stream for ") + folder);
-            return;
+        auto created = FileEventStream::create(folder, streamLatencySeconds,
+                                               [weakSelf](const QList<FileEventStream::Event>& events) {
+                                                   if (auto self = weakSelf.lock())
+                                                       self->handleFileEvents(events);
+                                               });
+        if (!created) {
+            if (logFailure)
+                SystemLog::log(QStringLiteral("Failed to create FSEvent stream for ") + folder);
+            return false;
         }
-        if (!stream->start(queue)) {
-            SystemLog::log(QStringLiteral("Failed to start FSEvent stream for ") + folder);
-            stopStream();
+        if (!created->start(queue)) {
+            if (logFailure)
+                SystemLog::log(QStringLiteral("Failed to start FSEvent stream for ") + folder);
+            created->stop();
+            return false;
         }
+        stream = std::move(created);
+        return true;
     }
 
     void stopStream()
@@ -170,6 +208,15 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
         if (!attributes || !attributes->creationDate)
             return true;
         return *attributes->creationDate >= startupDate.addMSecs(-recentCreationToleranceMilliseconds);
+    }
+
+    // Unlike a file that turns up later, a file already in a folder the watcher moves to must show
+    // that it is recent.
+    bool wasCreatedSinceStartup(const QString& path) const
+    {
+        const auto attributes = FileAttributes::read(path);
+        return attributes && attributes->creationDate
+               && *attributes->creationDate >= startupDate.addMSecs(-recentCreationToleranceMilliseconds);
     }
 
     void scheduleReadinessStep(const QString& path, int attempt)
@@ -255,7 +302,7 @@ ScreenshotWatcher::~ScreenshotWatcher()
 void ScreenshotWatcher::restartWatcher(bool force)
 {
     // The folder is resolved here, on the GUI thread, because the resolver reads the settings.
-    const QString folder = m_resolveFolder();
+    const ScreenshotFolder folder = m_resolveFolder();
     std::shared_ptr<Core> core = m_core;
     m_queue->async([core, folder, force] { core->restart(folder, force); });
 }

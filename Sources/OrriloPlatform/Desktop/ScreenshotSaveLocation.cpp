@@ -36,12 +36,36 @@ QStringList ScreenshotSaveLocation::dedicatedFolders(const QString& pictures,
 
 QString ScreenshotSaveLocation::folder()
 {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
     if (!m_folder || hasChanged()) {
+        const std::optional<QString> previous = m_folder;
+        const QDateTime changedAt = previous ? latestChangeTime() : QDateTime();
         m_observations.clear();
         m_folder = resolve();
         ++m_resolutionCount;
+        if (previous && *previous != *m_folder)
+            m_folderChangedAt = changedAt.isValid() ? std::optional(changedAt) : std::nullopt;
     }
+    m_lastCheck = now;
     return *m_folder;
+}
+
+QDateTime ScreenshotSaveLocation::latestChangeTime() const
+{
+    QDateTime latest;
+    for (const Observation& observation : m_observations) {
+        const FileChangeStamp now =
+            observation.isFolder ? FileChangeStamp::ofFolder(observation.path) : FileChangeStamp::of(observation.path);
+        if (now == observation.stamp)
+            continue;
+        QDateTime changedAt = m_lastCheck;
+        if (!observation.isFolder && now.exists)
+            changedAt = QDateTime::fromMSecsSinceEpoch(
+                now.modificationSeconds * 1000 + now.modificationNanoseconds / 1'000'000, Qt::UTC);
+        if (!latest.isValid() || changedAt > latest)
+            latest = changedAt;
+    }
+    return latest;
 }
 
 bool ScreenshotSaveLocation::hasChanged() const

@@ -4,6 +4,7 @@
 #include "OrriloPlatform/Desktop/ToolTranslations.h"
 #include "OrriloPlatform/Files/FileChangeStamp.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QProcessEnvironment>
 #include <QString>
@@ -43,6 +44,10 @@ public:
     static Environment systemEnvironment(const QProcessEnvironment& environment);
 
     QString folder();
+    // When the answer last moved to another folder because something it depends on changed: a
+    // settings file's modification time, else (a folder, a removed file) the last call that still
+    // saw things as they were. None while the answer is the first one.
+    std::optional<QDateTime> folderChangedAt() const { return m_folderChangedAt; }
     // How many times the settings were read so far.
     int resolutionCount() const { return m_resolutionCount; }
 
@@ -69,9 +74,14 @@ private:
     bool acceptFolder(const QString& path, bool toolMakesFolder);
     void observeFile(const QString& path);
     bool hasChanged() const;
+    // When the latest of the changes since the last call was made.
+    QDateTime latestChangeTime() const;
 
     Environment m_environment;
     QList<Observation> m_observations;
     std::optional<QString> m_folder;
+    std::optional<QDateTime> m_folderChangedAt;
+    // The last call's start: everything observed was as remembered then.
+    QDateTime m_lastCheck;
     int m_resolutionCount = 0;
 };

@@ -11,8 +11,9 @@ class DispatchQueue;
 
 // Change events of one folder's direct entries (inotify), delivered on a serial queue. The flags
 // carry the meanings the watcher expects: an item was removed, or the folder must be scanned
-// again because events were lost (kernel queue overflow), the folder itself went away, or it is
-// back: a folder deleted and created again (or moved back) is watched again as soon as it exists.
+// again because events were lost (kernel queue overflow), the folder itself went away, or it came
+// into being: a folder missing at creation, deleted and created again, moved back, or reached
+// through a link that starts to resolve is watched as soon as it exists.
 class FileEventStream
 {
 public:
@@ -36,9 +37,10 @@ public:
     };
     using Callback = std::function<void(const QList<Event>& events)>;
 
-    // None when the folder cannot be watched (missing, not a folder, no inotify); the reason then
-    // goes to `errorDescription` when given. Changes made after this call are reported once the
-    // stream starts. Events are handed over as soon as they are read, never later than
+    // None when the folder cannot be watched (not a folder, no permission, no inotify); the reason
+    // then goes to `errorDescription` when given. A missing folder is no failure: the stream waits
+    // for it and asks for a rescan once it is there. Changes made after this call are reported
+    // once the stream starts. Events are handed over as soon as they are read, never later than
     // `latencySeconds`.
     static std::unique_ptr<FileEventStream> create(const QString& folderPath, double latencySeconds, Callback callback,
                                                    QString* errorDescription = nullptr);

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -267,6 +268,47 @@ TEST(ScreenshotSaveLocation, ReadsTheSettingsAgainOnlyWhenOneOfThemChanged)
     QDir().mkpath(environment.home() + QStringLiteral("/Pictures/Screenshots"));
     EXPECT_EQ(location.folder(), environment.home() + QStringLiteral("/Pictures/Screenshots"));
     EXPECT_EQ(location.resolutionCount(), 5);
+}
+
+// What a tool saved just before its settings moved the folder came with the move: the answer says
+// when its settings changed, and keeps saying it until the answer moves again.
+TEST(ScreenshotSaveLocation, SaysWhenChangedSettingsMovedItsAnswer)
+{
+    TestEnvironment environment;
+    for (const char* folder : {"Pictures", "Shots", "Elsewhere"})
+        QDir().mkpath(environment.home() + QLatin1Char('/') + QLatin1String(folder));
+    const QString rc = QStringLiteral(".config/xfce4/xfce4-screenshooter");
+    const QString rcPath = environment.home() + QLatin1Char('/') + rc;
+    const auto setModified = [&](const QDateTime& when) {
+        const timespec time{time_t(when.toSecsSinceEpoch()), 0};
+        const timespec times[2] = {time, time};
+        return ::utimensat(AT_FDCWD, QFile::encodeName(rcPath).constData(), times, 0) == 0;
+    };
+    writeSetting(environment, rc, "screenshot_dir=file:@HOME@/Shots\n");
+    ScreenshotSaveLocation location(environmentFor(DesktopEnvironment::xfce, {}));
+    EXPECT_EQ(location.folder(), environment.home() + QStringLiteral("/Shots"));
+    EXPECT_EQ(location.folderChangedAt(), std::nullopt);
+
+    // The tool's dialog saves another folder: the settings file's modification time.
+    writeSetting(environment, rc, "screenshot_dir=file:@HOME@/Elsewhere\n");
+    const QDateTime saved = QDateTime::currentDateTimeUtc().addSecs(-30);
+    ASSERT_TRUE(setModified(saved));
+    EXPECT_EQ(location.folder(), environment.home() + QStringLiteral("/Elsewhere"));
+    EXPECT_EQ(location.folderChangedAt(), QDateTime::fromSecsSinceEpoch(saved.toSecsSinceEpoch(), Qt::UTC));
+
+    // Written again naming the same folder: the answer did not move.
+    writeSetting(environment, rc, "screenshot_dir=file:@HOME@/Elsewhere\nlast_extension=png\n");
+    EXPECT_EQ(location.folder(), environment.home() + QStringLiteral("/Elsewhere"));
+    EXPECT_EQ(location.folderChangedAt(), QDateTime::fromSecsSinceEpoch(saved.toSecsSinceEpoch(), Qt::UTC));
+
+    // Removed: it went after the last call that still saw it.
+    const QDateTime lastSeen = QDateTime::currentDateTimeUtc();
+    EXPECT_EQ(location.folder(), environment.home() + QStringLiteral("/Elsewhere"));
+    ASSERT_TRUE(QFile::remove(rcPath));
+    EXPECT_EQ(location.folder(), environment.home() + QStringLiteral("/Pictures"));
+    ASSERT_TRUE(location.folderChangedAt());
+    EXPECT_GE(*location.folderChangedAt(), lastSeen);
+    EXPECT_LE(*location.folderChangedAt(), QDateTime::currentDateTimeUtc());
 }
 
 TEST(ScreenshotSaveLocation, SettingsThatAreNoFilesOrTooLargeAreNotRead)
