@@ -488,7 +488,11 @@ TEST(TrayEndToEnd, OnADarkDesktopTheIconReadsInTint2AndXfcePanelAndThePopoverFol
     })) << GlyphContrast::of(shown, glyph, panel, offset)
         << " on " << panel.name().toStdString();
     EXPECT_LT(panel.lightness(), 64) << panel.name().toStdString();
-    run.saveTrayCorner(QStringLiteral("tray-icon-in-dark-tint2"));
+    QDir().mkpath(QStringLiteral(ORRILO_RENDER_DIR));
+    run.screen()
+        .copy(icon->adjusted(-16, -6, 16, 6))
+        .scaled(icon->adjusted(-16, -6, 16, 6).size() * 8, Qt::KeepAspectRatio, Qt::FastTransformation)
+        .save(QStringLiteral(ORRILO_RENDER_DIR "/tray-icon-in-dark-tint2.png"));
 
     // Resting the pointer on the icon opens the actions.
     ASSERT_TRUE(run.pointer(
@@ -523,7 +527,6 @@ TEST(TrayEndToEnd, OnADarkDesktopTheIconReadsInTint2AndXfcePanelAndThePopoverFol
                   3.0);
     }
     // The panel's notification area, for people to look at.
-    QDir().mkpath(QStringLiteral(ORRILO_RENDER_DIR));
     EXPECT_TRUE(run.app.waitFor([&] {
         const QImage strip = run.screen().copy(0, 0, 64, 30);
         return countPixels(strip, [](const QColor& c) { return c.lightness() > 200; }) > 20;
