@@ -443,9 +443,9 @@ TEST(TrayEndToEnd, TheIconShowsInWhicheverTrayAppearsInEitherOrder)
 // gets an icon that reads on it as well.
 TEST(TrayEndToEnd, OnADarkDesktopTheIconReadsInTint2AndXfcePanelAndThePopoverFollowsItsAnchor)
 {
-    if (!hasPrograms({QStringLiteral("tint2"), QStringLiteral("xfce4-panel"), QStringLiteral("openbox"), xfconfd,
+    if (!hasPrograms({QStringLiteral("tint2"), QStringLiteral("xfce4-panel"), QStringLiteral("xfwm4"), xfconfd,
                       QStringLiteral("xsettingsd")}))
-        GTEST_SKIP() << "needs tint2, xfce4-panel, xfconfd, openbox and xsettingsd";
+        GTEST_SKIP() << "needs tint2, xfce4-panel, xfconfd, xfwm4 and xsettingsd";
     TrayRun run;
     ASSERT_FALSE(run.display.name().isEmpty());
     // The desktop's dark theme, as xfsettingsd publishes it.
@@ -464,7 +464,8 @@ TEST(TrayEndToEnd, OnADarkDesktopTheIconReadsInTint2AndXfcePanelAndThePopoverFol
     // The dark variant of GTK's own theme (the named dark theme is not installed here).
     desktop.insert(QStringLiteral("GTK_THEME"), QStringLiteral("Adwaita:dark"));
 
-    WindowManager manager(run.display, run.environment);
+    // XFCE's own window manager, which tint2 needs as well.
+    WindowManager manager(run.display, run.environment, WindowManager::Program::xfwm4, run.bus.address());
     ASSERT_TRUE(manager.isRunning());
     QTemporaryDir folder;
     DesktopProgram tint2(QStringLiteral("tint2"), {QStringLiteral("-c"), writeTint2Configuration(folder.path())},

@@ -72,8 +72,9 @@ TEST(Popover, ATransientPopoverClosesOnAClickInAnotherWindowButNotOnItsAnchor)
 }
 
 // A popover hangs from its anchor's window: when that window is hidden or destroyed (the item
-// moved to another tray), the popover closes, transient or not; reopened from a new anchor, it
-// follows that one.
+// moved to another tray), the popover closes, transient or not, without waiting for a change of
+// focus, which never comes where the window manager refused the popover the focus (xfwm4 on
+// hover); reopened from a new anchor, it follows that one.
 TEST(Popover, ClosesWhenItsAnchorWindowGoes)
 {
     struct Case
@@ -92,6 +93,7 @@ TEST(Popover, ClosesWhenItsAnchorWindowGoes)
         SCOPED_TRACE(row.name);
         Popover popover;
         popover.setTransient(row.transient);
+        popover.setTakesFocus(false);
         popover.setContentSize(QSize(200, 100));
         auto anchor = std::make_unique<QWidget>();
         anchor->show();
