@@ -384,9 +384,13 @@ TEST(TrayEndToEnd, TheIconShowsInWhicheverTrayAppearsInEitherOrder)
     ASSERT_TRUE(watcher->activate(item, QPoint(1200, 10)));
     EXPECT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(actions).isEmpty(); }));
 
-    // It goes: the item's own window comes back. Then an XEmbed tray appears: the icon docks in it.
+    // It goes while the actions hang from the item in it: the item's own window comes back and
+    // the actions close with the tray. Then an XEmbed tray appears: the icon docks in it.
+    ASSERT_TRUE(watcher->activate(item, QPoint(1200, 10)));
+    ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(actions).size() == 1; }));
     watcher.reset();
     ASSERT_TRUE(run.app.waitFor([&] { return run.showsOnlyItemWindow(nullptr); }, trayChangeTimeout));
+    EXPECT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(actions).isEmpty(); }));
     {
         XEmbedTray tray(run.display, false);
         ASSERT_TRUE(tray.isRunning());
