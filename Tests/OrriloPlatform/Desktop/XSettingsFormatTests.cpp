@@ -6,7 +6,7 @@
 
 namespace {
 
-// Writes a settings block the way a manager does, in either byte order, with knobs for the faults
+// Writes a settings block the way a manager does, in either byte order, with knobs for the flaws
 // that malformed blocks carry.
 class Block
 {
