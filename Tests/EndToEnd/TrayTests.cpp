@@ -506,7 +506,7 @@ TEST(TrayEndToEnd, OnADarkDesktopTheIconReadsInTint2AndXfcePanelAndThePopoverFol
 
     // xfce4-panel comes (back): the item moves to its notification area, and the actions it hung
     // from the tint2 icon close.
-    DesktopProgram configuration(xfconfd, {}, desktop);
+    // The panel reads its settings from the settings service xfwm4 was given.
     writeXfcePanelConfiguration(run.environment.configHome());
     DesktopProgram panelProgram(QStringLiteral("xfce4-panel"), {QStringLiteral("--disable-wm-check")}, desktop);
     QStringList items;
