@@ -14,6 +14,7 @@
 #include "OrriloPlatform/Desktop/InteractiveCapture.h"
 #include "OrriloPlatform/Desktop/ScreenshotKeyBindings.h"
 #include "OrriloPlatform/Desktop/UserDirectories.h"
+#include "OrriloPlatform/Desktop/XSettings.h"
 #include "OrriloPlatform/Files/FileAttributes.h"
 #include "OrriloPlatform/Runtime/ProcessArguments.h"
 #include "OrriloPlatform/Storage/MainBundle.h"
@@ -60,7 +61,9 @@ AppDelegate::AppDelegate(OrriloReleaseTestConfiguration configuration,
 {
     // One appearance for every window that follows the desktop's look: the island, the status-bar
     // popovers and the editors.
-    m_appearance = new Appearance(QDBusConnection::sessionBus(), this);
+    // The desktop's XSETTINGS tell the dark theme of desktops whose portal states no preference.
+    auto* desktopSettings = new XSettings(this);
+    m_appearance = new Appearance(QDBusConnection::sessionBus(), desktopSettings, this);
     m_editorManager.followAppearance(*m_appearance);
     m_islandHotKey = new IslandHotKey(this);
     connect(m_islandHotKey, &IslandHotKey::pressed, this, &AppDelegate::openIslandToolFromShortcut);
