@@ -13,6 +13,9 @@ class DispatchQueue;
 // carry the meanings the watcher expects: an item was removed, or the folder must be scanned
 // again because events were lost (kernel queue overflow), the folder itself went away, or it is
 // back: a folder deleted and created again (or moved back) is watched again as soon as it exists.
+// A writer closing a file it had open for writing is a flag of its own: the moment the file is
+// whole. Within one event it comes after the creation and writes it merges; a write after a
+// close starts a new event, so the order of writes and closes is kept.
 class FileEventStream
 {
 public:
@@ -25,6 +28,7 @@ public:
         itemModified = 0x1000,
         itemIsFile = 0x10000,
         itemIsDir = 0x20000,
+        itemClosedAfterWrite = 0x800000,
     };
 
     struct Event
