@@ -44,9 +44,9 @@ public:
         m_screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
         m_window = xcb_generate_id(m_connection);
         const uint32_t values[] = {m_screen->black_pixel, 1};
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, m_screen->root, 0, 0,
-                          m_screen->width_in_pixels, m_screen->height_in_pixels, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                          m_screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, m_screen->root, 0, 0, m_screen->width_in_pixels,
+                          m_screen->height_in_pixels, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, m_screen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
         xcb_map_window(m_connection, m_window);
         sync();
     }
@@ -65,11 +65,11 @@ public:
     // What the screen shows at `point` (a 24-bit true-colour screen).
     QColor pixel(QPoint point)
     {
-        xcb_get_image_reply_t* reply = xcb_get_image_reply(
-            m_connection,
-            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_screen->root, int16_t(point.x()),
-                          int16_t(point.y()), 1, 1, ~0u),
-            nullptr);
+        xcb_get_image_reply_t* reply =
+            xcb_get_image_reply(m_connection,
+                                xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_screen->root,
+                                              int16_t(point.x()), int16_t(point.y()), 1, 1, ~0u),
+                                nullptr);
         if (!reply)
             return {};
         QColor color;
@@ -97,8 +97,8 @@ public:
     {
         m_clock.start();
         m_descriptor = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-        if (m_descriptor < 0 || ::inotify_add_watch(m_descriptor, QFile::encodeName(folder).constData(),
-                                                    IN_CLOSE_WRITE) < 0)
+        if (m_descriptor < 0
+            || ::inotify_add_watch(m_descriptor, QFile::encodeName(folder).constData(), IN_CLOSE_WRITE) < 0)
             return;
         m_thread = std::thread([this] { run(); });
     }
@@ -155,9 +155,9 @@ class BusyLoop
 public:
     explicit BusyLoop(int processor)
     {
-        m_process.start(QStringLiteral("taskset"), {QStringLiteral("-c"), QString::number(processor),
-                                                    QStringLiteral("sh"), QStringLiteral("-c"),
-                                                    QStringLiteral("while :; do :; done")});
+        m_process.start(QStringLiteral("taskset"),
+                        {QStringLiteral("-c"), QString::number(processor), QStringLiteral("sh"), QStringLiteral("-c"),
+                         QStringLiteral("while :; do :; done")});
         m_process.waitForStarted(10000);
     }
     ~BusyLoop()
@@ -191,7 +191,8 @@ std::optional<std::array<int, 3>> threeProcessors()
 
 // Runs `start` with the calling thread pinned to one processor, so the process it starts (and every
 // thread of that process) runs there; the thread's own processors are given back after.
-template<typename Start> bool startPinned(int processor, Start start)
+template <typename Start>
+bool startPinned(int processor, Start start)
 {
     cpu_set_t before;
     CPU_ZERO(&before);
@@ -326,7 +327,8 @@ TEST(ScreenshotsUnderLoad, EveryGnomeScreenshotShowsItsPictureWithinASecondOfIts
                 if (name.isEmpty()) {
                     const QHash<QString, qint64> closed = closeTimes.closed();
                     for (auto it = closed.cbegin(); it != closed.cend(); ++it) {
-                        if (it.key().endsWith(QStringLiteral(".png")) && closedBefore.value(it.key(), -1) != it.value()) {
+                        if (it.key().endsWith(QStringLiteral(".png"))
+                            && closedBefore.value(it.key(), -1) != it.value()) {
                             name = it.key();
                             closedAt = it.value();
                         }
@@ -357,9 +359,8 @@ TEST(ScreenshotsUnderLoad, EveryGnomeScreenshotShowsItsPictureWithinASecondOfIts
         // The earlier screenshots stay in their cells, none of them grey.
         for (int cell = 1; cell < points->cells.size() && cell < colors.size(); ++cell) {
             const QColor shown = backdrop.pixel(points->cells[cell]);
-            EXPECT_TRUE(near(shown, colors[cell]))
-                << "cell " << cell << " shows " << describe(shown).toStdString() << " instead of "
-                << colors[cell].name().toStdString();
+            EXPECT_TRUE(near(shown, colors[cell])) << "cell " << cell << " shows " << describe(shown).toStdString()
+                                                   << " instead of " << colors[cell].name().toStdString();
         }
         ASSERT_TRUE(tool.waitForFinished(30000));
         EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();

@@ -47,8 +47,7 @@ ScreenshotStore::ScreenshotStore(AppSettings& settings, OrriloReleaseTestDiagnos
       m_analyticsTracker(analyticsTracker), m_appSupportURL(appSupportURL),
       m_pinnedFileURL(appSupportURL + QStringLiteral("/pinned.json")),
       m_thumbnails(new ThumbnailRenderQueue(std::move(renderThumbnail), this)),
-      m_unsettledFiles(new FileChangeWatch(this)),
-      m_pinnedWriter(std::make_unique<PinnedListWriter>(m_pinnedFileURL))
+      m_unsettledFiles(new FileChangeWatch(this)), m_pinnedWriter(std::make_unique<PinnedListWriter>(m_pinnedFileURL))
 {
     connect(&m_selection, &ScreenshotSelection::selectedItemIDChanged, this,
             [this] { noteChange(m_selectedItemIDChangePending); });

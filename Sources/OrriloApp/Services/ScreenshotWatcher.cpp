@@ -286,8 +286,8 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
         pending.readiness = ScreenshotFileReadinessState::observing(pending.readiness, *attributes->size);
         // A file its writer closed is ready at once; any other once its size held still. Either way
         // a picture must be whole: a writer may close a file it opens again to go on.
-        const bool sizeReady = pending.writer.writer == Writer::closed ? *attributes->size > 0
-                                                                        : pending.readiness.isReady();
+        const bool sizeReady =
+            pending.writer.writer == Writer::closed ? *attributes->size > 0 : pending.readiness.isReady();
         if (!sizeReady || !ImageFileCompleteness::isWhole(path)) {
             retryOrGiveUp(path, pending, lastAttempt);
             return;

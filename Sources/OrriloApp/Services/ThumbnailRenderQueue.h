@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QImage>
 #include <QHash>
+#include <QImage>
 #include <QMutex>
 #include <QObject>
 #include <QSet>

@@ -146,17 +146,31 @@ TEST(ScreenshotWatcher, AFileWrittenInPiecesIsReportedOnceAfterItsWriterClosedIt
         QList<Piece> pieces;
         bool completed;
     } cases[] = {
-        {"PNG cut before its image data", "png", png, Route::movedIn,
-         {{0, pngImageData}, {300, png.size() / 2}, {150, png.size()}}, true},
-        {"PNG without IEND", "png", png, Route::movedIn, {{0, png.size() - 12}, {400, png.size()}}, true},
-        {"JPEG without its end marker", "jpg", jpeg, Route::movedIn, {{0, jpeg.size() - 2}, {400, jpeg.size()}},
+        {"PNG cut before its image data",
+         "png",
+         png,
+         Route::movedIn,
+         {{0, pngImageData}, {300, png.size() / 2}, {150, png.size()}},
          true},
-        {"PNG written in place", "png", png, Route::writtenInPlace,
-         {{0, pngImageData}, {500, png.size() - 12}, {100, png.size()}}, true},
-        {"TIFF held open in pieces", "tiff", tiff, Route::writtenInPlace,
+        {"PNG without IEND", "png", png, Route::movedIn, {{0, png.size() - 12}, {400, png.size()}}, true},
+        {"JPEG without its end marker", "jpg", jpeg, Route::movedIn, {{0, jpeg.size() - 2}, {400, jpeg.size()}}, true},
+        {"PNG written in place",
+         "png",
+         png,
+         Route::writtenInPlace,
+         {{0, pngImageData}, {500, png.size() - 12}, {100, png.size()}},
+         true},
+        {"TIFF held open in pieces",
+         "tiff",
+         tiff,
+         Route::writtenInPlace,
          {{0, 200}, {100, tiff.size() / 3}, {600, tiff.size() / 2}, {250, tiff.size() - 1}, {400, tiff.size()}},
          true},
-        {"PNG closed without IEND", "png", png, Route::writtenInPlace, {{0, pngImageData}, {200, png.size() - 12}},
+        {"PNG closed without IEND",
+         "png",
+         png,
+         Route::writtenInPlace,
+         {{0, pngImageData}, {200, png.size() - 12}},
          false},
         {"JPEG moved in cut short", "jpg", jpeg, Route::movedIn, {{0, jpeg.size() / 2}}, false},
     };
@@ -180,9 +194,9 @@ TEST(ScreenshotWatcher, AFileWrittenInPiecesIsReportedOnceAfterItsWriterClosedIt
     QStringList paths;
     int index = 0;
     for (const auto& testCase : cases) {
-        const QString path = folder + QStringLiteral("/Screenshot 2026-12-15 at 09.00.%1.").arg(index++, 2, 10,
-                                                                                                QLatin1Char('0'))
-                             + QLatin1String(testCase.extension);
+        const QString path =
+            folder + QStringLiteral("/Screenshot 2026-12-15 at 09.00.%1.").arg(index++, 2, 10, QLatin1Char('0'))
+            + QLatin1String(testCase.extension);
         paths.append(path);
         running.push_back(std::make_unique<PieceWriter>(path, testCase.route, testCase.bytes, testCase.pieces));
         writers.insert(path, running.back().get());

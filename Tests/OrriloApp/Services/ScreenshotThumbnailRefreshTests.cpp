@@ -73,9 +73,8 @@ TEST(ScreenshotStore, AThumbnailReadBeforeItsFileWasWholeIsReadAgainWhenTheFileC
         LibraryFixture fixture;
         ScreenshotStore& store = fixture.makeStore();
         QSignalSpy thumbnails(&store, &ScreenshotStore::thumbnailChanged);
-        const QString path = writeFile(fixture.folder + QStringLiteral("/Screenshot.") + (testCase.name[0] == 'J'
-                                                                                            ? QStringLiteral("jpg")
-                                                                                            : QStringLiteral("png")),
+        const QString path = writeFile(fixture.folder + QStringLiteral("/Screenshot.")
+                                           + (testCase.name[0] == 'J' ? QStringLiteral("jpg") : QStringLiteral("png")),
                                        testCase.first);
         ASSERT_TRUE(store.ingestScreenshot(path, std::nullopt));
         ASSERT_TRUE(QTest::qWaitFor([&] { return thumbnails.size() >= 1; }, 10000));

@@ -317,10 +317,9 @@ TEST(FileEventStreamTranslation, LostEventsAskForARescanAndPartialRecordsWait)
     EXPECT_EQ(buffer, tail.left(tail.size() - 5));
 
     buffer += tail.right(5);
-    EXPECT_EQ(
-        FileEventStream::translate(folder + QLatin1Char('/'), buffer, folderGone),
-        (QList<Event>{
-            {QStringLiteral("/shots/b.png"), FileEventStream::itemClosedAfterWrite | FileEventStream::itemIsFile}}));
+    EXPECT_EQ(FileEventStream::translate(folder + QLatin1Char('/'), buffer, folderGone),
+              (QList<Event>{{QStringLiteral("/shots/b.png"),
+                             FileEventStream::itemClosedAfterWrite | FileEventStream::itemIsFile}}));
     EXPECT_TRUE(buffer.isEmpty());
 }
 
