@@ -274,6 +274,10 @@ TEST(ScreenshotsUnderLoad, EveryGnomeScreenshotShowsItsPictureWithinASecondOfIts
     const ProgramRun folders = runProgram(QStringLiteral("xdg-user-dirs-update"), {}, session);
     const QString pictures = environment.home() + QStringLiteral("/Pictures");
     ASSERT_TRUE(folders.exitCode == 0 && QFileInfo(pictures).isDir()) << folders.standardError.toStdString();
+    // The tool's first run on a new bus starts the desktop portal, which waits long for a secret
+    // service this test session does not give it; later runs find it up.
+    const ProgramRun warmUp = runProgram(QStringLiteral("gnome-screenshot"), {}, session, 60000);
+    ASSERT_EQ(warmUp.exitCode, 0) << warmUp.standardError.toStdString();
     CloseTimes closeTimes(pictures);
     ASSERT_TRUE(closeTimes.isValid());
 
@@ -362,7 +366,7 @@ TEST(ScreenshotsUnderLoad, EveryGnomeScreenshotShowsItsPictureWithinASecondOfIts
             EXPECT_TRUE(near(shown, colors[cell])) << "cell " << cell << " shows " << describe(shown).toStdString()
                                                    << " instead of " << colors[cell].name().toStdString();
         }
-        ASSERT_TRUE(tool.waitForFinished(30000));
+        ASSERT_TRUE(tool.state() == QProcess::NotRunning || tool.waitForFinished(30000));
         EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     }
     ::sched_setaffinity(0, sizeof before, &before);
