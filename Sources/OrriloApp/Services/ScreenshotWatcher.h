@@ -16,7 +16,9 @@ class OrriloReleaseTestConfiguration;
 
 // Reports each new screenshot in the screenshot folder once, on the GUI thread, with the
 // identifier of the display under the pointer. It learns of files from the folder's change events
-// and from a periodic rescan, and waits until a file is completely written before it decides.
+// and from a periodic rescan, and waits until a file is completely written before it decides: a
+// file the events showed being written until its writer closes it, any other until its size holds
+// still; a PNG or JPEG also until its bytes are whole.
 // Paths are compared and reported in their standardised spelling, however the folder was given.
 // The periodic check costs a few stat calls while nothing changes: it lists the folder again only
 // when the folder's identity or modification time differs from the last listing.
@@ -57,6 +59,8 @@ public:
     QString watchedFolder() const;
     // Whether the folder has an event stream (one that may still wait for the folder).
     bool hasEventStream() const;
+    // Whether the file's readiness wait is under way (it has neither been reported nor given up).
+    bool isWaitingFor(const QString& path) const;
     bool isPolling() const { return m_locationPollTimer && m_locationPollTimer->isActive(); }
     int pollIntervalMilliseconds() const;
 

@@ -376,8 +376,10 @@ QList<FileEventStream::Event> FileEventStream::translate(const QString& folderPa
         } else {
             if (record.mask & IN_CREATE)
                 flags |= itemCreated;
-            if (record.mask & (IN_MODIFY | IN_CLOSE_WRITE))
+            if (record.mask & IN_MODIFY)
                 flags |= itemModified;
+            if (record.mask & IN_CLOSE_WRITE)
+                flags |= itemClosedAfterWrite;
             if (record.mask & IN_ATTRIB)
                 flags |= itemInodeMetaMod;
             if (record.mask & IN_MOVED_TO)
@@ -388,8 +390,11 @@ QList<FileEventStream::Event> FileEventStream::translate(const QString& folderPa
         flags |= (record.mask & IN_ISDIR) ? itemIsDir : itemIsFile;
 
         const QString path = prefix + entryName;
-        // Successive changes of one entry, with nothing else between them, make one event.
-        if (!(flags & itemRemoved) && !events.isEmpty() && events.last().path == path
+        // Successive changes of one entry, with nothing else between them, make one event; a write
+        // after a close does not, or the file would seem closed while written again.
+        const bool writtenAfterClose =
+            (flags & (itemCreated | itemModified)) && !events.isEmpty() && (events.last().flags & itemClosedAfterWrite);
+        if (!(flags & itemRemoved) && !writtenAfterClose && !events.isEmpty() && events.last().path == path
             && !(events.last().flags & (itemRemoved | mustScanSubDirs))) {
             events.last().flags |= flags;
             continue;

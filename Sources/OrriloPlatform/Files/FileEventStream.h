@@ -14,6 +14,9 @@ class DispatchQueue;
 // again because events were lost (kernel queue overflow), the folder itself went away, or it came
 // into being: a folder missing at creation, deleted and created again, moved back, or reached
 // through a link that starts to resolve is watched as soon as it exists.
+// A writer closing a file it had open for writing is a flag of its own: the moment the file is
+// whole. Within one event it comes after the creation and writes it merges; a write after a
+// close starts a new event, so the order of writes and closes is kept.
 class FileEventStream
 {
 public:
@@ -26,6 +29,7 @@ public:
         itemModified = 0x1000,
         itemIsFile = 0x10000,
         itemIsDir = 0x20000,
+        itemClosedAfterWrite = 0x800000,
     };
 
     struct Event

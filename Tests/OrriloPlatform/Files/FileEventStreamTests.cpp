@@ -132,9 +132,10 @@ TEST_F(FileEventStreamTest, AWrittenFileIsReportedOnTheQueueWithItsFullPath)
     const QString path = inFolder(QStringLiteral("Screenshot 1.png"));
     ASSERT_TRUE(recorder.waitFor(
         [&](const Event& event) { return event.path == path && (event.flags & FileEventStream::itemCreated); }));
-    // The close after writing is reported too: the moment the file is complete.
-    ASSERT_TRUE(recorder.waitFor(
-        [&](const Event& event) { return event.path == path && (event.flags & FileEventStream::itemModified); }));
+    // The close after writing is reported with a flag of its own: the moment the file is complete.
+    ASSERT_TRUE(recorder.waitFor([&](const Event& event) {
+        return event.path == path && (event.flags & FileEventStream::itemClosedAfterWrite);
+    }));
     for (const Event& event : recorder.events()) {
         EXPECT_EQ(event.path, path);
         EXPECT_TRUE(isCandidate(event));
@@ -317,10 +318,31 @@ TEST(FileEventStreamTranslation, LostEventsAskForARescanAndPartialRecordsWait)
     EXPECT_EQ(buffer, tail.left(tail.size() - 5));
 
     buffer += tail.right(5);
-    EXPECT_EQ(
-        FileEventStream::translate(folder + QLatin1Char('/'), buffer, folderGone),
-        (QList<Event>{{QStringLiteral("/shots/b.png"), FileEventStream::itemModified | FileEventStream::itemIsFile}}));
+    EXPECT_EQ(FileEventStream::translate(folder + QLatin1Char('/'), buffer, folderGone),
+              (QList<Event>{{QStringLiteral("/shots/b.png"),
+                             FileEventStream::itemClosedAfterWrite | FileEventStream::itemIsFile}}));
     EXPECT_TRUE(buffer.isEmpty());
+}
+
+// A merged event tells whether its file's writer closed it after its last write: a write that
+// follows a close starts a new event, and what follows a close without writing (attributes) joins it.
+TEST(FileEventStreamTranslation, AWriteAfterACloseIsAnEventOfItsOwn)
+{
+    const QString folder = QStringLiteral("/shots");
+    QByteArray buffer = record(IN_CREATE, "a.png") + record(IN_MODIFY, "a.png") + record(IN_CLOSE_WRITE, "a.png")
+                        + record(IN_ATTRIB, "a.png") + record(IN_MODIFY, "a.png") + record(IN_MODIFY, "a.png")
+                        + record(IN_CLOSE_WRITE, "a.png") + record(IN_CREATE, "a.png");
+    bool folderGone = false;
+    constexpr quint32 file = FileEventStream::itemIsFile;
+    EXPECT_EQ(FileEventStream::translate(folder, buffer, folderGone),
+              (QList<Event>{
+                  {QStringLiteral("/shots/a.png"), FileEventStream::itemCreated | FileEventStream::itemModified
+                                                       | FileEventStream::itemClosedAfterWrite
+                                                       | FileEventStream::itemInodeMetaMod | file},
+                  {QStringLiteral("/shots/a.png"),
+                   FileEventStream::itemModified | FileEventStream::itemClosedAfterWrite | file},
+                  {QStringLiteral("/shots/a.png"), FileEventStream::itemCreated | file},
+              }));
 }
 
 TEST(FileEventStreamTranslation, NothingIsReportedAfterTheFolderWentAway)
