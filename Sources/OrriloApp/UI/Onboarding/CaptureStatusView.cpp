@@ -1,6 +1,7 @@
 #include "UI/Onboarding/CaptureStatusView.h"
 
 #include "UI/Common/SymbolImage.h"
+#include "UI/Island/FileNameDisplay.h"
 #include "UI/Onboarding/OnboardingFont.h"
 #include "UI/Onboarding/OnboardingPainting.h"
 #include "UI/Onboarding/OnboardingTextLayout.h"
@@ -57,6 +58,15 @@ void CaptureStatusView::setState(FirstScreenshotState state)
     update();
 }
 
+void CaptureStatusView::setFolder(const QString& folder)
+{
+    if (folder == m_folder)
+        return;
+    m_folder = folder;
+    updateGeometry();
+    update();
+}
+
 QString CaptureStatusView::text() const
 {
     switch (m_state) {
@@ -68,7 +78,18 @@ QString CaptureStatusView::text() const
     case FirstScreenshotState::timeout:
         break;
     }
-    return OnboardingTexts::stillWaiting(m_appName, m_shortcuts);
+    if (m_folder.isEmpty())
+        return OnboardingTexts::stillWaiting(m_appName, m_shortcuts);
+    // The whole path where it fits; a name from the disk shows on one line, as the characters it
+    // holds.
+    return OnboardingTextLayout::elideMiddleToFit(
+        [this](const QString& folder) { return OnboardingTexts::stillWaiting(m_appName, m_shortcuts, folder); },
+        FileNameDisplay::singleLine(m_folder), timeoutFont(), timeoutTextWidth, timeoutMaximumLines);
+}
+
+QList<OnboardingTextLayout::Line> CaptureStatusView::timeoutLines() const
+{
+    return OnboardingTextLayout::wrap(text(), timeoutFont(), timeoutTextWidth, timeoutMaximumLines);
 }
 
 QSizeF CaptureStatusView::successBoxSize() const
@@ -94,7 +115,7 @@ QSize CaptureStatusView::sizeHint() const
     case FirstScreenshotState::timeout:
         break;
     }
-    const auto lines = OnboardingTextLayout::wrap(text(), timeoutFont(), timeoutTextWidth);
+    const auto lines = timeoutLines();
     qreal widest = 0;
     for (const auto& line : lines)
         widest = std::max(widest, line.width);
@@ -135,7 +156,7 @@ void CaptureStatusView::paintEvent(QPaintEvent*)
         painter.setFont(timeoutFont());
         painter.setPen(OnboardingTheme::textHelper());
         qreal y = 0;
-        for (const auto& line : OnboardingTextLayout::wrap(text(), timeoutFont(), timeoutTextWidth)) {
+        for (const auto& line : timeoutLines()) {
             painter.drawText(QPointF((width() - line.width) / 2, y + metrics.ascent()), line.text);
             y += metrics.height();
         }
