@@ -78,18 +78,28 @@ QString CaptureStatusView::text() const
     case FirstScreenshotState::timeout:
         break;
     }
+    return OnboardingTextLayout::asWritten(layoutText());
+}
+
+QString CaptureStatusView::layoutText() const
+{
     if (m_folder.isEmpty())
         return OnboardingTexts::stillWaiting(m_appName, m_shortcuts);
-    // The whole path where it fits; a name from the disk shows on one line, as the characters it
-    // holds.
+    // The whole path where it fits, on one line: a name from the disk shows as the characters it
+    // holds, and a line break inside the path would hide where it starts.
     return OnboardingTextLayout::elideMiddleToFit(
-        [this](const QString& folder) { return OnboardingTexts::stillWaiting(m_appName, m_shortcuts, folder); },
+        [this](const QString& folder) {
+            return OnboardingTexts::stillWaiting(m_appName, m_shortcuts, OnboardingTextLayout::keptTogether(folder));
+        },
         FileNameDisplay::singleLine(m_folder), timeoutFont(), timeoutTextWidth, timeoutMaximumLines);
 }
 
 QList<OnboardingTextLayout::Line> CaptureStatusView::timeoutLines() const
 {
-    return OnboardingTextLayout::wrap(text(), timeoutFont(), timeoutTextWidth, timeoutMaximumLines);
+    auto lines = OnboardingTextLayout::wrap(layoutText(), timeoutFont(), timeoutTextWidth, timeoutMaximumLines);
+    for (auto& line : lines)
+        line.text = OnboardingTextLayout::asWritten(line.text);
+    return lines;
 }
 
 QSizeF CaptureStatusView::successBoxSize() const

@@ -43,6 +43,8 @@ protected:
 
 private:
     QSizeF successBoxSize() const;
+    // The text as it is laid out, the folder's path kept together.
+    QString layoutText() const;
 
     QString m_appName;
     OnboardingCaptureShortcuts m_shortcuts;

@@ -70,6 +70,38 @@ QString elideMiddleToFit(const std::function<QString(const QString&)>& compose, 
     return compose(elided(fitting));
 }
 
+namespace {
+
+constexpr QChar wordJoiner(0x2060);
+constexpr QChar noBreakSpace(0x00A0);
+
+} // namespace
+
+QString keptTogether(const QString& text)
+{
+    QString kept;
+    kept.reserve(text.size() * 2);
+    for (const QChar character : text) {
+        if (character == QLatin1Char(' ')) {
+            kept += noBreakSpace;
+            continue;
+        }
+        kept += character;
+        // Lines may end after a slash, a dash, an ellipsis and the like; not in here.
+        if (!character.isLetterOrNumber())
+            kept += wordJoiner;
+    }
+    return kept;
+}
+
+QString asWritten(const QString& text)
+{
+    QString written = text;
+    written.remove(wordJoiner);
+    written.replace(noBreakSpace, QLatin1Char(' '));
+    return written;
+}
+
 qreal naturalWidth(const QString& text, const QFont& font)
 {
     const QFontMetricsF metrics(font);

@@ -22,6 +22,11 @@ QList<Line> wrap(const QString& text, const QFont& font, qreal width, int maximu
 // only an ellipsis left of `part`, whatever `compose` makes of it.
 QString elideMiddleToFit(const std::function<QString(const QString&)>& compose, const QString& part, const QFont& font,
                          qreal width, int maximumLines);
+// The text as one piece that lines break only where nothing else fits (a path): its spaces hold
+// together, and no line ends after one of its slashes or other marks.
+QString keptTogether(const QString& text);
+// The text as written again, without what `keptTogether` put in.
+QString asWritten(const QString& text);
 // The widest paragraph on a single line.
 qreal naturalWidth(const QString& text, const QFont& font);
 

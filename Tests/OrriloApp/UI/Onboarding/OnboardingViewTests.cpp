@@ -255,6 +255,10 @@ TEST_F(OnboardingView, OnceTheWaitRunsOutTheLastStepNamesTheWatchedFolderAndItsB
             joined += line.text;
         }
         EXPECT_EQ(joined.remove(QLatin1Char(' ')), QString(text).remove(QLatin1Char(' ')));
+        // The path keeps to one line, so that it reads from its start.
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const auto& line) {
+            return line.text.contains(named);
+        })) << text.toStdString();
         // The view has the room its text needs, and nothing of the window is cut off.
         EXPECT_GE(status->width(), status->sizeHint().width());
         EXPECT_GE(status->height(), status->sizeHint().height());
