@@ -188,7 +188,7 @@ struct OnboardingRun
                                              {});
         view.show();
         if (ready)
-            view.state().apply(OnboardingLiveEvent::captureTimeout());
+            view.state().apply(OnboardingLiveEvent::captureDetected(QStringLiteral("/shots/drawn.png")));
         QCoreApplication::processEvents();
         return view.grab().toImage().pixelColor(footerButtonFill());
     }
