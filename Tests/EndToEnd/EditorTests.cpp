@@ -1,5 +1,6 @@
 #include "AppProcess.h"
 #include "DBusDaemon.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
 #include "PrivateDisplay.h"
 
 #include <QBuffer>
@@ -47,7 +48,13 @@ struct EditorRun
     AppProcess app{environment};
     QString editor;
 
-    EditorRun() { QDir().mkpath(folder); }
+    EditorRun()
+    {
+        QDir().mkpath(folder);
+        // A user past the onboarding: no window of Orrilo keeps the keyboard from the island.
+        UserDefaults::suite(app.defaultsSuite())
+            ->set(QStringLiteral("onboarding.floatingThumbnail.v1.completed"), true);
+    }
     ~EditorRun()
     {
         if (app.isRunning())

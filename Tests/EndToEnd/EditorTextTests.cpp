@@ -3,6 +3,7 @@
 // background switched on with B, each checked in the pixels of the exported image.
 #include "AppProcess.h"
 #include "DBusDaemon.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
 #include "PrivateDisplay.h"
 
 #include <QDir>
@@ -30,7 +31,13 @@ struct EditorRun
     QString title;
     QString editor;
 
-    EditorRun() { QDir().mkpath(folder); }
+    EditorRun()
+    {
+        QDir().mkpath(folder);
+        // A user past the onboarding: no window of Orrilo keeps the keyboard from the island.
+        UserDefaults::suite(app.defaultsSuite())
+            ->set(QStringLiteral("onboarding.floatingThumbnail.v1.completed"), true);
+    }
 
     bool xdotool(const QStringList& arguments) const
     {
