@@ -128,7 +128,8 @@ IslandOverlayController& AppDelegate::overlayController()
         // A child of the delegate: its folder lookup cannot outlive it.
         m_overlayController = new IslandOverlayController(
             settings(), store(), m_editorManager, m_quickLookPreviewController, *m_appearance,
-            [this] { return screenshotFolder(); }, this);
+            [this] { return screenshotFolder(); }, this, {},
+            [onboarding = QPointer(m_onboarding)] { return onboarding && onboarding->onboardingHoldsKeyboard(); });
         connect(m_overlayController, &IslandOverlayController::folderAccessRequested, this,
                 &AppDelegate::onRequestFolderAccess);
     }

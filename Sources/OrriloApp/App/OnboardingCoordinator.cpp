@@ -41,6 +41,11 @@ bool OnboardingCoordinator::isPermissionMonitorRunning() const
     return m_onboardingPermissionMonitorTimer && m_onboardingPermissionMonitorTimer->isActive();
 }
 
+bool OnboardingCoordinator::onboardingHoldsKeyboard() const
+{
+    return m_onboardingController && m_onboardingController->window()->isActiveWindow();
+}
+
 void OnboardingCoordinator::showOnboarding(bool force)
 {
     if (!force && m_onboardingState != OnboardingProgressState::pending)
