@@ -134,6 +134,12 @@ TEST(CanvasDrawingBackdrop, IsDrawnOnceAGestureAndAgainWhenWhatStandsStillChange
         {"the zoom", [&] { state.setCanvasZoomValue(1.5); }},
         {"the scroll", [&] { state.setCanvasZoomOffset(QSizeF(60, -40)); }},
         {"an undo", [&] { state.performUndo(); }},
+        {"a still annotation's colour",
+         [&] {
+             QList<EditorAnnotation> changed = state.annotations();
+             changed[2].color = blue;
+             state.setAnnotations(changed);
+         }},
         {"the background", [&] { state.setBackgroundEnabled(true); }},
         {"the canvas's size", [&] { draw.fixture.window->resize(draw.fixture.window->size() + QSize(140, 90)); }},
     };
