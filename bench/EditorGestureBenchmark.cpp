@@ -233,8 +233,11 @@ int main(int argc, char** argv)
                     window->width(), window->height(), count);
         state.setTool(EditorTool::rectangle);
         QCoreApplication::processEvents();
+        const int backdropsBefore = canvas->drawingBackdropRenderCount();
         drawing.append(drag(canvas, at(0.1, 0.6), at(0.9, 0.95)));
         print(QStringLiteral("Drawing a rectangle"), drawing.last());
+        std::printf("  (backdrops of what stands still drawn while drawing: %d)\n",
+                    canvas->drawingBackdropRenderCount() - backdropsBefore);
 
         // One arrow alone over the screenshot, selected and dragged by its shaft.
         EditorAnnotation arrow = someAnnotations(count)[3];

@@ -213,10 +213,15 @@ void EditorCanvasView::paintLayers(QPainter& painter, const QImage& stage, doubl
         m_selectionSprites.paint(painter, selected, std::nullopt, roundedCanvas, imageRect, context, pixelRatio,
                                  handlesFor);
     }
-    painter.setClipPath(roundedCanvas);
-
     if (const std::optional<EditorAnnotation>& draft = m_state.draftAnnotation()) {
         painter.save();
+        // As the sprites are: the canvas's shape as a clip only where the draft reaches a corner.
+        const QRectF bounds = QRectF(rect());
+        if (AnnotationSpriteCache::clearOfCorners(AnnotationSpriteCache::drawnBounds(*draft, imageRect, context),
+                                                  bounds))
+            painter.setClipRect(bounds);
+        else
+            painter.setClipPath(roundedCanvas);
         painter.setOpacity(draftOpacity);
         AnnotationPainter::draw(painter, *draft, context.target(imageRect));
         painter.restore();
@@ -225,6 +230,7 @@ void EditorCanvasView::paintLayers(QPainter& painter, const QImage& stage, doubl
     const std::optional<QPointF> hoverPoint = m_state.hoverPointInCanvas();
     if (!hoverPoint)
         return;
+    painter.setClipPath(roundedCanvas);
     const QSizeF canvasSize = QSizeF(size());
     if (tool == EditorTool::text && !m_state.inlineTextAnchor())
         PlacementHintPainter::drawTextHint(painter, *hoverPoint, canvasSize, EditorViewColors::primary(palette()));
