@@ -2,7 +2,8 @@
 // given as arguments): 200 pointer movements drawing a rectangle, 200 moving one arrow alone, then 200 moving a group
 // of all the annotations. Measures the GUI thread's time per movement: the event's delivery through the editor's
 // monitors and gesture, and then the redraw of the window that follows. Prints its figures, and how the 95th
-// percentile and the worst movement grow from the smallest count to the largest; run it on an idle machine:
+// percentile and the worst movement grow from the smallest count to the largest, and the 95th percentile of drawing
+// over the most annotations against that of moving them all; run it on an idle machine:
 // build/bench/editor_gesture_benchmark [count...]
 #include "Editor/Interaction/EditorSelection.h"
 #include "Editor/Logging/EditorInteractionLogger.h"
@@ -232,8 +233,11 @@ int main(int argc, char** argv)
                     window->width(), window->height(), count);
         state.setTool(EditorTool::rectangle);
         QCoreApplication::processEvents();
+        const int backdropsBefore = canvas->drawingBackdropRenderCount();
         drawing.append(drag(canvas, at(0.1, 0.6), at(0.9, 0.95)));
         print(QStringLiteral("Drawing a rectangle"), drawing.last());
+        std::printf("  (backdrops of what stands still drawn while drawing: %d)\n",
+                    canvas->drawingBackdropRenderCount() - backdropsBefore);
 
         // One arrow alone over the screenshot, selected and dragged by its shaft.
         EditorAnnotation arrow = someAnnotations(count)[3];
@@ -282,5 +286,13 @@ int main(int argc, char** argv)
         growth("drawing a rectangle", drawing.first(), drawing.last());
         growth("moving the group", moving.first(), moving.last());
     }
+    // Drawing a new shape and moving the group each redraw only what moves over what stands still,
+    // so over the most annotations the one costs about what the other does.
+    const double drawingP95 = percentile(drawing.last().total, 0.95);
+    const double movingP95 = percentile(moving.last().total, 0.95);
+    std::printf("\nDrawing over %d / moving the group over %d: median %6.3f / %6.3f ms, 95th %6.3f / %6.3f ms, "
+                "95th ratio %5.2f (aim at most 1.5)\n",
+                counts.last(), counts.last(), percentile(drawing.last().total, 0.5),
+                percentile(moving.last().total, 0.5), drawingP95, movingP95, drawingP95 / movingP95);
     return 0;
 }

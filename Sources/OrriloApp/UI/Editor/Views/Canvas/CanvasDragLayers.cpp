@@ -22,11 +22,6 @@ bool near(const QPointF& a, const QPointF& b, double tolerance = sameness)
     return std::abs(a.x() - b.x()) < tolerance && std::abs(a.y() - b.y()) < tolerance;
 }
 
-bool sameAnnotation(const EditorAnnotation& a, const EditorAnnotation& b)
-{
-    return a.id == b.id && near(a.start, b.start) && AnnotationSpriteCache::looksAlike(a, b);
-}
-
 QPainterPath rectPath(const QRectF& rect)
 {
     QPainterPath path;
@@ -36,62 +31,28 @@ QPainterPath rectPath(const QRectF& rect)
 
 } // namespace
 
-bool CanvasDragLayers::Setting::operator==(const Setting& other) const
-{
-    return imageRect == other.imageRect && canvasSize == other.canvasSize && pixelRatio == other.pixelRatio
-           && context.imageSize == other.context.imageSize && context.draftTextStyle == other.context.draftTextStyle
-           && context.accent == other.context.accent;
-}
-
 void CanvasDragLayers::reset()
 {
     m_setting.reset();
-    m_below = {};
-    m_above = {};
+    m_below.reset();
+    m_above.reset();
     m_chunks.clear();
     m_handlesFor.reset();
 }
 
-bool CanvasDragLayers::stillValid(const StillLayer& layer, qsizetype from, qsizetype to, const Scene& scene,
-                                  qint64 stageKey) const
+void CanvasDragLayers::updateStill(CanvasStillLayer& layer, qsizetype from, qsizetype to, const Scene& scene,
+                                   bool withStage)
 {
-    if (layer.stageKey != stageKey)
-        return false;
-    qsizetype kept = 0;
-    for (qsizetype index = from; index < to; ++index) {
-        const EditorAnnotation& annotation = scene.annotations->at(index);
-        if (annotation.id == scene.hidden)
-            continue;
-        if (kept >= layer.annotations.size() || !sameAnnotation(annotation, layer.annotations[kept]))
-            return false;
-        ++kept;
-    }
-    return kept == layer.annotations.size();
-}
-
-void CanvasDragLayers::renderStill(StillLayer& layer, qsizetype from, qsizetype to, const Scene& scene, bool withStage)
-{
-    ++m_stillRenders;
-    layer.annotations.clear();
-    for (qsizetype index = from; index < to; ++index) {
-        if (scene.annotations->at(index).id != scene.hidden)
-            layer.annotations.append(scene.annotations->at(index));
-    }
-    layer.stageKey = withStage ? scene.stage->cacheKey() : 0;
-    if (!withStage && layer.annotations.isEmpty()) {
-        layer.image = QImage();
-        return;
-    }
-    if (withStage) {
-        layer.image = scene.stage->copy();
-    } else {
-        layer.image = QImage(scene.stage->size(), QImage::Format_ARGB32_Premultiplied);
-        layer.image.fill(Qt::transparent);
-    }
-    layer.image.setDevicePixelRatio(scene.pixelRatio);
-    QPainter painter(&layer.image);
-    layer.sprites.paint(painter, layer.annotations, std::nullopt, scene.canvas, scene.imageRect, scene.context,
-                        scene.pixelRatio);
+    CanvasStillLayer::Run run;
+    run.stage = withStage ? scene.stage : nullptr;
+    run.annotations = scene.annotations;
+    run.from = from;
+    run.to = to;
+    run.hidden = scene.hidden;
+    run.canvas = scene.canvas;
+    run.setting = *m_setting;
+    if (layer.update(run))
+        ++m_stillRenders;
 }
 
 std::optional<QPointF> CanvasDragLayers::movedBy(const Chunk& chunk, qsizetype from, const Scene& scene)
@@ -208,15 +169,14 @@ bool CanvasDragLayers::paint(QPainter& painter, const Scene& scene)
             return false;
     }
 
-    const Setting setting{scene.imageRect, scene.canvas.boundingRect().size(), scene.pixelRatio, scene.context};
+    const CanvasLayerSetting setting{scene.imageRect, scene.canvas.boundingRect().size(), scene.pixelRatio,
+                                     scene.context};
     if (m_setting != setting) {
         reset();
         m_setting = setting;
     }
-    if (!stillValid(m_below, 0, first, scene, scene.stage->cacheKey()) || m_below.image.isNull())
-        renderStill(m_below, 0, first, scene, true);
-    if (!stillValid(m_above, last + 1, annotations.size(), scene, 0))
-        renderStill(m_above, last + 1, annotations.size(), scene, false);
+    updateStill(m_below, 0, first, scene, true);
+    updateStill(m_above, last + 1, annotations.size(), scene, false);
 
     const double ratio = scene.pixelRatio;
     const auto shift = [&](const QPointF& by) { return QPointF((by * ratio).toPoint()) / ratio; };
@@ -263,7 +223,7 @@ bool CanvasDragLayers::paint(QPainter& painter, const Scene& scene)
     }
 
     painter.save();
-    painter.drawImage(QPointF(0, 0), m_below.image);
+    painter.drawImage(QPointF(0, 0), m_below.image());
     const auto drawChunks = [&](bool marks) {
         for (size_t index = 0; index < chunkCount; ++index) {
             Chunk& chunk = m_chunks[index];
@@ -283,8 +243,8 @@ bool CanvasDragLayers::paint(QPainter& painter, const Scene& scene)
         painter.setClipping(false);
     };
     drawChunks(false);
-    if (!m_above.image.isNull())
-        painter.drawImage(QPointF(0, 0), m_above.image);
+    if (!m_above.image().isNull())
+        painter.drawImage(QPointF(0, 0), m_above.image());
     drawChunks(true);
     painter.restore();
     return true;

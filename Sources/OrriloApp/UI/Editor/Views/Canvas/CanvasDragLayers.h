@@ -3,6 +3,7 @@
 #include "Editor/Model/EditorAnnotation.h"
 #include "UI/Editor/Views/Canvas/AnnotationSpriteCache.h"
 #include "UI/Editor/Views/Canvas/CanvasPaintContext.h"
+#include "UI/Editor/Views/Canvas/CanvasStillLayer.h"
 
 #include <QImage>
 #include <QList>
@@ -51,13 +52,6 @@ public:
     int movingRenderCount() const { return m_movingRenders; }
 
 private:
-    struct StillLayer
-    {
-        QList<EditorAnnotation> annotations;
-        qint64 stageKey = 0;
-        QImage image;
-        AnnotationSpriteCache sprites;
-    };
     // A run of moving annotations, back to front, drawn into one image and one of its marks while
     // they move together; drawn as single copies while some of them stay behind (held at the
     // image's edge) and the others move on.
@@ -77,17 +71,7 @@ private:
         AnnotationSpriteCache sprites;
         AnnotationSpriteCache markSprites{AnnotationSpriteCache::Layer::selectionMarks};
     };
-    struct Setting
-    {
-        QRectF imageRect;
-        QSizeF canvasSize;
-        double pixelRatio = 1;
-        CanvasPaintContext context;
-        bool operator==(const Setting& other) const;
-    };
-
-    bool stillValid(const StillLayer& layer, qsizetype from, qsizetype to, const Scene& scene, qint64 stageKey) const;
-    void renderStill(StillLayer& layer, qsizetype from, qsizetype to, const Scene& scene, bool withStage);
+    void updateStill(CanvasStillLayer& layer, qsizetype from, qsizetype to, const Scene& scene, bool withStage);
     // How far the chunk's annotations moved together since it was drawn; none when they did not.
     static std::optional<QPointF> movedBy(const Chunk& chunk, qsizetype from, const Scene& scene);
     // Whether they moved together since the last paint.
@@ -95,9 +79,9 @@ private:
     void renderChunk(Chunk& chunk, qsizetype from, qsizetype to, const Scene& scene);
     void place(QPainter& painter, const QImage& image, const QPointF& at, const Scene& scene) const;
 
-    std::optional<Setting> m_setting;
-    StillLayer m_below;
-    StillLayer m_above;
+    std::optional<CanvasLayerSetting> m_setting;
+    CanvasStillLayer m_below;
+    CanvasStillLayer m_above;
     std::vector<Chunk> m_chunks;
     std::optional<QUuid> m_handlesFor;
     int m_stillRenders = 0;

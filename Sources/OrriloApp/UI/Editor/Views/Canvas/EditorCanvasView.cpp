@@ -126,8 +126,14 @@ void EditorCanvasView::paintEvent(QPaintEvent*)
     // Every redraw reads the file: a screenshot that went away and came back shows again at once.
     syncScreenshot();
     QPainter painter(this);
-    const double dpr = painter.device()->devicePixelRatioF();
-    paintLayers(painter, m_stageRenderer.image(stageFor(dpr)));
+    // Everything is drawn at the scale the painter really draws at: the screen's, or that of an
+    // image the window is rendered into (whose painter scales a device of one pixel per point).
+    const QTransform toDevice = painter.deviceTransform();
+    const double pixelRatio =
+        toDevice.type() <= QTransform::TxScale && toDevice.m11() == toDevice.m22() && toDevice.m11() > 0
+            ? toDevice.m11()
+            : painter.device()->devicePixelRatioF();
+    paintLayers(painter, m_stageRenderer.image(stageFor(pixelRatio)), pixelRatio);
     paintFooter(painter);
 }
 
@@ -152,7 +158,30 @@ bool EditorCanvasView::paintDragLayers(QPainter& painter, const QImage& stage, c
     return m_dragLayers.paint(painter, scene);
 }
 
-void EditorCanvasView::paintLayers(QPainter& painter, const QImage& stage)
+bool EditorCanvasView::paintDrawingBackdrop(QPainter& painter, const QImage& stage, const QPainterPath& roundedCanvas,
+                                            const CanvasPaintContext& context, double pixelRatio)
+{
+    // Selection marks show only without a tool; a draft without one is drawn directly.
+    if (!m_state.tool() || !m_state.draftAnnotation() || !m_input.isDragging() || stage.isNull()
+        || stage.devicePixelRatio() != pixelRatio) {
+        m_backdrop.reset();
+        return false;
+    }
+    CanvasStillLayer::Run run;
+    run.stage = &stage;
+    run.annotations = &m_state.annotations();
+    run.from = 0;
+    run.to = run.annotations->size();
+    run.hidden = m_state.inlineTextAnchor() ? m_state.editingTextAnnotationID() : std::nullopt;
+    run.canvas = roundedCanvas;
+    run.setting = CanvasLayerSetting{m_geometry.imageRect, QSizeF(size()), pixelRatio, context};
+    if (m_backdrop.update(run))
+        ++m_backdropRenders;
+    painter.drawImage(QPointF(0, 0), m_backdrop.image());
+    return true;
+}
+
+void EditorCanvasView::paintLayers(QPainter& painter, const QImage& stage, double pixelRatio)
 {
     const QRectF imageRect = m_geometry.imageRect;
     const CanvasPaintContext context = paintContext();
@@ -162,13 +191,8 @@ void EditorCanvasView::paintLayers(QPainter& painter, const QImage& stage)
     // they reach into one, as a clip path is costly for every pixel it covers.
     const QPainterPath roundedCanvas =
         ContinuousRoundedRect::path(QRectF(rect()), CanvasStageRenderer::canvasCornerRadius);
-    // Copies are made at the scale the painter really draws at: the screen's, or that of an image
-    // the window is rendered into.
-    const QTransform toDevice = painter.deviceTransform();
-    const double pixelRatio = toDevice.type() <= QTransform::TxScale && toDevice.m11() == toDevice.m22()
-                                  ? toDevice.m11()
-                                  : painter.device()->devicePixelRatioF();
-    if (!paintDragLayers(painter, stage, roundedCanvas, context, pixelRatio)) {
+    if (!paintDragLayers(painter, stage, roundedCanvas, context, pixelRatio)
+        && !paintDrawingBackdrop(painter, stage, roundedCanvas, context, pixelRatio)) {
         painter.drawImage(QPointF(0, 0), stage);
         // Annotations, back to front; the text open in the inline editor is the editor's to show.
         const std::optional<QUuid> editing =
@@ -189,10 +213,15 @@ void EditorCanvasView::paintLayers(QPainter& painter, const QImage& stage)
         m_selectionSprites.paint(painter, selected, std::nullopt, roundedCanvas, imageRect, context, pixelRatio,
                                  handlesFor);
     }
-    painter.setClipPath(roundedCanvas);
-
     if (const std::optional<EditorAnnotation>& draft = m_state.draftAnnotation()) {
         painter.save();
+        // As the sprites are: the canvas's shape as a clip only where the draft reaches a corner.
+        const QRectF bounds = QRectF(rect());
+        if (AnnotationSpriteCache::clearOfCorners(AnnotationSpriteCache::drawnBounds(*draft, imageRect, context),
+                                                  bounds))
+            painter.setClipRect(bounds);
+        else
+            painter.setClipPath(roundedCanvas);
         painter.setOpacity(draftOpacity);
         AnnotationPainter::draw(painter, *draft, context.target(imageRect));
         painter.restore();
@@ -201,6 +230,7 @@ void EditorCanvasView::paintLayers(QPainter& painter, const QImage& stage)
     const std::optional<QPointF> hoverPoint = m_state.hoverPointInCanvas();
     if (!hoverPoint)
         return;
+    painter.setClipPath(roundedCanvas);
     const QSizeF canvasSize = QSizeF(size());
     if (tool == EditorTool::text && !m_state.inlineTextAnchor())
         PlacementHintPainter::drawTextHint(painter, *hoverPoint, canvasSize, EditorViewColors::primary(palette()));

@@ -6,6 +6,7 @@
 #include "UI/Editor/Views/Canvas/CanvasPaintContext.h"
 #include "UI/Editor/Views/Canvas/CanvasStage.h"
 #include "UI/Editor/Views/Canvas/CanvasStageRenderer.h"
+#include "UI/Editor/Views/Canvas/CanvasStillLayer.h"
 
 #include "OrriloPlatform/Imaging/LoadedImage.h"
 
@@ -45,6 +46,8 @@ public:
     const AnnotationSpriteCache& annotationSprites() const { return m_sprites; }
     const AnnotationSpriteCache& selectionSprites() const { return m_selectionSprites; }
     const CanvasDragLayers& dragLayers() const { return m_dragLayers; }
+    // How often what stands still under a shape being drawn was drawn (for tests and benchmarks).
+    int drawingBackdropRenderCount() const { return m_backdropRenders; }
     CanvasPaintContext paintContext() const;
     CanvasPointerInput& input() { return m_input; }
     // The box in which inline text is typed, shown over the canvas while a text session is open.
@@ -71,11 +74,16 @@ private:
     void layoutCanvas();
     void placeTextBox();
     CanvasStage stageFor(double devicePixelRatio) const;
-    void paintLayers(QPainter& painter, const QImage& stage);
+    // `pixelRatio`: device pixels per canvas point of the painter, at which `stage` was drawn.
+    void paintLayers(QPainter& painter, const QImage& stage, double pixelRatio);
     // While selected annotations are dragged: the stage, the annotations and the selection marks
     // from layers drawn once; false when the drag cannot be drawn that way.
     bool paintDragLayers(QPainter& painter, const QImage& stage, const QPainterPath& roundedCanvas,
                          const CanvasPaintContext& context, double pixelRatio);
+    // While a new shape is drawn: the stage and the annotations from a layer drawn once; false when
+    // no shape is being drawn or the selection marks show.
+    bool paintDrawingBackdrop(QPainter& painter, const QImage& stage, const QPainterPath& roundedCanvas,
+                              const CanvasPaintContext& context, double pixelRatio);
     void paintFooter(QPainter& painter);
 
     EditorState& m_state;
@@ -87,4 +95,7 @@ private:
     AnnotationSpriteCache m_sprites;
     AnnotationSpriteCache m_selectionSprites{AnnotationSpriteCache::Layer::selectionMarks};
     CanvasDragLayers m_dragLayers;
+    // Copies the annotations the direct paint left in `m_sprites`.
+    CanvasStillLayer m_backdrop{&m_sprites};
+    int m_backdropRenders = 0;
 };

@@ -1,6 +1,7 @@
 // The canvas while selected annotations are dragged draws from layers: what stands still drawn once,
 // what moves shifted. It must show what a fresh paint of the same state shows, and draw its still
 // layers again when what they show changes.
+#include "CanvasPictures.h"
 #include "Editor/Interaction/EditorSelection.h"
 #include "Editor/State/EditorState.h"
 #include "EditorViewFixture.h"
@@ -9,8 +10,6 @@
 
 #include <QTest>
 #include <gtest/gtest.h>
-
-#include <algorithm>
 
 namespace {
 
@@ -39,39 +38,6 @@ struct Scene
     }
     QList<EditorAnnotation> all() const { return {edge, box, pen, above, low}; }
 };
-
-// How many pixels differ by more than blending's rounding in a channel.
-int differingPixels(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return a.width() * a.height();
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            if (std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
-                          std::abs(qAlpha(p) - qAlpha(q))})
-                > 2)
-                ++count;
-        }
-    return count;
-}
-
-// The state as a canvas that is not in a drag draws it.
-QImage freshPaint(EditorState& state, const EditorCanvasView& canvas)
-{
-    EditorCanvasView fresh(state);
-    fresh.setPalette(canvas.palette());
-    fresh.setFont(canvas.font());
-    fresh.resize(canvas.size());
-    return fresh.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
-
-QImage shown(EditorCanvasView& canvas)
-{
-    return canvas.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
 
 struct DragFixture
 {
@@ -116,6 +82,10 @@ TEST(CanvasDragLayers, EveryStepOfADragShowsWhatAFreshPaintShows)
         EXPECT_EQ(differingPixels(during, freshPaint(state, *canvas)), 0);
     }
     saveRender(shown(*canvas), QStringLiteral("canvas-during-a-drag"));
+    // At two device pixels per point the layers are drawn at that scale.
+    const int stillBefore = canvas->dragLayers().stillRenderCount();
+    EXPECT_EQ(differingPixels(shown(*canvas, 2), freshPaint(state, *canvas, 2)), 0);
+    EXPECT_GT(canvas->dragLayers().stillRenderCount(), stillBefore);
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, from + steps[5]);
     drag.fixture.settle();
     EXPECT_EQ(differingPixels(shown(*canvas), freshPaint(state, *canvas)), 0);
