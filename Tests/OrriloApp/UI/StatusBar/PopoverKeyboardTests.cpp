@@ -216,5 +216,24 @@ TEST(PopoverKeyboard, RendersTheActionsWithTheRingLightAndDark)
                 RenderOutput::save(RenderOutput::onBackdrop(RenderOutput::grab(actions.window), dark),
                                    QStringLiteral("action-popover-focus-%1").arg(QLatin1String(shot.name)) + suffix));
         }
+
+        // The settings, opened from the gear by the keyboard: the duration segments and, at the
+        // page's end, Quit, each as Tab brings it.
+        actions.fixture.settings->setIslandDurationMode(IslandDurationMode::timed);
+        ASSERT_TRUE(actions.tabTo(actions.view()->settingsButton()));
+        QTest::keyClick(actions.view()->settingsButton(), Qt::Key_Space);
+        QWidget* settings = actions.controller->settingsPopover()->window();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+        QApplication::processEvents();
+        for (const char* label : {"Duration", "Quit Orrilo"}) {
+            QWidget* control = actions.controller->settingsView()->control(QString::fromLatin1(label));
+            ASSERT_NE(control, nullptr);
+            for (int press = 0; press < 40 && QApplication::focusWidget() != control; ++press)
+                KeyboardFocus::pressTab(settings);
+            ASSERT_EQ(QApplication::focusWidget(), control);
+            const QString name = QString::fromLatin1(label).section(QLatin1Char(' '), 0, 0).toLower();
+            EXPECT_TRUE(RenderOutput::save(RenderOutput::onBackdrop(RenderOutput::grab(settings), dark),
+                                           QStringLiteral("settings-popover-focus-") + name + suffix));
+        }
     }
 }

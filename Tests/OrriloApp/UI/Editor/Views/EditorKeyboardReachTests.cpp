@@ -416,19 +416,20 @@ TEST_F(KeyboardReach, PopoversRenderWithTheirRingInBothAppearances)
         saveRender(popover->grab().toImage(), QStringLiteral("editor-text-color-popover-focus-") + look);
         press(Qt::Key_Escape);
 
+        // Grabbed as the window system shows it: the sliders' fade is drawn there.
         state().setBackgroundAutoStyleEnabled(false);
         openInspector();
         inspector()->gradientTiles()[1]->setFocus(Qt::TabFocusReason);
         fixture.settle();
-        saveRender(fixture.grab(), QStringLiteral("editor-inspector-focus-tile-") + look);
+        saveRender(window()->grab().toImage(), QStringLiteral("editor-inspector-focus-tile-") + look);
         inspector()->automaticToggle()->setFocus(Qt::TabFocusReason);
         fixture.settle();
-        saveRender(fixture.grab(), QStringLiteral("editor-inspector-focus-switch-") + look);
+        saveRender(window()->grab().toImage(), QStringLiteral("editor-inspector-focus-switch-") + look);
         inspector()->radiusRow()->findChild<QSlider*>()->setFocus(Qt::TabFocusReason);
         fixture.settle();
-        saveRender(fixture.grab(), QStringLiteral("editor-inspector-focus-slider-") + look);
+        saveRender(window()->grab().toImage(), QStringLiteral("editor-inspector-focus-slider-") + look);
         ASSERT_TRUE(tabTo(window(), textBar()->colorButton()));
-        saveRender(fixture.grab(), QStringLiteral("editor-text-bar-focus-") + look);
+        saveRender(window()->grab().toImage(), QStringLiteral("editor-text-bar-focus-") + look);
         state().toggleBackgroundInspector();
         ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.root()->inspectorProgress() <= 0; }, 3000));
         state().setAnnotations({});
