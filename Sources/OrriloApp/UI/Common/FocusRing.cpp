@@ -10,7 +10,8 @@
 #include <QWidget>
 
 // Whether the user's latest press was on the keyboard: a window opened by a key shows the ring on
-// the control that takes its focus, one opened by a click does not.
+// the control that takes its focus, one opened by a click does not. A click also lets the keyboard
+// go from a control elsewhere in its window.
 class FocusRing::KeyboardUse : public QObject
 {
 public:
@@ -28,7 +29,7 @@ public:
     bool lastWasKeyboard() const { return m_keyboard; }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
         case QEvent::KeyPress:
@@ -37,6 +38,7 @@ protected:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
             m_keyboard = false;
+            letGoOnPressElsewhere(qobject_cast<QWidget*>(watched));
             break;
         default:
             break;
@@ -45,6 +47,18 @@ protected:
     }
 
 private:
+    // A press elsewhere in the window takes the keyboard off a control that Tab brought it to, as
+    // a click on a canvas does, so Return goes to the window's own keys again.
+    static void letGoOnPressElsewhere(QWidget* pressed)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        if (!pressed || !focus || !FocusRing::of(focus) || pressed->window() != focus->window())
+            return;
+        if (pressed == focus || focus->isAncestorOf(pressed))
+            return;
+        focus->clearFocus();
+    }
+
     bool m_keyboard = false;
 };
 

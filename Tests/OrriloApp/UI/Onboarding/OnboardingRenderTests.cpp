@@ -48,7 +48,7 @@ void apply(FloatingThumbnailOnboardingView& view, const OnboardingLiveEvent& eve
 void focusByTab(FloatingThumbnailOnboardingView& view, QWidget* control)
 {
     view.activateWindow();
-    QTest::qWaitForWindowActive(&view);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&view));
     control->setFocus(Qt::TabFocusReason);
 }
 

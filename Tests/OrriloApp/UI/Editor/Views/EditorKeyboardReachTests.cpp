@@ -7,6 +7,7 @@
 #include "KeyboardFocus.h"
 #include "OrriloPlatform/Windows/Popover.h"
 #include "UI/Common/FocusRing.h"
+#include "UI/Editor/Views/Canvas/EditorCanvasView.h"
 #include "UI/Editor/Views/EditorRootView.h"
 #include "UI/Editor/Views/Inspector/BackgroundInspectorPanel.h"
 #include "UI/Editor/Views/Inspector/BackgroundPresetTile.h"
@@ -436,4 +437,23 @@ TEST_F(KeyboardReach, PopoversRenderWithTheirRingInBothAppearances)
         state().selection().clearSelectedAnnotation();
         fixture.settle();
     }
+}
+
+TEST_F(KeyboardReach, AClickOnTheCanvasTakesTheKeyboardOffAToolbarButtonSoReturnEditsTextAgain)
+{
+    const EditorAnnotation text = textAnnotation();
+    selectAnnotation(text);
+    ASSERT_TRUE(tabTo(window(), style()->colorButton()));
+    ASSERT_TRUE(FocusRing::isShown(style()->colorButton()));
+
+    QTest::mouseClick(fixture.canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
+    fixture.settle();
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+    EXPECT_FALSE(FocusRing::isShown(style()->colorButton()));
+
+    // With the text selected again, Return opens it for editing as the shortcut says.
+    selectAnnotation(text);
+    press(Qt::Key_Return);
+    EXPECT_TRUE(state().inlineTextAnchor().has_value());
+    EXPECT_FALSE(state().showColorPopover());
 }

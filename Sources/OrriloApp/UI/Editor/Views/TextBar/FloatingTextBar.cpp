@@ -13,6 +13,7 @@
 #include "UI/Editor/Views/Toolbar/EditorColorWell.h"
 #include "UI/Editor/Views/Toolbar/SharedColorPanel.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMouseEvent>
@@ -177,6 +178,9 @@ void FloatingTextBar::dismiss()
 {
     if (m_colorPopover)
         m_colorPopover->performClose();
+    // As the text box does: the keyboard goes to the window, not on to the next Tab stop.
+    if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+        focus->clearFocus();
     hide();
 }
 
