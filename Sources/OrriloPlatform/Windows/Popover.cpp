@@ -173,6 +173,8 @@ void Popover::show(const QRect& anchorScreenRect, Edge preferredEdge, QWidget* a
         fade->start(QAbstractAnimation::DeleteWhenStopped);
     }
     if (!wasShown) {
+        QWidget* focus = QApplication::focusWidget();
+        m_focusBefore = m_takesFocus && focus && focus->window() != m_window ? focus : nullptr;
         m_window->setAttribute(Qt::WA_ShowWithoutActivating, !m_takesFocus);
         m_window->setWindowFlag(Qt::WindowDoesNotAcceptFocus, !m_takesFocus);
     }
@@ -197,8 +199,22 @@ void Popover::performClose()
     m_pointerWatch.stop();
     if (!isShown())
         return;
+    // Only a popover that holds the keyboard gives it back: after a click elsewhere it stays there.
+    const bool heldKeyboard = m_window->isActiveWindow();
     m_window->hide();
+    if (heldKeyboard)
+        giveKeyboardBack();
+    m_focusBefore = nullptr;
     emit didClose();
+}
+
+void Popover::giveKeyboardBack()
+{
+    QWidget* before = m_focusBefore;
+    if (!before || !before->isVisible())
+        return;
+    before->window()->activateWindow();
+    before->setFocus(Qt::OtherFocusReason);
 }
 
 bool Popover::eventFilter(QObject* watched, QEvent* event)

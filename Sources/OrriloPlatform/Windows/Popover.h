@@ -30,7 +30,8 @@ public:
     void setAnimates(bool animates) { m_animates = animates; }
     void setTransient(bool transient) { m_transient = transient; }
     // A popover that does not take the focus leaves the keyboard where it is (with the control
-    // being typed into); clicks on it do not activate it either.
+    // being typed into); clicks on it do not activate it either. One that takes it gives it back,
+    // when it closes while holding it, to the widget that had it before.
     void setTakesFocus(bool takesFocus) { m_takesFocus = takesFocus; }
     // The size asked for the content; the window never makes the content smaller than its minimum
     // size or larger than its maximum, so nothing of it is cut off.
@@ -76,11 +77,13 @@ private:
     void watchPointer();
     bool belongsToPopover(QPoint globalPosition) const;
     bool isOwnWindow(const QWidget* topLevel) const;
+    void giveKeyboardBack();
     QSize acceptableContentSize() const;
 
     PopoverWindow* m_window = nullptr;
     QPointer<QWidget> m_content;
     QPointer<QWidget> m_anchorWindow;
+    QPointer<QWidget> m_focusBefore;
     QList<QPointer<QWidget>> m_companions;
     QSize m_contentSize;
     bool m_animates = false;

@@ -38,7 +38,9 @@ FloatingThumbnailOnboardingView::FloatingThumbnailOnboardingView(const QString& 
 {
     setFixedSize(cardSize);
     setAttribute(Qt::WA_TranslucentBackground);
-    setFocusPolicy(Qt::StrongFocus);
+    // The window takes the keys its controls leave (Return for the footer's action), but it shows
+    // no focus of its own, so Tab passes it by.
+    setFocusPolicy(Qt::ClickFocus);
     m_stepArea->setGeometry(stepAreaRect());
     m_transition->setGeometry(stepAreaRect());
     const QRect footer = footerRect();

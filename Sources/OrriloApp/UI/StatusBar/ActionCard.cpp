@@ -1,8 +1,10 @@
 #include "UI/StatusBar/ActionCard.h"
 
 #include "Editor/Geometry/ContinuousRoundedRect.h"
+#include "UI/Common/FocusRing.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,6 +15,7 @@ constexpr qreal discSide = 46;
 constexpr qreal horizontalPadding = 12;
 constexpr qreal verticalPadding = 10;
 constexpr qreal spacing = 12;
+constexpr qreal cornerRadius = 12;
 
 QFont titleFont()
 {
@@ -38,6 +41,7 @@ ActionCard::ActionCard(QString title, QString subtitle, QList<QColor> iconBackgr
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    FocusRing::attach(this, FocusRing::Shape::roundedRect, cornerRadius);
 }
 
 void ActionCard::setContent(const QString& subtitle, const QList<QColor>& iconBackground, bool isHighlighted)
@@ -63,7 +67,7 @@ void ActionCard::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::TextAntialiasing);
 
     const QRectF plate = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QPainterPath shape = ContinuousRoundedRect::path(plate, 12);
+    const QPainterPath shape = ContinuousRoundedRect::path(plate, cornerRadius);
     painter.fillPath(shape, m_palette.primaryAt(m_isHighlighted ? 0.11 : 0.06));
     if (m_isHighlighted) {
         QColor outline = m_palette.accent;
@@ -97,6 +101,18 @@ void ActionCard::paintEvent(QPaintEvent*)
     painter.drawText(QRectF(textLeft, top + titleMetrics.height() + 2, textWidth, subtitleMetrics.height()),
                      Qt::AlignLeft | Qt::AlignVCenter,
                      subtitleMetrics.elidedText(m_subtitle, Qt::ElideRight, textWidth));
+}
+
+void ActionCard::keyPressEvent(QKeyEvent* event)
+{
+    // Space and Return tap the card that has the keyboard, as they press a button.
+    const bool tap = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (tap && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (!event->isAutoRepeat())
+            emit clicked();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ActionCard::mousePressEvent(QMouseEvent* event) { m_pressed = event->button() == Qt::LeftButton; }

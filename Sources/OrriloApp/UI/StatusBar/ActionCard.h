@@ -10,7 +10,7 @@
 
 // A large action of the status menu: an icon on a gradient disc, a title and a subtitle, on a
 // rounded plate that brightens and gains an accent outline while highlighted. A tap anywhere on
-// it reports clicked().
+// it, or Space or Return while it has the keyboard, reports clicked().
 class ActionCard : public QWidget
 {
     Q_OBJECT
@@ -35,6 +35,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 

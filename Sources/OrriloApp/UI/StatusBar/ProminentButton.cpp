@@ -1,6 +1,7 @@
 #include "UI/StatusBar/ProminentButton.h"
 
 #include "Editor/Geometry/ContinuousRoundedRect.h"
+#include "UI/Common/FocusRing.h"
 #include "UI/Common/SymbolImage.h"
 
 #include <QFontMetricsF>
@@ -13,6 +14,7 @@ namespace {
 constexpr qreal symbolSize = 12;
 constexpr qreal spacing = 8;
 constexpr qreal verticalPadding = 7;
+constexpr qreal cornerRadius = 7;
 
 } // namespace
 
@@ -21,7 +23,7 @@ ProminentButton::ProminentButton(QString symbol, const QString& text, QColor tin
 {
     setText(text);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::NoFocus);
+    FocusRing::attach(this, FocusRing::Shape::roundedRect, cornerRadius);
     setCursor(Qt::PointingHandCursor);
 }
 
@@ -49,7 +51,7 @@ void ProminentButton::paintEvent(QPaintEvent*)
     if (isDown())
         fill = fill.darker(112);
     const QRectF plate = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QPainterPath shape = ContinuousRoundedRect::path(plate, 7);
+    const QPainterPath shape = ContinuousRoundedRect::path(plate, cornerRadius);
     painter.fillPath(shape, fill);
     painter.strokePath(shape, QPen(QColor(0, 0, 0, 26), 1));
 

@@ -1,6 +1,9 @@
 #include "UI/StatusBar/SegmentedPicker.h"
 
+#include "UI/Common/FocusRing.h"
+
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -13,6 +16,7 @@ SegmentedPicker::SegmentedPicker(QStringList labels, QList<double> values, QWidg
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    FocusRing::attach(this, FocusRing::Shape::roundedRect, 6);
 }
 
 void SegmentedPicker::setValue(double value)
@@ -49,9 +53,27 @@ void SegmentedPicker::mousePressEvent(QMouseEvent* event)
     const int index = segmentAt(event->position());
     if (event->button() != Qt::LeftButton || index < 0)
         return;
+    choose(index);
+}
+
+void SegmentedPicker::choose(int index)
+{
     m_selected = index;
     update();
     emit valueChosen(m_values.value(index));
+}
+
+void SegmentedPicker::keyPressEvent(QKeyEvent* event)
+{
+    const int step = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
+    if (step == 0 || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || m_labels.isEmpty()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // With nothing selected, the first arrow picks the segment at that end.
+    const int next = m_selected ? *m_selected + step : (step > 0 ? 0 : int(m_labels.size()) - 1);
+    if (next >= 0 && next < m_labels.size() && next != m_selected)
+        choose(next);
 }
 
 void SegmentedPicker::paintEvent(QPaintEvent*)

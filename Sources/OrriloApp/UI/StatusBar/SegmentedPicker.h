@@ -6,7 +6,7 @@
 #include <optional>
 
 // A row of mutually exclusive segments. A value outside the options selects no segment until the
-// user picks one.
+// user picks one. Tab reaches it; Left and Right then pick the segment beside the selected one.
 class SegmentedPicker : public QWidget
 {
     Q_OBJECT
@@ -25,10 +25,12 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     int segmentAt(QPointF point) const;
     qreal segmentWidth() const;
+    void choose(int index);
 
     QStringList m_labels;
     QList<double> m_values;

@@ -71,6 +71,9 @@ SettingsPopoverView::SettingsPopoverView(QString appName, AppSettings& settings,
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_scroll->setWidgetResizable(true);
+    // The page scrolls to the control the keyboard is on; the area itself shows no focus, so it is
+    // no Tab stop.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     outer->addWidget(m_scroll);
 
     auto* page = new QWidget;

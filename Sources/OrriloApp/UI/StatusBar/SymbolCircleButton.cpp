@@ -1,5 +1,6 @@
 #include "UI/StatusBar/SymbolCircleButton.h"
 
+#include "UI/Common/FocusRing.h"
 #include "UI/Common/SymbolImage.h"
 
 #include <QPainter>
@@ -8,7 +9,7 @@ SymbolCircleButton::SymbolCircleButton(QString symbol, qreal symbolSize, QWidget
     : QAbstractButton(parent), m_symbol(std::move(symbol)), m_symbolSize(symbolSize)
 {
     setFixedSize(28, 28);
-    setFocusPolicy(Qt::NoFocus);
+    FocusRing::attach(this, FocusRing::Shape::ellipse);
     setCursor(Qt::PointingHandCursor);
 }
 

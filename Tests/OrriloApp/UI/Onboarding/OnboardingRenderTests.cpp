@@ -5,6 +5,9 @@
 #include "UI/Onboarding/DemoLoopCard.h"
 #include "UI/Onboarding/FirstScreenshotStepView.h"
 #include "UI/Onboarding/FloatingThumbnailOnboardingView.h"
+#include "UI/Onboarding/FooterButton.h"
+#include "UI/Onboarding/LaunchSetupCard.h"
+#include "UI/Onboarding/OnboardingSwitch.h"
 #include "UI/Onboarding/ShortcutDisplayCard.h"
 
 #include <QCoreApplication>
@@ -41,6 +44,14 @@ bool settled(const ShortcutDisplayCard& card, const QSet<OnboardingShortcutKey>&
 
 void apply(FloatingThumbnailOnboardingView& view, const OnboardingLiveEvent& event) { view.state().apply(event); }
 
+// The keyboard on `control`, as Tab brings it there.
+void focusByTab(FloatingThumbnailOnboardingView& view, QWidget* control)
+{
+    view.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&view));
+    control->setFocus(Qt::TabFocusReason);
+}
+
 } // namespace
 
 TEST(OnboardingRenders, EveryStepLightAndDark)
@@ -59,6 +70,14 @@ TEST(OnboardingRenders, EveryStepLightAndDark)
          [](FloatingThumbnailOnboardingView& view) {
              apply(view, OnboardingLiveEvent::screenRecordingChanged(true));
              apply(view, OnboardingLiveEvent::desktopFolderAccessChanged(true));
+         }},
+        {"permissions-focus-switch", OrriloOnboardingStep::permissions,
+         [](FloatingThumbnailOnboardingView& view) { focusByTab(view, view.findChild<LaunchSetupCard*>()->toggle()); }},
+        {"permissions-granted-focus-continue", OrriloOnboardingStep::permissions,
+         [](FloatingThumbnailOnboardingView& view) {
+             apply(view, OnboardingLiveEvent::screenRecordingChanged(true));
+             apply(view, OnboardingLiveEvent::desktopFolderAccessChanged(true));
+             focusByTab(view, view.primaryButton());
          }},
         {"demo-flash", OrriloOnboardingStep::demo,
          [](FloatingThumbnailOnboardingView& view) { view.findChild<DemoLoopCard*>()->setFrozenPhase(0.05); }},

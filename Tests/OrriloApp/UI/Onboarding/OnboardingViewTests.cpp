@@ -1,4 +1,5 @@
 #include "ClippedWidgets.h"
+#include "KeyboardFocus.h"
 #include "Models/AppSettings.h"
 #include "TestEnvironment.h"
 #include "UI/Island/FileNameDisplay.h"
@@ -6,6 +7,8 @@
 #include "UI/Onboarding/FirstScreenshotStepView.h"
 #include "UI/Onboarding/FloatingThumbnailOnboardingView.h"
 #include "UI/Onboarding/FooterButton.h"
+#include "UI/Onboarding/LaunchSetupCard.h"
+#include "UI/Onboarding/OnboardingSwitch.h"
 #include "UI/Onboarding/PermissionRow.h"
 #include "UI/Onboarding/PermissionsIllustration.h"
 #include "UI/Onboarding/PermissionsStepView.h"
@@ -267,6 +270,38 @@ TEST_F(OnboardingView, OnceTheWaitRunsOutTheLastStepNamesTheWatchedFolderAndItsB
         QTest::mouseClick(view->primaryButton(), Qt::LeftButton);
         EXPECT_EQ(completions, QList<OnboardingCompletionAction>{OnboardingCompletionAction::startUsingOrrilo});
     }
+}
+
+TEST_F(OnboardingView, EveryTabStopOfThePermissionsStepShowsWhereItIs)
+{
+    auto view = open(OrriloOnboardingStep::permissions);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    auto* permissions = qobject_cast<PermissionsStepView*>(view->activeStepView());
+    ASSERT_TRUE(permissions);
+    QWidget* toggle = view->findChild<LaunchSetupCard*>()->toggle();
+    const QList<QWidget*> rows{permissions->screenRecordingRow()->button(), permissions->desktopFolderRow()->button()};
+
+    // Continue waits for both permissions: the rows' buttons and the switch, round and round.
+    EXPECT_EQ(KeyboardFocus::invisibleTabStops(view.get()), QStringList());
+    toggle->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(KeyboardFocus::tabStops(view.get()), (QList<QWidget*>{rows[0], rows[1], toggle}));
+
+    // Granted, Continue comes straight after the switch.
+    view->state().apply(OnboardingLiveEvent::screenRecordingChanged(true));
+    view->state().apply(OnboardingLiveEvent::desktopFolderAccessChanged(true));
+    QApplication::processEvents();
+    ASSERT_TRUE(view->primaryButton()->isEnabled());
+    EXPECT_EQ(KeyboardFocus::invisibleTabStops(view.get()), QStringList());
+    toggle->setFocus(Qt::TabFocusReason);
+    const QList<QWidget*> stops = KeyboardFocus::tabStops(view.get());
+    ASSERT_FALSE(stops.isEmpty());
+    EXPECT_EQ(stops.front(), view->primaryButton());
+    EXPECT_EQ(stops.size(), 4);
+    EXPECT_TRUE(stops.contains(rows[0]) && stops.contains(rows[1]));
+
+    // Return still takes the user on from wherever the keyboard is.
+    QTest::keyClick(toggle, Qt::Key_Return);
+    EXPECT_TRUE(settled(*view, OrriloOnboardingStep::demo));
 }
 
 TEST_F(OnboardingView, ResumesAtTheStoredStepWithItsDotAndReportsIt)

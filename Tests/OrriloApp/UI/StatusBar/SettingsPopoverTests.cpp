@@ -6,6 +6,7 @@
 #include "UI/StatusBar/TwoLineLabel.h"
 
 #include "ClippedWidgets.h"
+#include "KeyboardFocus.h"
 #include "QStringPrinter.h"
 #include "RenderOutput.h"
 #include "StatusBarFixture.h"
@@ -253,6 +254,24 @@ TEST(SettingsPopover, TheWheelOverAnyControlScrollsThePageAndChangesNoSetting)
     EXPECT_FALSE(fixture.view->applyingFloatingThumbnailChange());
     EXPECT_EQ(fixture.control<StepperControl>(QStringLiteral("Max history"))->value(), 50);
     EXPECT_EQ(fixture.control<QComboBox>(QStringLiteral("Island size"))->currentIndex(), 0);
+}
+
+TEST(SettingsPopover, EveryTabStopShowsWhereItIsFromTheFirstControlToQuit)
+{
+    SettingsFixture fixture;
+    fixture.settings->setIslandDurationMode(IslandDurationMode::timed);
+    fixture.view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.view.get()));
+    QApplication::processEvents();
+    // The page scrolls, but its scroll area is no stop of its own: the keyboard starts on the
+    // first control and comes round after Quit.
+    EXPECT_EQ(KeyboardFocus::invisibleTabStops(fixture.view.get()), QStringList());
+    QWidget* first = fixture.control<QCheckBox>(QStringLiteral("Enable Orrilo"));
+    first->setFocus(Qt::TabFocusReason);
+    const QList<QWidget*> stops = KeyboardFocus::tabStops(fixture.view.get(), true);
+    ASSERT_FALSE(stops.isEmpty());
+    EXPECT_EQ(stops.front(), fixture.view->control(QStringLiteral("Quit Orrilo")));
+    EXPECT_TRUE(stops.contains(fixture.view->control(QStringLiteral("Duration"))));
 }
 
 TEST(SettingsPopover, TheHistoryStepperTakesTheKeyboardAndStepsWithUpAndDown)

@@ -19,6 +19,8 @@ void EditorEventMonitors::installKeyboardMonitorIfNeeded()
     m_state.setKeyboardMonitor(
         new ApplicationEventMonitor({QEvent::KeyPress}, [state = &m_state](QObject* receiver, QEvent* event) {
             const auto* key = static_cast<QKeyEvent*>(event);
+            if (EditorInputEvents::pressesFocusedButton(receiver, *key))
+                return false;
             return state->keyboardShortcuts().handleKeyboardShortcut(EditorInputEvents::keyEvent(receiver, *key));
         }));
 }

@@ -2,6 +2,7 @@
 
 #include "UI/Editor/Input/EditorWindowLookup.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -98,6 +99,18 @@ EditorEventWindow eventWindowFor(const QWidget* window)
 EditorEventWindow eventWindow(QObject* receiver)
 {
     return eventWindowFor(EditorWindowLookup::topLevelWidget(receiver));
+}
+
+bool pressesFocusedButton(QObject* receiver, const QKeyEvent& event)
+{
+    const int key = event.key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space)
+        return false;
+    if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    const auto* button = qobject_cast<const QAbstractButton*>(QApplication::focusWidget());
+    return button && button->isVisible() && button->isEnabled()
+           && button->window() == EditorWindowLookup::topLevelWidget(receiver);
 }
 
 std::optional<int> keyCode(const QKeyEvent& event)

@@ -21,6 +21,10 @@ EditorKeyEvent keyEvent(QObject* receiver, const QKeyEvent& event);
 ScrollWheelEvent scrollEvent(QObject* receiver, const QWheelEvent& event);
 PointerDragEvent dragEvent(QObject* receiver, const QMouseEvent& event);
 
+// Space or Return while the keyboard is on a button of the event's window: the button takes it
+// before the editor's shortcuts do.
+bool pressesFocusedButton(QObject* receiver, const QKeyEvent& event);
+
 // The virtual key code of a key: its position, from the native scan code where the window system
 // gives one, else from the key it produces.
 std::optional<int> keyCode(const QKeyEvent& event);

@@ -9,6 +9,7 @@
 #include "UI/Editor/Views/Toolbar/Actions/EditorActionGroup.h"
 #include "UI/Editor/Views/Toolbar/EditorToolbar.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -65,6 +66,19 @@ EditorRootView::EditorRootView(EditorState& state, QWidget* parent) : QWidget(pa
     refresh();
 }
 
+void EditorRootView::giveKeyboardBackFromInspector()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !m_inspectorPanel || !m_inspectorPanel->isAncestorOf(focus))
+        return;
+    QWidget* before = m_keyboardBeforeInspector;
+    m_keyboardBeforeInspector = nullptr;
+    if (before && before->isVisible())
+        before->setFocus(Qt::OtherFocusReason);
+    else
+        focus->clearFocus();
+}
+
 void EditorRootView::setInspectorPanel(QWidget* panel)
 {
     if (m_inspectorPanel)
@@ -107,6 +121,12 @@ void EditorRootView::refresh()
     if (shown == m_inspectorShown)
         return;
     m_inspectorShown = shown;
+    if (shown) {
+        QWidget* focus = QApplication::focusWidget();
+        m_keyboardBeforeInspector = focus && focus->window() == window() ? focus : nullptr;
+    } else {
+        giveKeyboardBackFromInspector();
+    }
     m_inspectorAnimation->stop();
     if (!isVisible()) {
         applyInspectorProgress(shown ? 1 : 0);

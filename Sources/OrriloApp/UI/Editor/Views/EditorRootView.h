@@ -45,6 +45,8 @@ protected:
 
 private:
     void refresh();
+    // The inspector is going: the keyboard, when it is in there, goes back to where it came from.
+    void giveKeyboardBackFromInspector();
     void applyInspectorProgress(double progress);
 
     EditorState& m_state;
@@ -56,6 +58,9 @@ private:
     QVariantAnimation* m_inspectorAnimation = nullptr;
     double m_inspectorProgress = 0;
     bool m_inspectorShown = false;
+    // What had the keyboard as the inspector appeared (the switch that opened it, say); none for the
+    // window itself.
+    QPointer<QWidget> m_keyboardBeforeInspector;
     AppTooltipHost* m_tooltipHost = nullptr;
     EditorWindowAccessor* m_windowAccessor = nullptr;
 };

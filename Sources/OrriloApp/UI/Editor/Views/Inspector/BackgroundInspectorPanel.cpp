@@ -3,6 +3,7 @@
 #include "Editor/Geometry/ContinuousRoundedRect.h"
 #include "Editor/State/EditorState.h"
 #include "UI/Common/AppTooltip.h"
+#include "UI/Common/ArrowKeyRow.h"
 #include "UI/Editor/Views/EditorViewColors.h"
 #include "UI/Editor/Views/Inspector/BackgroundPresetTile.h"
 #include "UI/Editor/Views/Inspector/InspectorCheckBox.h"
@@ -144,9 +145,15 @@ QWidget* BackgroundInspectorPanel::makeGrid(const QList<BackgroundPresetTile*>& 
     grid->setVerticalSpacing(gridSpacing);
     for (int column = 0; column < gridColumns; ++column)
         grid->setColumnMinimumWidth(column, BackgroundPresetTile::side);
+    QList<QWidget*> row;
     for (qsizetype i = 0; i < tiles.size(); ++i) {
         tiles[i]->setParent(holder);
         grid->addWidget(tiles[i], int(i / gridColumns), int(i % gridColumns));
+        row.append(tiles[i]);
+        if (row.size() == gridColumns || i + 1 == tiles.size()) {
+            ArrowKeyRow::attach(row);
+            row.clear();
+        }
     }
     centring->addStretch(1);
     centring->addLayout(grid);

@@ -2,6 +2,7 @@
 
 #include "Editor/Geometry/ContinuousRoundedRect.h"
 #include "Editor/State/EditorState.h"
+#include "UI/Common/FocusRing.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -11,7 +12,7 @@ BackgroundPresetTile::BackgroundPresetTile(const EditorBackgroundPreset& preset,
 {
     setObjectName(QStringLiteral("preset-%1").arg(preset.id));
     setFixedSize(side, side);
-    setFocusPolicy(Qt::NoFocus);
+    FocusRing::attach(this, FocusRing::Shape::roundedRect, cornerRadius);
 }
 
 void BackgroundPresetTile::setSelected(bool selected)

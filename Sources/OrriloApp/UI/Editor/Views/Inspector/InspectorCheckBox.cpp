@@ -1,5 +1,7 @@
 #include "UI/Editor/Views/Inspector/InspectorCheckBox.h"
 
+#include "UI/Common/FocusRing.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,7 +18,7 @@ InspectorCheckBox::InspectorCheckBox(const QString& title, int titlePixelSize, Q
 {
     setText(title);
     setCheckable(true);
-    setFocusPolicy(Qt::NoFocus);
+    FocusRing::attach(this, FocusRing::Shape::roundedRect, 4);
     setCursor(Qt::ArrowCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }

@@ -1,6 +1,7 @@
 #include "UI/Editor/Views/Inspector/InspectorSettingRow.h"
 
 #include "UI/Common/AppTooltip.h"
+#include "UI/Common/FocusRing.h"
 #include "UI/Editor/Views/Inspector/InspectorCheckBox.h"
 
 #include <QEvent>
@@ -33,7 +34,7 @@ InspectorSettingRow::InspectorSettingRow(const QString& title, std::function<dou
     m_slider = new QSlider(Qt::Horizontal, this);
     m_slider->setObjectName(title);
     m_slider->setRange(0, sliderSteps);
-    m_slider->setFocusPolicy(Qt::NoFocus);
+    FocusRing::attach(m_slider, FocusRing::Shape::roundedRect, 4);
     QPalette tinted = m_slider->palette();
     tinted.setColor(QPalette::Highlight, InspectorCheckBox::tint());
     m_slider->setPalette(tinted);

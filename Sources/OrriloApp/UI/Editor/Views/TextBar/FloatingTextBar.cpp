@@ -13,6 +13,7 @@
 #include "UI/Editor/Views/Toolbar/EditorColorWell.h"
 #include "UI/Editor/Views/Toolbar/SharedColorPanel.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMouseEvent>
@@ -177,6 +178,9 @@ void FloatingTextBar::dismiss()
 {
     if (m_colorPopover)
         m_colorPopover->performClose();
+    // As the text box does: the keyboard goes to the window, not on to the next Tab stop.
+    if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+        focus->clearFocus();
     hide();
 }
 
@@ -206,13 +210,14 @@ void FloatingTextBar::syncColorPopover()
         m_colorView = new TextColorPopoverView(m_state);
         m_colorPopover = PopoverToggle::create(QStringLiteral("Text color"), m_colorView, this,
                                                [this] { m_state.setShowTextColorPopover(false); });
-        // The keyboard stays with the text being typed.
-        m_colorPopover->setTakesFocus(false);
         m_colorPopover->setPanelColors(TextColorPopoverView::panelFill(), TextColorPopoverView::panelBorder());
         SharedColorPanel::shared().keepWithPopover(m_colorPopover, m_colorView->colorWell());
     }
     if (m_colorPopover->isShown())
         return;
+    // Opened with the pointer, it leaves the keyboard with the text being typed; opened from the
+    // keyboard, it takes it, and gives it back when it closes.
+    m_colorPopover->setTakesFocus(m_colorButton->hasFocus());
     PopoverToggle::showAt(*m_colorPopover, m_colorButton, window());
 }
 

@@ -16,7 +16,8 @@ class TextColorPopoverView;
 // selected text annotation: text colour with its palette popover, font, size, bold, italic and
 // alignment. It covers its whole placement frame, so a press beside the bar inside the frame is
 // taken too and never reaches the canvas. Every change goes through the editor's text-style
-// operations; none of its controls takes the keyboard from the text being typed.
+// operations; a click on its controls leaves the keyboard with the text being typed, while Tab
+// reaches them when no text is being typed.
 class FloatingTextBar : public QWidget
 {
     Q_OBJECT

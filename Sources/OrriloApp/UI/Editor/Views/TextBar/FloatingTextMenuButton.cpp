@@ -2,6 +2,7 @@
 
 #include "Editor/Geometry/ContinuousRoundedRect.h"
 #include "UI/Common/AppTooltip.h"
+#include "UI/Common/FocusRing.h"
 #include "UI/Common/SymbolImage.h"
 
 #include <QFontMetrics>
@@ -25,7 +26,7 @@ QColor labelColor()
 
 FloatingTextMenuButton::FloatingTextMenuButton(Label label, QWidget* parent) : QAbstractButton(parent), m_kind(label)
 {
-    setFocusPolicy(Qt::NoFocus);
+    FocusRing::attach(this, FocusRing::Shape::roundedRect, 7);
     m_menu = new QMenu(this);
     connect(this, &QAbstractButton::pressed, this, &FloatingTextMenuButton::openMenu);
 }

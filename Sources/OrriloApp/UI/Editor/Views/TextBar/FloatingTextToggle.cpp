@@ -1,6 +1,7 @@
 #include "UI/Editor/Views/TextBar/FloatingTextToggle.h"
 
 #include "Editor/Geometry/ContinuousRoundedRect.h"
+#include "UI/Common/FocusRing.h"
 #include "UI/Common/SymbolImage.h"
 
 #include <QPainter>
@@ -10,7 +11,7 @@ FloatingTextToggle::FloatingTextToggle(const QString& symbolName, QWidget* paren
 {
     setObjectName(symbolName);
     setFixedSize(fixedSize);
-    setFocusPolicy(Qt::NoFocus);
+    FocusRing::attach(this, FocusRing::Shape::roundedRect, 7);
 }
 
 void FloatingTextToggle::setOn(bool on)

@@ -1,6 +1,7 @@
 #include "UI/Editor/Views/TextBar/TextColorButton.h"
 
 #include "Editor/Geometry/ContinuousRoundedRect.h"
+#include "UI/Common/FocusRing.h"
 #include "UI/Common/SymbolImage.h"
 
 #include <QPainter>
@@ -9,7 +10,7 @@ TextColorButton::TextColorButton(QWidget* parent) : QAbstractButton(parent)
 {
     setObjectName(QStringLiteral("textColor"));
     setFixedSize(fixedSize);
-    setFocusPolicy(Qt::NoFocus);
+    FocusRing::attach(this, FocusRing::Shape::roundedRect, 7);
 }
 
 void TextColorButton::setColor(const QColor& color)

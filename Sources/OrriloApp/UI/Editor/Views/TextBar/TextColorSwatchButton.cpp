@@ -1,12 +1,14 @@
 #include "UI/Editor/Views/TextBar/TextColorSwatchButton.h"
 
+#include "UI/Common/FocusRing.h"
+
 #include <QPainter>
 
 TextColorSwatchButton::TextColorSwatchButton(const QColor& color, QWidget* parent)
     : QAbstractButton(parent), m_color(color)
 {
     setFixedSize(frameSide, frameSide);
-    setFocusPolicy(Qt::NoFocus);
+    FocusRing::attach(this, FocusRing::Shape::ellipse);
 }
 
 void TextColorSwatchButton::setRinged(bool ringed)

@@ -6,6 +6,7 @@
 #include "UI/Editor/Views/TextEditing/InlineEditingTextViewContainer.h"
 #include "UI/Editor/Views/TextEditing/InlineTextFieldCoordinator.h"
 
+#include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
@@ -76,6 +77,10 @@ void InlineTextEditorView::present(const QRectF& frame, const QRectF& imageRect)
 void InlineTextEditorView::dismiss()
 {
     if (m_container) {
+        // The keyboard goes with the box to the window: hidden with the keyboard, the box would
+        // hand it on to the next Tab stop, which would then take Return.
+        if (QWidget* focus = QApplication::focusWidget(); focus && m_container->isAncestorOf(focus))
+            focus->clearFocus();
         // Closing may come from the text view's own key press: let it finish first.
         m_container->hide();
         m_container->deleteLater();

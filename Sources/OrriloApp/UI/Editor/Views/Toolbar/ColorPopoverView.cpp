@@ -3,6 +3,7 @@
 #include "Editor/State/EditorState.h"
 #include "UI/Common/AppTooltip.h"
 #include "UI/Common/AppTooltipHost.h"
+#include "UI/Common/ArrowKeyRow.h"
 #include "UI/Editor/Views/Toolbar/EditorColorWell.h"
 #include "UI/Editor/Views/Toolbar/FillPresetButton.h"
 #include "UI/Editor/Views/Toolbar/PaletteGrid.h"
@@ -59,6 +60,7 @@ ColorPopoverView::ColorPopoverView(EditorState& state, QWidget* parent) : QWidge
         m_presetButtons.append(button);
     }
     presetRow->addStretch(1);
+    ArrowKeyRow::attach(QList<QWidget*>(m_presetButtons.begin(), m_presetButtons.end()));
     presetColumn->addLayout(presetRow);
     presetColumn->addWidget(new PopoverDivider(m_presetSection));
     column->addWidget(m_presetSection);

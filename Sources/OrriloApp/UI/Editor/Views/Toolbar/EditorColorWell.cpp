@@ -1,6 +1,7 @@
 #include "UI/Editor/Views/Toolbar/EditorColorWell.h"
 
 #include "Editor/Geometry/ContinuousRoundedRect.h"
+#include "UI/Common/FocusRing.h"
 #include "UI/Editor/Views/EditorViewColors.h"
 #include "UI/Editor/Views/Toolbar/SharedColorPanel.h"
 
@@ -16,7 +17,7 @@ constexpr double swatchRadius = 3;
 
 EditorColorWell::EditorColorWell(QWidget* parent) : QAbstractButton(parent)
 {
-    setFocusPolicy(Qt::NoFocus);
+    FocusRing::attach(this, FocusRing::Shape::roundedRect, bezelRadius);
     setFixedSize(width, height);
     SharedColorPanel::shared().setShowsAlpha(false);
     connect(this, &QAbstractButton::clicked, this, &EditorColorWell::toggleActive);

@@ -1,6 +1,7 @@
 #include "UI/Editor/Views/Toolbar/FillPresetButton.h"
 
 #include "Editor/Geometry/ContinuousRoundedRect.h"
+#include "UI/Common/FocusRing.h"
 #include "UI/Common/SymbolImage.h"
 #include "UI/Editor/Views/EditorViewColors.h"
 
@@ -17,7 +18,7 @@ constexpr double cornerRadius = 8;
 
 FillPresetButton::FillPresetButton(ShapeFillPreset preset, QWidget* parent) : QAbstractButton(parent), m_preset(preset)
 {
-    setFocusPolicy(Qt::NoFocus);
+    FocusRing::attach(this, FocusRing::Shape::roundedRect, cornerRadius);
     setFixedSize(sizeHint());
 }
 

@@ -2,11 +2,14 @@
 
 #include "Editor/State/EditorState.h"
 #include "UI/Common/AppTooltip.h"
+#include "UI/Common/ArrowKeyRow.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>
 #include <QList>
 #include <QStringList>
+
+#include <algorithm>
 
 // The palette's nine colours as both colour popovers lay them out: swatches in rows of six, each
 // column at least 28 points wide, on a panel with 12 points of padding and 10 between its parts.
@@ -21,7 +24,7 @@ constexpr int columnWidth = 28;
 const QStringList& colorNames();
 
 // Makes a swatch of `Swatch` for each palette colour, named in its tooltip, runs `onChosen` with its
-// colour on a click, and lays them out in `owner`'s grid.
+// colour on a click, and lays them out in `owner`'s grid. Left and Right move the keyboard along a row.
 template <typename Swatch, typename OnChosen>
 QGridLayout* build(QWidget* owner, QList<Swatch*>& swatches, OnChosen onChosen)
 {
@@ -39,6 +42,12 @@ QGridLayout* build(QWidget* owner, QList<Swatch*>& swatches, OnChosen onChosen)
     }
     for (int column = 0; column < columns; ++column)
         grid->setColumnMinimumWidth(column, columnWidth);
+    for (qsizetype first = 0; first < swatches.size(); first += columns) {
+        QList<QWidget*> row;
+        for (qsizetype index = first; index < std::min<qsizetype>(first + columns, swatches.size()); ++index)
+            row.append(swatches[index]);
+        ArrowKeyRow::attach(row);
+    }
     return grid;
 }
 

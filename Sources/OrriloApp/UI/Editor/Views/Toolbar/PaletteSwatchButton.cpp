@@ -1,12 +1,13 @@
 #include "UI/Editor/Views/Toolbar/PaletteSwatchButton.h"
 
+#include "UI/Common/FocusRing.h"
 #include "UI/Editor/Views/EditorViewColors.h"
 
 #include <QPainter>
 
 PaletteSwatchButton::PaletteSwatchButton(const QColor& color, QWidget* parent) : QAbstractButton(parent), m_color(color)
 {
-    setFocusPolicy(Qt::NoFocus);
+    FocusRing::attach(this, FocusRing::Shape::ellipse);
     setFixedSize(diameter, diameter);
 }
 

@@ -2,10 +2,12 @@
 
 #include "Editor/State/EditorState.h"
 #include "UI/Common/AppTooltipHost.h"
+#include "UI/Common/FocusRing.h"
 #include "UI/Editor/Views/EditorViewColors.h"
 #include "UI/Editor/Views/Toolbar/ThicknessPreview.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -25,7 +27,8 @@ ThicknessPopoverView::ThicknessPopoverView(EditorState& state, QWidget* parent) 
     m_slider->setSingleStep(sliderSteps);
     m_slider->setPageStep(sliderSteps);
     m_slider->setFixedWidth(sliderWidth);
-    m_slider->setFocusPolicy(Qt::NoFocus);
+    FocusRing::attach(m_slider, FocusRing::Shape::roundedRect, 4);
+    m_slider->installEventFilter(this);
     auto* sliderRow = new QHBoxLayout;
     sliderRow->setContentsMargins(2, 0, 2, 0);
     sliderRow->addWidget(m_slider);
@@ -47,7 +50,10 @@ ThicknessPopoverView::ThicknessPopoverView(EditorState& state, QWidget* parent) 
 
     AppTooltipHost::install(this);
 
-    connect(m_slider, &QSlider::sliderPressed, this, [this] { sliderEditingChanged(true); });
+    connect(m_slider, &QSlider::sliderPressed, this, [this] {
+        m_keyRun = false;
+        sliderEditingChanged(true);
+    });
     connect(m_slider, &QSlider::sliderReleased, this, [this] { sliderEditingChanged(false); });
     connect(m_slider, &QSlider::valueChanged, this,
             [this](int value) { m_state.setLineWidth(double(value) / sliderSteps); });
@@ -64,6 +70,58 @@ void ThicknessPopoverView::sliderEditingChanged(bool editing)
 {
     m_state.setAdjustingLineWidth(editing);
     m_state.setCapturedLineWidthUndoForCurrentDrag(false);
+}
+
+bool ThicknessPopoverView::isSliderKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ThicknessPopoverView::endKeyRun()
+{
+    if (!m_keyRun)
+        return;
+    m_keyRun = false;
+    sliderEditingChanged(false);
+}
+
+bool ThicknessPopoverView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_slider)
+        return QWidget::eventFilter(watched, event);
+    // A run of key presses on the slider is edited as a drag is: one undo step for the whole run,
+    // which ends when another key is pressed or the keyboard leaves the slider.
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (isSliderKey(static_cast<QKeyEvent*>(event)->key())) {
+            if (!m_keyRun && !m_slider->isSliderDown()) {
+                m_keyRun = true;
+                sliderEditingChanged(true);
+            }
+        } else {
+            endKeyRun();
+        }
+        break;
+    case QEvent::FocusOut:
+    case QEvent::Hide:
+        endKeyRun();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ThicknessPopoverView::refresh()

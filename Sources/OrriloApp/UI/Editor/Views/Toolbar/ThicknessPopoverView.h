@@ -10,7 +10,8 @@ class ThicknessPreview;
 
 // The thickness popover's content: a slider over the stroke width from 1 to 20 (continuous), and
 // below it a preview dot and the width in whole pixels. A slider drag is one undo step: the drag's
-// start and end tell the editor, which records a snapshot only at the drag's first change.
+// start and end tell the editor, which records a snapshot only at the drag's first change. A run of
+// arrow presses on the slider is one step in the same way.
 class ThicknessPopoverView : public QWidget
 {
     Q_OBJECT
@@ -31,7 +32,12 @@ public:
     // The width rounded to a whole number, halves away from zero, followed by " px".
     static QString widthLabelText(double lineWidth);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    static bool isSliderKey(int key);
+    void endKeyRun();
     void refresh();
     void sliderEditingChanged(bool editing);
 
@@ -39,4 +45,5 @@ private:
     QSlider* m_slider = nullptr;
     ThicknessPreview* m_preview = nullptr;
     QLabel* m_label = nullptr;
+    bool m_keyRun = false;
 };

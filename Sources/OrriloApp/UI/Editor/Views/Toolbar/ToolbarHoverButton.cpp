@@ -1,8 +1,10 @@
 #include "UI/Editor/Views/Toolbar/ToolbarHoverButton.h"
 
+#include "UI/Common/FocusRing.h"
+
 ToolbarHoverButton::ToolbarHoverButton(QWidget* parent) : QAbstractButton(parent)
 {
-    setFocusPolicy(Qt::NoFocus);
+    FocusRing::attach(this, FocusRing::Shape::roundedRect, plateCornerRadius);
     setAttribute(Qt::WA_Hover);
 }
 

@@ -2,7 +2,8 @@
 
 #include <QAbstractButton>
 
-// A plain toolbar button: no bezel, its label drawn by the subclass, a click calls its action once.
+// A plain toolbar button: no bezel, its label drawn by the subclass, a click (or Space or Return
+// while Tab has brought the keyboard to it) calls its action once.
 // It remembers whether the pointer is over it; a disabled button is drawn dimmed.
 class ToolbarHoverButton : public QAbstractButton
 {
@@ -14,6 +15,8 @@ public:
     bool isHovering() const { return m_isHovering; }
     // The opacity a disabled button is drawn at.
     static constexpr double disabledOpacity = 0.5;
+    // The corner radius of the plate that every toolbar button draws.
+    static constexpr double plateCornerRadius = 5;
 
 protected:
     void enterEvent(QEnterEvent* event) override;
