@@ -112,12 +112,14 @@ struct DesktopToolRun
         QProcess tool;
         tool.setProcessEnvironment(session());
         tool.start(QStringLiteral("xfce4-screenshooter"), {QStringLiteral("-f"), QStringLiteral("-s"), folder});
+        // The dialog can be focused once it is mapped; a busy machine may name it well before.
         QString dialog;
         const bool shown = QTest::qWaitFor(
             [&] {
                 dialog = display
-                             .run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
-                                                              QStringLiteral("^Save screenshot as")})
+                             .run(QStringLiteral("xdotool"),
+                                  {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                   QStringLiteral("^Save screenshot as")})
                              .section(QLatin1Char('\n'), 0, 0)
                              .trimmed();
                 return !dialog.isEmpty();

@@ -213,6 +213,8 @@ TEST(ScreenshotLocationResolver, EndsWithTheFolderTheDesktopsScreenshotToolSaves
     AppSettings settings(defaults, std::nullopt, MainBundle(QStringLiteral("/opt/o"), QStringLiteral("/opt/o/o"), {}));
     const OrriloReleaseTestConfiguration noHarness({});
     ScreenshotSaveLocation gnome({DesktopEnvironment::gnome, nullptr, [](const QString&) { return false; }});
+    // GNOME Shell makes its Screenshots folder with the first screenshot, inside Pictures.
+    QDir().mkpath(environment.home() + QStringLiteral("/Pictures"));
     const QString shellFolder = environment.home() + QStringLiteral("/Pictures/Screenshots");
     EXPECT_EQ(ScreenshotLocationResolver::resolveFolder(settings, noHarness, gnome), shellFolder);
 

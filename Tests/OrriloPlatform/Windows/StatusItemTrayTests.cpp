@@ -225,16 +225,18 @@ TEST(StatusItemTray, TheDockedIconReadsOnLightAndDarkTrays)
             const QPoint offset((frame.width() - side) / 2, (frame.height() - side) / 2);
             QImage shown;
             QColor panel;
-            // The icon reads its tray's background once docked, and draws again.
+            // The icon reads its tray's background once docked, and draws again; the tray may paint
+            // its own colour only after the icon has docked.
             const bool reads = QTest::qWaitFor(
                 [&] {
                     shown = QGuiApplication::primaryScreen()
                                 ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
                                 .toImage();
                     panel = shown.pixelColor(0, 0);
-                    return GlyphContrast::of(shown, glyph, panel, offset) >= 3.0;
+                    return (panel.lightness() < 128) == darkTray
+                           && GlyphContrast::of(shown, glyph, panel, offset) >= 3.0;
                 },
-                5000);
+                20000);
             EXPECT_TRUE(reads) << GlyphContrast::of(shown, glyph, panel, offset) << " on "
                                << panel.name().toStdString();
             EXPECT_EQ(panel.lightness() < 128, darkTray) << panel.name().toStdString();
