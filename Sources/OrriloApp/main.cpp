@@ -1,6 +1,7 @@
 #include "App/AppDelegate.h"
 #include "Editor/Logging/EditorInteractionLogger.h"
 #include "OrriloPlatform/Desktop/ClipboardManager.h"
+#include "OrriloPlatform/Desktop/UserDirectories.h"
 #include "OrriloPlatform/Desktop/X11TimestampGuard.h"
 #include "OrriloPlatform/Imaging/ImageLoader.h"
 #include "OrriloPlatform/Runtime/ProcessArguments.h"
@@ -19,7 +20,6 @@
 #include "Utilities/ProductIdentifiers.h"
 
 #include <QApplication>
-#include <QStandardPaths>
 #include <QTimer>
 
 int main(int argc, char** argv)
@@ -52,7 +52,7 @@ int main(int argc, char** argv)
     // A closed editor leaves its pictures' memory behind on the heaps until it is handed back.
     ScreenshotEditorManager editorManager(
         DesktopEditorServices::make(editorLogger, analyticsTracker,
-                                    QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)),
+                                    UserDirectories::path(UserDirectories::Kind::downloads)),
         ProcessMemory::releaseFreedMemory);
     AppDelegate delegate(configuration, OrriloReleaseTestDiagnostics::shared(), analyticsTracker, editorManager,
                          QuickLookPreviewController::shared());

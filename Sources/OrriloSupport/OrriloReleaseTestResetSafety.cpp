@@ -1,6 +1,7 @@
 #include "OrriloSupport/OrriloReleaseTestResetSafety.h"
 
 #include "OrriloPlatform/Desktop/ScreenCapturePreferences.h"
+#include "OrriloPlatform/Desktop/UserDirectories.h"
 #include "OrriloPlatform/Files/SymbolicLink.h"
 #include "OrriloPlatform/Runtime/UserAccount.h"
 #include "OrriloPlatform/Storage/Keychain.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #ifndef ORRILO_RELEASE_BUNDLE_IDENTIFIER
 #define ORRILO_RELEASE_BUNDLE_IDENTIFIER "app.orrilo.Orrilo"
@@ -223,16 +223,16 @@ OrriloReleaseTestResetSafety::ProtectedFolders OrriloReleaseTestResetSafety::cur
     const struct
     {
         const char* name;
-        QStandardPaths::StandardLocation location;
+        UserDirectories::Kind kind;
     } wellKnown[] = {
-        {"Desktop", QStandardPaths::DesktopLocation},    {"Documents", QStandardPaths::DocumentsLocation},
-        {"Downloads", QStandardPaths::DownloadLocation}, {"Music", QStandardPaths::MusicLocation},
-        {"Pictures", QStandardPaths::PicturesLocation},  {"Videos", QStandardPaths::MoviesLocation},
-        {"Public", QStandardPaths::PublicShareLocation}, {"Templates", QStandardPaths::TemplatesLocation},
+        {"Desktop", UserDirectories::Kind::desktop},     {"Documents", UserDirectories::Kind::documents},
+        {"Downloads", UserDirectories::Kind::downloads}, {"Music", UserDirectories::Kind::music},
+        {"Pictures", UserDirectories::Kind::pictures},   {"Videos", UserDirectories::Kind::videos},
+        {"Public", UserDirectories::Kind::publicShare},  {"Templates", UserDirectories::Kind::templates},
     };
     for (const auto& folder : wellKnown)
         usersFolders.append({QStringLiteral("the user's %1 folder").arg(QLatin1String(folder.name)),
-                             QStandardPaths::writableLocation(folder.location)});
+                             UserDirectories::path(folder.kind)});
     if (const auto location = ScreenCapturePreferences::value(QStringLiteral("location"))) {
         const QString path = location->toString();
         if (QDir::isAbsolutePath(path))

@@ -1,7 +1,9 @@
 #include "AppProcess.h"
 #include "DBusDaemon.h"
 #include "FakeDesktopPortal.h"
+#include "OtherXClient.h"
 #include "PrivateDisplay.h"
+#include "XSettingsDaemon.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -158,5 +160,53 @@ TEST(AppearanceEndToEnd, IslandPopoverAndEditorTakeTheDesktopsLookFromOneSourceA
         << run.lightness(editor, editorToolbar).value_or(-1);
     run.save(actions, QStringLiteral("action-popover-portal-light"));
     run.save(editor, QStringLiteral("editor-portal-light"));
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}
+
+// XFCE states no preference through the portal: its dark theme reaches Orrilo through the
+// desktop's XSETTINGS, as xfsettingsd (here xsettingsd) publishes them, and changes of the theme
+// are followed while the island and the actions are open.
+TEST(AppearanceEndToEnd, FollowsTheDarkThemeTheDesktopsXSettingsName)
+{
+    if (!XSettingsDaemon::isInstalled())
+        GTEST_SKIP() << "needs xsettingsd";
+    AppearanceRun run;
+    ASSERT_FALSE(run.display.name().isEmpty());
+    XSettingsDaemon settings(run.display.environment());
+    ASSERT_TRUE(settings.configure(QStringLiteral("Net/ThemeName \"Adwaita-dark\"")));
+    ASSERT_TRUE(settings.start());
+    OtherXClient client(run.display.name());
+    ASSERT_TRUE(run.app.waitFor([&] { return client.isOwned("_XSETTINGS_S0"); }))
+        << settings.standardError().toStdString();
+    // The portal answers, with no preference.
+    ASSERT_TRUE(run.start(0)) << run.app.standardError().toStdString();
+    const QString shot = run.folder + QStringLiteral("/Screenshot 2026-12-14 at 16.30.00.png");
+    writeFile(shot, greyPng());
+    ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(island).size() == 1; }));
+    EXPECT_TRUE(run.app.waitFor([&] { return run.looks(island, true, islandToolbar); }))
+        << run.lightness(island, islandToolbar).value_or(-1);
+    run.save(island, QStringLiteral("island-xsettings-dark"));
+
+    const std::optional<QRect> item = run.display.visibleFrame(itemWindow);
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(run.pointAt(item->center()));
+    ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(actions).size() == 1; }));
+    EXPECT_TRUE(run.app.waitFor([&] { return run.looks(actions, true); })) << run.lightness(actions).value_or(-1);
+    run.save(actions, QStringLiteral("action-popover-xsettings-dark"));
+
+    // The user picks a light theme: both turn light while open.
+    ASSERT_TRUE(settings.configure(QStringLiteral("Net/ThemeName \"Adwaita\"")));
+    ASSERT_TRUE(settings.reload());
+    EXPECT_TRUE(run.app.waitFor([&] { return run.looks(actions, false); })) << run.lightness(actions).value_or(-1);
+    EXPECT_TRUE(run.app.waitFor([&] { return run.looks(island, false, islandToolbar); }))
+        << run.lightness(island, islandToolbar).value_or(-1);
+    run.save(actions, QStringLiteral("action-popover-xsettings-light"));
+    run.save(island, QStringLiteral("island-xsettings-light"));
+
+    // GTK's own dark switch, with a light theme's name.
+    ASSERT_TRUE(settings.configure(QStringLiteral("Net/ThemeName \"Adwaita\"\nGtk/ApplicationPreferDarkTheme 1")));
+    ASSERT_TRUE(settings.reload());
+    EXPECT_TRUE(run.app.waitFor([&] { return run.looks(island, true, islandToolbar); }))
+        << run.lightness(island, islandToolbar).value_or(-1);
     EXPECT_EQ(run.app.stop(SIGTERM), 0);
 }

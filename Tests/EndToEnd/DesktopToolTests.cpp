@@ -3,8 +3,10 @@
 #include "PrivateDisplay.h"
 #include "ProgramRun.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -103,6 +106,58 @@ struct DesktopToolRun
         run.standardOutput = process.readAllStandardOutput();
         run.standardError = process.readAllStandardError();
         return run;
+    }
+
+    // xfce4-screenshooter takes the whole screen and offers to save it into `folder` under its own
+    // name; the user accepts with Return. It then keeps that folder in its settings file.
+    ::testing::AssertionResult saveWithXfceScreenshooter(const QString& folder)
+    {
+        QProcess tool;
+        tool.setProcessEnvironment(session());
+        tool.start(QStringLiteral("xfce4-screenshooter"), {QStringLiteral("-f"), QStringLiteral("-s"), folder});
+        QString dialog;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                dialog = display
+                             .run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
+                                                              QStringLiteral("^Save screenshot as")})
+                             .section(QLatin1Char('\n'), 0, 0)
+                             .trimmed();
+                return !dialog.isEmpty();
+            },
+            20000);
+        if (!shown)
+            return ::testing::AssertionFailure() << "no save dialog";
+        display.run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
+        if (!QTest::qWaitFor(
+                [&] {
+                    return display.run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed()
+                           == dialog;
+                },
+                10000))
+            return ::testing::AssertionFailure() << "the save dialog does not hold the keyboard";
+        display.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+        if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit)
+            return ::testing::AssertionFailure() << tool.readAllStandardError().toStdString();
+        return ::testing::AssertionSuccess();
+    }
+
+    // The screenshot at `path` reported for the `count`th time, and the island showing it.
+    ::testing::AssertionResult waitForIsland(const QString& path, int count = 1)
+    {
+        if (!app.waitFor([&] { return app.eventPaths(QStringLiteral("screenshot_detected")).count(path) >= count; },
+                         15000))
+            return ::testing::AssertionFailure()
+                   << "not reported: " << path.toStdString() << "; reported: "
+                   << app.eventPaths(QStringLiteral("screenshot_detected")).join(QStringLiteral(", ")).toStdString();
+        if (!app.waitFor(
+                [&] {
+                    const auto state = app.state();
+                    return state && state->latestScreenshotPath == path && display.visibleWindows(island).size() == 1;
+                },
+                10000))
+            return ::testing::AssertionFailure() << "no island for " << path.toStdString();
+        return ::testing::AssertionSuccess();
     }
 
     // The one screenshot the application reported, once it did; it must lie in `folder` and be
@@ -219,29 +274,98 @@ TEST(DesktopTools, XfceScreenshooterSavesIntoItsFolderOnXfce)
     ASSERT_TRUE(run.makeUserFolders());
     ASSERT_TRUE(run.start(QStringLiteral("XFCE")));
     // The tool offers its own name in its save dialog; the user accepts it with Return.
-    QProcess tool;
-    tool.setProcessEnvironment(run.session());
-    tool.start(QStringLiteral("xfce4-screenshooter"), {QStringLiteral("-f"), QStringLiteral("-s"), run.pictures});
-    QString dialog;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            dialog = run.display
-                         .run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
-                                                          QStringLiteral("^Save screenshot as")})
-                         .section(QLatin1Char('\n'), 0, 0)
-                         .trimmed();
-            return !dialog.isEmpty();
-        },
-        20000));
-    run.display.run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return run.display.run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed() == dialog;
-        },
-        10000));
-    run.display.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
-    ASSERT_TRUE(tool.waitForFinished(30000)) << tool.readAllStandardError().toStdString();
+    ASSERT_TRUE(run.saveWithXfceScreenshooter(run.pictures));
     EXPECT_TRUE(run.waitForScreenshot(run.pictures, anchored("Screenshot_\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2}")));
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}
+
+// Told in its dialog to save into another folder, xfce4-screenshooter saves the screenshot there at
+// once and then keeps the folder in its settings file. Orrilo follows the folder, and the screenshot
+// that came with the change shows; what the folder held from long before does not.
+TEST(DesktopTools, XfceScreenshooterSavingIntoAnotherFolderShowsThatScreenshot)
+{
+    ASSERT_TRUE(installed("xfce4-screenshooter"));
+    DesktopToolRun run;
+    ASSERT_TRUE(run.makeUserFolders());
+    const QString shots = run.environment.home() + QStringLiteral("/Shots");
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const QString old = shots + QStringLiteral("/Screenshot_2026-12-14_08-00-00.png");
+    ASSERT_TRUE(QDir().mkpath(shots) && image.save(old));
+    ASSERT_TRUE(run.start(QStringLiteral("XFCE")));
+    // Saved long before the change: more than the few seconds a tool takes to write its settings.
+    const QDateTime created = QFileInfo(old).birthTime();
+    ASSERT_TRUE(created.isValid());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return created.msecsTo(QDateTime::currentDateTime()) > 4500; }, 20000));
+
+    ASSERT_TRUE(run.saveWithXfceScreenshooter(shots));
+    const QString settings = run.environment.configHome() + QStringLiteral("/xfce4/xfce4-screenshooter");
+    ASSERT_TRUE(readFile(settings).contains("screenshot_dir=file:" + shots.toUtf8()));
+    EXPECT_TRUE(run.waitForScreenshot(shots, anchored("Screenshot_\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2}")));
+    // Reports come in the order Orrilo looked at the files: once the next screenshot is reported, a
+    // report of the old file would have come before it.
+    const QStringList first = run.app.eventPaths(QStringLiteral("screenshot_detected"));
+    ASSERT_EQ(first.size(), 1);
+    // The tool names its files by the second.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QFileInfo(first.first()).birthTime().secsTo(QDateTime::currentDateTime()) >= 1; }, 10000));
+    ASSERT_TRUE(run.saveWithXfceScreenshooter(shots));
+    ASSERT_TRUE(
+        run.app.waitFor([&] { return run.app.eventPaths(QStringLiteral("screenshot_detected")).size() >= 2; }, 15000));
+    const QStringList reported = run.app.eventPaths(QStringLiteral("screenshot_detected"));
+    EXPECT_EQ(reported.size(), 2);
+    EXPECT_FALSE(reported.contains(old));
+    EXPECT_TRUE(run.waitForIsland(reported.last()));
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}
+
+// On a fresh GNOME account the Screenshots folder under Pictures is made by the first screenshot,
+// after Orrilo started watching it. Whenever it comes into being (made, removed and made again, or
+// reached through a link that starts to resolve) its own events carry each screenshot to the
+// island: a screenshot removed and saved again under its name shows again, which only the folder's
+// events can tell.
+TEST(DesktopTools, AGnomeScreenshotsFolderThatAppearsAfterLaunchIsWatchedAtOnce)
+{
+    ASSERT_TRUE(installed("gnome-screenshot"));
+    DesktopToolRun run;
+    ASSERT_TRUE(run.makeUserFolders());
+    const QString folder = run.pictures + QStringLiteral("/Screenshots");
+    ASSERT_FALSE(QFileInfo::exists(folder));
+    ASSERT_TRUE(run.start(QStringLiteral("GNOME")));
+
+    // GNOME Shell saves there; gnome-screenshot stands in for it, writing the file where it is told,
+    // as it does outside GNOME Shell (without it, under GNOME, it waits for the shell's portal).
+    QProcessEnvironment outsideTheShell = run.session();
+    outsideTheShell.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+    // No accessibility bus runs here: the tool would wait for it at every start.
+    outsideTheShell.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+    const QString linkTarget = run.environment.home() + QStringLiteral("/Shots");
+    const struct
+    {
+        const char* name;
+        std::function<bool()> bring;
+    } cases[] = {
+        {"made", [&] { return QDir().mkdir(folder); }},
+        {"removed and made again", [&] { return QDir(folder).removeRecursively() && QDir().mkdir(folder); }},
+        {"a link that starts to resolve",
+         [&] {
+             return QDir(folder).removeRecursively() && QFile::link(linkTarget, folder) && QDir().mkdir(linkTarget);
+         }},
+    };
+    int index = 0;
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        ASSERT_TRUE(testCase.bring());
+        const QString shot = folder + QStringLiteral("/Screenshot from 2026-12-15 10-00-0%1.png").arg(index++);
+        for (int count = 1; count <= 2; ++count) {
+            QFile::remove(shot);
+            // Its first start waits for the desktop portal's backends to fail, longer under load.
+            const ProgramRun tool =
+                runProgram(QStringLiteral("gnome-screenshot"), {QStringLiteral("-f"), shot}, outsideTheShell, 120000);
+            ASSERT_EQ(tool.exitCode, 0) << tool.standardError.toStdString();
+            ASSERT_TRUE(run.waitForIsland(shot, count)) << "shot " << count;
+        }
+    }
     EXPECT_EQ(run.app.stop(SIGTERM), 0);
 }
 

@@ -74,8 +74,9 @@ struct EditorRun
     }
     bool key(const QString& keys) const { return xdotool({QStringLiteral("key"), keys}); }
 
-    // The screenshot arrives, the island shows it and takes the keyboard, and Ctrl+E with the
-    // pointer on the island opens the editor, which takes the keyboard in turn.
+    // The screenshot arrives and the island shows it; the pointer on the island gives it the
+    // keyboard (the onboarding of this first launch keeps it as the island shows), and Ctrl+E
+    // opens the editor, which takes the keyboard in turn.
     bool openEditor()
     {
         writeFile(path, original);
@@ -83,10 +84,12 @@ struct EditorRun
             return false;
         const QString island = display.visibleWindows(QStringLiteral("Island")).constFirst();
         const std::optional<QRect> islandFrame = display.frame(island);
-        if (!islandFrame || !app.waitFor([&] { return display.keyboardFocus() == island; }))
+        if (!islandFrame)
             return false;
         const QPoint centre = islandFrame->center();
         xdotool({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y())});
+        if (!app.waitFor([&] { return display.keyboardFocus() == island; }))
+            return false;
         if (!key(QStringLiteral("ctrl+e")))
             return false;
         const QString title = QStringLiteral("Edit ") + name;

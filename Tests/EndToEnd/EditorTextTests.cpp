@@ -80,12 +80,13 @@ struct EditorRun
         const std::optional<QRect> islandFrame = display.frame(island);
         if (!islandFrame)
             return false;
-        // The island takes the keyboard as it shows; Ctrl+E then opens its screenshot in the editor,
-        // which takes the keyboard in turn. Each key is pressed once its window holds the keyboard.
-        if (!app.waitFor([&] { return display.keyboardFocus() == island; }))
-            return fail("the island did not take the keyboard");
+        // The pointer on the island gives it the keyboard (the onboarding of this first launch keeps
+        // it as the island shows); Ctrl+E then opens its screenshot in the editor, which takes the
+        // keyboard in turn. Each key is pressed once its window holds the keyboard.
         xdotool({QStringLiteral("mousemove"), QString::number(islandFrame->center().x()),
                  QString::number(islandFrame->center().y())});
+        if (!app.waitFor([&] { return display.keyboardFocus() == island; }))
+            return fail("the island did not take the keyboard");
         title = QStringLiteral("Edit ") + QFileInfo(screenshot).fileName();
         if (!key(QStringLiteral("ctrl+e")))
             return false;

@@ -193,6 +193,8 @@ TEST(IslandEndToEnd, ANewScreenshotMapsTheIslandInTheCornerAtTheSizeOfTheSetting
         const char* size;
         int side;
     } sizes[] = {{nullptr, 232}, {"small", 266}, {"medium", 340}, {"large", 420}, {"xLarge", 500}};
+    // A user past the onboarding: no window of Orrilo keeps the keyboard from the island.
+    run.suite.set(QStringLiteral("onboarding.floatingThumbnail.v1.completed"), true);
     int shot = 0;
     for (const auto& size : sizes) {
         SCOPED_TRACE(size.side);

@@ -7,18 +7,21 @@
 #include "UI/Onboarding/FooterButton.h"
 #include "UI/Onboarding/PermissionRow.h"
 #include "UI/Onboarding/PermissionsStepView.h"
+#include "WindowManager.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 
 namespace {
 
@@ -61,6 +64,8 @@ struct OnboardingRun
     QString folder = environment.path(QStringLiteral("Screenshots"));
     AppProcess app{environment};
     UserDefaults suite = *UserDefaults::suite(QStringLiteral("orrilo.e2e"));
+    // Off: the bundle in its own configuration, watching where this desktop saves screenshots.
+    bool harnessFolder = true;
 
     OnboardingRun() { QDir().mkpath(folder); }
 
@@ -71,7 +76,10 @@ struct OnboardingRun
         app.environment = display.environment(app.environment);
         app.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         app.environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
-        app.environment.insert(QStringLiteral("ORRILO_TEST_SCREENSHOT_DIR"), folder);
+        if (harnessFolder)
+            app.environment.insert(QStringLiteral("ORRILO_TEST_SCREENSHOT_DIR"), folder);
+        else
+            app.environment.remove(QStringLiteral("ORRILO_TEST_SCREENSHOT_DIR"));
         app.start();
         return app.waitUntilReady();
     }
@@ -121,16 +129,68 @@ struct OnboardingRun
         const auto state = app.state();
         return state && state->permissionState.desktopFolderReadable;
     }
-    // A picture of the whole screen, kept in the build folder for people to look at.
-    void photograph(const QString& name) const
+    QImage screen() const
     {
-        const QImage screen = QImage::fromData(
+        return QImage::fromData(
             display.runRaw(QStringLiteral("import"),
                            {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")}),
             "PNG");
+    }
+    // A picture of the whole screen, kept in the build folder for people to look at.
+    void photograph(const QString& name) const
+    {
         const QString folder = QStringLiteral(ORRILO_RENDER_DIR);
         QDir().mkpath(folder);
-        screen.save(folder + QStringLiteral("/") + name + QStringLiteral(".png"));
+        screen().save(folder + QStringLiteral("/") + name + QStringLiteral(".png"));
+    }
+    // Whether the footer's button on the screen, the window at `origin`, looks ready to press, or
+    // waiting.
+    bool footerButtonLooks(QPoint origin, bool ready) const
+    {
+        static const QColor waitingFill = footerButtonFillColor(false);
+        static const QColor readyFill = footerButtonFillColor(true);
+        const QColor shown = screen().pixelColor(origin + footerButtonFill());
+        const QColor expected = ready ? readyFill : waitingFill;
+        return std::abs(shown.red() - expected.red()) <= 6 && std::abs(shown.green() - expected.green()) <= 6
+               && std::abs(shown.blue() - expected.blue()) <= 6;
+    }
+    // The onboarding has completed: recorded once, its window gone, its state stored.
+    ::testing::AssertionResult completed()
+    {
+        if (!app.waitFor([&] { return !app.events(QStringLiteral("onboarding_completed")).isEmpty(); }))
+            return ::testing::AssertionFailure() << "not completed: " << app.standardError().toStdString();
+        const auto events = app.events(QStringLiteral("onboarding_completed"));
+        if (events.size() != 1
+            || events[0].value(QStringLiteral("metadata")).toObject().value(QStringLiteral("action")).toString()
+                   != QStringLiteral("startUsingOrrilo"))
+            return ::testing::AssertionFailure() << "recorded " << events.size() << " completions";
+        if (!app.waitFor([&] { return display.visibleWindows(windowTitle).isEmpty(); }))
+            return ::testing::AssertionFailure() << "the window stays";
+        const auto state = app.state();
+        if (!state || state->onboardingVisible || state->onboardingState != QStringLiteral("completed"))
+            return ::testing::AssertionFailure() << "the state is not stored as completed";
+        suite.synchronize();
+        if (!suite.boolForKey(QStringLiteral("onboarding.quick.v3.completed"))
+            || suite.object(QStringLiteral("onboarding.autoResumeStep")))
+            return ::testing::AssertionFailure() << "the completion keys are not written";
+        return ::testing::AssertionSuccess();
+    }
+
+    // Where only the fill of the footer's button shows, whatever its title: just inside its
+    // trailing end, in the middle of the footer.
+    static QPoint footerButtonFill() { return {760 - 28 - 5, 560 - 20 - 27}; }
+    // The colour there on the last step, ready or waiting, drawn in this process with the same view.
+    static QColor footerButtonFillColor(bool ready)
+    {
+        AppSettings settings(*UserDefaults::suite(QStringLiteral("onboarding.e2e.layout")), std::nullopt,
+                             MainBundle(QStringLiteral("/opt/orrilo"), QStringLiteral("/opt/orrilo/orrilo"), {}));
+        FloatingThumbnailOnboardingView view(QStringLiteral("Orrilo"), settings, OrriloOnboardingStep::firstScreenshot,
+                                             {});
+        view.show();
+        if (ready)
+            view.state().apply(OnboardingLiveEvent::captureDetected(QStringLiteral("/shots/drawn.png")));
+        QCoreApplication::processEvents();
+        return view.grab().toImage().pixelColor(footerButtonFill());
     }
 };
 
@@ -287,5 +347,86 @@ TEST(OnboardingEndToEnd, TheWindowIsDraggedByItsBackground)
         << (run.window() ? run.window()->x() : -1);
     // Still on its first step: a drag is no click.
     EXPECT_EQ(run.app.state()->onboardingCurrentStep, QStringLiteral("welcome"));
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}
+
+// Where the desktop's screenshot key saves elsewhere (scrot under openbox saves into the home
+// folder), no screenshot reaches the last step. Once its wait has run out (45 s), its button is
+// ready and finishes the onboarding, pressed with Return or with the mouse. The bundle runs in its
+// own configuration, watching the fresh user's Pictures/Screenshots.
+class OnboardingWaitEndToEnd : public ::testing::TestWithParam<bool>
+{};
+
+INSTANTIATE_TEST_SUITE_P(OnboardingEndToEnd, OnboardingWaitEndToEnd, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WithReturn" : "WithTheMouse";
+                         });
+
+TEST_P(OnboardingWaitEndToEnd, OnceTheWaitRunsOutTheButtonFinishesTheOnboarding)
+{
+    const bool withKeyboard = GetParam();
+    OnboardingRun run;
+    run.harnessFolder = false;
+    const QString watched = run.environment.home() + QStringLiteral("/Pictures/Screenshots");
+    QDir().mkpath(watched);
+    WindowManager manager(run.display, run.environment);
+    ASSERT_TRUE(manager.isRunning());
+    run.suite.set(QStringLiteral("onboarding.autoResumeStep"), QStringLiteral("firstScreenshot"));
+    ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
+    ASSERT_TRUE(run.app.waitFor([&] { return run.window().has_value(); }));
+    ASSERT_TRUE(run.waitForStep("firstScreenshot"));
+    const QRect frame = *run.window();
+    const QString window = run.onboardingWindow();
+    ASSERT_TRUE(run.app.waitFor([&] { return run.holdsKeyboard(window); }));
+    ASSERT_TRUE(run.app.waitFor([&] { return run.footerButtonLooks(frame.topLeft(), false); }));
+    run.photograph(QStringLiteral("e2e-onboarding-waiting"));
+
+    // The wait runs out: the button turns ready, and the text names the watched folder.
+    ASSERT_TRUE(run.app.waitFor([&] { return run.footerButtonLooks(frame.topLeft(), true); }, 70000))
+        << run.app.standardError().toStdString();
+    EXPECT_TRUE(run.app.events(QStringLiteral("onboarding_completed")).isEmpty());
+    run.photograph(withKeyboard ? QStringLiteral("e2e-onboarding-wait-ran-out")
+                                : QStringLiteral("e2e-onboarding-wait-ran-out-mouse"));
+    if (withKeyboard) {
+        ASSERT_TRUE(run.holdsKeyboard(window));
+        ASSERT_TRUE(run.key(QStringLiteral("Return")));
+    } else {
+        ASSERT_TRUE(run.click(frame.topLeft() + primaryButton()));
+    }
+    EXPECT_TRUE(run.completed());
+    EXPECT_TRUE(run.app.events(QStringLiteral("screenshot_detected")).isEmpty());
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}
+
+// A screenshot that arrives while the onboarding holds the keyboard brings the island up without
+// taking the keyboard: Return presses the onboarding's button, not the island's rename.
+TEST(OnboardingEndToEnd, AScreenshotWhileTheOnboardingHoldsTheKeyboardLeavesItThere)
+{
+    OnboardingRun run;
+    run.harnessFolder = false;
+    const QString watched = run.environment.home() + QStringLiteral("/Pictures/Screenshots");
+    QDir().mkpath(watched);
+    WindowManager manager(run.display, run.environment);
+    ASSERT_TRUE(manager.isRunning());
+    run.suite.set(QStringLiteral("onboarding.autoResumeStep"), QStringLiteral("firstScreenshot"));
+    ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
+    ASSERT_TRUE(run.app.waitFor([&] { return run.window().has_value(); }));
+    ASSERT_TRUE(run.waitForStep("firstScreenshot"));
+    const QRect frame = *run.window();
+    const QString window = run.onboardingWindow();
+    ASSERT_TRUE(run.app.waitFor([&] { return run.holdsKeyboard(window); }));
+
+    const QString shot = writeFile(watched + QStringLiteral("/Screenshot from 2026-12-15 10-00-00.png"), pngBytes());
+    ASSERT_TRUE(
+        run.app.waitFor([&] { return run.app.eventPaths(QStringLiteral("screenshot_detected")).contains(shot); }));
+    ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(QStringLiteral("Island")).size() == 1; }));
+    // The island is up and drawn, and the button is ready for the screenshot.
+    ASSERT_TRUE(run.app.waitFor([&] { return run.footerButtonLooks(frame.topLeft(), true); }));
+    run.photograph(QStringLiteral("e2e-onboarding-island-leaves-the-keyboard"));
+    EXPECT_TRUE(run.holdsKeyboard(window)) << run.display.keyboardFocus().toStdString();
+    ASSERT_TRUE(run.key(QStringLiteral("Return")));
+    EXPECT_TRUE(run.completed());
+    // The island stays up with its screenshot.
+    EXPECT_EQ(run.display.visibleWindows(QStringLiteral("Island")).size(), 1);
     EXPECT_EQ(run.app.stop(SIGTERM), 0);
 }

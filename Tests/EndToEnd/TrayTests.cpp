@@ -1,14 +1,26 @@
 #include "AppProcess.h"
 #include "DBusDaemon.h"
 #include "FakeStatusNotifierWatcher.h"
+#include "GlyphContrast.h"
+#include "OrriloPlatform/Windows/TrayIconImage.h"
+#include "OtherXClient.h"
 #include "PrivateDisplay.h"
+#include "UI/Common/BrandCaptureIconFactory.h"
+#include "WindowManager.h"
+#include "XSettingsDaemon.h"
 
 #include <QDBusArgument>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusReply>
 #include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -212,6 +224,145 @@ bool setTrayForeground(const PrivateDisplay& display, const QColor& foreground)
     return manager != XCB_NONE;
 }
 
+// A program of the desktop (a panel, its settings service) on the test's display and bus, ended
+// with the object by its process id.
+class DesktopProgram
+{
+public:
+    DesktopProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
+    {
+        m_process.setProcessEnvironment(environment);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        m_process.start(program, arguments);
+        m_process.waitForStarted(10000);
+    }
+    ~DesktopProgram()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
+
+private:
+    QProcess m_process;
+};
+
+// tint2 as an XEmbed tray of one dark (#202020) panel at the bottom right, holding nothing but the
+// tray and a clock.
+QString writeTint2Configuration(const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/tint2rc");
+    writeFile(path, QByteArrayLiteral("rounded = 0\nborder_width = 0\nbackground_color = #202020 100\n"
+                                      "border_color = #000000 0\npanel_items = SC\n"
+                                      "panel_position = bottom right horizontal\npanel_size = 120 32\n"
+                                      "panel_margin = 0 0\npanel_padding = 2 0 2\npanel_background_id = 1\n"
+                                      "panel_layer = top\nstrut_policy = none\nsystray_padding = 2 2 2\n"
+                                      "systray_background_id = 0\nsystray_icon_size = 22\ntime1_format = %H\n"
+                                      "clock_font_color = #808080 100\n"));
+    return path;
+}
+
+// xfce4-panel's settings: one panel along the top of the screen holding its notification area,
+// which hosts StatusNotifierItems and docks XEmbed icons.
+void writeXfcePanelConfiguration(const QString& configHome)
+{
+    const QString folder = configHome + QStringLiteral("/xfce4/xfconf/xfce-perchannel-xml");
+    QDir().mkpath(folder);
+    writeFile(folder + QStringLiteral("/xfce4-panel.xml"),
+              QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                "<channel name=\"xfce4-panel\" version=\"1.0\">\n"
+                                " <property name=\"configver\" type=\"int\" value=\"2\"/>\n"
+                                " <property name=\"panels\" type=\"array\">\n"
+                                "  <value type=\"int\" value=\"1\"/>\n"
+                                "  <property name=\"panel-1\" type=\"empty\">\n"
+                                "   <property name=\"position\" type=\"string\" value=\"p=6;x=0;y=0\"/>\n"
+                                "   <property name=\"length\" type=\"uint\" value=\"100\"/>\n"
+                                "   <property name=\"position-locked\" type=\"bool\" value=\"true\"/>\n"
+                                "   <property name=\"size\" type=\"uint\" value=\"30\"/>\n"
+                                "   <property name=\"plugin-ids\" type=\"array\">\n"
+                                "    <value type=\"int\" value=\"1\"/>\n"
+                                "   </property>\n"
+                                "  </property>\n"
+                                " </property>\n"
+                                " <property name=\"plugins\" type=\"empty\">\n"
+                                "  <property name=\"plugin-1\" type=\"string\" value=\"systray\"/>\n"
+                                " </property>\n"
+                                "</channel>\n"));
+}
+
+const QString xfconfd = QStringLiteral("/usr/lib/x86_64-linux-gnu/xfce4/xfconf/xfconfd");
+
+bool hasPrograms(const QStringList& programs)
+{
+    for (const QString& program : programs)
+        if (QStandardPaths::findExecutable(program).isEmpty())
+            return false;
+    return true;
+}
+
+// The items a tray's watcher on the bus has registered, as it lists them.
+QStringList registeredItems(const QString& busAddress)
+{
+    const QString name = QStringLiteral("watcher-probe-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QStringList items;
+    {
+        QDBusConnection connection = QDBusConnection::connectToBus(busAddress, name);
+        QDBusInterface properties(QStringLiteral("org.kde.StatusNotifierWatcher"),
+                                  QStringLiteral("/StatusNotifierWatcher"),
+                                  QStringLiteral("org.freedesktop.DBus.Properties"), connection);
+        const QDBusReply<QDBusVariant> reply =
+            properties.call(QStringLiteral("Get"), QStringLiteral("org.kde.StatusNotifierWatcher"),
+                            QStringLiteral("RegisteredStatusNotifierItems"));
+        if (reply.isValid())
+            items = reply.value().variant().toStringList();
+    }
+    QDBusConnection::disconnectFromBus(name);
+    return items;
+}
+
+// The icon pixmap of that side that an item offers, as the tray reads it.
+QImage itemPixmap(const QString& busAddress, const QString& item, int side)
+{
+    const QString name = QStringLiteral("item-probe-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QImage image;
+    {
+        QDBusConnection connection = QDBusConnection::connectToBus(busAddress, name);
+        const QString service = item.section(QLatin1Char('/'), 0, 0);
+        QDBusInterface properties(service, QStringLiteral("/StatusNotifierItem"),
+                                  QStringLiteral("org.freedesktop.DBus.Properties"), connection);
+        const QDBusReply<QDBusVariant> reply = properties.call(
+            QStringLiteral("Get"), QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("IconPixmap"));
+        if (reply.isValid()) {
+            const QDBusArgument argument = reply.value().variant().value<QDBusArgument>();
+            argument.beginArray();
+            while (!argument.atEnd()) {
+                int width = 0;
+                int height = 0;
+                QByteArray bytes;
+                argument.beginStructure();
+                argument >> width >> height >> bytes;
+                argument.endStructure();
+                if (width != side || height != side || bytes.size() != qsizetype(width) * height * 4)
+                    continue;
+                image = QImage(width, height, QImage::Format_ARGB32);
+                const auto* source = reinterpret_cast<const uchar*>(bytes.constData());
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x, source += 4)
+                        image.setPixel(x, y, qRgba(source[1], source[2], source[3], source[0]));
+            }
+            argument.endArray();
+        }
+    }
+    QDBusConnection::disconnectFromBus(name);
+    return image;
+}
+
 } // namespace
 
 TEST(TrayEndToEnd, TheIconShowsInWhicheverTrayAppearsInEitherOrder)
@@ -233,9 +384,13 @@ TEST(TrayEndToEnd, TheIconShowsInWhicheverTrayAppearsInEitherOrder)
     ASSERT_TRUE(watcher->activate(item, QPoint(1200, 10)));
     EXPECT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(actions).isEmpty(); }));
 
-    // It goes: the item's own window comes back. Then an XEmbed tray appears: the icon docks in it.
+    // It goes while the actions hang from the item in it: the item's own window comes back and
+    // the actions close with the tray. Then an XEmbed tray appears: the icon docks in it.
+    ASSERT_TRUE(watcher->activate(item, QPoint(1200, 10)));
+    ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(actions).size() == 1; }));
     watcher.reset();
     ASSERT_TRUE(run.app.waitFor([&] { return run.showsOnlyItemWindow(nullptr); }, trayChangeTimeout));
+    EXPECT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(actions).isEmpty(); }));
     {
         XEmbedTray tray(run.display, false);
         ASSERT_TRUE(tray.isRunning());
@@ -284,5 +439,106 @@ TEST(TrayEndToEnd, TheIconShowsInWhicheverTrayAppearsInEitherOrder)
     run.saveTrayCorner(QStringLiteral("tray-icon-in-dark-xembed-tray"));
     // Reported at the next refresh of the item.
     EXPECT_TRUE(run.app.waitFor([&] { return run.app.state() && run.app.state()->statusItemVisible; }, 5000));
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}
+
+// On a dark XFCE desktop: the icon docked in tint2's dark panel reads on it; the actions opened by
+// resting on it close when the item moves to xfce4-panel's notification area, whose dark panel
+// gets an icon that reads on it as well.
+TEST(TrayEndToEnd, OnADarkDesktopTheIconReadsInTint2AndXfcePanelAndThePopoverFollowsItsAnchor)
+{
+    if (!hasPrograms({QStringLiteral("tint2"), QStringLiteral("xfce4-panel"), QStringLiteral("xfwm4"), xfconfd,
+                      QStringLiteral("xsettingsd")}))
+        GTEST_SKIP() << "needs tint2, xfce4-panel, xfconfd, xfwm4 and xsettingsd";
+    TrayRun run;
+    ASSERT_FALSE(run.display.name().isEmpty());
+    // The desktop's dark theme, as xfsettingsd publishes it.
+    XSettingsDaemon settings(run.display.environment());
+    ASSERT_TRUE(settings.configure(QStringLiteral("Net/ThemeName \"Adwaita-dark\"")));
+    ASSERT_TRUE(settings.start());
+    OtherXClient client(run.display.name());
+    ASSERT_TRUE(run.app.waitFor([&] { return client.isOwned("_XSETTINGS_S0"); }));
+    ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
+    ASSERT_TRUE(run.app.waitFor([&] { return run.showsOnlyItemWindow(nullptr); }));
+
+    QProcessEnvironment desktop = run.display.environment(run.app.environment);
+    desktop.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), run.bus.address());
+    desktop.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+    desktop.insert(QStringLiteral("GIO_USE_VFS"), QStringLiteral("local"));
+    // The dark variant of GTK's own theme (the named dark theme is not installed here).
+    desktop.insert(QStringLiteral("GTK_THEME"), QStringLiteral("Adwaita:dark"));
+
+    // XFCE's own window manager, which tint2 needs as well.
+    WindowManager manager(run.display, run.environment, WindowManager::Program::xfwm4, run.bus.address());
+    ASSERT_TRUE(manager.isRunning());
+    QTemporaryDir folder;
+    DesktopProgram tint2(QStringLiteral("tint2"), {QStringLiteral("-c"), writeTint2Configuration(folder.path())},
+                         desktop);
+    ASSERT_TRUE(run.app.waitFor([&] { return run.showsOnlyDockedIcon(nullptr); }, trayChangeTimeout))
+        << run.app.standardError().toStdString();
+
+    // The docked icon's glyph against tint2's panel.
+    const BrandCaptureIconFactory::StatusImage mark = BrandCaptureIconFactory::menuBarStatusImage(13, false);
+    const std::optional<QRect> icon = run.display.visibleFrame(iconTitle);
+    ASSERT_TRUE(icon);
+    const int side = std::min(icon->width(), icon->height());
+    const QImage glyph = TrayIconImage::render(mark.image, true, side, QColor(Qt::black));
+    const QPoint offset((icon->width() - side) / 2, (icon->height() - side) / 2);
+    QImage shown;
+    QColor panel;
+    EXPECT_TRUE(run.app.waitFor([&] {
+        shown = run.iconOnScreen();
+        panel = shown.isNull() ? QColor() : shown.pixelColor(0, 0);
+        return !shown.isNull() && GlyphContrast::of(shown, glyph, panel, offset) >= 3.0;
+    })) << GlyphContrast::of(shown, glyph, panel, offset)
+        << " on " << panel.name().toStdString();
+    EXPECT_LT(panel.lightness(), 64) << panel.name().toStdString();
+    QDir().mkpath(QStringLiteral(ORRILO_RENDER_DIR));
+    run.screen()
+        .copy(icon->adjusted(-16, -6, 16, 6))
+        .scaled(icon->adjusted(-16, -6, 16, 6).size() * 8, Qt::KeepAspectRatio, Qt::FastTransformation)
+        .save(QStringLiteral(ORRILO_RENDER_DIR "/tray-icon-in-dark-tint2.png"));
+
+    // Resting the pointer on the icon opens the actions.
+    ASSERT_TRUE(run.pointer(
+        {QStringLiteral("mousemove"), QString::number(icon->center().x()), QString::number(icon->center().y())}));
+    ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(actions).size() == 1; }));
+
+    // xfce4-panel comes (back): the item moves to its notification area, and the actions it hung
+    // from the tint2 icon close.
+    // The panel reads its settings from the settings service xfwm4 was given.
+    writeXfcePanelConfiguration(run.environment.configHome());
+    DesktopProgram panelProgram(QStringLiteral("xfce4-panel"), {QStringLiteral("--disable-wm-check")}, desktop);
+    QStringList items;
+    ASSERT_TRUE(run.app.waitFor(
+        [&] {
+            items = registeredItems(run.bus.address());
+            return items.size() == 1 && run.noIconWindow() && !run.itemWindowShown();
+        },
+        20000))
+        << items.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(actions).isEmpty(); }));
+
+    // The icon xfce4-panel reads, over its dark panel.
+    const QImage screen = run.screen();
+    const QColor xfcePanel = screen.pixelColor(1270, 15);
+    EXPECT_LT(xfcePanel.lightness(), 64) << xfcePanel.name().toStdString();
+    for (const int size : {16, 22, 24}) {
+        SCOPED_TRACE(size);
+        const QImage pixmap = itemPixmap(run.bus.address(), items.first(), size);
+        ASSERT_FALSE(pixmap.isNull());
+        const QImage over = GlyphContrast::over(pixmap, xfcePanel);
+        EXPECT_GE(GlyphContrast::of(over, TrayIconImage::render(mark.image, true, size, QColor(Qt::black)), xfcePanel),
+                  3.0);
+    }
+    // The panel's notification area, for people to look at.
+    EXPECT_TRUE(run.app.waitFor([&] {
+        const QImage strip = run.screen().copy(0, 0, 64, 30);
+        return countPixels(strip, [](const QColor& c) { return c.lightness() > 200; }) > 20;
+    }));
+    run.screen()
+        .copy(0, 0, 64, 30)
+        .scaled(512, 240, Qt::KeepAspectRatio, Qt::FastTransformation)
+        .save(QStringLiteral(ORRILO_RENDER_DIR "/tray-icon-in-dark-xfce4-panel.png"));
     EXPECT_EQ(run.app.stop(SIGTERM), 0);
 }

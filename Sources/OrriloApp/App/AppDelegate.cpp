@@ -13,6 +13,8 @@
 #include "OrriloPlatform/Desktop/ApplicationActivation.h"
 #include "OrriloPlatform/Desktop/InteractiveCapture.h"
 #include "OrriloPlatform/Desktop/ScreenshotKeyBindings.h"
+#include "OrriloPlatform/Desktop/UserDirectories.h"
+#include "OrriloPlatform/Desktop/XSettings.h"
 #include "OrriloPlatform/Files/FileAttributes.h"
 #include "OrriloPlatform/Runtime/ProcessArguments.h"
 #include "OrriloPlatform/Storage/MainBundle.h"
@@ -44,7 +46,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcessEnvironment>
-#include <QStandardPaths>
 #include <QStringList>
 
 AppDelegate::AppDelegate(OrriloReleaseTestConfiguration configuration,
@@ -60,7 +61,9 @@ AppDelegate::AppDelegate(OrriloReleaseTestConfiguration configuration,
 {
     // One appearance for every window that follows the desktop's look: the island, the status-bar
     // popovers and the editors.
-    m_appearance = new Appearance(QDBusConnection::sessionBus(), this);
+    // The desktop's XSETTINGS tell the dark theme of desktops whose portal states no preference.
+    auto* desktopSettings = new XSettings(this);
+    m_appearance = new Appearance(QDBusConnection::sessionBus(), desktopSettings, this);
     m_editorManager.followAppearance(*m_appearance);
     m_islandHotKey = new IslandHotKey(this);
     connect(m_islandHotKey, &IslandHotKey::pressed, this, &AppDelegate::openIslandToolFromShortcut);
@@ -125,7 +128,8 @@ IslandOverlayController& AppDelegate::overlayController()
         // A child of the delegate: its folder lookup cannot outlive it.
         m_overlayController = new IslandOverlayController(
             settings(), store(), m_editorManager, m_quickLookPreviewController, *m_appearance,
-            [this] { return screenshotFolder(); }, this);
+            [this] { return screenshotFolder(); }, this, {},
+            [onboarding = QPointer(m_onboarding)] { return onboarding && onboarding->onboardingHoldsKeyboard(); });
         connect(m_overlayController, &IslandOverlayController::folderAccessRequested, this,
                 &AppDelegate::onRequestFolderAccess);
     }
@@ -225,8 +229,9 @@ void AppDelegate::finishInitialLaunch()
 
     // A child of the delegate, asking on the GUI thread.
     m_watcher = new ScreenshotWatcher(
-        settings(), m_configuration, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
-        [this] { return screenshotFolder(); }, this);
+        settings(), m_configuration, UserDirectories::path(UserDirectories::Kind::pictures),
+        [this] { return ScreenshotLocationResolver::resolve(settings(), m_configuration, m_screenshotSaveLocation); },
+        this);
     connect(m_watcher, &ScreenshotWatcher::onNewScreenshot, &screenshotIntake(),
             &NewScreenshotIntake::handleNewScreenshot);
     // A rename made by Orrilo itself brings no new screenshot.

@@ -5,17 +5,17 @@
 #include "Models/AppSettings.h"
 #include "Models/SettingsTable.h"
 #include "OrriloPlatform/Desktop/ScreenCapturePermission.h"
+#include "OrriloPlatform/Desktop/UserDirectories.h"
 #include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/FirstRunExperience.h"
 #include "Services/ScreenshotThumbnailPreference.h"
 #include "UI/Onboarding/FloatingThumbnailOnboardingView.h"
 
-#include <QStandardPaths>
 #include <QTimer>
 
 namespace {
 
-QString userDesktopFolder() { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); }
+QString userDesktopFolder() { return UserDirectories::path(UserDirectories::Kind::desktop); }
 
 } // namespace
 
@@ -39,6 +39,11 @@ FloatingThumbnailOnboardingController* OnboardingCoordinator::onboardingControll
 bool OnboardingCoordinator::isPermissionMonitorRunning() const
 {
     return m_onboardingPermissionMonitorTimer && m_onboardingPermissionMonitorTimer->isActive();
+}
+
+bool OnboardingCoordinator::onboardingHoldsKeyboard() const
+{
+    return m_onboardingController && m_onboardingController->window()->isActiveWindow();
 }
 
 void OnboardingCoordinator::showOnboarding(bool force)

@@ -65,6 +65,8 @@ public:
     bool isAwaitingLiveCapture() const { return m_onboardingAwaitingLiveCapture; }
     bool isAutoOnboardingSession() const { return m_isAutoOnboardingSession; }
     bool isPermissionMonitorRunning() const;
+    // Whether the open onboarding's window holds the keyboard.
+    bool onboardingHoldsKeyboard() const;
     const OnboardingPermissionService& permissionService() const { return m_onboardingPermissionService; }
 
     // `force`: the user asked for it (it then starts at the welcome step and stores no resume step).

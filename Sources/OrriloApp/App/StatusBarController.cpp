@@ -30,6 +30,10 @@ StatusBarController::StatusBarController(AppSettings& settings, Environment envi
     connect(
         m_statusItem, &StatusItem::presentationChanged, this,
         [this] {
+            // A popover hangs from the item where it was: once the item has moved to another
+            // tray, it hangs from nothing.
+            if (isAnyPopoverShown() && m_statusItem->presentation() != m_popoverAnchorPresentation)
+                closeBothPopovers();
             if (m_statusItem->hasButton())
                 configureStatusItemButton();
         },
@@ -71,6 +75,8 @@ bool StatusBarController::increaseContrast() const
 
 void StatusBarController::applyAppearance()
 {
+    // The item's icon as well: a tray of StatusNotifierItems reports no background of its own.
+    m_statusItem->setDarkAppearance(prefersDark());
     const QPalette look = StatusBarPalette::forAppearance(prefersDark(), increaseContrast()).widgetPalette();
     for (Popover* popover : {m_actionPopover, m_settingsPopover})
         if (QWidget* window = popover->window())
@@ -111,6 +117,7 @@ void StatusBarController::configureStatusItemButton()
         m_statusImage = BrandCaptureIconFactory::menuBarStatusImage(13, badge);
     const BrandCaptureIconFactory::StatusImage& image = *m_statusImage;
     m_statusItem->show();
+    m_statusItem->setDarkAppearance(prefersDark());
     m_statusItem->setLength(badge ? 22 : 17);
     updateStatusItemToolTip();
     const QSizeF size = image.image.deviceIndependentSize();
@@ -211,6 +218,7 @@ void StatusBarController::showActionPopover()
 {
     actionView();
     applyAppearance();
+    m_popoverAnchorPresentation = m_statusItem->presentation();
     m_actionPopover->show(m_statusItem->buttonScreenRect(), Popover::Edge::minY, m_statusItem->itemWindow());
 }
 
@@ -218,6 +226,7 @@ void StatusBarController::showSettingsPopover()
 {
     settingsView();
     applyAppearance();
+    m_popoverAnchorPresentation = m_statusItem->presentation();
     m_settingsPopover->show(m_statusItem->buttonScreenRect(), Popover::Edge::minY, m_statusItem->itemWindow());
 }
 

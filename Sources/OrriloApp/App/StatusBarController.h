@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OrriloPlatform/Storage/UserDefaults.h"
+#include "OrriloPlatform/Windows/StatusItem.h"
 #include "UI/Common/BrandCaptureIconFactory.h"
 
 #include <QObject>
@@ -12,7 +13,6 @@
 class AppSettings;
 class Popover;
 class SettingsPopoverView;
-class StatusItem;
 class StatusMenuPopoverView;
 
 // The status item and the two popovers that hang from it: the action popover opens on a click,
@@ -111,4 +111,6 @@ private:
     QTimer m_hoverOpenWorkItem;
     QTimer m_statusItemRefreshTimer;
     std::optional<BrandCaptureIconFactory::StatusImage> m_statusImage;
+    // Where the item was when a popover last opened from it.
+    StatusItem::Presentation m_popoverAnchorPresentation = StatusItem::Presentation::none;
 };

@@ -15,6 +15,12 @@ namespace ScreenshotLocationResolver {
 QString resolveFolder(const AppSettings& settings, const OrriloReleaseTestConfiguration& configuration,
                       ScreenshotSaveLocation& desktopLocation)
 {
+    return resolve(settings, configuration, desktopLocation).path;
+}
+
+ScreenshotFolder resolve(const AppSettings& settings, const OrriloReleaseTestConfiguration& configuration,
+                         ScreenshotSaveLocation& desktopLocation)
+{
     if (const auto testFolder = configuration.screenshotDirectory())
         return *testFolder;
 
@@ -41,7 +47,8 @@ QString resolveFolder(const AppSettings& settings, const OrriloReleaseTestConfig
     }
 
     // Where this desktop's own screenshot tool saves, else the Desktop.
-    return desktopLocation.folder();
+    const QString folder = desktopLocation.folder();
+    return ScreenshotFolder(folder, desktopLocation.folderChangedAt());
 }
 
 } // namespace ScreenshotLocationResolver

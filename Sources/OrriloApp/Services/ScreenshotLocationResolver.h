@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Services/ScreenshotFolder.h"
+
 #include <QString>
 
 class AppSettings;
@@ -13,5 +15,8 @@ namespace ScreenshotLocationResolver {
 
 QString resolveFolder(const AppSettings& settings, const OrriloReleaseTestConfiguration& configuration,
                       ScreenshotSaveLocation& desktopLocation);
+// The same folder, and, when the desktop tool's settings moved it there, when they changed.
+ScreenshotFolder resolve(const AppSettings& settings, const OrriloReleaseTestConfiguration& configuration,
+                         ScreenshotSaveLocation& desktopLocation);
 
 } // namespace ScreenshotLocationResolver

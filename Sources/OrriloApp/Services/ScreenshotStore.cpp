@@ -5,6 +5,7 @@
 #include "Models/PinnedRecord.h"
 #include "Models/SettingsTable.h"
 #include "OrriloPlatform/Files/FileAttributes.h"
+#include "OrriloPlatform/Files/FileChangeWatch.h"
 #include "OrriloPlatform/Files/RegularFile.h"
 #include "OrriloPlatform/Files/UserFolder.h"
 #include "OrriloPlatform/Imaging/ImageLoader.h"
@@ -46,13 +47,14 @@ ScreenshotStore::ScreenshotStore(AppSettings& settings, OrriloReleaseTestDiagnos
       m_analyticsTracker(analyticsTracker), m_appSupportURL(appSupportURL),
       m_pinnedFileURL(appSupportURL + QStringLiteral("/pinned.json")),
       m_thumbnails(new ThumbnailRenderQueue(std::move(renderThumbnail), this)),
-      m_pinnedWriter(std::make_unique<PinnedListWriter>(m_pinnedFileURL))
+      m_unsettledFiles(new FileChangeWatch(this)), m_pinnedWriter(std::make_unique<PinnedListWriter>(m_pinnedFileURL))
 {
     connect(&m_selection, &ScreenshotSelection::selectedItemIDChanged, this,
             [this] { noteChange(m_selectedItemIDChangePending); });
     connect(&m_selection, &ScreenshotSelection::selectedItemIDsChanged, this,
             [this] { noteChange(m_selectedItemIDsChangePending); });
     connect(m_thumbnails, &ThumbnailRenderQueue::rendered, this, &ScreenshotStore::storeThumbnail);
+    connect(m_unsettledFiles, &FileChangeWatch::changed, this, &ScreenshotStore::renderChangedFile);
     createStorageIfNeeded();
     loadPinned();
     bindSettings();
@@ -107,6 +109,12 @@ void ScreenshotStore::setItems(QList<ScreenshotItem> items)
         ids.append(item.id);
     // Thumbnails of items that have left the library are not rendered.
     m_thumbnails->keepOnly(QSet<QUuid>(ids.cbegin(), ids.cend()));
+    QSet<QString> fileURLs;
+    for (const ScreenshotItem& item : std::as_const(m_items))
+        fileURLs.insert(item.fileURL);
+    for (const QString& watched : QSet<QString>(m_unsettledFiles->watchedPaths()))
+        if (!fileURLs.contains(watched))
+            m_unsettledFiles->unwatch(watched);
     m_selection.setItemIDs(std::move(ids));
     noteChange(m_itemsChangePending);
 }
@@ -265,13 +273,32 @@ void ScreenshotStore::followRenamedScreenshot(const QString& oldFileURL, const Q
     syncReleaseTestDiagnostics();
 }
 
-void ScreenshotStore::storeThumbnail(const QUuid& id, const std::optional<QImage>& thumbnail)
+void ScreenshotStore::storeThumbnail(const QUuid& id, const std::optional<QImage>& thumbnail, bool fileWasWhole)
 {
     const int index = indexOfItem(id);
     if (index < 0)
         return;
     m_items[index].thumbnail = thumbnail;
+    // Read before its writer was done, or not at all: read again once the file changes. A change
+    // made before the watch began is caught by one more read once it is in place.
+    const QString fileURL = m_items[index].fileURL;
+    if (thumbnail && fileWasWhole) {
+        m_unsettledFiles->unwatch(fileURL);
+    } else if (!m_unsettledFiles->isWatching(fileURL)) {
+        m_unsettledFiles->watch(fileURL);
+        m_thumbnails->render(fileURL, id);
+    }
     emit thumbnailChanged(id);
+}
+
+void ScreenshotStore::renderChangedFile(const QString& fileURL)
+{
+    for (const ScreenshotItem& item : std::as_const(m_items)) {
+        if (item.fileURL == fileURL) {
+            m_thumbnails->render(fileURL, item.id);
+            return;
+        }
+    }
 }
 
 void ScreenshotStore::waitForThumbnailRendering() { m_thumbnails->waitForDone(); }

@@ -16,6 +16,7 @@
 #include <optional>
 
 class AnalyticsTracker;
+class FileChangeWatch;
 class AppSettings;
 class OrriloReleaseTestDiagnostics;
 
@@ -26,6 +27,10 @@ class OrriloReleaseTestDiagnostics;
 // Each call that changes the library sends its change signals once, when it is done, followed by
 // changed(); a ChangeBatch holds them back over several calls (a burst of ingests), so that those
 // who follow the library update once for all of them.
+//
+// A thumbnail whose decode failed, or that was read from a file whose bytes were not yet whole, is
+// rendered again whenever its file changes, until it is read whole: a picture does not stay grey
+// once its file is complete.
 class ScreenshotStore : public QObject
 {
     Q_OBJECT
@@ -138,7 +143,8 @@ private:
     // Saves the pinned list once the current turn of the event loop is over, off the GUI thread.
     void schedulePinnedSave();
     QByteArray encodedPinned() const;
-    void storeThumbnail(const QUuid& id, const std::optional<QImage>& thumbnail);
+    void storeThumbnail(const QUuid& id, const std::optional<QImage>& thumbnail, bool fileWasWhole);
+    void renderChangedFile(const QString& fileURL);
     void presentSharePicker(const QStringList& fileURLs);
     void pushDeletedRecord(const DeletedScreenshotRecord& record);
 
@@ -152,6 +158,8 @@ private:
     QSet<QString> m_pinnedPaths;
     QList<DeletedScreenshotRecord> m_recentlyDeleted;
     ThumbnailRenderQueue* m_thumbnails = nullptr;
+    // The files whose thumbnails are to be read again when they change.
+    FileChangeWatch* m_unsettledFiles = nullptr;
     std::unique_ptr<PinnedListWriter> m_pinnedWriter;
     bool m_isPinnedSaveScheduled = false;
     // What "pinned.json" was last read or asked to hold.

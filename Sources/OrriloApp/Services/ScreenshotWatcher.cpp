@@ -4,11 +4,13 @@
 #include "OrriloPlatform/Files/FileAttributes.h"
 #include "OrriloPlatform/Files/FileChangeStamp.h"
 #include "OrriloPlatform/Files/FileEventStream.h"
+#include "OrriloPlatform/Imaging/ImageFileCompleteness.h"
 #include "OrriloPlatform/Runtime/DispatchQueue.h"
 #include "OrriloPlatform/Runtime/SystemLog.h"
 #include "OrriloSupport/OrriloReleaseTestConfiguration.h"
 #include "Services/ScreenshotFileClassifier.h"
 #include "Services/ScreenshotFileReadinessState.h"
+#include "Services/ScreenshotFileWriterState.h"
 #include "Utilities/FilePaths.h"
 #include "Utilities/ImageFileTypes.h"
 #include "Utilities/ScreenUtilities.h"
@@ -19,6 +21,9 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -39,6 +44,19 @@ bool isSettled(const FileChangeStamp& stamp)
 
 } // namespace
 
+// One file's readiness wait. Its steps form one chain at a time: a step of an older chain (one
+// suspended while a writer held the file, or one of a file removed meanwhile) ends itself.
+struct PendingScreenshotFile
+{
+    ScreenshotFileReadinessState readiness;
+    ScreenshotFileWriterState writer;
+    // Steps counted so far: from the first sighting, or from the writer's last close.
+    int attempt = 0;
+    quint64 chain = 0;
+    // No step is scheduled: the file's writer holds it open, its close resumes the wait.
+    bool suspended = false;
+};
+
 // The watcher's state that lives on its queue: every member is read and written there only.
 struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher::Core>
 {
@@ -49,8 +67,11 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
     std::unique_ptr<FileEventStream> stream;
     std::optional<QString> folderURL;
     QDateTime startupDate = QDateTime::currentDateTimeUtc();
+    // When the folder was last resolved and compared.
+    QDateTime lastCheck;
     QSet<QString> knownPaths;
-    QHash<QString, ScreenshotFileReadinessState> pendingPaths;
+    QHash<QString, PendingScreenshotFile> pendingPaths;
+    quint64 lastChain = 0;
     // Where Orrilo's own renames put files: the next sighting of each is that file, no new one,
     // even after the removal event of an earlier file at the path.
     QSet<QString> ownMoveTargets;
@@ -70,33 +91,66 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
         return listImages(folder);
     }
 
-    void restart(const QString& resolvedFolder, bool force)
+    void restart(const ScreenshotFolder& resolved, bool force)
     {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QDateTime previousCheck = std::exchange(lastCheck, now);
         // Every path the watcher compares or reports is built from this one spelling.
-        const QString folder = FilePaths::standardized(resolvedFolder);
-        if (!force && folderURL == folder)
+        const QString folder = FilePaths::standardized(resolved.path);
+        if (!force && folderURL == folder) {
+            // A folder that could not be watched is tried again at each check, keeping what the
+            // watcher knows of it; what it holds by then is looked at.
+            if (!stream && startStream(folder, false))
+                scan();
             return;
+        }
         stopStream();
+        const bool hadFolder = folderURL.has_value();
         folderURL = folder;
-        startupDate = QDateTime::currentDateTimeUtc();
-        const QStringList existing = listFolder(folder);
-        knownPaths = QSet<QString>(existing.begin(), existing.end());
+        // Settings that moved the folder since the previous check came with what the tool saved
+        // there since the change: that is new, the rest stays known.
+        std::optional<QDateTime> since;
+        if (!force && hadFolder && resolved.settingsChangedAt && previousCheck.isValid()
+            && *resolved.settingsChangedAt >= previousCheck.addMSecs(-recentCreationToleranceMilliseconds))
+            since = std::min(*resolved.settingsChangedAt, now);
+        startupDate = since.value_or(now);
+        knownPaths.clear();
+        QStringList candidates;
+        for (const QString& path : listFolder(folder)) {
+            if (since && wasCreatedSinceStartup(path))
+                candidates.append(path);
+            else
+                knownPaths.insert(path);
+        }
         pendingPaths.clear();
+        startStream(folder, true);
+        for (const QString& path : std::as_const(candidates))
+            processCandidatePath(path);
+    }
 
+    // A folder that does not exist yet gets a stream too: it waits for the folder to come into
+    // being and then asks for a rescan, so the folder's first files are seen at once.
+    bool startStream(const QString& folder, bool logFailure)
+    {
         std::weak_ptr<Core> weakSelf = weak_from_this();
-        stream = FileEventStream::create(folder, streamLatencySeconds,
-                                         [weakSelf](const QList<FileEventStream::Event>& events) {
-                                             if (auto self = weakSelf.lock())
-                                                 self->handleFileEvents(events);
-                                         });
-        if (!stream) {
-            SystemLog::log(QStringLiteral("Failed to create FSEvent stream for ") + folder);
-            return;
+        auto created = FileEventStream::create(folder, streamLatencySeconds,
+                                               [weakSelf](const QList<FileEventStream::Event>& events) {
+                                                   if (auto self = weakSelf.lock())
+                                                       self->handleFileEvents(events);
+                                               });
+        if (!created) {
+            if (logFailure)
+                SystemLog::log(QStringLiteral("Failed to create FSEvent stream for ") + folder);
+            return false;
         }
-        if (!stream->start(queue)) {
-            SystemLog::log(QStringLiteral("Failed to start FSEvent stream for ") + folder);
-            stopStream();
+        if (!created->start(queue)) {
+            if (logFailure)
+                SystemLog::log(QStringLiteral("Failed to start FSEvent stream for ") + folder);
+            created->stop();
+            return false;
         }
+        stream = std::move(created);
+        return true;
     }
 
     void stopStream()
@@ -128,20 +182,57 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
     {
         for (const FileEventStream::Event& event : events) {
             if (event.flags & FileEventStream::mustScanSubDirs) {
+                forgetWriters();
                 scan();
                 continue;
             }
+            const QString path = FilePaths::standardized(event.path);
             if (event.flags & FileEventStream::itemRemoved) {
-                const QString path = FilePaths::standardized(event.path);
                 knownPaths.remove(path);
                 pendingPaths.remove(path);
                 continue;
             }
-            processCandidatePath(event.path);
+            if (pendingPaths.contains(path) && !ownMoveTargets.contains(path)) {
+                observeWriter(path, event.flags);
+                continue;
+            }
+            processCandidatePath(event.path, event.flags);
         }
     }
 
-    void processCandidatePath(const QString& candidate)
+    // Events were lost: what they told of the waiting files' writers no longer holds, and their
+    // sizes and bytes decide from now on.
+    void forgetWriters()
+    {
+        for (auto it = pendingPaths.begin(); it != pendingPaths.end(); ++it) {
+            it->writer = ScreenshotFileWriterState{};
+            it->attempt = 0;
+            if (it->suspended)
+                resume(it.key(), *it);
+        }
+    }
+
+    void observeWriter(const QString& path, quint32 eventFlags)
+    {
+        PendingScreenshotFile& pending = pendingPaths[path];
+        pending.writer.observe(eventFlags);
+        if (pending.writer.writer == ScreenshotFileWriterState::Writer::closed) {
+            // The wait's bound counts from the writer's close.
+            pending.attempt = 0;
+            pending.readiness = {};
+        }
+        if (pending.suspended && pending.writer.writer != ScreenshotFileWriterState::Writer::writing)
+            resume(path, pending);
+    }
+
+    void resume(const QString& path, PendingScreenshotFile& pending)
+    {
+        pending.suspended = false;
+        pending.chain = ++lastChain;
+        scheduleReadinessStep(path, pending.chain);
+    }
+
+    void processCandidatePath(const QString& candidate, quint32 eventFlags = 0)
     {
         const QString path = FilePaths::standardized(candidate);
         if (!ImageFileTypes::isImagePath(path))
@@ -160,8 +251,11 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
             return;
         if (pendingPaths.contains(path))
             return;
-        pendingPaths.insert(path, ScreenshotFileReadinessState{});
-        scheduleReadinessStep(path, 0);
+        PendingScreenshotFile pending;
+        pending.writer.observe(eventFlags);
+        pending.chain = ++lastChain;
+        pendingPaths.insert(path, pending);
+        scheduleReadinessStep(path, pending.chain);
     }
 
     bool wasCreatedRecently(const QString& path) const
@@ -172,39 +266,77 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
         return *attributes->creationDate >= startupDate.addMSecs(-recentCreationToleranceMilliseconds);
     }
 
-    void scheduleReadinessStep(const QString& path, int attempt)
+    // Unlike a file that turns up later, a file already in a folder the watcher moves to must show
+    // that it is recent.
+    bool wasCreatedSinceStartup(const QString& path) const
+    {
+        const auto attributes = FileAttributes::read(path);
+        return attributes && attributes->creationDate
+               && *attributes->creationDate >= startupDate.addMSecs(-recentCreationToleranceMilliseconds);
+    }
+
+    void scheduleReadinessStep(const QString& path, quint64 chain)
     {
         std::weak_ptr<Core> weakSelf = weak_from_this();
-        queue.asyncAfter(readinessStepMilliseconds, [weakSelf, path, attempt] {
+        queue.asyncAfter(readinessStepMilliseconds, [weakSelf, path, chain] {
             if (auto self = weakSelf.lock())
-                self->readinessStep(path, attempt);
+                self->readinessStep(path, chain);
         });
     }
 
-    void retryOrGiveUp(const QString& path, int attempt, int limit)
+    // Counts the step and schedules the next, or gives up once `limit` steps were counted.
+    void retryOrGiveUp(const QString& path, PendingScreenshotFile& pending, int limit)
     {
-        if (attempt < limit)
-            scheduleReadinessStep(path, attempt + 1);
-        else
+        if (pending.attempt < limit) {
+            ++pending.attempt;
+            scheduleReadinessStep(path, pending.chain);
+        } else {
             pendingPaths.remove(path);
+        }
     }
 
-    void readinessStep(const QString& path, int attempt)
+    void readinessStep(const QString& path, quint64 chain)
     {
+        auto found = pendingPaths.find(path);
+        if (found == pendingPaths.end()) {
+            // A restart cleared the waits of files it now knows: this one's wait goes on afresh. A
+            // removed file's wait ends.
+            if (!knownPaths.contains(path))
+                return;
+            PendingScreenshotFile fresh;
+            fresh.chain = chain;
+            found = pendingPaths.insert(path, fresh);
+        }
+        PendingScreenshotFile& pending = *found;
+        if (pending.chain != chain)
+            return;
+        using Writer = ScreenshotFileWriterState::Writer;
+        // No step counts while a writer holds the file open: its close resumes the wait.
+        if (pending.writer.writer == Writer::writing) {
+            pending.suspended = true;
+            return;
+        }
         const auto attributes = FileAttributes::read(path);
         if (!attributes) {
-            retryOrGiveUp(path, attempt, missingFileAttempts);
+            retryOrGiveUp(path, pending, missingFileAttempts);
+            return;
+        }
+        if (pending.writer.writer == Writer::created && attributes->size.value_or(0) <= 0) {
+            // Created empty and not closed: its writer has yet to write.
+            pending.suspended = true;
             return;
         }
         if (!attributes->size) {
-            retryOrGiveUp(path, attempt, lastAttempt);
+            retryOrGiveUp(path, pending, lastAttempt);
             return;
         }
-        const auto previous = pendingPaths.contains(path) ? std::optional(pendingPaths.value(path)) : std::nullopt;
-        const auto state = ScreenshotFileReadinessState::observing(previous, *attributes->size);
-        pendingPaths.insert(path, state);
-        if (!state.isReady()) {
-            retryOrGiveUp(path, attempt, lastAttempt);
+        pending.readiness = ScreenshotFileReadinessState::observing(pending.readiness, *attributes->size);
+        // A file its writer closed is ready at once; any other once its size held still. Either way
+        // a picture must be whole: a writer may close a file it opens again to go on.
+        const bool sizeReady =
+            pending.writer.writer == Writer::closed ? *attributes->size > 0 : pending.readiness.isReady();
+        if (!sizeReady || !ImageFileCompleteness::isWhole(path)) {
+            retryOrGiveUp(path, pending, lastAttempt);
             return;
         }
         switch (ScreenshotFileClassifier::classify(path, picturesFolder)) {
@@ -215,7 +347,7 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
             pendingPaths.remove(path);
             break;
         case ScreenshotFileClassifier::Verdict::undecided:
-            retryOrGiveUp(path, attempt, lastAttempt);
+            retryOrGiveUp(path, pending, lastAttempt);
             break;
         }
     }
@@ -255,7 +387,7 @@ ScreenshotWatcher::~ScreenshotWatcher()
 void ScreenshotWatcher::restartWatcher(bool force)
 {
     // The folder is resolved here, on the GUI thread, because the resolver reads the settings.
-    const QString folder = m_resolveFolder();
+    const ScreenshotFolder folder = m_resolveFolder();
     std::shared_ptr<Core> core = m_core;
     m_queue->async([core, folder, force] { core->restart(folder, force); });
 }
@@ -322,6 +454,15 @@ QString ScreenshotWatcher::watchedFolder() const
     std::shared_ptr<Core> core = m_core;
     m_queue->sync([&] { folder = core->folderURL.value_or(QString()); });
     return folder;
+}
+
+bool ScreenshotWatcher::isWaitingFor(const QString& path) const
+{
+    bool waiting = false;
+    const QString standardized = FilePaths::standardized(path);
+    std::shared_ptr<Core> core = m_core;
+    m_queue->sync([&] { waiting = core->pendingPaths.contains(standardized); });
+    return waiting;
 }
 
 bool ScreenshotWatcher::hasEventStream() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Services/ScreenshotFolder.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -14,16 +16,22 @@ class OrriloReleaseTestConfiguration;
 
 // Reports each new screenshot in the screenshot folder once, on the GUI thread, with the
 // identifier of the display under the pointer. It learns of files from the folder's change events
-// and from a periodic rescan, and waits until a file is completely written before it decides.
+// and from a periodic rescan, and waits until a file is completely written before it decides: a
+// file the events showed being written until its writer closes it, any other until its size holds
+// still; a PNG or JPEG also until its bytes are whole.
 // Paths are compared and reported in their standardised spelling, however the folder was given.
 // The periodic check costs a few stat calls while nothing changes: it lists the folder again only
 // when the folder's identity or modification time differs from the last listing.
+// A folder that does not exist yet is watched for: once it comes into being (made, made again, or
+// reached through a link that starts to resolve) its files are seen at once, as new files. When
+// changed settings move the watcher to another folder, the files saved there since that change
+// are new; older ones are not.
 class ScreenshotWatcher : public QObject
 {
     Q_OBJECT
 
 public:
-    using FolderResolver = std::function<QString()>;
+    using FolderResolver = std::function<ScreenshotFolder()>;
     // The image files directly in a folder; existingImagePaths() unless a test counts the listings.
     using FolderLister = std::function<QStringList(const QString& folder)>;
 
@@ -49,7 +57,10 @@ public:
 
     // The folder being watched (read from the watcher's queue); empty when none.
     QString watchedFolder() const;
+    // Whether the folder has an event stream (one that may still wait for the folder).
     bool hasEventStream() const;
+    // Whether the file's readiness wait is under way (it has neither been reported nor given up).
+    bool isWaitingFor(const QString& path) const;
     bool isPolling() const { return m_locationPollTimer && m_locationPollTimer->isActive(); }
     int pollIntervalMilliseconds() const;
 

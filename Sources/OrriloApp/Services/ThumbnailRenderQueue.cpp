@@ -1,5 +1,6 @@
 #include "Services/ThumbnailRenderQueue.h"
 
+#include "OrriloPlatform/Imaging/ImageFileCompleteness.h"
 #include "OrriloPlatform/Runtime/ThreadPriority.h"
 
 #include <QMutexLocker>
@@ -30,27 +31,33 @@ ThumbnailRenderQueue::~ThumbnailRenderQueue()
 
 void ThumbnailRenderQueue::render(const QString& fileURL, const QUuid& id)
 {
+    quint64 render = 0;
     {
         QMutexLocker lock(&m_shared->mutex);
         m_shared->liveIDs.insert(id);
+        render = ++m_shared->lastRender;
+        m_shared->latestRender.insert(id, render);
     }
     QPointer<ThumbnailRenderQueue> weakSelf(this);
     std::shared_ptr<Shared> shared = m_shared;
     Renderer renderer = m_renderer;
-    m_pool->start([weakSelf, shared, renderer, fileURL, id] {
-        // An item that left the library while its render waited costs nothing.
-        if (!shared->isLive(id))
+    m_pool->start([weakSelf, shared, renderer, fileURL, id, render] {
+        // An item that left the library, or whose file is to be read again, costs nothing.
+        if (!shared->isLive(id, render))
             return;
         // Decoding must not take the processor from the interface taking a burst of screenshots in.
         ThreadPriority::makeCurrentThreadBackground();
-        std::optional<QImage> thumbnail = renderer(fileURL, [shared, id] { return !shared->isLive(id); });
-        if (!shared->isLive(id) || !weakSelf)
+        // Looked at before the decode: bytes whole then are whole in the decode.
+        const bool fileWasWhole = ImageFileCompleteness::isWhole(fileURL);
+        std::optional<QImage> thumbnail =
+            renderer(fileURL, [shared, id, render] { return !shared->isLive(id, render); });
+        if (!shared->isLive(id, render) || !weakSelf)
             return;
         QMetaObject::invokeMethod(
             weakSelf.data(),
-            [weakSelf, shared, id, thumbnail = std::move(thumbnail)] {
-                if (weakSelf && shared->isLive(id))
-                    emit weakSelf->rendered(id, thumbnail);
+            [weakSelf, shared, id, render, fileWasWhole, thumbnail = std::move(thumbnail)] {
+                if (weakSelf && shared->isLive(id, render))
+                    emit weakSelf->rendered(id, thumbnail, fileWasWhole);
             },
             Qt::QueuedConnection);
     });
@@ -60,6 +67,7 @@ void ThumbnailRenderQueue::keepOnly(const QSet<QUuid>& ids)
 {
     QMutexLocker lock(&m_shared->mutex);
     m_shared->liveIDs.intersect(ids);
+    m_shared->latestRender.removeIf([&](const auto& entry) { return !ids.contains(entry.key()); });
 }
 
 void ThumbnailRenderQueue::waitForDone() { m_pool->waitForDone(); }

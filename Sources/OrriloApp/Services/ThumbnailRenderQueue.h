@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QMutex>
 #include <QObject>
@@ -15,7 +16,10 @@ class QThreadPool;
 // Renders the library's thumbnails off the GUI thread, a bounded number at a time, and only for
 // items that are still in the library: a render queued for an item that has left it (pruned by
 // the history limit, trashed, replaced) never starts, and one under way is abandoned where the
-// decoder allows it. Results come back on the GUI thread through `rendered`.
+// decoder allows it. Of the renders asked for one item, only the latest counts: an earlier one
+// still queued never starts, and one under way gives no result, so a decode of a file that changed
+// since can never replace that of its newer bytes. Results come back on the GUI thread through
+// `rendered`.
 class ThumbnailRenderQueue : public QObject
 {
     Q_OBJECT
@@ -39,20 +43,25 @@ public:
     void waitForDone();
 
 signals:
-    // On the GUI thread; none when the file gave no image. Not sent for a dropped or abandoned render.
-    void rendered(const QUuid& id, const std::optional<QImage>& thumbnail);
+    // On the GUI thread; none when the file gave no image. `fileWasWhole` tells whether the file's
+    // bytes were complete (ImageFileCompleteness) before the decode began: a picture of a file
+    // still being written may lack its end. Not sent for a dropped, abandoned or overtaken render.
+    void rendered(const QUuid& id, const std::optional<QImage>& thumbnail, bool fileWasWhole);
 
 private:
     struct Shared
     {
         QMutex mutex;
         QSet<QUuid> liveIDs;
+        // The latest render asked for each item.
+        QHash<QUuid, quint64> latestRender;
+        quint64 lastRender = 0;
         bool closing = false;
 
-        bool isLive(const QUuid& id)
+        bool isLive(const QUuid& id, quint64 render)
         {
             QMutexLocker lock(&mutex);
-            return !closing && liveIDs.contains(id);
+            return !closing && liveIDs.contains(id) && latestRender.value(id) == render;
         }
     };
 

@@ -1,5 +1,7 @@
 #include "OrriloPlatform/Desktop/Appearance.h"
 
+#include "OrriloPlatform/Desktop/XSettings.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -24,11 +26,14 @@ std::optional<uint> unsignedValue(QVariant value)
 
 } // namespace
 
-Appearance::Appearance(QDBusConnection bus, QObject* parent) : QObject(parent), m_bus(std::move(bus))
+Appearance::Appearance(QDBusConnection bus, XSettings* desktopSettings, QObject* parent)
+    : QObject(parent), m_bus(std::move(bus)), m_desktopSettings(desktopSettings)
 {
     m_lastDark = isDark();
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installEventFilter(this);
+    if (m_desktopSettings)
+        connect(m_desktopSettings, &XSettings::changed, this, &Appearance::noteDarkChange);
     if (!m_bus.isConnected())
         return;
     // The slot's argument types are looked up by name: the variant type must be known by then.
@@ -46,7 +51,29 @@ bool Appearance::isDark() const
         return true;
     if (m_portalColorScheme == colorSchemePrefersLight)
         return false;
+    if (desktopSettingsPreferDark())
+        return true;
     return paletteIsDark();
+}
+
+bool Appearance::desktopSettingsPreferDark() const
+{
+    if (!m_desktopSettings)
+        return false;
+    const std::optional<QString> theme = m_desktopSettings->string(QByteArrayLiteral("Net/ThemeName"));
+    if (theme && theme->trimmed().endsWith(QLatin1String("-dark"), Qt::CaseInsensitive))
+        return true;
+    // GTK's own switch for the dark variant of any theme.
+    return m_desktopSettings->integer(QByteArrayLiteral("Gtk/ApplicationPreferDarkTheme")).value_or(0) != 0;
+}
+
+void Appearance::noteDarkChange()
+{
+    const bool dark = isDark();
+    if (dark != m_lastDark) {
+        m_lastDark = dark;
+        emit effectiveAppearanceChanged();
+    }
 }
 
 bool Appearance::paletteIsDark()
@@ -82,11 +109,7 @@ void Appearance::applySetting(const QString& key, std::optional<uint> value)
 {
     if (key == QLatin1String("color-scheme")) {
         m_portalColorScheme = value;
-        const bool dark = isDark();
-        if (dark != m_lastDark) {
-            m_lastDark = dark;
-            emit effectiveAppearanceChanged();
-        }
+        noteDarkChange();
     } else if (key == QLatin1String("contrast")) {
         const bool before = increaseContrast();
         m_portalContrast = value;
@@ -97,12 +120,7 @@ void Appearance::applySetting(const QString& key, std::optional<uint> value)
 
 bool Appearance::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange) {
-        const bool dark = isDark();
-        if (dark != m_lastDark) {
-            m_lastDark = dark;
-            emit effectiveAppearanceChanged();
-        }
-    }
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
+        noteDarkChange();
     return QObject::eventFilter(watched, event);
 }

@@ -3,12 +3,18 @@
 #include <QDBusConnection>
 #include <QDBusVariant>
 #include <QObject>
+#include <QPointer>
 #include <optional>
+
+class XSettings;
 
 // The desktop's appearance: dark or light, and whether the user asked for increased contrast.
 // Read from the desktop portal's appearance settings ("color-scheme", "contrast") on the given
 // bus and followed through its change signal. Where the portal gives no preference or does not
-// answer, the application palette decides dark or light and contrast is off. GUI thread only.
+// answer, the desktop's XSETTINGS decide dark when they name a dark GTK theme (a name ending in
+// "-dark", in any case) or ask GTK applications for their dark variant, as XFCE and other
+// desktops without a portal preference do; otherwise the application palette decides dark or
+// light. Contrast is off without the portal. All three are followed as they change. GUI thread only.
 class Appearance : public QObject
 {
     Q_OBJECT
@@ -19,7 +25,9 @@ public:
     static constexpr const char* settingsInterface = "org.freedesktop.portal.Settings";
     static constexpr const char* appearanceNamespace = "org.freedesktop.appearance";
 
-    explicit Appearance(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
+    // `desktopSettings` may be null (no X11 desktop); it must outlive the appearance.
+    explicit Appearance(QDBusConnection bus = QDBusConnection::sessionBus(), XSettings* desktopSettings = nullptr,
+                        QObject* parent = nullptr);
 
     bool isDark() const;
     bool increaseContrast() const { return m_portalContrast.value_or(0) == 1; }
@@ -37,9 +45,13 @@ private slots:
 private:
     void readPortalSetting(const QString& key);
     void applySetting(const QString& key, std::optional<uint> value);
+    // Tells the followers when the answer of isDark() has changed.
+    void noteDarkChange();
+    bool desktopSettingsPreferDark() const;
     static bool paletteIsDark();
 
     QDBusConnection m_bus;
+    QPointer<XSettings> m_desktopSettings;
     std::optional<uint> m_portalColorScheme;
     std::optional<uint> m_portalContrast;
     bool m_lastDark = false;

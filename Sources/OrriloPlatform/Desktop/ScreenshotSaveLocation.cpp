@@ -1,6 +1,9 @@
 #include "OrriloPlatform/Desktop/ScreenshotSaveLocation.h"
 
 #include "OrriloPlatform/Desktop/ScreenshotToolSettings.h"
+#include "OrriloPlatform/Desktop/UserDirectories.h"
+#include "OrriloPlatform/Files/FolderCheck.h"
+#include "OrriloPlatform/Files/RegularFile.h"
 #include "OrriloPlatform/Storage/DconfDatabase.h"
 #include "OrriloPlatform/Storage/IniSettingsFile.h"
 
@@ -33,12 +36,36 @@ QStringList ScreenshotSaveLocation::dedicatedFolders(const QString& pictures,
 
 QString ScreenshotSaveLocation::folder()
 {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
     if (!m_folder || hasChanged()) {
+        const std::optional<QString> previous = m_folder;
+        const QDateTime changedAt = previous ? latestChangeTime() : QDateTime();
         m_observations.clear();
         m_folder = resolve();
         ++m_resolutionCount;
+        if (previous && *previous != *m_folder)
+            m_folderChangedAt = changedAt.isValid() ? std::optional(changedAt) : std::nullopt;
     }
+    m_lastCheck = now;
     return *m_folder;
+}
+
+QDateTime ScreenshotSaveLocation::latestChangeTime() const
+{
+    QDateTime latest;
+    for (const Observation& observation : m_observations) {
+        const FileChangeStamp now =
+            observation.isFolder ? FileChangeStamp::ofFolder(observation.path) : FileChangeStamp::of(observation.path);
+        if (now == observation.stamp)
+            continue;
+        QDateTime changedAt = m_lastCheck;
+        if (!observation.isFolder && now.exists)
+            changedAt = QDateTime::fromMSecsSinceEpoch(
+                now.modificationSeconds * 1000 + now.modificationNanoseconds / 1'000'000, Qt::UTC);
+        if (!latest.isValid() || changedAt > latest)
+            latest = changedAt;
+    }
+    return latest;
 }
 
 bool ScreenshotSaveLocation::hasChanged() const
@@ -52,11 +79,21 @@ bool ScreenshotSaveLocation::hasChanged() const
     return false;
 }
 
-bool ScreenshotSaveLocation::observeFolder(const QString& path)
+bool ScreenshotSaveLocation::acceptFolder(const QString& path, bool toolMakesFolder)
 {
-    const FileChangeStamp stamp = FileChangeStamp::ofFolder(path);
-    m_observations.append({path, true, stamp});
-    return stamp.exists && stamp.isDirectory;
+    // The parent too: a folder whose parent appears later may become usable.
+    const QString parent = QDir::cleanPath(path + QStringLiteral("/.."));
+    m_observations.append({path, true, FileChangeStamp::ofFolder(path)});
+    m_observations.append({parent, true, FileChangeStamp::ofFolder(parent)});
+    switch (FolderCheck::of(path)) {
+    case FolderCheck::State::existing:
+        return true;
+    case FolderCheck::State::missing:
+        return toolMakesFolder;
+    case FolderCheck::State::unusable:
+        break;
+    }
+    return false;
 }
 
 void ScreenshotSaveLocation::observeFile(const QString& path)
@@ -69,8 +106,14 @@ QString ScreenshotSaveLocation::resolve()
     const QString home = QDir::homePath();
     const QString configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     // The Pictures and Desktop folders follow the user's folder settings.
-    observeFile(configHome + QStringLiteral("/user-dirs.dirs"));
-    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    observeFile(UserDirectories::settingsPath());
+    const RegularFile::ReadResult userDirectories =
+        RegularFile::read(UserDirectories::settingsPath(), UserDirectories::maximumSettingsSize);
+    const QByteArray folderSettings = userDirectories ? *userDirectories.contents : QByteArray();
+    QString pictures = UserDirectories::path(UserDirectories::Kind::pictures, folderSettings, home);
+    // A Pictures folder that cannot hold one (a file, the root folder, ...) counts as none.
+    if (!acceptFolder(pictures, true))
+        pictures.clear();
 
     if (const auto folder = desktopToolFolder(home, configHome, pictures))
         return *folder;
@@ -79,25 +122,31 @@ QString ScreenshotSaveLocation::resolve()
 
     if (!pictures.isEmpty()) {
         const QString screenshots = QDir::cleanPath(pictures + QStringLiteral("/Screenshots"));
-        if (observeFolder(screenshots))
+        if (acceptFolder(screenshots, false))
             return screenshots;
-        if (observeFolder(pictures))
-            return QDir::cleanPath(pictures);
+        if (acceptFolder(pictures, false))
+            return pictures;
     }
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    return desktop.isEmpty() ? home + QStringLiteral("/Desktop") : desktop;
+    const QString desktop = UserDirectories::path(UserDirectories::Kind::desktop, folderSettings, home);
+    for (const QString& folder : {desktop, QDir::cleanPath(home + QStringLiteral("/Desktop"))}) {
+        if (acceptFolder(folder, true))
+            return folder;
+    }
+    return home;
 }
 
 std::optional<QString> ScreenshotSaveLocation::desktopToolFolder(const QString& home, const QString& configHome,
                                                                  const QString& pictures)
 {
     switch (m_environment.desktop) {
-    case DesktopEnvironment::gnome:
+    case DesktopEnvironment::gnome: {
         // GNOME Shell has no setting for it; it makes the folder at its first screenshot.
         if (pictures.isEmpty())
             return std::nullopt;
-        return QDir::cleanPath(pictures + QLatin1Char('/')
-                               + ScreenshotToolSettings::gnomeShellFolderName(m_environment.translate));
+        const QString folder = QDir::cleanPath(pictures + QLatin1Char('/')
+                                               + ScreenshotToolSettings::gnomeShellFolderName(m_environment.translate));
+        return acceptFolder(folder, true) ? std::optional(folder) : std::nullopt;
+    }
     case DesktopEnvironment::kde:
         return spectacleFolder(home, configHome);
     case DesktopEnvironment::xfce:
@@ -113,7 +162,11 @@ std::optional<QString> ScreenshotSaveLocation::spectacleFolder(const QString& ho
     const QString path = ScreenshotToolSettings::spectacleSettingsPath(configHome);
     observeFile(path);
     const auto settings = IniSettingsFile::read(path, IniSettingsFile::Dialect::kconfig);
-    return settings ? ScreenshotToolSettings::spectacleFolder(*settings, home) : std::nullopt;
+    const auto folder = settings ? ScreenshotToolSettings::spectacleFolder(*settings, home) : std::nullopt;
+    // Spectacle makes its folder at its first screenshot.
+    if (folder && acceptFolder(*folder, true))
+        return folder;
+    return std::nullopt;
 }
 
 std::optional<QString> ScreenshotSaveLocation::xfceScreenshooterFolder(const QString& home, const QString& configHome)
@@ -122,7 +175,7 @@ std::optional<QString> ScreenshotSaveLocation::xfceScreenshooterFolder(const QSt
     observeFile(path);
     const auto settings = IniSettingsFile::read(path, IniSettingsFile::Dialect::plain);
     const auto folder = settings ? ScreenshotToolSettings::xfceScreenshooterFolder(*settings, home) : std::nullopt;
-    if (folder && observeFolder(*folder))
+    if (folder && acceptFolder(*folder, false))
         return folder;
     return std::nullopt;
 }
@@ -134,7 +187,7 @@ std::optional<QString> ScreenshotSaveLocation::installedToolFolder(const QString
         observeFile(path);
         const auto settings = IniSettingsFile::read(path, IniSettingsFile::Dialect::qsettings);
         const auto folder = settings ? ScreenshotToolSettings::flameshotFolder(*settings, home) : std::nullopt;
-        if (folder && observeFolder(*folder))
+        if (folder && acceptFolder(*folder, false))
             return folder;
     }
     if (m_environment.desktop != DesktopEnvironment::kde && m_environment.isInstalled(QStringLiteral("spectacle"))) {
@@ -151,7 +204,7 @@ std::optional<QString> ScreenshotSaveLocation::installedToolFolder(const QString
         observeFile(path);
         const auto database = DconfDatabase::read(path);
         const auto folder = database ? ScreenshotToolSettings::gnomeScreenshotFolder(*database, home) : std::nullopt;
-        if (folder && observeFolder(*folder))
+        if (folder && acceptFolder(*folder, false))
             return folder;
     }
     return std::nullopt;

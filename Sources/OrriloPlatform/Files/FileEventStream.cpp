@@ -15,8 +15,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -24,7 +26,7 @@ namespace {
 constexpr quint32 watchedChanges = IN_CREATE | IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB | IN_MOVED_TO | IN_DELETE
                                    | IN_MOVED_FROM | IN_DELETE_SELF | IN_MOVE_SELF;
 constexpr quint32 folderGoneChanges = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT;
-// On the nearest existing ancestor of a folder that went away: anything that may bring it back.
+// On the folders where a missing folder may come into being: anything that may bring it.
 constexpr quint32 ancestorChanges = IN_CREATE | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 // Reads per wake-up: a folder that changes without pause must not hold the queue forever.
 constexpr int maximumReadsPerWakeUp = 16;
@@ -32,6 +34,59 @@ constexpr int maximumReadsPerWakeUp = 16;
 QString cleanFolderPath(const QString& folderPath) { return QDir::cleanPath(QFileInfo(folderPath).absoluteFilePath()); }
 
 QString errorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// The watch, or -1 with the reason in `error`.
+int addFolderWatch(int descriptor, const QString& folderPath, int& error)
+{
+    const QByteArray path = QFile::encodeName(folderPath);
+    const int watch = ::inotify_add_watch(descriptor, path.constData(), watchedChanges | IN_ONLYDIR | IN_EXCL_UNLINK);
+    error = watch < 0 ? errno : 0;
+    return watch;
+}
+
+// Where a change may bring a missing folder into being: the folder in which looking its path up
+// stops now, and the folder of each link followed on the way (a link may be made, changed or
+// start to resolve). Links are followed as the kernel follows them, from the root.
+QStringList foldersOnTheWayTo(const QString& folderPath)
+{
+    // The kernel gives up after as many links; a loop ends here too.
+    constexpr int maximumLinks = 40;
+    QStringList folders;
+    QStringList rest = folderPath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString reached = QStringLiteral("/");
+    int links = 0;
+    while (!rest.isEmpty()) {
+        const QString name = rest.takeFirst();
+        if (name == QLatin1String("."))
+            continue;
+        if (name == QLatin1String("..")) {
+            reached = QFileInfo(reached).path();
+            continue;
+        }
+        const QString next = reached == QLatin1String("/") ? reached + name : reached + QLatin1Char('/') + name;
+        const QByteArray encoded = QFile::encodeName(next);
+        struct stat info = {};
+        if (::lstat(encoded.constData(), &info) != 0 || !(S_ISLNK(info.st_mode) || S_ISDIR(info.st_mode))) {
+            folders.append(reached);
+            break;
+        }
+        if (S_ISDIR(info.st_mode)) {
+            reached = next;
+            continue;
+        }
+        folders.append(reached);
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(encoded.constData(), target, sizeof target);
+        if (length <= 0 || ++links > maximumLinks)
+            break;
+        const QString targetPath = QFile::decodeName(QByteArray(target, length));
+        if (targetPath.startsWith(QLatin1Char('/')))
+            reached = QStringLiteral("/");
+        rest = targetPath.split(QLatin1Char('/'), Qt::SkipEmptyParts) + rest;
+    }
+    folders.removeDuplicates();
+    return folders;
+}
 
 } // namespace
 
@@ -51,10 +106,13 @@ struct FileEventStream::State
     // Used on the queue's thread only.
     QByteArray pending;
     bool folderGone = false;
-    int ancestorWatch = -1; // while the folder is gone: on its nearest existing ancestor
+    // While the folder is missing: on the folders where it may come into being.
+    QList<int> ancestorWatches;
+    // The folder came into being between creation and start: the first delivery asks for a rescan.
+    bool announceWhenStarted = false;
 
-    // Watches the folder again once it exists again; until then, its nearest existing ancestor.
-    // True when the folder is watched again.
+    // Watches the folder again once it exists again; until then, the folders where it may come
+    // into being. True when the folder is watched again.
     bool watchAgainIfBack();
 
     void closeDescriptor()
@@ -69,29 +127,43 @@ struct FileEventStream::State
 
 bool FileEventStream::State::watchAgainIfBack()
 {
-    const int folderWatch = ::inotify_add_watch(descriptor, QFile::encodeName(folderPath).constData(),
-                                                watchedChanges | IN_ONLYDIR | IN_EXCL_UNLINK);
-    if (folderWatch >= 0) {
-        watch = folderWatch;
-        folderGone = false;
-        if (ancestorWatch >= 0)
-            ::inotify_rm_watch(descriptor, ancestorWatch);
-        ancestorWatch = -1;
-        return true;
-    }
-    // The ancestor itself may have gone too, or a folder on the way back may have appeared.
-    for (QString ancestor = QFileInfo(folderPath).path();; ancestor = QFileInfo(ancestor).path()) {
-        const int added = ::inotify_add_watch(descriptor, QFile::encodeName(ancestor).constData(), ancestorChanges);
-        if (added >= 0) {
-            if (ancestorWatch >= 0 && ancestorWatch != added)
-                ::inotify_rm_watch(descriptor, ancestorWatch);
-            ancestorWatch = added;
-            break;
+    // Those folders are watched first and the folder is looked for after: a folder that comes into
+    // being in between is found either way.
+    QList<int> added;
+    for (const QString& folder : foldersOnTheWayTo(folderPath)) {
+        // A folder that cannot be watched (no read permission) is stood in for by its nearest
+        // watchable ancestor.
+        for (QString ancestor = folder;; ancestor = QFileInfo(ancestor).path()) {
+            const int ancestorWatch =
+                ::inotify_add_watch(descriptor, QFile::encodeName(ancestor).constData(), ancestorChanges);
+            if (ancestorWatch >= 0) {
+                if (!added.contains(ancestorWatch))
+                    added.append(ancestorWatch);
+                break;
+            }
+            if (ancestor == QLatin1String("/"))
+                break;
         }
-        if (ancestor == QLatin1String("/"))
-            break;
     }
-    return false;
+    for (const int stale : std::as_const(ancestorWatches)) {
+        if (!added.contains(stale))
+            ::inotify_rm_watch(descriptor, stale);
+    }
+    ancestorWatches = added;
+
+    int error = 0;
+    const int folderWatch = addFolderWatch(descriptor, folderPath, error);
+    if (folderWatch < 0)
+        return false;
+    watch = folderWatch;
+    folderGone = false;
+    // An ancestor watch on the folder itself (a link to a parent) became the folder's own watch.
+    for (const int ancestorWatch : std::as_const(ancestorWatches)) {
+        if (ancestorWatch != folderWatch)
+            ::inotify_rm_watch(descriptor, ancestorWatch);
+    }
+    ancestorWatches.clear();
+    return true;
 }
 
 void FileEventStream::State::readEvents()
@@ -161,20 +233,26 @@ std::unique_ptr<FileEventStream> FileEventStream::create(const QString& folderPa
             *errorDescription = errorText(errno);
         return nullptr;
     }
-    const int watch = ::inotify_add_watch(descriptor, QFile::encodeName(folder).constData(),
-                                          watchedChanges | IN_ONLYDIR | IN_EXCL_UNLINK);
-    if (watch < 0) {
+    int error = 0;
+    const int watch = addFolderWatch(descriptor, folder, error);
+    // A missing folder (or a link that does not resolve yet) is waited for.
+    if (watch < 0 && error != ENOENT) {
         if (errorDescription)
-            *errorDescription = errorText(errno);
+            *errorDescription = errorText(error);
         ::close(descriptor);
         return nullptr;
     }
     std::unique_ptr<FileEventStream> stream(new FileEventStream);
     stream->m_state = std::make_shared<State>();
-    stream->m_state->folderPath = folder;
-    stream->m_state->callback = std::move(callback);
-    stream->m_state->descriptor = descriptor;
-    stream->m_state->watch = watch;
+    State& state = *stream->m_state;
+    state.folderPath = folder;
+    state.callback = std::move(callback);
+    state.descriptor = descriptor;
+    state.watch = watch;
+    if (watch < 0) {
+        state.folderGone = true;
+        state.announceWhenStarted = state.watchAgainIfBack();
+    }
     return stream;
 }
 
@@ -204,6 +282,24 @@ bool FileEventStream::start(DispatchQueue& queue)
         });
         state->notifier = notifier;
         started = notifier->isEnabled();
+        if (started && state->announceWhenStarted) {
+            state->announceWhenStarted = false;
+            QMetaObject::invokeMethod(
+                notifier,
+                [weakState] {
+                    const std::shared_ptr<State> strongState = weakState.lock();
+                    if (!strongState)
+                        return;
+                    {
+                        QMutexLocker lock(&strongState->mutex);
+                        if (strongState->stopped)
+                            return;
+                    }
+                    if (strongState->callback)
+                        strongState->callback({Event{strongState->folderPath, mustScanSubDirs}});
+                },
+                Qt::QueuedConnection);
+        }
     });
     return started;
 }
@@ -280,8 +376,10 @@ QList<FileEventStream::Event> FileEventStream::translate(const QString& folderPa
         } else {
             if (record.mask & IN_CREATE)
                 flags |= itemCreated;
-            if (record.mask & (IN_MODIFY | IN_CLOSE_WRITE))
+            if (record.mask & IN_MODIFY)
                 flags |= itemModified;
+            if (record.mask & IN_CLOSE_WRITE)
+                flags |= itemClosedAfterWrite;
             if (record.mask & IN_ATTRIB)
                 flags |= itemInodeMetaMod;
             if (record.mask & IN_MOVED_TO)
@@ -292,8 +390,11 @@ QList<FileEventStream::Event> FileEventStream::translate(const QString& folderPa
         flags |= (record.mask & IN_ISDIR) ? itemIsDir : itemIsFile;
 
         const QString path = prefix + entryName;
-        // Successive changes of one entry, with nothing else between them, make one event.
-        if (!(flags & itemRemoved) && !events.isEmpty() && events.last().path == path
+        // Successive changes of one entry, with nothing else between them, make one event; a write
+        // after a close does not, or the file would seem closed while written again.
+        const bool writtenAfterClose =
+            (flags & (itemCreated | itemModified)) && !events.isEmpty() && (events.last().flags & itemClosedAfterWrite);
+        if (!(flags & itemRemoved) && !writtenAfterClose && !events.isEmpty() && events.last().path == path
             && !(events.last().flags & (itemRemoved | mustScanSubDirs))) {
             events.last().flags |= flags;
             continue;

@@ -11,8 +11,12 @@ class DispatchQueue;
 
 // Change events of one folder's direct entries (inotify), delivered on a serial queue. The flags
 // carry the meanings the watcher expects: an item was removed, or the folder must be scanned
-// again because events were lost (kernel queue overflow), the folder itself went away, or it is
-// back: a folder deleted and created again (or moved back) is watched again as soon as it exists.
+// again because events were lost (kernel queue overflow), the folder itself went away, or it came
+// into being: a folder missing at creation, deleted and created again, moved back, or reached
+// through a link that starts to resolve is watched as soon as it exists.
+// A writer closing a file it had open for writing is a flag of its own: the moment the file is
+// whole. Within one event it comes after the creation and writes it merges; a write after a
+// close starts a new event, so the order of writes and closes is kept.
 class FileEventStream
 {
 public:
@@ -25,6 +29,7 @@ public:
         itemModified = 0x1000,
         itemIsFile = 0x10000,
         itemIsDir = 0x20000,
+        itemClosedAfterWrite = 0x800000,
     };
 
     struct Event
@@ -36,9 +41,10 @@ public:
     };
     using Callback = std::function<void(const QList<Event>& events)>;
 
-    // None when the folder cannot be watched (missing, not a folder, no inotify); the reason then
-    // goes to `errorDescription` when given. Changes made after this call are reported once the
-    // stream starts. Events are handed over as soon as they are read, never later than
+    // None when the folder cannot be watched (not a folder, no permission, no inotify); the reason
+    // then goes to `errorDescription` when given. A missing folder is no failure: the stream waits
+    // for it and asks for a rescan once it is there. Changes made after this call are reported
+    // once the stream starts. Events are handed over as soon as they are read, never later than
     // `latencySeconds`.
     static std::unique_ptr<FileEventStream> create(const QString& folderPath, double latencySeconds, Callback callback,
                                                    QString* errorDescription = nullptr);

@@ -5,23 +5,15 @@
 #include <QStandardPaths>
 #include <QtEndian>
 
+#include <cstring>
+
 namespace {
 
 constexpr quint32 noParent = 0xffffffffu;
 constexpr qsizetype headerSize = 24;
 constexpr qsizetype itemSize = 24;
-// Deeper than any real path; stops a parent cycle in a damaged file.
+// Parents above one key: deeper than any real path; stops a parent cycle in a damaged file.
 constexpr int maximumDepth = 64;
-
-struct Item
-{
-    quint32 parent = noParent;
-    quint32 keyStart = 0;
-    quint16 keySize = 0;
-    char type = 0;
-    quint32 valueStart = 0;
-    quint32 valueEnd = 0;
-};
 
 quint32 word(const QByteArray& bytes, qsizetype offset)
 {
@@ -100,7 +92,11 @@ std::optional<DconfDatabase> DconfDatabase::parse(const QByteArray& contents)
     const quint64 itemsStart = quint64(rootStart) + 8 + 4 * (quint64(bloomWords) + buckets);
     if (itemsStart > rootEnd || (rootEnd - itemsStart) % itemSize != 0)
         return std::nullopt;
-    QList<Item> items;
+
+    DconfDatabase database;
+    database.m_contents = contents;
+    QList<Item>& items = database.m_items;
+    items.reserve(qsizetype((rootEnd - itemsStart) / itemSize));
     for (quint64 offset = itemsStart; offset < rootEnd; offset += itemSize) {
         const qsizetype at = qsizetype(offset);
         Item item;
@@ -115,27 +111,38 @@ std::optional<DconfDatabase> DconfDatabase::parse(const QByteArray& contents)
         items.append(item);
     }
 
-    DconfDatabase database;
-    for (const Item& item : std::as_const(items)) {
-        if (item.type != 'v' || !isRange(contents, item.valueStart, item.valueEnd))
-            continue;
-        // A key is stored as the last part of its path; its parents hold the rest.
-        QByteArray key = contents.mid(item.keyStart, item.keySize);
-        quint32 parent = item.parent;
-        int depth = 0;
-        while (parent != noParent) {
-            if (parent >= quint32(items.size()) || ++depth > maximumDepth)
+    // Each item's depth and full key length, worked out once from its parent's: an item waits on
+    // the stack until its parent is known, so every item is handled once, whatever the chains.
+    const qsizetype count = items.size();
+    QByteArray depths(count, '\0'); // parents above the item plus one; zero while unknown
+    QList<qsizetype> waiting;
+    for (qsizetype first = 0; first < count; ++first) {
+        waiting.clear();
+        for (qsizetype at = first; depths[at] == 0;) {
+            waiting.append(at);
+            if (waiting.size() > maximumDepth + 1)
                 return std::nullopt;
-            const Item& ancestor = items[parent];
-            key.prepend(contents.mid(ancestor.keyStart, ancestor.keySize));
-            parent = ancestor.parent;
+            const quint32 parent = items[at].parent;
+            if (parent == noParent)
+                break;
+            if (parent >= quint32(count))
+                return std::nullopt;
+            at = qsizetype(parent);
         }
-        // A variant: the value's bytes, a zero byte, then its type string.
-        const QByteArray variant = contents.mid(item.valueStart, item.valueEnd - item.valueStart);
-        const qsizetype separator = variant.lastIndexOf('\0');
-        if (separator < 0)
-            continue;
-        database.m_values.insert(QString::fromUtf8(key), Value{variant.mid(separator + 1), variant.left(separator)});
+        while (!waiting.isEmpty()) {
+            const qsizetype at = waiting.takeLast();
+            Item& item = items[at];
+            if (item.parent == noParent) {
+                depths[at] = 1;
+                item.keyLength = item.keySize;
+                continue;
+            }
+            const int depth = int(depths[qsizetype(item.parent)]) + 1;
+            if (depth > maximumDepth + 1)
+                return std::nullopt;
+            depths[at] = char(depth);
+            item.keyLength = items[qsizetype(item.parent)].keyLength + item.keySize;
+        }
     }
     return database;
 }
@@ -153,18 +160,51 @@ QString DconfDatabase::userDatabasePath()
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/dconf/user");
 }
 
+bool DconfDatabase::hasKey(const Item& item, const QByteArray& key) const
+{
+    // From the last part up, each part against its place in the key; the parse bounded the chain.
+    qint64 end = key.size();
+    for (const Item* at = &item;; at = &m_items[qsizetype(at->parent)]) {
+        const qint64 start = end - at->keySize;
+        if (start < 0 || std::memcmp(m_contents.constData() + at->keyStart, key.constData() + start, at->keySize) != 0)
+            return false;
+        end = start;
+        if (at->parent == noParent)
+            return end == 0;
+    }
+}
+
+std::optional<DconfDatabase::Value> DconfDatabase::value(const QString& key) const
+{
+    const QByteArray wanted = key.toUtf8();
+    // A later item with the same key wins.
+    for (qsizetype index = m_items.size() - 1; index >= 0; --index) {
+        const Item& item = m_items[index];
+        if (item.type != 'v' || item.keyLength != wanted.size() || !isRange(m_contents, item.valueStart, item.valueEnd)
+            || !hasKey(item, wanted))
+            continue;
+        // A variant: the value's bytes, a zero byte, then its type string.
+        const QByteArray variant = m_contents.mid(item.valueStart, item.valueEnd - item.valueStart);
+        const qsizetype separator = variant.lastIndexOf('\0');
+        if (separator < 0)
+            continue;
+        return Value{variant.mid(separator + 1), variant.left(separator)};
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> DconfDatabase::string(const QString& key) const
 {
-    const auto value = m_values.constFind(key);
-    if (value == m_values.cend() || value->type != "s")
+    const auto found = value(key);
+    if (!found || found->type != "s")
         return std::nullopt;
-    return decodeString(value->data);
+    return decodeString(found->data);
 }
 
 std::optional<QStringList> DconfDatabase::stringList(const QString& key) const
 {
-    const auto value = m_values.constFind(key);
-    if (value == m_values.cend() || value->type != "as")
+    const auto found = value(key);
+    if (!found || found->type != "as")
         return std::nullopt;
-    return decodeStringArray(value->data);
+    return decodeStringArray(found->data);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -11,6 +11,11 @@
 // GVariant database (a hash table of keys whose values are serialized GVariants); only
 // little-endian files, as dconf writes them on this machine, are read. String and string-list
 // values are decoded; others read as none. Keys are full paths ("/org/gnome/shell/keybindings/screenshot").
+//
+// The file stores each key as its last part below a parent item, and parts may overlap in the
+// file; a full key is never built. Parsing records each item's depth and full key length once;
+// a lookup compares the asked key with the items of its length, part by part. So reading a file,
+// however its keys are chained, takes time and memory in proportion to its size.
 class DconfDatabase
 {
 public:
@@ -26,14 +31,30 @@ public:
 
     std::optional<QString> string(const QString& key) const;
     std::optional<QStringList> stringList(const QString& key) const;
-    bool contains(const QString& key) const { return m_values.contains(key); }
+    bool contains(const QString& key) const { return value(key).has_value(); }
 
 private:
-    // Each key's serialized value, its type string and data.
+    struct Item
+    {
+        quint32 parent = 0;
+        quint32 keyStart = 0;
+        quint16 keySize = 0;
+        char type = 0;
+        quint32 valueStart = 0;
+        quint32 valueEnd = 0;
+        // The length of the full key: the parents' parts and this item's.
+        qint64 keyLength = 0;
+    };
+    // A serialized value: its type string and data.
     struct Value
     {
         QByteArray type;
         QByteArray data;
     };
-    QHash<QString, Value> m_values;
+
+    std::optional<Value> value(const QString& key) const;
+    bool hasKey(const Item& item, const QByteArray& key) const;
+
+    QByteArray m_contents;
+    QList<Item> m_items;
 };

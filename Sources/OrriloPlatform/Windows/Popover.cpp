@@ -127,10 +127,25 @@ QRect Popover::frameFor(const QRect& anchor, QSize windowSize, Edge preferredEdg
     return QRect(QPoint(x, y), windowSize);
 }
 
+void Popover::followAnchor(QWidget* anchorWindow)
+{
+    if (anchorWindow == m_anchorWindow)
+        return;
+    if (m_anchorWindow) {
+        m_anchorWindow->removeEventFilter(this);
+        disconnect(m_anchorWindow, &QObject::destroyed, this, nullptr);
+    }
+    m_anchorWindow = anchorWindow;
+    if (!anchorWindow)
+        return;
+    anchorWindow->installEventFilter(this);
+    connect(anchorWindow, &QObject::destroyed, this, &Popover::performClose);
+}
+
 void Popover::show(const QRect& anchorScreenRect, Edge preferredEdge, QWidget* anchorWindow)
 {
     ensureWindow();
-    m_anchorWindow = anchorWindow;
+    followAnchor(anchorWindow);
     const QSize contentSize = acceptableContentSize();
     const QSize windowSize = contentSize + QSize(0, arrowHeight());
     QScreen* screen = QGuiApplication::screenAt(anchorScreenRect.center());
@@ -190,6 +205,11 @@ bool Popover::eventFilter(QObject* watched, QEvent* event)
 {
     if (!isShown())
         return false;
+    // At once: a later close could meet the popover already reopened from another anchor.
+    if (watched == m_anchorWindow && event->type() == QEvent::Hide) {
+        performClose();
+        return false;
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* widget = qobject_cast<QWidget*>(watched);

@@ -15,7 +15,8 @@ class QWidget;
 // size with a small arrow towards the anchor, placed below the anchor where there is room and
 // above it otherwise, inside the anchor's screen. A transient popover closes when the user clicks
 // outside it or the application loses the focus; it never grabs the pointer, so files dragged
-// from other applications can be dropped on it.
+// from other applications can be dropped on it. Any popover closes when its anchor's window goes
+// (hidden or destroyed): it must not hang from nothing.
 class Popover : public QObject
 {
     Q_OBJECT
@@ -71,6 +72,7 @@ protected:
 
 private:
     void ensureWindow();
+    void followAnchor(QWidget* anchorWindow);
     void watchPointer();
     bool belongsToPopover(QPoint globalPosition) const;
     bool isOwnWindow(const QWidget* topLevel) const;

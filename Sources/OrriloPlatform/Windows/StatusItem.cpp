@@ -61,6 +61,14 @@ void StatusItem::setImage(const QImage& image, bool isTemplate)
     applyAppearance();
 }
 
+void StatusItem::setDarkAppearance(bool dark)
+{
+    if (dark == m_darkAppearance)
+        return;
+    m_darkAppearance = dark;
+    applyAppearance();
+}
+
 void StatusItem::setTitle(const QString& title, const QFont& font)
 {
     if (m_image.isNull() && title == m_title && font == m_titleFont)
@@ -275,11 +283,14 @@ void StatusItem::applyAppearance()
         QList<QImage> icons;
         const QImage image = trayImage();
         for (const int side : TrayIconImage::standardSides)
-            icons.append(TrayIconImage::render(image, trayImageIsTemplate(), side));
+            icons.append(TrayIconImage::render(image, trayImageIsTemplate(), side,
+                                               TrayIconImage::foregroundOn(m_darkAppearance)));
         m_notifierItem->setIcon(icons);
     }
-    if (m_trayIcon)
+    if (m_trayIcon) {
+        m_trayIcon->setDesktopDark(m_darkAppearance);
         m_trayIcon->setImage(trayImage(), trayImageIsTemplate());
+    }
     if (m_window) {
         if (!m_image.isNull())
             m_window->setImage(m_image, m_isTemplate);

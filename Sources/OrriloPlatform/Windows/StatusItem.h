@@ -38,6 +38,10 @@ public:
     Presentation presentation() const { return m_presentation; }
 
     void setImage(const QImage& image, bool isTemplate);
+    // Whether the desktop's appearance is dark. A tray of StatusNotifierItems tells nothing of its
+    // panel's colour, and a translucent XEmbed tray shows none: there a template image is drawn
+    // for a panel of the desktop's appearance, light on a dark desktop.
+    void setDarkAppearance(bool dark);
     // The text shown when there is no image.
     void setTitle(const QString& title, const QFont& font);
     void setLength(qreal length);
@@ -90,6 +94,7 @@ private:
     QPointer<StatusItemWindow> m_window;
     QImage m_image;
     bool m_isTemplate = false;
+    bool m_darkAppearance = false;
     QString m_title;
     QFont m_titleFont;
     qreal m_length = 17;

@@ -3,11 +3,29 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 const QColor darkMark(28, 28, 30);
 const QColor lightEdge(246, 246, 246);
+const QColor lightMark(242, 242, 242);
+
+// Relative luminance as the WCAG contrast ratio counts it.
+double luminance(const QColor& color)
+{
+    const auto channel = [](double value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 // Thin strokes scaled down to a few pixels cover no pixel fully and fade: their coverage is raised
 // so that they keep their colour.
@@ -95,5 +113,13 @@ QImage render(const QImage& image, bool isTemplate, int side, const std::optiona
     }
     return icon;
 }
+
+} // namespace TrayIconImage
+
+namespace TrayIconImage {
+
+std::optional<QColor> foregroundOn(bool darkPanel) { return darkPanel ? std::optional(lightMark) : std::nullopt; }
+
+bool isDarkPanel(const QColor& panel) { return contrast(lightMark, panel) > contrast(darkMark, panel); }
 
 } // namespace TrayIconImage

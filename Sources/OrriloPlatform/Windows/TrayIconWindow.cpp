@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,6 +22,24 @@ constexpr uint32_t xembedEmbeddedNotify = 0;
 constexpr uint32_t xembedMapped = 1;
 constexpr uint32_t sizeHintMinimum = 1 << 4;
 constexpr uint32_t sizeHintBase = 1 << 8;
+
+QColor averageColor(const QPixmap& pixmap)
+{
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_RGB32);
+    qint64 red = 0;
+    qint64 green = 0;
+    qint64 blue = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            red += qRed(line[x]);
+            green += qGreen(line[x]);
+            blue += qBlue(line[x]);
+        }
+    }
+    const qint64 count = std::max<qint64>(1, qint64(image.width()) * image.height());
+    return QColor(int(red / count), int(green / count), int(blue / count));
+}
 
 // The property of the tray's window, as 32-bit values; empty when it has none.
 std::vector<uint32_t> cardinals(xcb_window_t window, const QByteArray& name, xcb_atom_t type)
@@ -177,6 +196,22 @@ void TrayIconWindow::setForeground(const std::optional<QColor>& foreground)
     update();
 }
 
+void TrayIconWindow::setDesktopDark(bool dark)
+{
+    if (dark == m_desktopDark)
+        return;
+    m_desktopDark = dark;
+    if (!m_panelIsDark)
+        update();
+}
+
+std::optional<QColor> TrayIconWindow::markForeground() const
+{
+    if (m_foreground)
+        return m_foreground;
+    return TrayIconImage::foregroundOn(m_panelIsDark.value_or(m_desktopDark));
+}
+
 QRect TrayIconWindow::globalGeometry() const
 {
     xcb_connection_t* connection = X11Connection::connection();
@@ -285,6 +320,8 @@ void TrayIconWindow::refreshBackground()
     if (!screen)
         return;
     m_background = screen->grabWindow(winId(), 0, 0, width(), height());
+    m_panelIsDark =
+        m_background.isNull() ? std::nullopt : std::optional(TrayIconImage::isDarkPanel(averageColor(m_background)));
     update();
 }
 
@@ -306,7 +343,7 @@ void TrayIconWindow::paintEvent(QPaintEvent*)
     }
     const qreal scale = devicePixelRatioF();
     const int side = int(std::min(width(), height()) * scale);
-    QImage icon = TrayIconImage::render(m_image, m_isTemplate, side, m_foreground);
+    QImage icon = TrayIconImage::render(m_image, m_isTemplate, side, markForeground());
     if (icon.isNull())
         return;
     icon.setDevicePixelRatio(scale);

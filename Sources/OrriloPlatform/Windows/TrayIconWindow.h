@@ -10,7 +10,9 @@
 
 // The status item's icon docked in a system tray of the XEmbed kind (the freedesktop system tray
 // protocol): a small window that the tray takes in and sizes. It draws the icon over the tray's
-// background, tinted with the tray's foreground colour when the tray publishes one, and reports
+// background, tinted with the tray's foreground colour when the tray publishes one, else in the
+// colour that reads on the tray's background (or, where the background cannot be read through a
+// translucent tray, on a panel of the desktop's light or dark appearance), and reports
 // presses, hover and drags. When the tray goes away the desktop hands the window back; it then
 // hides and reports trayLost().
 class TrayIconWindow : public QWidget, public QAbstractNativeEventFilter
@@ -34,6 +36,8 @@ public:
 
     void setImage(const QImage& image, bool isTemplate);
     void setForeground(const std::optional<QColor>& foreground);
+    // Whether the desktop's appearance is dark, for a tray whose background is not known.
+    void setDesktopDark(bool dark);
     // The window's frame on the screen, wherever the tray has put it.
     QRect globalGeometry() const;
 
@@ -63,6 +67,8 @@ private:
     void scheduleBackgroundRefresh();
     void refreshBackground();
     void markLost();
+    // The foreground the mark takes: the tray's own, else the one that reads on the panel.
+    std::optional<QColor> markForeground() const;
 
     xcb_window_t m_manager;
     bool m_translucent = false;
@@ -73,4 +79,7 @@ private:
     QImage m_image;
     bool m_isTemplate = false;
     std::optional<QColor> m_foreground;
+    // Read from the tray's background once it is known.
+    std::optional<bool> m_panelIsDark;
+    bool m_desktopDark = false;
 };

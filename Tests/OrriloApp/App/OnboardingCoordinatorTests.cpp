@@ -228,7 +228,8 @@ TEST_F(Coordination, TheCaptureWaitRunsOutOnceAndALaterScreenshotStillCounts)
     coordinator->handleCapture(QStringLiteral("/shots/late.png"));
     EXPECT_EQ(sent.last()[0].value<OnboardingLiveEvent>(),
               OnboardingLiveEvent::captureDetected(QStringLiteral("/shots/late.png")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return viewState(*coordinator).primaryAction().isEnabled; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return viewState(*coordinator).firstScreenshotState() == FirstScreenshotState::success; }, 2000));
 }
 
 TEST_F(Coordination, AScreenshotEndsTheWaitAndOnAnyStepReachesTheWindow)
@@ -252,16 +253,35 @@ TEST_F(Coordination, AScreenshotEndsTheWaitAndOnAnyStepReachesTheWindow)
     EXPECT_EQ(kinds(sent).count(Kind::captureTimeout), 1);
 }
 
-TEST_F(Coordination, CompletionWritesTheKeysTurnsTheIslandOnAndClosesTheWindow)
+// The last step's button becomes ready after a screenshot, or once the wait has run out without
+// one (where the desktop's key saves elsewhere): either way it completes the onboarding alike.
+enum class LastStepReady { screenshot, waitRanOut };
+
+class Completion : public Coordination, public ::testing::WithParamInterface<LastStepReady>
+{};
+
+INSTANTIATE_TEST_SUITE_P(Coordination, Completion,
+                         ::testing::Values(LastStepReady::screenshot, LastStepReady::waitRanOut),
+                         [](const ::testing::TestParamInfo<LastStepReady>& info) {
+                             return info.param == LastStepReady::screenshot ? "AfterAScreenshot" : "OnceTheWaitRanOut";
+                         });
+
+TEST_P(Completion, WritesTheKeysTurnsTheIslandOnAndClosesTheWindow)
 {
     settings.setIslandEnabled(false);
-    auto coordinator = make(OnboardingProgressState::pending);
+    // A wait that runs out at once, or one that never does within the test.
+    auto coordinator = make(OnboardingProgressState::pending, GetParam() == LastStepReady::waitRanOut ? 150 : 600000);
     FirstRunExperience::persistOnboardingResumeStep(OrriloOnboardingStep::firstScreenshot, defaults);
+    QSignalSpy sent(coordinator.get(), &OnboardingCoordinator::liveEventSent);
     coordinator->showOnboarding(false);
     QPointer<OnboardingWindow> window = coordinator->onboardingController()->window();
-    coordinator->handleCapture(QStringLiteral("/shots/first.png"));
     FooterButton* button = coordinator->onboardingController()->rootView()->primaryButton();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, 2000));
+    EXPECT_FALSE(button->isEnabled());
+    if (GetParam() == LastStepReady::screenshot)
+        coordinator->handleCapture(QStringLiteral("/shots/first.png"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, 3000));
+    EXPECT_EQ(button->text(), QStringLiteral("Start Using Orrilo"));
+    EXPECT_EQ(kinds(sent).contains(Kind::captureTimeout), GetParam() == LastStepReady::waitRanOut);
     QTest::mouseClick(button, Qt::LeftButton);
 
     EXPECT_EQ(coordinator->onboardingState(), OnboardingProgressState::completed);

@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
+#include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -77,6 +79,64 @@ TEST(ScreenshotWatcher, AFolderDeletedAndCreatedAgainIsWatchedAgain)
     EXPECT_TRUE(QTest::qWaitFor([&] { return reports.contains(shot); }, 10000));
 }
 
+// A fresh account's screenshot folder appears with its first screenshot. From then on the folder's
+// own events report each screenshot (no location check runs here), a screenshot it already held
+// when it came into being is new too, and it stays watched when it goes and comes back.
+TEST(ScreenshotWatcher, AFolderThatAppearsAfterTheStartIsWatchedAtOnce)
+{
+    TestEnvironment environment;
+    UserDefaults defaults = *UserDefaults::suite(QStringLiteral("watcher.tests"));
+    AppSettings settings(defaults, std::nullopt, MainBundle(QStringLiteral("/opt/o"), QStringLiteral("/opt/o/o"), {}));
+    const struct
+    {
+        const char* name;
+        // Brings the folder into being; returns the screenshots it holds by then.
+        std::function<QStringList(const QString& root, const QString& folder)> bring;
+    } cases[] = {
+        {"made", [](const QString&, const QString& f) { return QDir().mkpath(f) ? QStringList{} : QStringList{f}; }},
+        {"moved into place holding a screenshot",
+         [](const QString& r, const QString& f) {
+             writeFile(r + QStringLiteral("/staging/Screenshot 2026-12-15 at 08.59.59.png"), "image");
+             if (!QDir().rename(r + QStringLiteral("/staging"), f))
+                 return QStringList{f};
+             return QStringList{f + QStringLiteral("/Screenshot 2026-12-15 at 08.59.59.png")};
+         }},
+        {"a link that starts to resolve",
+         [](const QString& r, const QString& f) {
+             if (!QFile::link(r + QStringLiteral("/Shots"), f) || !QDir().mkpath(r + QStringLiteral("/Shots")))
+                 return QStringList{f};
+             return QStringList{};
+         }},
+    };
+    int index = 0;
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const QString root = environment.path(QStringLiteral("case-%1").arg(index++));
+        const QString folder = root + QStringLiteral("/Pictures/Screenshots");
+        QDir().mkpath(root + QStringLiteral("/Pictures"));
+        ScreenshotWatcher watcher(settings, OrriloReleaseTestConfiguration({}), QString(), [folder] { return folder; });
+        QStringList reports;
+        QObject::connect(&watcher, &ScreenshotWatcher::onNewScreenshot,
+                         [&](const QString& path, std::optional<quint32>) { reports.append(path); });
+        watcher.restartWatcher(false);
+        ASSERT_EQ(watcher.watchedFolder(), folder);
+
+        QStringList expected = testCase.bring(root, folder);
+        ASSERT_FALSE(expected.contains(folder)) << "the folder did not come into being";
+        expected.append(writeFile(folder + QStringLiteral("/Screenshot 2026-12-15 at 09.00.00.png"), "image"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() >= expected.size(); }, 10000))
+            << reports.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(QSet<QString>(reports.begin(), reports.end()), QSet<QString>(expected.begin(), expected.end()));
+
+        // Gone and back: the folder itself, or the folder the link leads to.
+        const QString real = QFileInfo(folder).canonicalFilePath();
+        ASSERT_TRUE(QDir(real).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(real));
+        const QString again = writeFile(folder + QStringLiteral("/Screenshot 2026-12-15 at 09.00.01.png"), "image");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reports.contains(again); }, 10000));
+    }
+}
+
 // A file that Orrilo itself moves to a screenshot-like name (a rename in the editor or the island)
 // is announced first and never reported as new, however quickly it moves there and back; a rename
 // made by another program is a new file as before.
@@ -112,6 +172,22 @@ TEST(ScreenshotWatcher, FilesMovedByOrriloItselfAreNotReportedAgain)
     EXPECT_TRUE(QTest::qWaitFor([&] { return reports.contains(movedByAnother); }, 10000));
 }
 
+namespace {
+
+// How long before a change a file counts as saved with it.
+constexpr qint64 recentTolerance = 4000;
+
+// Waits until the file was made more than that long ago (its creation date is the kernel's).
+bool waitUntilOlderThan(const QString& path, qint64 milliseconds)
+{
+    const QDateTime created = QFileInfo(path).birthTime();
+    return created.isValid()
+           && QTest::qWaitFor([&] { return created.msecsTo(QDateTime::currentDateTime()) > milliseconds + 500; },
+                              20000);
+}
+
+} // namespace
+
 TEST(ScreenshotWatcher, FollowsTheScreenshotToolsSettingAndReportsItsFilesButNoPhotos)
 {
     TestEnvironment environment;
@@ -133,8 +209,10 @@ TEST(ScreenshotWatcher, FollowsTheScreenshotToolsSettingAndReportsItsFilesButNoP
     watcher.restartWatcher(false);
     EXPECT_EQ(watcher.watchedFolder(), pictures);
 
-    // The user points Flameshot at another folder: the next tick watches it.
+    // The user points Flameshot at another folder: the next tick watches it. What was saved there
+    // long before the change stays known.
     const QString old = writeFile(shots + QStringLiteral("/2026-12-15_04-30.png"), "image");
+    ASSERT_TRUE(waitUntilOlderThan(old, recentTolerance));
     writeFile(environment.configHome() + QStringLiteral("/flameshot/flameshot.ini"),
               "[General]\nsavePath=" + shots.toUtf8() + "\n");
     watcher.restartWatcher(false);
@@ -148,6 +226,56 @@ TEST(ScreenshotWatcher, FollowsTheScreenshotToolsSettingAndReportsItsFilesButNoP
     EXPECT_EQ(reports, QStringList{shot});
     EXPECT_FALSE(reports.contains(old));
     EXPECT_FALSE(reports.contains(photo));
+}
+
+// xfce4-screenshooter, told in its dialog to save into another folder, saves the screenshot there and
+// then writes that folder into its settings. The screenshot came with the change and is reported;
+// what the folder held long before stays known. A settings file whose modification time lies
+// before the previous check did not move the folder just now: everything there stays known.
+TEST(ScreenshotWatcher, AFolderChangedByTheToolsSettingsKeepsTheScreenshotThatCameWithIt)
+{
+    TestEnvironment environment;
+    UserDefaults defaults = *UserDefaults::suite(QStringLiteral("watcher.tests"));
+    AppSettings settings(defaults, std::nullopt, MainBundle(QStringLiteral("/opt/o"), QStringLiteral("/opt/o/o"), {}));
+    const QString pictures = environment.home() + QStringLiteral("/Pictures");
+    const QString shots = environment.home() + QStringLiteral("/Shots");
+    const QString restored = environment.home() + QStringLiteral("/Restored");
+    for (const QString& folder : {pictures, shots, restored})
+        QDir().mkpath(folder);
+    const QString old = writeFile(shots + QStringLiteral("/Screenshot_2026-12-15_07-00-00.png"), "image");
+    ScreenshotSaveLocation location({DesktopEnvironment::xfce, nullptr, [](const QString&) { return false; }});
+    const OrriloReleaseTestConfiguration configuration({});
+    ScreenshotWatcher watcher(settings, configuration, pictures,
+                              [&] { return ScreenshotLocationResolver::resolve(settings, configuration, location); });
+    QStringList reports;
+    QObject::connect(&watcher, &ScreenshotWatcher::onNewScreenshot,
+                     [&](const QString& path, std::optional<quint32>) { reports.append(path); });
+    watcher.restartWatcher(false);
+    ASSERT_EQ(watcher.watchedFolder(), pictures);
+    ASSERT_TRUE(waitUntilOlderThan(old, recentTolerance));
+
+    const QString rc = environment.configHome() + QStringLiteral("/xfce4/xfce4-screenshooter");
+    const QString shot = writeFile(shots + QStringLiteral("/Screenshot_2026-12-15_09-00-00.png"), "image");
+    writeFile(rc, "last_extension=png\nscreenshot_dir=file:" + shots.toUtf8() + "\n");
+    watcher.checkForLocationChanges();
+    EXPECT_EQ(watcher.watchedFolder(), shots);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.contains(shot); }, 10000));
+    // Reports come in the order the watcher looked at the files: once a later screenshot is
+    // reported, a report of the old one would have come before it.
+    const QString later = writeFile(shots + QStringLiteral("/Screenshot_2026-12-15_09-00-05.png"), "image");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.contains(later); }, 10000));
+    EXPECT_EQ(reports, (QStringList{shot, later}));
+
+    const QString unannounced = writeFile(restored + QStringLiteral("/Screenshot_2026-12-15_09-01-00.png"), "image");
+    writeFile(rc, "screenshot_dir=file:" + restored.toUtf8() + "\n");
+    const timespec hourAgo{::time(nullptr) - 3600, 0};
+    const timespec times[2] = {hourAgo, hourAgo};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(rc).constData(), times, 0), 0);
+    watcher.checkForLocationChanges();
+    EXPECT_EQ(watcher.watchedFolder(), restored);
+    const QString next = writeFile(restored + QStringLiteral("/Screenshot_2026-12-15_09-01-05.png"), "image");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.contains(next); }, 10000));
+    EXPECT_FALSE(reports.contains(unannounced));
 }
 
 namespace {

@@ -1,6 +1,8 @@
+#include "BoundedRun.h"
 #include "DconfFixture.h"
 #include "OrriloPlatform/Desktop/DesktopEnvironment.h"
 #include "OrriloPlatform/Desktop/ScreenshotSaveLocation.h"
+#include "OrriloPlatform/Storage/DconfDatabase.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
@@ -9,6 +11,7 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -104,7 +107,7 @@ TEST(ScreenshotSaveLocation, IsWhereTheDesktopsScreenshotToolSaves)
          {},
          {},
          {},
-         {},
+         {QStringLiteral("Pictures")},
          false,
          QStringLiteral("Pictures/Screenshots")},
         {"GNOME Shell in German",
@@ -112,7 +115,7 @@ TEST(ScreenshotSaveLocation, IsWhereTheDesktopsScreenshotToolSaves)
          {},
          {},
          {},
-         {},
+         {QStringLiteral("Pictures")},
          true,
          QStringLiteral("Pictures/Bildschirmfotos")},
         {"GNOME Shell over gnome-screenshot's setting",
@@ -120,7 +123,7 @@ TEST(ScreenshotSaveLocation, IsWhereTheDesktopsScreenshotToolSaves)
          {QStringLiteral("gnome-screenshot")},
          {},
          "[org/gnome/gnome-screenshot]\nauto-save-directory='file://@HOME@/Shots'\n",
-         {QStringLiteral("Shots")},
+         {QStringLiteral("Pictures"), QStringLiteral("Shots")},
          false,
          QStringLiteral("Pictures/Screenshots")},
         {"Spectacle 22",
@@ -267,6 +270,47 @@ TEST(ScreenshotSaveLocation, ReadsTheSettingsAgainOnlyWhenOneOfThemChanged)
     EXPECT_EQ(location.resolutionCount(), 5);
 }
 
+// What a tool saved just before its settings moved the folder came with the move: the answer says
+// when its settings changed, and keeps saying it until the answer moves again.
+TEST(ScreenshotSaveLocation, SaysWhenChangedSettingsMovedItsAnswer)
+{
+    TestEnvironment environment;
+    for (const char* folder : {"Pictures", "Shots", "Elsewhere"})
+        QDir().mkpath(environment.home() + QLatin1Char('/') + QLatin1String(folder));
+    const QString rc = QStringLiteral(".config/xfce4/xfce4-screenshooter");
+    const QString rcPath = environment.home() + QLatin1Char('/') + rc;
+    const auto setModified = [&](const QDateTime& when) {
+        const timespec time{time_t(when.toSecsSinceEpoch()), 0};
+        const timespec times[2] = {time, time};
+        return ::utimensat(AT_FDCWD, QFile::encodeName(rcPath).constData(), times, 0) == 0;
+    };
+    writeSetting(environment, rc, "screenshot_dir=file:@HOME@/Shots\n");
+    ScreenshotSaveLocation location(environmentFor(DesktopEnvironment::xfce, {}));
+    EXPECT_EQ(location.folder(), environment.home() + QStringLiteral("/Shots"));
+    EXPECT_EQ(location.folderChangedAt(), std::nullopt);
+
+    // The tool's dialog saves another folder: the settings file's modification time.
+    writeSetting(environment, rc, "screenshot_dir=file:@HOME@/Elsewhere\n");
+    const QDateTime saved = QDateTime::currentDateTimeUtc().addSecs(-30);
+    ASSERT_TRUE(setModified(saved));
+    EXPECT_EQ(location.folder(), environment.home() + QStringLiteral("/Elsewhere"));
+    EXPECT_EQ(location.folderChangedAt(), QDateTime::fromSecsSinceEpoch(saved.toSecsSinceEpoch(), Qt::UTC));
+
+    // Written again naming the same folder: the answer did not move.
+    writeSetting(environment, rc, "screenshot_dir=file:@HOME@/Elsewhere\nlast_extension=png\n");
+    EXPECT_EQ(location.folder(), environment.home() + QStringLiteral("/Elsewhere"));
+    EXPECT_EQ(location.folderChangedAt(), QDateTime::fromSecsSinceEpoch(saved.toSecsSinceEpoch(), Qt::UTC));
+
+    // Removed: it went after the last call that still saw it.
+    const QDateTime lastSeen = QDateTime::currentDateTimeUtc();
+    EXPECT_EQ(location.folder(), environment.home() + QStringLiteral("/Elsewhere"));
+    ASSERT_TRUE(QFile::remove(rcPath));
+    EXPECT_EQ(location.folder(), environment.home() + QStringLiteral("/Pictures"));
+    ASSERT_TRUE(location.folderChangedAt());
+    EXPECT_GE(*location.folderChangedAt(), lastSeen);
+    EXPECT_LE(*location.folderChangedAt(), QDateTime::currentDateTimeUtc());
+}
+
 TEST(ScreenshotSaveLocation, SettingsThatAreNoFilesOrTooLargeAreNotRead)
 {
     TestEnvironment environment;
@@ -284,6 +328,197 @@ TEST(ScreenshotSaveLocation, SettingsThatAreNoFilesOrTooLargeAreNotRead)
     huge.append(QByteArray(2 * 1024 * 1024, '#'));
     writeFile(ini, huge);
     EXPECT_EQ(location.folder(), environment.home() + QStringLiteral("/Pictures"));
+}
+
+namespace {
+
+// Folder values no screenshot can go into.
+enum class Hostile { file, linkLoop, root, hugePath };
+
+QString hostileFolder(const TestEnvironment& environment, Hostile kind)
+{
+    const QString home = environment.home();
+    switch (kind) {
+    case Hostile::file:
+        return writeFile(home + QStringLiteral("/shot.png"), "png");
+    case Hostile::linkLoop:
+        QFile::link(home + QStringLiteral("/loop-b"), home + QStringLiteral("/loop-a"));
+        QFile::link(home + QStringLiteral("/loop-a"), home + QStringLiteral("/loop-b"));
+        return home + QStringLiteral("/loop-a");
+    case Hostile::root:
+        return QStringLiteral("/");
+    case Hostile::hugePath: {
+        QString path = home;
+        while (path.size() < 100 * 1024)
+            path += QStringLiteral("/Shots");
+        return path;
+    }
+    }
+    return {};
+}
+
+const char* nameOf(Hostile kind)
+{
+    switch (kind) {
+    case Hostile::file:
+        return "a file";
+    case Hostile::linkLoop:
+        return "a link loop";
+    case Hostile::root:
+        return "the root folder";
+    case Hostile::hugePath:
+        return "a 100 KB path";
+    }
+    return "";
+}
+
+// Where a setting names the screenshot folder: the desktop and programs it counts on, and how
+// the folder is written into the setting's file.
+struct FolderSetting
+{
+    const char* name;
+    DesktopEnvironment desktop;
+    QSet<QString> installed;
+    std::function<bool(const TestEnvironment&, const QString& folder)> write;
+    // The fallback folder below the home folder.
+    QString fallback;
+};
+
+QList<FolderSetting> folderSettings()
+{
+    return {
+        {"Spectacle's save location",
+         DesktopEnvironment::kde,
+         {},
+         [](const TestEnvironment& environment, const QString& folder) {
+             writeSetting(environment, QStringLiteral(".config/spectaclerc"),
+                          "[ImageSave]\nimageSaveLocation=" + folder.toUtf8() + "\n");
+             return true;
+         },
+         QStringLiteral("Pictures")},
+        {"xfce4-screenshooter's folder",
+         DesktopEnvironment::xfce,
+         {},
+         [](const TestEnvironment& environment, const QString& folder) {
+             writeSetting(environment, QStringLiteral(".config/xfce4/xfce4-screenshooter"),
+                          "screenshot_dir=" + folder.toUtf8() + "\n");
+             return true;
+         },
+         QStringLiteral("Pictures")},
+        {"Flameshot's save path",
+         DesktopEnvironment::other,
+         {QStringLiteral("flameshot")},
+         [](const TestEnvironment& environment, const QString& folder) {
+             writeSetting(environment, QStringLiteral(".config/flameshot/flameshot.ini"),
+                          "[General]\nsavePath=" + folder.toUtf8() + "\n");
+             return true;
+         },
+         QStringLiteral("Pictures")},
+        {"gnome-screenshot's folder",
+         DesktopEnvironment::other,
+         {QStringLiteral("gnome-screenshot")},
+         [](const TestEnvironment& environment, const QString& folder) {
+             return writeDconfDatabase(environment.configHome() + QStringLiteral("/dconf/user"),
+                                       "[org/gnome/gnome-screenshot]\nauto-save-directory='" + folder.toUtf8() + "'\n");
+         },
+         QStringLiteral("Pictures")},
+        {"the Pictures folder",
+         DesktopEnvironment::other,
+         {},
+         [](const TestEnvironment& environment, const QString& folder) {
+             writeSetting(environment, QStringLiteral(".config/user-dirs.dirs"),
+                          "XDG_PICTURES_DIR=\"" + folder.toUtf8() + "\"\n");
+             return true;
+         },
+         QStringLiteral("Desktop")},
+        {"the Pictures folder under GNOME",
+         DesktopEnvironment::gnome,
+         {},
+         [](const TestEnvironment& environment, const QString& folder) {
+             writeSetting(environment, QStringLiteral(".config/user-dirs.dirs"),
+                          "XDG_PICTURES_DIR=\"" + folder.toUtf8() + "\"\n");
+             return true;
+         },
+         QStringLiteral("Desktop")},
+    };
+}
+
+// The folder, resolved in a child process that may take 30 s and 512 MB at most.
+BoundedRun resolveBounded(const ScreenshotSaveLocation::Environment& locationEnvironment)
+{
+    return runBounded([&locationEnvironment] { return ScreenshotSaveLocation(locationEnvironment).folder().toUtf8(); },
+                      30);
+}
+
+} // namespace
+
+TEST(ScreenshotSaveLocation, AFolderNoScreenshotCanGoIntoFallsBackAsAMissingOneDoes)
+{
+    for (const FolderSetting& setting : folderSettings()) {
+        for (const Hostile kind : {Hostile::file, Hostile::linkLoop, Hostile::root, Hostile::hugePath}) {
+            SCOPED_TRACE(std::string(setting.name) + " naming " + nameOf(kind));
+            TestEnvironment environment;
+            QDir().mkpath(environment.home() + QStringLiteral("/Pictures"));
+            ASSERT_TRUE(setting.write(environment, hostileFolder(environment, kind)));
+            // xfce4-screenshooter keeps the last file it saved to there: that file's folder counts.
+            const QString expected = setting.desktop == DesktopEnvironment::xfce && kind == Hostile::file
+                                         ? environment.home()
+                                         : environment.home() + QLatin1Char('/') + setting.fallback;
+            const BoundedRun run = resolveBounded(environmentFor(setting.desktop, setting.installed));
+            EXPECT_TRUE(run) << run.failure.toStdString();
+            if (run)
+                EXPECT_EQ(run.output->toStdString(), expected.toStdString());
+        }
+    }
+}
+
+TEST(ScreenshotSaveLocation, SettingsFilesThatCouldStallTheLaunchGiveAFallbackFolder)
+{
+    const struct
+    {
+        const char* name;
+        DesktopEnvironment desktop;
+        QSet<QString> installed;
+        // Below the configuration folder.
+        QString settingsFile;
+    } fifos[] = {
+        {"the user's folder settings", DesktopEnvironment::other, {}, QStringLiteral("user-dirs.dirs")},
+        {"the user's folder settings under GNOME", DesktopEnvironment::gnome, {}, QStringLiteral("user-dirs.dirs")},
+        {"spectaclerc", DesktopEnvironment::kde, {}, QStringLiteral("spectaclerc")},
+        {"xfce4-screenshooter", DesktopEnvironment::xfce, {}, QStringLiteral("xfce4/xfce4-screenshooter")},
+        {"the dconf database",
+         DesktopEnvironment::other,
+         {QStringLiteral("gnome-screenshot")},
+         QStringLiteral("dconf/user")},
+    };
+    for (const auto& testCase : fifos) {
+        SCOPED_TRACE(std::string("a FIFO as ") + testCase.name);
+        TestEnvironment environment;
+        QDir().mkpath(environment.home() + QStringLiteral("/Pictures"));
+        const QString path = environment.configHome() + QLatin1Char('/') + testCase.settingsFile;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        const QString expected =
+            environment.home()
+            + (testCase.desktop == DesktopEnvironment::gnome ? QStringLiteral("/Pictures/Screenshots")
+                                                             : QStringLiteral("/Pictures"));
+        const BoundedRun run = resolveBounded(environmentFor(testCase.desktop, testCase.installed));
+        EXPECT_TRUE(run) << run.failure.toStdString();
+        if (run)
+            EXPECT_EQ(run.output->toStdString(), expected.toStdString());
+    }
+
+    // A database as large as may be read, its keys chained 64 parents deep through the same
+    // 60000 bytes, naming the root folder.
+    SCOPED_TRACE("a deeply chained dconf database");
+    TestEnvironment environment;
+    QDir().mkpath(environment.home() + QStringLiteral("/Pictures"));
+    writeFile(environment.configHome() + QStringLiteral("/dconf/user"),
+              chainedDconfDatabase(DconfDatabase::maximumSize - 1024, 64, 60000, "/"));
+    const BoundedRun run =
+        resolveBounded(environmentFor(DesktopEnvironment::other, {QStringLiteral("gnome-screenshot")}));
+    ASSERT_TRUE(run) << run.failure.toStdString();
+    EXPECT_EQ(run.output->toStdString(), (environment.home() + QStringLiteral("/Pictures")).toStdString());
 }
 
 TEST(ScreenshotSaveLocation, NamesTheFoldersKeptForScreenshotsAlone)

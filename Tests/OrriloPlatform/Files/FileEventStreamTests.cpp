@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QTemporaryDir>
@@ -131,9 +132,10 @@ TEST_F(FileEventStreamTest, AWrittenFileIsReportedOnTheQueueWithItsFullPath)
     const QString path = inFolder(QStringLiteral("Screenshot 1.png"));
     ASSERT_TRUE(recorder.waitFor(
         [&](const Event& event) { return event.path == path && (event.flags & FileEventStream::itemCreated); }));
-    // The close after writing is reported too: the moment the file is complete.
-    ASSERT_TRUE(recorder.waitFor(
-        [&](const Event& event) { return event.path == path && (event.flags & FileEventStream::itemModified); }));
+    // The close after writing is reported with a flag of its own: the moment the file is complete.
+    ASSERT_TRUE(recorder.waitFor([&](const Event& event) {
+        return event.path == path && (event.flags & FileEventStream::itemClosedAfterWrite);
+    }));
     for (const Event& event : recorder.events()) {
         EXPECT_EQ(event.path, path);
         EXPECT_TRUE(isCandidate(event));
@@ -316,10 +318,31 @@ TEST(FileEventStreamTranslation, LostEventsAskForARescanAndPartialRecordsWait)
     EXPECT_EQ(buffer, tail.left(tail.size() - 5));
 
     buffer += tail.right(5);
-    EXPECT_EQ(
-        FileEventStream::translate(folder + QLatin1Char('/'), buffer, folderGone),
-        (QList<Event>{{QStringLiteral("/shots/b.png"), FileEventStream::itemModified | FileEventStream::itemIsFile}}));
+    EXPECT_EQ(FileEventStream::translate(folder + QLatin1Char('/'), buffer, folderGone),
+              (QList<Event>{{QStringLiteral("/shots/b.png"),
+                             FileEventStream::itemClosedAfterWrite | FileEventStream::itemIsFile}}));
     EXPECT_TRUE(buffer.isEmpty());
+}
+
+// A merged event tells whether its file's writer closed it after its last write: a write that
+// follows a close starts a new event, and what follows a close without writing (attributes) joins it.
+TEST(FileEventStreamTranslation, AWriteAfterACloseIsAnEventOfItsOwn)
+{
+    const QString folder = QStringLiteral("/shots");
+    QByteArray buffer = record(IN_CREATE, "a.png") + record(IN_MODIFY, "a.png") + record(IN_CLOSE_WRITE, "a.png")
+                        + record(IN_ATTRIB, "a.png") + record(IN_MODIFY, "a.png") + record(IN_MODIFY, "a.png")
+                        + record(IN_CLOSE_WRITE, "a.png") + record(IN_CREATE, "a.png");
+    bool folderGone = false;
+    constexpr quint32 file = FileEventStream::itemIsFile;
+    EXPECT_EQ(FileEventStream::translate(folder, buffer, folderGone),
+              (QList<Event>{
+                  {QStringLiteral("/shots/a.png"), FileEventStream::itemCreated | FileEventStream::itemModified
+                                                       | FileEventStream::itemClosedAfterWrite
+                                                       | FileEventStream::itemInodeMetaMod | file},
+                  {QStringLiteral("/shots/a.png"),
+                   FileEventStream::itemModified | FileEventStream::itemClosedAfterWrite | file},
+                  {QStringLiteral("/shots/a.png"), FileEventStream::itemCreated | file},
+              }));
 }
 
 TEST(FileEventStreamTranslation, NothingIsReportedAfterTheFolderWentAway)
@@ -341,10 +364,62 @@ TEST(FileEventStreamTranslation, NothingIsReportedAfterTheFolderWentAway)
     EXPECT_TRUE(buffer.isEmpty());
 }
 
+// A folder that is not there yet (a fresh account's screenshot folder before the first screenshot)
+// is watched from the moment it comes into being, however it comes: what it holds by then is
+// asked for with a rescan, and later files are reported.
+TEST_F(FileEventStreamTest, AMissingFolderIsWatchedOnceItComesIntoBeing)
+{
+    const struct
+    {
+        const char* name;
+        const char* existing; // what is there of the way, relative to the case's folder
+        const char* folder;
+        std::function<bool(const QString& root, const QString& folder)> bring;
+    } cases[] = {
+        {"made", "Pictures", "Pictures/Screenshots", [](const QString&, const QString& f) { return QDir().mkdir(f); }},
+        {"made with its parent", "", "Pictures/Screenshots",
+         [](const QString&, const QString& f) { return QDir().mkpath(f); }},
+        {"moved into place", "Pictures", "Pictures/Screenshots",
+         [](const QString& r, const QString& f) {
+             return !writeFile(r + "/staging/Screenshot early.png", "x").isEmpty() && QDir().rename(r + "/staging", f);
+         }},
+        {"a link made to a folder", "Pictures", "Pictures/Screenshots",
+         [](const QString& r, const QString& f) {
+             return QDir().mkpath(r + "/target") && QFile::link(r + "/target", f);
+         }},
+        {"a dangling link that starts to resolve", "Pictures", "Pictures/Screenshots",
+         [](const QString& r, const QString& f) {
+             return QFile::link(r + "/later/shots", f) && QDir().mkpath(r + "/later/shots");
+         }},
+        {"a relative link on the way that starts to resolve", "home", "home/Pictures/Screenshots",
+         [](const QString& r, const QString& f) {
+             return QFile::link(QStringLiteral("../elsewhere"), r + "/home/Pictures")
+                    && QDir().mkpath(r + "/elsewhere/Screenshots") && QFileInfo(f).isDir();
+         }},
+    };
+    int index = 0;
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const QString root = m_scratch.filePath(QStringLiteral("case-%1").arg(index++));
+        ASSERT_TRUE(QDir().mkpath(root + QLatin1Char('/') + QLatin1String(testCase.existing)));
+        folder = root + QLatin1Char('/') + QLatin1String(testCase.folder);
+        Recorder recorder;
+        const auto stream = startStream(recorder.callback());
+        ASSERT_TRUE(stream);
+
+        ASSERT_TRUE(testCase.bring(root, folder));
+        ASSERT_TRUE(recorder.waitFor([&](const Event& event) {
+            return event.path == folder && event.flags == FileEventStream::mustScanSubDirs;
+        }));
+        writeFile(inFolder(QStringLiteral("Screenshot after.png")), "x");
+        EXPECT_TRUE(recorder.waitForCandidate(inFolder(QStringLiteral("Screenshot after.png"))));
+    }
+}
+
 TEST_F(FileEventStreamTest, CreateGivesNoneForWhatCannotBeWatched)
 {
     const QString file = writeFile(inFolder(QStringLiteral("plain.png")), "x");
-    for (const QString& path : {inFolder(QStringLiteral("missing")), file, QString()}) {
+    for (const QString& path : {file, file + QStringLiteral("/below"), QString()}) {
         SCOPED_TRACE(path.toStdString());
         QString error;
         EXPECT_FALSE(FileEventStream::create(

@@ -1,3 +1,4 @@
+#include "BoundedRun.h"
 #include "DconfFixture.h"
 #include "OrriloPlatform/Storage/DconfDatabase.h"
 #include "TestEnvironment.h"
@@ -61,4 +62,29 @@ TEST(DconfDatabase, ADamagedFileReadsAsNoneOrAsWhatItStillHolds)
     }
     EXPECT_FALSE(DconfDatabase::parse("GVariant").has_value());
     EXPECT_FALSE(DconfDatabase::parse(QByteArray(64, 'x')).has_value());
+}
+
+TEST(DconfDatabase, ReadingTakesTimeAndMemoryInProportionToTheFileHoweverItsKeysAreChained)
+{
+    TestEnvironment environment;
+    const QString path = environment.path(QStringLiteral("user"));
+    // Nearly as large as a database may be. Each value lies 64 parents deep, and every part of its
+    // key names the same 60000 bytes: spelt out, each of the 690,000 keys would take 3.9 MB.
+    const QByteArray bytes = chainedDconfDatabase(DconfDatabase::maximumSize - 1024, 64, 60000, "file:///home/u/Shots");
+    ASSERT_GT(bytes.size(), DconfDatabase::maximumSize - 2048);
+    writeFile(path, bytes);
+
+    // A reader that spelt the keys out would run out of memory (or time) long before the end.
+    const BoundedRun run = runBounded(
+        [&path] {
+            const auto database = DconfDatabase::read(path);
+            if (!database)
+                return QByteArray("(not read)");
+            return database->string(QStringLiteral("/org/gnome/gnome-screenshot/auto-save-directory"))
+                .value_or(QStringLiteral("(no value)"))
+                .toUtf8();
+        },
+        60, 16 * DconfDatabase::maximumSize);
+    ASSERT_TRUE(run) << run.failure.toStdString();
+    EXPECT_EQ(*run.output, "file:///home/u/Shots");
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 TEST(Popover, HangsBelowItsAnchorFlippingAndClampingIntoTheScreen)
 {
@@ -68,6 +69,61 @@ TEST(Popover, ATransientPopoverClosesOnAClickInAnotherWindowButNotOnItsAnchor)
     popover.show(QRect(100, 0, 20, 20), Popover::Edge::minY, &anchor);
     QTest::keyClick(popover.window(), Qt::Key_Escape);
     EXPECT_FALSE(popover.isShown());
+}
+
+// A popover hangs from its anchor's window: when that window is hidden or destroyed (the item
+// moved to another tray), the popover closes, transient or not, without waiting for a change of
+// focus, which never comes where the window manager refused the popover the focus (xfwm4 on
+// hover); reopened from a new anchor, it follows that one.
+TEST(Popover, ClosesWhenItsAnchorWindowGoes)
+{
+    struct Case
+    {
+        const char* name;
+        bool transient;
+        std::function<void(std::unique_ptr<QWidget>&)> removeAnchor;
+    };
+    const Case cases[] = {
+        {"hidden", true, [](std::unique_ptr<QWidget>& anchor) { anchor->hide(); }},
+        {"destroyed", true, [](std::unique_ptr<QWidget>& anchor) { anchor.reset(); }},
+        {"hidden, not transient", false, [](std::unique_ptr<QWidget>& anchor) { anchor->hide(); }},
+        {"destroyed, not transient", false, [](std::unique_ptr<QWidget>& anchor) { anchor.reset(); }},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        Popover popover;
+        popover.setTransient(row.transient);
+        popover.setTakesFocus(false);
+        popover.setContentSize(QSize(200, 100));
+        auto anchor = std::make_unique<QWidget>();
+        anchor->show();
+        int closes = 0;
+        QObject::connect(&popover, &Popover::didClose, [&] { ++closes; });
+        popover.show(QRect(100, 0, 20, 20), Popover::Edge::minY, anchor.get());
+        ASSERT_TRUE(popover.isShown());
+        row.removeAnchor(anchor);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !popover.isShown(); }, 3000));
+        EXPECT_EQ(closes, 1);
+
+        // Opened again from another anchor, the old one's going no longer concerns it.
+        auto next = std::make_unique<QWidget>();
+        next->show();
+        if (anchor)
+            anchor->show();
+        popover.show(QRect(100, 0, 20, 20), Popover::Edge::minY, next.get());
+        if (anchor)
+            anchor->hide();
+        anchor.reset();
+        // Whatever the old anchor's going set off has run by the time a later posted event runs.
+        bool settled = false;
+        QMetaObject::invokeMethod(
+            qApp, [&] { settled = true; }, Qt::QueuedConnection);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return settled; }, 3000));
+        EXPECT_TRUE(popover.isShown());
+        next->hide();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !popover.isShown(); }, 3000));
+        EXPECT_EQ(closes, 2);
+    }
 }
 
 TEST(Popover, TheWindowHoldsItsWholeContent)

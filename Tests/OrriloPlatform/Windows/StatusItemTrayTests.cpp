@@ -1,8 +1,13 @@
+#include "GlyphContrast.h"
 #include "OrriloPlatform/Windows/StatusItem.h"
+#include "OrriloPlatform/Windows/TrayIconImage.h"
 #include "OrriloPlatform/Windows/TrayIconWindow.h"
+#include "UI/Common/BrandCaptureIconFactory.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
@@ -17,17 +22,23 @@ namespace {
 class TrayHost
 {
 public:
-    bool start()
+    // trayer's own panel is light (#DCDAD5); `dark` tints it #202020.
+    bool start(bool dark = false)
     {
         const QString trayer = QStandardPaths::findExecutable(QStringLiteral("trayer"));
         if (trayer.isEmpty())
             return false;
-        m_process.start(trayer, {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
-                                 QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
-                                 QStringLiteral("--width"), QStringLiteral("120"), QStringLiteral("--heighttype"),
-                                 QStringLiteral("pixel"), QStringLiteral("--height"), QStringLiteral("32"),
-                                 QStringLiteral("--transparent"), QStringLiteral("false"), QStringLiteral("--tint"),
-                                 QStringLiteral("0x404040")});
+        QStringList arguments{QStringLiteral("--edge"),  QStringLiteral("bottom"),      QStringLiteral("--align"),
+                              QStringLiteral("right"),   QStringLiteral("--widthtype"), QStringLiteral("pixel"),
+                              QStringLiteral("--width"), QStringLiteral("120"),         QStringLiteral("--heighttype"),
+                              QStringLiteral("pixel"),   QStringLiteral("--height"),    QStringLiteral("32")};
+        if (dark)
+            arguments << QStringLiteral("--transparent") << QStringLiteral("true") << QStringLiteral("--alpha")
+                      << QStringLiteral("0") << QStringLiteral("--tint") << QStringLiteral("0x202020");
+        else
+            arguments << QStringLiteral("--transparent") << QStringLiteral("false") << QStringLiteral("--tint")
+                      << QStringLiteral("0x404040");
+        m_process.start(trayer, arguments);
         return m_process.waitForStarted(5000);
     }
     void stop()
@@ -181,4 +192,57 @@ TEST(StatusItemTray, ARefreshThatChangesNothingCostsNothingAndTheTraysAreFollowe
                    && item.buttonScreenRect().top() > 700;
         },
         5000));
+}
+
+// An XEmbed tray shows its own background behind the icon: the glyph contrasts at least 3:1 with
+// it, on a light tray and on a dark one, whatever the desktop's appearance says.
+TEST(StatusItemTray, TheDockedIconReadsOnLightAndDarkTrays)
+{
+    if (!onX11())
+        GTEST_SKIP() << "needs the test session's X display";
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable()) << "another tray host is running";
+    const BrandCaptureIconFactory::StatusImage mark = BrandCaptureIconFactory::menuBarStatusImage(13, false);
+    QDir().mkpath(QStringLiteral(ORRILO_RENDER_DIR));
+    for (const bool darkTray : {false, true})
+        for (const bool darkDesktop : {false, true}) {
+            SCOPED_TRACE(std::string(darkTray ? "dark tray" : "light tray")
+                         + (darkDesktop ? ", dark desktop" : ", light desktop"));
+            TrayHost host;
+            ASSERT_TRUE(host.start(darkTray));
+            StatusItem item;
+            item.setImage(mark.image, true);
+            item.setDarkAppearance(darkDesktop);
+            item.show();
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return item.presentation() == StatusItem::Presentation::trayIcon && item.isVisible()
+                           && item.buttonScreenRect().top() > 700;
+                },
+                5000));
+            const QRect frame = item.trayIconWindow()->globalGeometry();
+            const int side = std::min(frame.width(), frame.height());
+            const QImage glyph = TrayIconImage::render(mark.image, true, side, QColor(Qt::black));
+            const QPoint offset((frame.width() - side) / 2, (frame.height() - side) / 2);
+            QImage shown;
+            QColor panel;
+            // The icon reads its tray's background once docked, and draws again.
+            const bool reads = QTest::qWaitFor(
+                [&] {
+                    shown = QGuiApplication::primaryScreen()
+                                ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                                .toImage();
+                    panel = shown.pixelColor(0, 0);
+                    return GlyphContrast::of(shown, glyph, panel, offset) >= 3.0;
+                },
+                5000);
+            EXPECT_TRUE(reads) << GlyphContrast::of(shown, glyph, panel, offset) << " on "
+                               << panel.name().toStdString();
+            EXPECT_EQ(panel.lightness() < 128, darkTray) << panel.name().toStdString();
+            shown.scaled(shown.size() * 8, Qt::KeepAspectRatio, Qt::FastTransformation)
+                .save(QStringLiteral(ORRILO_RENDER_DIR "/xembed-icon-%1-tray-%2-desktop.png")
+                          .arg(darkTray ? QStringLiteral("dark") : QStringLiteral("light"),
+                               darkDesktop ? QStringLiteral("dark") : QStringLiteral("light")));
+            host.stop();
+            ASSERT_TRUE(QTest::qWaitFor([] { return !QSystemTrayIcon::isSystemTrayAvailable(); }, 5000));
+        }
 }

@@ -48,10 +48,12 @@ IslandOverlayController::IslandOverlayController(AppSettings& settings, Screensh
                                                  ScreenshotEditorManager& editorManager,
                                                  QuickLookPreviewController& quickLookPreviewController,
                                                  Appearance& appearance, std::function<QString()> resolveFolder,
-                                                 QObject* parent, Clock clock)
+                                                 QObject* parent, Clock clock,
+                                                 std::function<bool()> keyboardKeptElsewhere)
     : QObject(parent), m_settings(settings), m_store(store), m_editorManager(editorManager),
       m_quickLookPreviewController(quickLookPreviewController), m_appearance(appearance),
-      m_resolveFolder(std::move(resolveFolder)), m_clock(clock ? std::move(clock) : steadySeconds)
+      m_resolveFolder(std::move(resolveFolder)), m_clock(clock ? std::move(clock) : steadySeconds),
+      m_keyboardKeptElsewhere(std::move(keyboardKeptElsewhere))
 {
     m_presentationState = new IslandOverlayPresentationState(this);
     m_hideWorkItem.setSingleShot(true);
@@ -206,7 +208,11 @@ void IslandOverlayController::showIsland(std::optional<quint32> preferredDisplay
     }
 
     m_panel->orderFrontRegardless();
-    makePanelKey(KeyRequester::application);
+    // A screenshot taken while the onboarding holds the keyboard must not take it away: Return
+    // there presses its button, not the island's rename. The pointer resting on the island below
+    // still hands it the keyboard.
+    if (!m_keyboardKeptElsewhere || !m_keyboardKeptElsewhere())
+        makePanelKey(KeyRequester::application);
     applyAppearanceStyle(false);
     syncHoverStateWithCurrentPointer();
     if (!wasVisible) {

@@ -42,10 +42,12 @@ public:
     // Builds the panel and leaves it hidden. Items open in `editorManager` and preview in
     // `quickLookPreviewController`; `appearance` decides the palette; `resolveFolder` finds the
     // screenshot folder whose access the island reports. A request for that access leaves as
-    // `folderAccessRequested`.
+    // `folderAccessRequested`. While `keyboardKeptElsewhere` answers true (a window of the
+    // application that must keep the keyboard holds it), a show leaves the keyboard where it is.
     IslandOverlayController(AppSettings& settings, ScreenshotStore& store, ScreenshotEditorManager& editorManager,
                             QuickLookPreviewController& quickLookPreviewController, Appearance& appearance,
-                            std::function<QString()> resolveFolder, QObject* parent = nullptr, Clock clock = {});
+                            std::function<QString()> resolveFolder, QObject* parent = nullptr, Clock clock = {},
+                            std::function<bool()> keyboardKeptElsewhere = {});
     ~IslandOverlayController() override;
 
     // Shows the island on the screen of that display, else on the screen under the pointer.
@@ -120,6 +122,7 @@ private:
     Appearance& m_appearance;
     std::function<QString()> m_resolveFolder;
     Clock m_clock;
+    std::function<bool()> m_keyboardKeptElsewhere;
     IslandPanel* m_panel = nullptr;
     // The pending auto-hide.
     QTimer m_hideWorkItem;

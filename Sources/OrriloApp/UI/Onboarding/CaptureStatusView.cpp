@@ -1,6 +1,7 @@
 #include "UI/Onboarding/CaptureStatusView.h"
 
 #include "UI/Common/SymbolImage.h"
+#include "UI/Island/FileNameDisplay.h"
 #include "UI/Onboarding/OnboardingFont.h"
 #include "UI/Onboarding/OnboardingPainting.h"
 #include "UI/Onboarding/OnboardingTextLayout.h"
@@ -57,6 +58,15 @@ void CaptureStatusView::setState(FirstScreenshotState state)
     update();
 }
 
+void CaptureStatusView::setFolder(const QString& folder)
+{
+    if (folder == m_folder)
+        return;
+    m_folder = folder;
+    updateGeometry();
+    update();
+}
+
 QString CaptureStatusView::text() const
 {
     switch (m_state) {
@@ -68,7 +78,28 @@ QString CaptureStatusView::text() const
     case FirstScreenshotState::timeout:
         break;
     }
-    return OnboardingTexts::stillWaiting(m_appName, m_shortcuts);
+    return OnboardingTextLayout::asWritten(layoutText());
+}
+
+QString CaptureStatusView::layoutText() const
+{
+    if (m_folder.isEmpty())
+        return OnboardingTexts::stillWaiting(m_appName, m_shortcuts);
+    // The whole path where it fits, on one line: a name from the disk shows as the characters it
+    // holds, and a line break inside the path would hide where it starts.
+    return OnboardingTextLayout::elideMiddleToFit(
+        [this](const QString& folder) {
+            return OnboardingTexts::stillWaiting(m_appName, m_shortcuts, OnboardingTextLayout::keptTogether(folder));
+        },
+        FileNameDisplay::singleLine(m_folder), timeoutFont(), timeoutTextWidth, timeoutMaximumLines);
+}
+
+QList<OnboardingTextLayout::Line> CaptureStatusView::timeoutLines() const
+{
+    auto lines = OnboardingTextLayout::wrap(layoutText(), timeoutFont(), timeoutTextWidth, timeoutMaximumLines);
+    for (auto& line : lines)
+        line.text = OnboardingTextLayout::asWritten(line.text);
+    return lines;
 }
 
 QSizeF CaptureStatusView::successBoxSize() const
@@ -94,7 +125,7 @@ QSize CaptureStatusView::sizeHint() const
     case FirstScreenshotState::timeout:
         break;
     }
-    const auto lines = OnboardingTextLayout::wrap(text(), timeoutFont(), timeoutTextWidth);
+    const auto lines = timeoutLines();
     qreal widest = 0;
     for (const auto& line : lines)
         widest = std::max(widest, line.width);
@@ -135,7 +166,7 @@ void CaptureStatusView::paintEvent(QPaintEvent*)
         painter.setFont(timeoutFont());
         painter.setPen(OnboardingTheme::textHelper());
         qreal y = 0;
-        for (const auto& line : OnboardingTextLayout::wrap(text(), timeoutFont(), timeoutTextWidth)) {
+        for (const auto& line : timeoutLines()) {
             painter.drawText(QPointF((width() - line.width) / 2, y + metrics.ascent()), line.text);
             y += metrics.height();
         }

@@ -15,7 +15,7 @@ FirstScreenshotStepView::FirstScreenshotStepView(const QString& appName, Onboard
                                                state.pressedKeys(), this)),
       m_selectionCard(new ShortcutDisplayCard(OnboardingShortcutCombo::selection, state.captureShortcuts().selection,
                                               state.pressedKeys(), this)),
-      m_captureStatusView(new CaptureStatusView(appName, state.captureShortcuts(), state.firstScreenshotState(), this))
+      m_captureStatusView(new CaptureStatusView(appName, state.captureShortcuts(), FirstScreenshotState::idle, this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -38,6 +38,7 @@ FirstScreenshotStepView::FirstScreenshotStepView(const QString& appName, Onboard
     layout->addWidget(m_captureStatusView, 0, Qt::AlignHCenter);
     layout->addStretch(1);
 
+    refresh();
     connect(&state, &OnboardingViewState::changed, this, &FirstScreenshotStepView::refresh);
 }
 
@@ -45,5 +46,9 @@ void FirstScreenshotStepView::refresh()
 {
     m_fullScreenCard->setPressedKeys(m_state.pressedKeys());
     m_selectionCard->setPressedKeys(m_state.pressedKeys());
-    m_captureStatusView->setState(m_state.firstScreenshotState());
+    const FirstScreenshotState state = m_state.firstScreenshotState();
+    // The folder is looked up as the wait runs out, not at every key the user holds.
+    if (state == FirstScreenshotState::timeout && m_captureStatusView->state() != state)
+        m_captureStatusView->setFolder(m_state.screenshotFolder());
+    m_captureStatusView->setState(state);
 }

@@ -40,6 +40,68 @@ QList<Line> wrap(const QString& text, const QFont& font, qreal width, int maximu
     return result;
 }
 
+QString elideMiddleToFit(const std::function<QString(const QString&)>& compose, const QString& part, const QFont& font,
+                         qreal width, int maximumLines)
+{
+    const QFontMetricsF metrics(font);
+    const auto fits = [&](const QString& candidate) {
+        return wrap(compose(candidate), font, width, 0).size() <= maximumLines;
+    };
+    const qreal partWidth = metrics.horizontalAdvance(part);
+    // A part wider than all the lines together never fits whole; nor is it laid out whole.
+    if (partWidth <= width * maximumLines && fits(part))
+        return compose(part);
+    const auto elided = [&](int partLimit) {
+        const QString text = metrics.elidedText(part, Qt::ElideMiddle, partLimit);
+        return text.isEmpty() ? QString(QChar(0x2026)) : text;
+    };
+    // The widest part that fits, in whole points: a longer part never takes fewer lines.
+    int fitting = 0;
+    int tooWide = int(std::min<qreal>(qCeil(partWidth), qCeil(width * maximumLines)));
+    if (tooWide <= fitting || !fits(elided(fitting)))
+        return compose(elided(fitting));
+    while (tooWide - fitting > 1) {
+        const int middle = fitting + (tooWide - fitting) / 2;
+        if (fits(elided(middle)))
+            fitting = middle;
+        else
+            tooWide = middle;
+    }
+    return compose(elided(fitting));
+}
+
+namespace {
+
+constexpr QChar wordJoiner(0x2060);
+constexpr QChar noBreakSpace(0x00A0);
+
+} // namespace
+
+QString keptTogether(const QString& text)
+{
+    QString kept;
+    kept.reserve(text.size() * 2);
+    for (const QChar character : text) {
+        if (character == QLatin1Char(' ')) {
+            kept += noBreakSpace;
+            continue;
+        }
+        kept += character;
+        // Lines may end after a slash, a dash, an ellipsis and the like; not in here.
+        if (!character.isLetterOrNumber())
+            kept += wordJoiner;
+    }
+    return kept;
+}
+
+QString asWritten(const QString& text)
+{
+    QString written = text;
+    written.remove(wordJoiner);
+    written.replace(noBreakSpace, QLatin1Char(' '));
+    return written;
+}
+
 qreal naturalWidth(const QString& text, const QFont& font)
 {
     const QFontMetricsF metrics(font);

@@ -87,11 +87,13 @@ QString waitingForScreenshot() { return QStringLiteral("Waiting for your first s
 
 QString screenshotDetected() { return QStringLiteral("Nice screenshot."); }
 
-QString stillWaiting(const QString& appName, const OnboardingCaptureShortcuts& shortcuts)
+QString stillWaiting(const QString& appName, const OnboardingCaptureShortcuts& shortcuts, const QString& folder)
 {
-    return QStringLiteral("Still waiting. Use ") + shortcutText(shortcuts.fullScreen) + QStringLiteral(" or ")
-           + shortcutText(shortcuts.selection) + QStringLiteral(", then ") + appName
-           + QStringLiteral(" will pick it up.");
+    QString text = QStringLiteral("Still waiting. Use ") + shortcutText(shortcuts.fullScreen) + QStringLiteral(" or ")
+                   + shortcutText(shortcuts.selection);
+    if (!folder.isEmpty())
+        text += QStringLiteral(", or save a screenshot into ") + folder;
+    return text + QStringLiteral(", then ") + appName + QStringLiteral(" will pick it up.");
 }
 
 QString shortcutText(QKeyCombination keys) { return QKeySequence(keys).toString(QKeySequence::NativeText); }

@@ -35,8 +35,9 @@ QString firstScreenshotTitle();
 QString firstScreenshotBody(const QString& appName);
 QString waitingForScreenshot();
 QString screenshotDetected();
-// Names the keys that take the two screenshots on this desktop.
-QString stillWaiting(const QString& appName, const OnboardingCaptureShortcuts& shortcuts);
+// Names the keys that take the two screenshots on this desktop and, when given, the folder Orrilo
+// watches: where the desktop's keys save elsewhere, a screenshot saved there still counts.
+QString stillWaiting(const QString& appName, const OnboardingCaptureShortcuts& shortcuts, const QString& folder = {});
 // A shortcut as Qt writes it on this desktop: "Shift+Print".
 QString shortcutText(QKeyCombination keys);
 QString shortcutCaption(OnboardingShortcutCombo combo);

@@ -41,7 +41,10 @@ FooterAction OnboardingViewState::primaryAction()
         action.title = QStringLiteral("Next");
         break;
     case OrriloOnboardingStep::firstScreenshot:
-        action.isEnabled = m_firstScreenshotState == FirstScreenshotState::success;
+        // Once the wait has run out the user may go on without a screenshot: where the desktop's
+        // keys save into another folder, none may ever arrive.
+        action.isEnabled = m_firstScreenshotState == FirstScreenshotState::success
+                           || m_firstScreenshotState == FirstScreenshotState::timeout;
         action.title =
             action.isEnabled ? QStringLiteral("Start Using Orrilo") : QStringLiteral("Waiting for screenshot...");
         break;

@@ -60,7 +60,8 @@ struct IslandFixture
         QDBusConnection::disconnectFromBus(connection.name());
     }
 
-    IslandOverlayController& makeController()
+    // `keyboardKeptElsewhere`: whether another window of the application keeps the keyboard.
+    IslandOverlayController& makeController(std::function<bool()> keyboardKeptElsewhere = {})
     {
         library.makeStore();
         controller = std::make_unique<IslandOverlayController>(
@@ -69,7 +70,7 @@ struct IslandFixture
                 return ScreenshotLocationResolver::resolveFolder(library.settings, OrriloReleaseTestConfiguration({}),
                                                                  desktopLocation);
             },
-            nullptr, [this] { return now; });
+            nullptr, [this] { return now; }, std::move(keyboardKeptElsewhere));
         QObject::connect(controller.get(), &IslandOverlayController::folderAccessRequested,
                          [this] { ++folderAccessRequests; });
         return *controller;

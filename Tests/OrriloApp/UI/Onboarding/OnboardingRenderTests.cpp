@@ -77,6 +77,15 @@ TEST(OnboardingRenders, EveryStepLightAndDark)
                                     QKeyCombination(Qt::MetaModifier | Qt::ShiftModifier, Qt::Key_Print)}},
         {"first-screenshot-timeout", OrriloOnboardingStep::firstScreenshot,
          [](FloatingThumbnailOnboardingView& view) { apply(view, OnboardingLiveEvent::captureTimeout()); }},
+        // Once the wait ran out, the text names the folder Orrilo watches: whole, or with its middle
+        // left out where the text would need a third line.
+        {"first-screenshot-timeout-folder", OrriloOnboardingStep::firstScreenshot,
+         [](FloatingThumbnailOnboardingView& view) { apply(view, OnboardingLiveEvent::captureTimeout()); },
+         std::nullopt, QStringLiteral("/home/user/Pictures/Screenshots")},
+        {"first-screenshot-timeout-long-folder", OrriloOnboardingStep::firstScreenshot,
+         [](FloatingThumbnailOnboardingView& view) { apply(view, OnboardingLiveEvent::captureTimeout()); },
+         std::nullopt,
+         QStringLiteral("/home/someone/Pictures/Screenshots/Work in progress/Project Orrilo/December 2026/Drafts")},
         {"first-screenshot-success", OrriloOnboardingStep::firstScreenshot,
          [](FloatingThumbnailOnboardingView& view) {
              apply(view, OnboardingLiveEvent::captureDetected(QStringLiteral("/tmp/shot.png")));

@@ -74,9 +74,10 @@ TEST(OnboardingViewState, ThePrimaryButtonOfEachStep)
          "Continue", true},
         {OrriloOnboardingStep::demo, nullptr, "Next", true},
         {OrriloOnboardingStep::firstScreenshot, nullptr, "Waiting for screenshot...", false},
+        // Once the wait ran out, the user may finish without a screenshot.
         {OrriloOnboardingStep::firstScreenshot,
-         [](OnboardingViewState& state) { state.apply(OnboardingLiveEvent::captureTimeout()); },
-         "Waiting for screenshot...", false},
+         [](OnboardingViewState& state) { state.apply(OnboardingLiveEvent::captureTimeout()); }, "Start Using Orrilo",
+         true},
         {OrriloOnboardingStep::firstScreenshot,
          [](OnboardingViewState& state) {
              state.apply(OnboardingLiveEvent::captureDetected(QStringLiteral("/s.png")));
@@ -217,10 +218,25 @@ TEST(OnboardingViewState, ATimeoutThenACaptureOnTheLastStep)
     EXPECT_EQ(recorder.captureWaits, 1);
     state.apply(OnboardingLiveEvent::captureTimeout());
     EXPECT_EQ(state.firstScreenshotState(), FirstScreenshotState::timeout);
-    EXPECT_FALSE(state.primaryAction().isEnabled);
+    EXPECT_TRUE(state.primaryAction().isEnabled);
     state.apply(OnboardingLiveEvent::captureDetected(QStringLiteral("/late.png")));
     EXPECT_EQ(state.firstScreenshotState(), FirstScreenshotState::success);
     EXPECT_TRUE(state.primaryAction().isEnabled);
+}
+
+TEST(OnboardingViewState, OnceTheWaitRanOutTheButtonCompletesAsAfterAScreenshot)
+{
+    Recorder recorder;
+    OnboardingViewState state(OrriloOnboardingStep::firstScreenshot, recorder.requests());
+    recorder.listenTo(state);
+    state.appear();
+    state.primaryAction().action();
+    EXPECT_TRUE(recorder.completions.isEmpty());
+    state.apply(OnboardingLiveEvent::captureTimeout());
+    state.primaryAction().action();
+    EXPECT_EQ(recorder.completions, QList<OnboardingCompletionAction>{OnboardingCompletionAction::startUsingOrrilo});
+    // No second wait began: the step did not start over.
+    EXPECT_EQ(recorder.captureWaits, 1);
 }
 
 TEST(OnboardingViewState, HeldKeysShowOnlyOnTheLastStep)

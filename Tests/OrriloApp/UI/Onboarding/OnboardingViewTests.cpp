@@ -1,5 +1,7 @@
+#include "ClippedWidgets.h"
 #include "Models/AppSettings.h"
 #include "TestEnvironment.h"
+#include "UI/Island/FileNameDisplay.h"
 #include "UI/Onboarding/CaptureStatusView.h"
 #include "UI/Onboarding/FirstScreenshotStepView.h"
 #include "UI/Onboarding/FloatingThumbnailOnboardingView.h"
@@ -19,9 +21,10 @@ namespace {
 class OnboardingView : public ::testing::Test
 {
 protected:
-    std::unique_ptr<FloatingThumbnailOnboardingView> open(OrriloOnboardingStep step)
+    std::unique_ptr<FloatingThumbnailOnboardingView> open(OrriloOnboardingStep step, const QString& folder = {})
     {
         OnboardingViewState::Requests requests;
+        requests.screenshotFolder = [folder] { return folder; };
         requests.onRequestScreenRecordingAccess = [this] {
             ++screenRecordingRequests;
             return true;
@@ -179,6 +182,91 @@ TEST_F(OnboardingView, TheKeyboardTakesTheUserThroughEveryStep)
     // Closing the window removes the key monitors.
     view->hide();
     EXPECT_FALSE(view->hasKeyboardMonitors());
+}
+
+// Where the desktop's key saves elsewhere no screenshot may come: once the wait has run out, the
+// last step names the folder Orrilo watches, whole where the text keeps to two lines at 430 points
+// and with its middle left out where not, and its button finishes the onboarding.
+TEST_F(OnboardingView, OnceTheWaitRunsOutTheLastStepNamesTheWatchedFolderAndItsButtonFinishes)
+{
+    QString veryLong = QStringLiteral("/home/user");
+    for (int segment = 0; segment < 150; ++segment)
+        veryLong += QStringLiteral("/a folder name that goes on and on");
+    const struct
+    {
+        const char* name;
+        QString folder;
+        bool whole;
+    } cases[] = {
+        {"short", QStringLiteral("/home/user/Pictures"), true},
+        {"long", QStringLiteral("/home/someone/Pictures/Screenshots/Work in progress/Project Orrilo/December 2026"),
+         false},
+        {"very long", veryLong + QStringLiteral("/Screenshots"), false},
+        {"one long name", QStringLiteral("/home/user/") + QString(300, QLatin1Char('x')), false},
+        {"a line break in a name", QStringLiteral("/home/user/Shots\nof today"), true},
+    };
+    const QString lead = QStringLiteral(", or save a screenshot into ");
+    const QString tail = QStringLiteral(", then Orrilo will pick it up.");
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        completions.clear();
+        auto view = open(OrriloOnboardingStep::firstScreenshot, testCase.folder);
+        ASSERT_TRUE(settled(*view, OrriloOnboardingStep::firstScreenshot));
+        auto* last = qobject_cast<FirstScreenshotStepView*>(view->activeStepView());
+        ASSERT_TRUE(last);
+        EXPECT_FALSE(view->primaryButton()->isEnabled());
+        EXPECT_EQ(view->primaryButton()->text(), QStringLiteral("Waiting for screenshot..."));
+        EXPECT_FALSE(last->captureStatusView()->text().contains(lead));
+
+        handler(OnboardingLiveEvent::captureTimeout());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->primaryButton()->isEnabled(); }, 2000));
+        EXPECT_EQ(view->primaryButton()->text(), QStringLiteral("Start Using Orrilo"));
+        QCoreApplication::processEvents();
+
+        CaptureStatusView* status = last->captureStatusView();
+        const QString text = status->text();
+        ASSERT_TRUE(text.startsWith(QStringLiteral("Still waiting. Use "))) << text.toStdString();
+        ASSERT_TRUE(text.endsWith(tail)) << text.toStdString();
+        const qsizetype start = text.indexOf(lead);
+        ASSERT_GE(start, 0) << text.toStdString();
+        const QString named = text.mid(start + lead.size(), text.size() - tail.size() - start - lead.size());
+        const QString shown = FileNameDisplay::singleLine(testCase.folder);
+        if (testCase.whole) {
+            EXPECT_EQ(named, shown);
+        } else {
+            // The start and the end of the path stay; the middle gives way.
+            EXPECT_LT(named.size(), shown.size());
+            EXPECT_EQ(named.count(QChar(0x2026)), 1) << named.toStdString();
+            EXPECT_TRUE(shown.startsWith(named.section(QChar(0x2026), 0, 0))) << named.toStdString();
+            EXPECT_TRUE(shown.endsWith(named.section(QChar(0x2026), 1))) << named.toStdString();
+            EXPECT_GE(named.size(), 20) << named.toStdString();
+        }
+        EXPECT_FALSE(named.contains(QLatin1Char('\n')));
+
+        // Two lines at most, none wider than 430 points, and together the whole text.
+        const auto lines = status->timeoutLines();
+        EXPECT_LE(lines.size(), 2);
+        // A path gives way only where the text needs both lines.
+        if (!testCase.whole)
+            EXPECT_EQ(lines.size(), 2);
+        QString joined;
+        for (const auto& line : lines) {
+            EXPECT_LE(line.width, CaptureStatusView::timeoutTextWidth) << line.text.toStdString();
+            joined += line.text;
+        }
+        EXPECT_EQ(joined.remove(QLatin1Char(' ')), QString(text).remove(QLatin1Char(' ')));
+        // The path keeps to one line, so that it reads from its start.
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const auto& line) {
+            return line.text.contains(named);
+        })) << text.toStdString();
+        // The view has the room its text needs, and nothing of the window is cut off.
+        EXPECT_GE(status->width(), status->sizeHint().width());
+        EXPECT_GE(status->height(), status->sizeHint().height());
+        EXPECT_EQ(clippedWidgets(view.get()), QStringList());
+
+        QTest::mouseClick(view->primaryButton(), Qt::LeftButton);
+        EXPECT_EQ(completions, QList<OnboardingCompletionAction>{OnboardingCompletionAction::startUsingOrrilo});
+    }
 }
 
 TEST_F(OnboardingView, ResumesAtTheStoredStepWithItsDotAndReportsIt)
