@@ -218,23 +218,25 @@ TEST(StatusItemTray, TheDockedIconReadsOnLightAndDarkTrays)
                     return item.presentation() == StatusItem::Presentation::trayIcon && item.isVisible()
                            && item.buttonScreenRect().top() > 700;
                 },
-                5000));
+                30000));
             const QRect frame = item.trayIconWindow()->globalGeometry();
             const int side = std::min(frame.width(), frame.height());
             const QImage glyph = TrayIconImage::render(mark.image, true, side, QColor(Qt::black));
             const QPoint offset((frame.width() - side) / 2, (frame.height() - side) / 2);
             QImage shown;
             QColor panel;
-            // The icon reads its tray's background once docked, and draws again.
+            // The icon reads its tray's background once docked, and draws again: until the tray has
+            // drawn, a busy machine may still show the icon on another background.
             const bool reads = QTest::qWaitFor(
                 [&] {
                     shown = QGuiApplication::primaryScreen()
                                 ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
                                 .toImage();
                     panel = shown.pixelColor(0, 0);
-                    return GlyphContrast::of(shown, glyph, panel, offset) >= 3.0;
+                    return (panel.lightness() < 128) == darkTray
+                           && GlyphContrast::of(shown, glyph, panel, offset) >= 3.0;
                 },
-                5000);
+                30000);
             EXPECT_TRUE(reads) << GlyphContrast::of(shown, glyph, panel, offset) << " on "
                                << panel.name().toStdString();
             EXPECT_EQ(panel.lightness() < 128, darkTray) << panel.name().toStdString();
