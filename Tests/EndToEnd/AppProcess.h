@@ -27,10 +27,10 @@ public:
 
     void start(const QStringList& arguments = {});
     // Waits until the first launch phase has reported the onboarding state.
-    bool waitUntilLaunched(int timeoutMilliseconds = 15000);
+    bool waitUntilLaunched(int timeoutMilliseconds = 60000);
     // Waits until the second launch phase has finished (its request check is recorded).
-    bool waitUntilReady(int timeoutMilliseconds = 15000);
-    bool waitFor(const std::function<bool()>& condition, int timeoutMilliseconds = 10000);
+    bool waitUntilReady(int timeoutMilliseconds = 60000);
+    bool waitFor(const std::function<bool()>& condition, int timeoutMilliseconds = 30000);
     // Sends the signal and waits for the process to end; the exit code, or -1 when it crashed or hung.
     int stop(int signal);
     // Waits for the process to end on its own; the exit code, or -1 when it crashed or did not end.

@@ -1,20 +1,25 @@
 #include "DBusDaemon.h"
 
+#include "PrivateBusConfiguration.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QStandardPaths>
 #include <QUuid>
 
-DBusDaemon::DBusDaemon()
+DBusDaemon::DBusDaemon(const QStringList& services)
 {
     const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
     if (daemon.isEmpty() || !m_folder.isValid())
         return;
+    const QString configuration = writePrivateBusConfiguration(m_folder.path(), services);
+    if (configuration.isEmpty())
+        return;
     m_process.setStandardErrorFile(QProcess::nullDevice());
-    m_process.start(daemon,
-                    {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
-                     QStringLiteral("--address=unix:path=") + m_folder.filePath(QStringLiteral("bus"))});
+    m_process.start(daemon, {QStringLiteral("--config-file=") + configuration, QStringLiteral("--nofork"),
+                             QStringLiteral("--print-address=1"),
+                             QStringLiteral("--address=unix:path=") + m_folder.filePath(QStringLiteral("bus"))});
     // The daemon prints its address once it listens.
     while (!m_process.canReadLine()) {
         if (!m_process.waitForReadyRead(10000))

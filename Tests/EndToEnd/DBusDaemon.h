@@ -3,14 +3,16 @@
 #include <QList>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // A session bus of one test alone, so what the test posts reaches no application of another test
-// running at the same time. Ends with the object.
+// running at the same time. It starts on demand only the machine's services named in `services`,
+// none of the others the machine has installed. Ends with the object.
 class DBusDaemon
 {
 public:
-    DBusDaemon();
+    explicit DBusDaemon(const QStringList& services = {});
     ~DBusDaemon();
 
     // The bus address; empty when the daemon did not start.

@@ -27,7 +27,10 @@ struct DesktopToolRun
 {
     TestEnvironment environment;
     PrivateDisplay display;
-    DBusDaemon bus;
+    // The services these tools use on a desktop: the settings databases of GNOME and Xfce, and
+    // Flameshot's own.
+    DBusDaemon bus{QStringList{QStringLiteral("ca.desrt.dconf"), QStringLiteral("org.xfce.Xfconf"),
+                               QStringLiteral("org.flameshot.Flameshot")}};
     AppProcess app{environment};
     QString pictures = environment.home() + QStringLiteral("/Pictures");
 

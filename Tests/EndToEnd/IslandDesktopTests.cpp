@@ -293,7 +293,7 @@ TEST(IslandAmongDesktopPrograms, RestingThePointerOnTheIslandTakesTheKeyboardFro
         // The pointer comes to rest on the island: the keyboard follows it, and the next key is the
         // island's.
         ASSERT_TRUE(run.pointAt(frame.center()));
-        ASSERT_TRUE(run.app.waitFor([&] { return run.display.holdsKeyboard(island); }, 5000))
+        ASSERT_TRUE(run.app.waitFor([&] { return run.display.holdsKeyboard(island); }))
             << run.display.keyboardFocus().toStdString();
         // Delete, which the file manager would take for its own selection, moves the island's
         // screenshot to the Trash.

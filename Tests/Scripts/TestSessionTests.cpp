@@ -3,8 +3,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
@@ -93,4 +95,73 @@ TEST(TestSession, StopsOnlyTheKeyringDaemonItStarted)
     EXPECT_EQ(session.exitCode(), 0);
     EXPECT_EQ(session.readAllStandardOutput(), "kept");
     EXPECT_TRUE(survived) << "the session stopped a keyring daemon it had not started";
+}
+
+TEST(TestSession, ItsBusStartsNoneOfTheMachinesServices)
+{
+    // A desktop portal, the accessibility bus, a file manager: installed here, started by no one.
+    const ProgramRun run =
+        runSession({QStringLiteral("dbus-send"), QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                    QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                    QStringLiteral("org.freedesktop.DBus.ListActivatableNames")},
+                   QProcessEnvironment::systemEnvironment());
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    QStringList names;
+    const QRegularExpression name(QStringLiteral("string \"([^\"]+)\""));
+    for (auto it = name.globalMatch(QString::fromUtf8(run.standardOutput)); it.hasNext();)
+        names.append(it.next().captured(1));
+    EXPECT_EQ(names, QStringList{QStringLiteral("org.freedesktop.DBus")});
+}
+
+// Whether it ends by itself or is stopped: what ran inside is ended, even where it left the
+// session's process group, and a file system mounted inside (a document portal's, whose helper
+// that would unmount it died with it) is unmounted, so that the session's folder goes.
+TEST(TestSession, LeavesNoProcessNorMountBehind)
+{
+    const QString portal = QStringLiteral("/usr/libexec/xdg-document-portal");
+    const bool canMount = QFileInfo::exists(QStringLiteral("/dev/fuse")) && QFileInfo(portal).isExecutable();
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped" : "ended by itself");
+        TestEnvironment environment;
+        const QString markers = environment.path(QStringLiteral("markers"));
+        QDir().mkpath(markers);
+        QProcessEnvironment processEnvironment = QProcessEnvironment::systemEnvironment();
+        processEnvironment.insert(QStringLiteral("MARKERS"), markers);
+        processEnvironment.insert(QStringLiteral("PORTAL"), canMount ? portal : QString());
+        processEnvironment.insert(QStringLiteral("STOPPED"), stopped ? QStringLiteral("1") : QString());
+        QProcess session;
+        session.setProcessEnvironment(processEnvironment);
+        session.start(QStringLiteral(ORRILO_TEST_SESSION),
+                      {QStringLiteral("bash"), QStringLiteral("-c"),
+                       QStringLiteral("echo \"$XDG_RUNTIME_DIR\" > \"$MARKERS/runtime\"\n"
+                                      "sleep 300 & echo $! >> \"$MARKERS/processes\"\n"
+                                      "setsid sleep 300 & echo $! >> \"$MARKERS/processes\"\n"
+                                      "if [ -n \"$PORTAL\" ]; then\n"
+                                      "  \"$PORTAL\" >/dev/null 2>&1 & portal=$!\n"
+                                      "  until grep -qF \" $XDG_RUNTIME_DIR/doc \" /proc/self/mountinfo; do\n"
+                                      "    kill -0 $portal || exit 3; sleep 0.05\n"
+                                      "  done\n"
+                                      "  pkill -KILL -P $portal; kill -KILL $portal\n"
+                                      "  touch \"$MARKERS/mounted\"\n"
+                                      "fi\n"
+                                      "touch \"$MARKERS/ready\"\n"
+                                      "[ -z \"$STOPPED\" ] || sleep 300\n")});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(markers + QStringLiteral("/ready")); }, 60000))
+            << session.readAllStandardError().toStdString();
+        if (stopped)
+            session.terminate();
+        ASSERT_TRUE(session.waitForFinished(60000));
+        EXPECT_EQ(session.exitCode(), stopped ? 143 : 0) << session.readAllStandardError().toStdString();
+
+        EXPECT_EQ(QFile::exists(markers + QStringLiteral("/mounted")), canMount);
+        const QString folder =
+            QFileInfo(QString::fromUtf8(readFile(markers + QStringLiteral("/runtime"))).trimmed()).absolutePath();
+        ASSERT_TRUE(folder.startsWith(QStringLiteral("/tmp/orrilo-test-session."))) << folder.toStdString();
+        EXPECT_FALSE(readFile(QStringLiteral("/proc/self/mountinfo")).contains(folder.toUtf8() + '/'));
+        EXPECT_FALSE(QFileInfo::exists(folder));
+        const QList<QByteArray> processes = readFile(markers + QStringLiteral("/processes")).trimmed().split('\n');
+        ASSERT_EQ(processes.size(), 2);
+        for (const QByteArray& process : processes)
+            EXPECT_FALSE(isRunning(process.toLongLong())) << "left running: " << process.toStdString();
+    }
 }

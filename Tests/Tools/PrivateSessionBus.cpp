@@ -1,5 +1,7 @@
 #include "PrivateSessionBus.h"
 
+#include "PrivateBusConfiguration.h"
+
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -19,12 +21,15 @@ public:
         const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
         if (daemon.isEmpty() || !m_folder.isValid())
             return {};
+        const QString configuration = writePrivateBusConfiguration(m_folder.path());
+        if (configuration.isEmpty())
+            return {};
         m_process = std::make_unique<QProcess>();
         m_process->setProcessChannelMode(QProcess::SeparateChannels);
         m_process->setStandardErrorFile(QProcess::nullDevice());
-        m_process->start(daemon,
-                         {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
-                          QStringLiteral("--address=unix:path=") + m_folder.filePath(QStringLiteral("bus"))});
+        m_process->start(daemon, {QStringLiteral("--config-file=") + configuration, QStringLiteral("--nofork"),
+                                  QStringLiteral("--print-address=1"),
+                                  QStringLiteral("--address=unix:path=") + m_folder.filePath(QStringLiteral("bus"))});
         // The daemon prints its address once it listens.
         while (!m_process->canReadLine()) {
             if (!m_process->waitForReadyRead(10000))

@@ -65,7 +65,7 @@ TEST(CaptureCommand, StartsTheRegionToolIntoTheScreenshotFolderAndRecordsHowItSt
     EXPECT_EQ(fixture.delegate.lastInteractiveScreenshotTrigger(),
               InteractiveScreenshotTriggerMode::nativeInteractiveCapture);
     EXPECT_EQ(fixture.recordedTrigger(), QStringLiteral("native_interactive_capture"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !QDir(fixture.folder).isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QDir(fixture.folder).isEmpty(); }, 30000));
     const QString name = QDir(fixture.folder).entryList(QDir::Files).value(0);
     EXPECT_TRUE(
         QRegularExpression(QStringLiteral("^Screenshot \\d{4}-\\d{2}-\\d{2} at \\d{2}\\.\\d{2}\\.\\d{2}\\.png$"))
@@ -73,7 +73,8 @@ TEST(CaptureCommand, StartsTheRegionToolIntoTheScreenshotFolderAndRecordsHowItSt
             .hasMatch())
         << name.toStdString();
 
-    // No tool at all: logged, and the desktop's screenshot dialog is asked for (there is none here).
+    // No tool at all: logged, and the desktop's screenshot dialog is asked for (there is none on the
+    // test session's bus, which starts no portal the machine may have installed).
     StandardErrorCapture log;
     fixture.environment.set("PATH", fixture.environment.path(QStringLiteral("empty")));
     fixture.delegate.triggerInteractiveScreenshot();
@@ -83,7 +84,8 @@ TEST(CaptureCommand, StartsTheRegionToolIntoTheScreenshotFolderAndRecordsHowItSt
     EXPECT_TRUE(log.text().contains("Failed to launch native interactive screenshot capture: No region-capture tool "
                                     "is installed"))
         << log.text().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log.text().contains("Failed to launch Screenshot app fallback: "); }))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return log.text().contains("Failed to launch Screenshot app fallback: "); }, 30000))
         << log.text().toStdString();
 }
 

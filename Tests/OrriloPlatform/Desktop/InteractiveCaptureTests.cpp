@@ -105,17 +105,20 @@ TEST(InteractiveCapture, TheDesktopScreenshotDialogsPictureIsCopiedIntoTheFile)
     QDBusConnection::disconnectFromBus(bus.name());
 }
 
+// On a bus that starts none of the machine's services: a portal installed here is no portal of
+// this test's, and would take its time to start and fail.
 TEST(InteractiveCapture, WithoutAPortalTheFailureIsReported)
 {
     TestEnvironment environment;
     DBusDaemon daemon;
+    ASSERT_FALSE(daemon.address().isEmpty());
     QDBusConnection bus = QDBusConnection::connectToBus(daemon.address(), QStringLiteral("capture-tests-no-portal"));
     {
         InteractiveCapture capture({}, bus);
         QStringList failures;
         capture.openScreenshotApplication(environment.path(QStringLiteral("shot.png")),
                                           [&](const QString& error) { failures.append(error); });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !failures.isEmpty(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !failures.isEmpty(); }, 30000));
         EXPECT_TRUE(failures.first().contains(QStringLiteral("org.freedesktop.portal.Desktop")))
             << failures.first().toStdString();
         EXPECT_FALSE(QFile::exists(environment.path(QStringLiteral("shot.png"))));

@@ -218,15 +218,15 @@ TEST(StatusItemTray, TheDockedIconReadsOnLightAndDarkTrays)
                     return item.presentation() == StatusItem::Presentation::trayIcon && item.isVisible()
                            && item.buttonScreenRect().top() > 700;
                 },
-                5000));
+                30000));
             const QRect frame = item.trayIconWindow()->globalGeometry();
             const int side = std::min(frame.width(), frame.height());
             const QImage glyph = TrayIconImage::render(mark.image, true, side, QColor(Qt::black));
             const QPoint offset((frame.width() - side) / 2, (frame.height() - side) / 2);
             QImage shown;
             QColor panel;
-            // The icon reads its tray's background once docked, and draws again; the tray may paint
-            // its own colour only after the icon has docked.
+            // The icon reads its tray's background once docked, and draws again: until the tray has
+            // drawn, a busy machine may still show the icon on another background.
             const bool reads = QTest::qWaitFor(
                 [&] {
                     shown = QGuiApplication::primaryScreen()
@@ -236,7 +236,7 @@ TEST(StatusItemTray, TheDockedIconReadsOnLightAndDarkTrays)
                     return (panel.lightness() < 128) == darkTray
                            && GlyphContrast::of(shown, glyph, panel, offset) >= 3.0;
                 },
-                20000);
+                30000);
             EXPECT_TRUE(reads) << GlyphContrast::of(shown, glyph, panel, offset) << " on "
                                << panel.name().toStdString();
             EXPECT_EQ(panel.lightness() < 128, darkTray) << panel.name().toStdString();
