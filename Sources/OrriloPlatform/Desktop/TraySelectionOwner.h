@@ -28,7 +28,6 @@ signals:
 
 private:
     TraySelectionOwner(xcb_connection_t* connection, xcb_atom_t selection, QObject* parent);
-    xcb_window_t askOwner() const;
 
     xcb_connection_t* m_connection;
     xcb_atom_t m_selection;

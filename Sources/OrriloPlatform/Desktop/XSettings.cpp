@@ -1,28 +1,14 @@
 #include "OrriloPlatform/Desktop/XSettings.h"
 
 #include "OrriloPlatform/Desktop/X11Connection.h"
+#include "OrriloPlatform/Desktop/X11SelectionNotices.h"
 #include "OrriloPlatform/Runtime/SystemLog.h"
 
 #include <QCoreApplication>
-#include <xcb/xfixes.h>
 
 #include <cstdlib>
 
 namespace {
-
-// Whether the server sends selection notices on this connection; asks for the extension's version
-// once, as a client must before its first request of it.
-uint8_t selectionNotifyEvent(xcb_connection_t* connection)
-{
-    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_xfixes_id);
-    if (!extension || !extension->present)
-        return 0;
-    xcb_xfixes_query_version_reply_t* version = xcb_xfixes_query_version_reply(
-        connection, xcb_xfixes_query_version(connection, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION), nullptr);
-    const bool usable = version && version->major_version >= 1;
-    std::free(version);
-    return usable ? uint8_t(extension->first_event + XCB_XFIXES_SELECTION_NOTIFY) : 0;
-}
 
 // The number of the screen whose root window the application uses.
 int defaultScreenNumber(xcb_connection_t* connection)
@@ -43,17 +29,14 @@ XSettings::XSettings(QObject* parent) : QObject(parent)
     m_connection = X11Connection::connection();
     if (!m_connection)
         return;
-    m_notifyEvent = selectionNotifyEvent(m_connection);
+    m_notifyEvent = X11SelectionNotices::eventType(m_connection);
     m_selection = X11Connection::atom("_XSETTINGS_S" + QByteArray::number(defaultScreenNumber(m_connection)));
     m_property = X11Connection::atom(QByteArrayLiteral("_XSETTINGS_SETTINGS"));
     if (!m_notifyEvent || !m_selection || !m_property)
         return;
     QCoreApplication::instance()->installNativeEventFilter(this);
     // Notices asked for before the first answer, so no change falls between the two.
-    xcb_xfixes_select_selection_input(m_connection, X11Connection::rootWindow(), m_selection,
-                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER
-                                          | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY
-                                          | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+    X11SelectionNotices::askForNotices(m_connection, m_selection);
     followOwner();
 }
 
@@ -83,10 +66,7 @@ std::optional<qint32> XSettings::integer(const QByteArray& name) const
 
 void XSettings::followOwner()
 {
-    xcb_get_selection_owner_reply_t* reply =
-        xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, m_selection), nullptr);
-    m_owner = reply ? reply->owner : XCB_NONE;
-    std::free(reply);
+    m_owner = X11SelectionNotices::currentOwner(m_connection, m_selection);
     if (m_owner != XCB_NONE) {
         // The manager's property changes, asked for before the first read. The event mask is one
         // per client and window: whatever Qt already selects on that window is kept.
@@ -157,12 +137,9 @@ bool XSettings::nativeEventFilter(const QByteArray& eventType, void* message, qi
     if (eventType != "xcb_generic_event_t")
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    const uint8_t type = event->response_type & ~0x80;
-    if (type == m_notifyEvent) {
-        const auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
-        if (notify->selection == m_selection)
-            QMetaObject::invokeMethod(this, &XSettings::followOwner, Qt::QueuedConnection);
-    } else if (type == XCB_PROPERTY_NOTIFY) {
+    if (X11SelectionNotices::noticeFor(eventType, message, m_notifyEvent, m_selection)) {
+        QMetaObject::invokeMethod(this, &XSettings::followOwner, Qt::QueuedConnection);
+    } else if ((event->response_type & ~0x80) == XCB_PROPERTY_NOTIFY) {
         const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
         if (m_owner != XCB_NONE && property->window == m_owner && property->atom == m_property)
             scheduleRead();
