@@ -3,6 +3,7 @@
 // quit. Each test on an X server and a session bus of its own.
 #include "AppProcess.h"
 #include "DBusDaemon.h"
+#include "DesktopProgram.h"
 #include "OrriloPlatform/Storage/UserDefaults.h"
 #include "OtherXClient.h"
 #include "PrivateDisplay.h"
@@ -40,34 +41,6 @@ QByteArray pngBytes(QColor color)
 }
 
 QString uri(const QString& path) { return QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded()); }
-
-// A program of the desktop started by the test on its display and bus, ended with the object.
-class DesktopProgram
-{
-public:
-    DesktopProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
-    {
-        m_process.setProcessEnvironment(environment);
-        m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.setStandardErrorFile(QProcess::nullDevice());
-        m_process.start(program, arguments);
-        m_process.waitForStarted(10000);
-    }
-    ~DesktopProgram()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    bool isRunning() const { return m_process.state() == QProcess::Running; }
-
-private:
-    QProcess m_process;
-};
 
 // The real bundle on a display and a bus of the test's own, its island never hiding.
 struct ClipboardRun

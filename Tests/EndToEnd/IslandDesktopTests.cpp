@@ -1,5 +1,6 @@
 #include "AppProcess.h"
 #include "DBusDaemon.h"
+#include "DesktopProgram.h"
 #include "OrriloPlatform/Storage/UserDefaults.h"
 #include "PrivateDisplay.h"
 #include "WindowManager.h"
@@ -93,34 +94,6 @@ private:
     void sync() { std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); }
 
     xcb_connection_t* m_connection;
-};
-
-// A program of the desktop (a file manager, a panel, a compositor), run for as long as the object.
-class DesktopProgram
-{
-public:
-    DesktopProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
-    {
-        m_process.setProcessEnvironment(environment);
-        m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.setStandardErrorFile(QProcess::nullDevice());
-        m_process.start(program, arguments);
-        m_process.waitForStarted(5000);
-    }
-    ~DesktopProgram()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    bool isRunning() const { return m_process.state() == QProcess::Running; }
-
-private:
-    QProcess m_process;
 };
 
 // The real bundle on an X server and a session bus of this test alone, its island kept up.

@@ -1,5 +1,6 @@
 #include "AppProcess.h"
 #include "DBusDaemon.h"
+#include "DesktopProgram.h"
 #include "FakeStatusNotifierWatcher.h"
 #include "GlyphContrast.h"
 #include "OrriloPlatform/Windows/TrayIconImage.h"
@@ -223,35 +224,6 @@ bool setTrayForeground(const PrivateDisplay& display, const QColor& foreground)
     xcb_disconnect(connection);
     return manager != XCB_NONE;
 }
-
-// A program of the desktop (a panel, its settings service) on the test's display and bus, ended
-// with the object by its process id.
-class DesktopProgram
-{
-public:
-    DesktopProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
-    {
-        m_process.setProcessEnvironment(environment);
-        m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.setStandardErrorFile(QProcess::nullDevice());
-        m_process.start(program, arguments);
-        m_process.waitForStarted(10000);
-    }
-    ~DesktopProgram()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    bool isRunning() const { return m_process.state() == QProcess::Running; }
-
-private:
-    QProcess m_process;
-};
 
 // tint2 as an XEmbed tray of one dark (#202020) panel at the bottom right, holding nothing but the
 // tray and a clock.
