@@ -194,6 +194,25 @@ struct OnboardingRun
     }
 };
 
+// The bundle in its own configuration, watching the fresh user's Pictures/Screenshots, on the
+// onboarding's last step with the keyboard held by its window (named in `window`, framed by
+// `frame`).
+::testing::AssertionResult openOnTheLastStep(OnboardingRun& run, QRect& frame, QString& window)
+{
+    run.harnessFolder = false;
+    QDir().mkpath(run.environment.home() + QStringLiteral("/Pictures/Screenshots"));
+    run.suite.set(QStringLiteral("onboarding.autoResumeStep"), QStringLiteral("firstScreenshot"));
+    if (!run.start())
+        return ::testing::AssertionFailure() << run.app.standardError().toStdString();
+    if (!run.app.waitFor([&] { return run.window().has_value(); }) || !run.waitForStep("firstScreenshot"))
+        return ::testing::AssertionFailure() << "no last step";
+    frame = *run.window();
+    window = run.onboardingWindow();
+    if (!run.app.waitFor([&] { return run.holdsKeyboard(window); }))
+        return ::testing::AssertionFailure() << "the onboarding does not hold the keyboard";
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace
 
 TEST(OnboardingEndToEnd, TheUserGoesThroughEveryStepWithMouseAndKeysAndAScreenshotCompletesIt)
@@ -366,18 +385,11 @@ TEST_P(OnboardingWaitEndToEnd, OnceTheWaitRunsOutTheButtonFinishesTheOnboarding)
 {
     const bool withKeyboard = GetParam();
     OnboardingRun run;
-    run.harnessFolder = false;
-    const QString watched = run.environment.home() + QStringLiteral("/Pictures/Screenshots");
-    QDir().mkpath(watched);
     WindowManager manager(run.display, run.environment);
     ASSERT_TRUE(manager.isRunning());
-    run.suite.set(QStringLiteral("onboarding.autoResumeStep"), QStringLiteral("firstScreenshot"));
-    ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
-    ASSERT_TRUE(run.app.waitFor([&] { return run.window().has_value(); }));
-    ASSERT_TRUE(run.waitForStep("firstScreenshot"));
-    const QRect frame = *run.window();
-    const QString window = run.onboardingWindow();
-    ASSERT_TRUE(run.app.waitFor([&] { return run.holdsKeyboard(window); }));
+    QRect frame;
+    QString window;
+    ASSERT_TRUE(openOnTheLastStep(run, frame, window));
     ASSERT_TRUE(run.app.waitFor([&] { return run.footerButtonLooks(frame.topLeft(), false); }));
     run.photograph(QStringLiteral("e2e-onboarding-waiting"));
 
@@ -403,19 +415,13 @@ TEST_P(OnboardingWaitEndToEnd, OnceTheWaitRunsOutTheButtonFinishesTheOnboarding)
 TEST(OnboardingEndToEnd, AScreenshotWhileTheOnboardingHoldsTheKeyboardLeavesItThere)
 {
     OnboardingRun run;
-    run.harnessFolder = false;
-    const QString watched = run.environment.home() + QStringLiteral("/Pictures/Screenshots");
-    QDir().mkpath(watched);
     WindowManager manager(run.display, run.environment);
     ASSERT_TRUE(manager.isRunning());
-    run.suite.set(QStringLiteral("onboarding.autoResumeStep"), QStringLiteral("firstScreenshot"));
-    ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
-    ASSERT_TRUE(run.app.waitFor([&] { return run.window().has_value(); }));
-    ASSERT_TRUE(run.waitForStep("firstScreenshot"));
-    const QRect frame = *run.window();
-    const QString window = run.onboardingWindow();
-    ASSERT_TRUE(run.app.waitFor([&] { return run.holdsKeyboard(window); }));
+    QRect frame;
+    QString window;
+    ASSERT_TRUE(openOnTheLastStep(run, frame, window));
 
+    const QString watched = run.environment.home() + QStringLiteral("/Pictures/Screenshots");
     const QString shot = writeFile(watched + QStringLiteral("/Screenshot from 2026-12-15 10-00-00.png"), pngBytes());
     ASSERT_TRUE(
         run.app.waitFor([&] { return run.app.eventPaths(QStringLiteral("screenshot_detected")).contains(shot); }));
