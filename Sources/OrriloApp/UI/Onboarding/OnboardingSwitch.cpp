@@ -65,9 +65,8 @@ void OnboardingSwitch::paintEvent(QPaintEvent*)
                        QSizeF(trackSize));
     const qreal radius = track.height() / 2;
     if (m_showsFocus) {
-        QColor ring = OnboardingTheme::textPrimary();
-        ring.setAlphaF(0.3);
-        painter.setPen(QPen(ring, 2));
+        // The same ring as every other keyboard stop of the application.
+        painter.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(track.adjusted(-1.5, -1.5, 1.5, 1.5), radius + 1.5, radius + 1.5);
     }
