@@ -14,6 +14,8 @@
 // With --load, one busy-looping process per processor the benchmark may use runs beside it, at
 // nice 0: `taskset -c 0,1 build/bench/island_latency_benchmark --load`.
 
+#include "BundleEnvironment.h"
+#include "BundleRun.h"
 #include "BusyLoad.h"
 #include "FolderChangeWait.h"
 #include "PrivateDisplay.h"
@@ -203,24 +205,15 @@ int main(int argc, char** argv)
     for (int i = 0; i < 21; ++i)
         contents.append(screenshotBytes(i));
 
-    QProcessEnvironment environment = display.environment();
-    environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcessEnvironment environment =
+        bundleEnvironment(display.environment(), home, diagnostics, QStringLiteral("xcb"));
     environment.insert(QStringLiteral("ORRILO_TEST_SCREENSHOT_DIR"), folder);
-    environment.insert(QStringLiteral("ORRILO_TEST_DIAGNOSTICS_DIR"), diagnostics);
-    environment.insert(QStringLiteral("ORRILO_TEST_DEFAULTS_SUITE"), QStringLiteral("orrilo.bench"));
-    environment.insert(QStringLiteral("ORRILO_API_BASE_URL"), QStringLiteral("http://127.0.0.1:9"));
-    QProcess app;
-    app.setProcessEnvironment(environment);
-    app.setStandardErrorFile(QProcess::nullDevice());
-    app.start(QStringLiteral(ORRILO_BUNDLE_EXECUTABLE), {});
-    if (!app.waitForStarted()) {
+    const BundleRun bundle(environment, diagnostics);
+    if (!bundle.isStarted()) {
         out << "could not start " << ORRILO_BUNDLE_EXECUTABLE << "\n";
         return 1;
     }
-    const qint64 pid = app.processId();
+    const qint64 pid = bundle.processId();
     // Settled after its launch, before any screenshot.
     QThread::sleep(3);
     const qint64 idleKilobytes = residentKilobytes(pid);
@@ -278,7 +271,5 @@ int main(int argc, char** argv)
         << QString::number((shownKilobytes - idleKilobytes) / 1024.0, 'f', 1) << " MB\n";
     out << "processor time over 20 s idle: before any screenshot " << QString::number(idleBefore, 'f', 0)
         << " ms, with the island hidden again " << QString::number(idleAfter, 'f', 0) << " ms\n";
-    ::kill(pid_t(pid), SIGTERM);
-    app.waitForFinished(10000);
     return latencies.size() == 20 ? 0 : 1;
 }

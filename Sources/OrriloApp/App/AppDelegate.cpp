@@ -16,6 +16,7 @@
 #include "OrriloPlatform/Desktop/UserDirectories.h"
 #include "OrriloPlatform/Desktop/XSettings.h"
 #include "OrriloPlatform/Files/FileAttributes.h"
+#include "OrriloPlatform/Files/PathWatch.h"
 #include "OrriloPlatform/Runtime/ProcessArguments.h"
 #include "OrriloPlatform/Storage/MainBundle.h"
 #include "OrriloPlatform/Windows/OpenPanel.h"
@@ -93,9 +94,25 @@ AppDelegate::AppDelegate(OrriloReleaseTestConfiguration configuration,
 
 AppDelegate::~AppDelegate() = default;
 
-QString AppDelegate::screenshotFolder()
+QString AppDelegate::screenshotFolder() { return resolveScreenshotFolder().path; }
+
+ScreenshotFolder AppDelegate::resolveScreenshotFolder()
 {
-    return ScreenshotLocationResolver::resolveFolder(settings(), m_configuration, m_screenshotSaveLocation);
+    const ScreenshotFolder folder =
+        ScreenshotLocationResolver::resolve(settings(), m_configuration, m_screenshotSaveLocation);
+    if (m_screenshotSettingsWatch)
+        m_screenshotSettingsWatch->setPaths(ScreenshotLocationResolver::settingsPaths(m_screenshotSaveLocation));
+    return folder;
+}
+
+void AppDelegate::followScreenshotSettings(const QStringList& changedPaths)
+{
+    if (!m_watcher)
+        return;
+    m_watcher->checkForLocationChanges();
+    m_releaseTestDiagnostics.record(QStringLiteral("screenshot_folder_settings_changed"),
+                                    {{QStringLiteral("paths"), changedPaths.join(QLatin1Char('\n'))},
+                                     {QStringLiteral("folder"), screenshotFolder()}});
 }
 
 AppSettings& AppDelegate::settings()
@@ -227,11 +244,12 @@ void AppDelegate::finishInitialLaunch()
     ReleaseTestHooks& hooks = releaseTestHooks();
     hooks.ingestSeededReleaseTestScreenshotsIfNeeded();
 
-    // A child of the delegate, asking on the GUI thread.
+    // Children of the delegate, asking on the GUI thread.
+    m_screenshotSettingsWatch = new PathWatch(this);
     m_watcher = new ScreenshotWatcher(
         settings(), m_configuration, UserDirectories::path(UserDirectories::Kind::pictures),
-        [this] { return ScreenshotLocationResolver::resolve(settings(), m_configuration, m_screenshotSaveLocation); },
-        this);
+        [this] { return resolveScreenshotFolder(); }, this);
+    connect(m_screenshotSettingsWatch, &PathWatch::changed, this, &AppDelegate::followScreenshotSettings);
     connect(m_watcher, &ScreenshotWatcher::onNewScreenshot, &screenshotIntake(),
             &NewScreenshotIntake::handleNewScreenshot);
     // A rename made by Orrilo itself brings no new screenshot.
@@ -308,6 +326,8 @@ void AppDelegate::onStatusItemVisibilityChanged(bool visible)
 void AppDelegate::applicationWillTerminate()
 {
     ScreenshotThumbnailPreference::restoreSystemDefaultIfManaged(m_defaults);
+    if (m_screenshotSettingsWatch)
+        disconnect(m_screenshotSettingsWatch, nullptr, this, nullptr);
     if (m_watcher)
         m_watcher->stop();
     if (m_maintenanceTimer)

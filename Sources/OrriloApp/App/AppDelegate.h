@@ -28,6 +28,7 @@ class IslandOverlayController;
 class NewScreenshotIntake;
 class OnboardingCoordinator;
 class OrriloReleaseTestDiagnostics;
+class PathWatch;
 class QuickLookPreviewController;
 class ReleaseTestHooks;
 class ScreenshotEditorManager;
@@ -123,6 +124,9 @@ private:
     FirstRunFields firstRunFields() const;
 
     void startMaintenanceTimer();
+    // The folder as the resolver finds it; the settings it read are watched from then on.
+    ScreenshotFolder resolveScreenshotFolder();
+    void followScreenshotSettings(const QStringList& changedPaths);
     void onStatusItemVisibilityChanged(bool visible);
     void onRequestFolderAccess();
 
@@ -147,6 +151,9 @@ private:
     UpdaterController* m_updaterController = nullptr;
     QPointer<StatusBarController> m_statusBarController;
     QPointer<ScreenshotWatcher> m_watcher;
+    // The settings files and folders the folder resolver reads: a change re-resolves at once, the
+    // watcher's location poll stays as the backstop.
+    PathWatch* m_screenshotSettingsWatch = nullptr;
     QPointer<QTimer> m_maintenanceTimer;
     OnboardingCoordinator* m_onboarding;
     // What the release-test state reports of the install prompt and the capture command.

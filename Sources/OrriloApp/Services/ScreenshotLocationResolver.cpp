@@ -51,4 +51,9 @@ ScreenshotFolder resolve(const AppSettings& settings, const OrriloReleaseTestCon
     return ScreenshotFolder(folder, desktopLocation.folderChangedAt());
 }
 
+QStringList settingsPaths(const ScreenshotSaveLocation& desktopLocation)
+{
+    return QStringList{ScreenCapturePreferences::settingsPath()} + desktopLocation.observedPaths();
+}
+
 } // namespace ScreenshotLocationResolver

@@ -3,6 +3,7 @@
 #include "Services/ScreenshotFolder.h"
 
 #include <QString>
+#include <QStringList>
 
 class AppSettings;
 class OrriloReleaseTestConfiguration;
@@ -18,5 +19,7 @@ QString resolveFolder(const AppSettings& settings, const OrriloReleaseTestConfig
 // The same folder, and, when the desktop tool's settings moved it there, when they changed.
 ScreenshotFolder resolve(const AppSettings& settings, const OrriloReleaseTestConfiguration& configuration,
                          ScreenshotSaveLocation& desktopLocation);
+// The settings files and folders the resolution reads: a change at any of them may move the folder.
+QStringList settingsPaths(const ScreenshotSaveLocation& desktopLocation);
 
 } // namespace ScreenshotLocationResolver

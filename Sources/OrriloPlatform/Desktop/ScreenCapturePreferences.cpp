@@ -26,4 +26,6 @@ bool removeValue(const QString& key) { return domain().removeObject(key); }
 
 bool synchronize() { return domain().synchronize(); }
 
+QString settingsPath() { return domain().filePath(); }
+
 } // namespace ScreenCapturePreferences

@@ -15,5 +15,7 @@ std::optional<QVariant> value(const QString& key);
 bool setValue(const QString& key, const QVariant& value);
 bool removeValue(const QString& key);
 bool synchronize();
+// The file the preferences are kept in.
+QString settingsPath();
 
 } // namespace ScreenCapturePreferences

@@ -68,6 +68,15 @@ QDateTime ScreenshotSaveLocation::latestChangeTime() const
     return latest;
 }
 
+QStringList ScreenshotSaveLocation::observedPaths() const
+{
+    QStringList paths;
+    for (const Observation& observation : m_observations)
+        paths.append(observation.path);
+    paths.removeDuplicates();
+    return paths;
+}
+
 bool ScreenshotSaveLocation::hasChanged() const
 {
     for (const Observation& observation : m_observations) {

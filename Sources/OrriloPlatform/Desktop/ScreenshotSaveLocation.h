@@ -50,6 +50,9 @@ public:
     std::optional<QDateTime> folderChangedAt() const { return m_folderChangedAt; }
     // How many times the settings were read so far.
     int resolutionCount() const { return m_resolutionCount; }
+    // The settings files and folders the last answer looked at: a change at any of them may move
+    // the answer (the next call sees it).
+    QStringList observedPaths() const;
 
     // The folders that a screenshot tool keeps for screenshots alone (GNOME Shell's and Spectacle's
     // "Screenshots" under the Pictures folder), in the user's language and in English.

@@ -529,3 +529,27 @@ TEST(ScreenshotSaveLocation, NamesTheFoldersKeptForScreenshotsAlone)
     EXPECT_EQ(ScreenshotSaveLocation::dedicatedFolders(QStringLiteral("/home/u/Pictures"), nullptr),
               QStringList{QStringLiteral("/home/u/Pictures/Screenshots")});
 }
+
+// What the answer looked at, so that a change there can be followed at once: every settings file it
+// read (the user's folder settings, each installed tool's, the settings database) and every folder
+// it weighed, with the folder that holds each, where a missing one would come into being.
+TEST(ScreenshotSaveLocation, NamesEverySettingsFileAndFolderItsAnswerLookedAt)
+{
+    TestEnvironment environment;
+    const QString home = environment.home();
+    const QString config = environment.configHome();
+    QDir().mkpath(home + QStringLiteral("/Pictures"));
+    ScreenshotSaveLocation location(environmentFor(
+        DesktopEnvironment::other, {QStringLiteral("flameshot"), QStringLiteral("spectacle"),
+                                    QStringLiteral("xfce4-screenshooter"), QStringLiteral("gnome-screenshot")}));
+    EXPECT_EQ(location.folder(), home + QStringLiteral("/Pictures"));
+    const QStringList observed = location.observedPaths();
+    for (const QString& path :
+         {config + QStringLiteral("/user-dirs.dirs"), config + QStringLiteral("/flameshot/flameshot.ini"),
+          config + QStringLiteral("/spectaclerc"), config + QStringLiteral("/xfce4/xfce4-screenshooter"),
+          config + QStringLiteral("/dconf/user"), home + QStringLiteral("/Pictures/Screenshots"),
+          home + QStringLiteral("/Pictures"), home}) {
+        EXPECT_TRUE(observed.contains(path)) << path.toStdString();
+    }
+    EXPECT_EQ(observed.size(), QSet<QString>(observed.cbegin(), observed.cend()).size());
+}

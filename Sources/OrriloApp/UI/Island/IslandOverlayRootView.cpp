@@ -242,9 +242,11 @@ void IslandOverlayRootView::refresh()
     m_emptyStateDetails->setLook(tokens, metrics);
     m_thumbnailStrip->setMetrics(metrics);
     m_thumbnailStrip->setTokens(tokens);
-    m_thumbnailStrip->setItems(m_store.items());
+    // The selection first: when the list changes with it (a new screenshot, a deletion), the list's
+    // change puts the selection in view at once rather than scrolling there.
     m_thumbnailStrip->setSelectedItemIDs(m_store.selectedItemIDs());
     m_thumbnailStrip->setSelectedItemID(m_store.selectedItemID());
+    m_thumbnailStrip->setItems(m_store.items());
     m_thumbnailStrip->setDraggingOut(dragging);
 
     m_edge->setGeometry(rect());

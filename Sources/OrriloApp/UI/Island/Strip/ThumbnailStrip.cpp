@@ -34,8 +34,18 @@ ThumbnailStrip::ThumbnailStrip(Callbacks callbacks, QWidget* parent)
 
     m_scrollAnimation.setDuration(scrollMilliseconds);
     m_scrollAnimation.setEasingCurve(AnimationCurve::easeInOut());
+    // The animation runs from where the row was towards where the selection is now: a list that
+    // changes under it (a thumbnail arrives, more screenshots come) moves its end along.
+    m_scrollAnimation.setStartValue(0.0);
+    m_scrollAnimation.setEndValue(1.0);
     connect(&m_scrollAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        m_scrollOffset = std::clamp(value.toDouble(), 0.0, maximumScrollOffset());
+        const std::optional<double> target = selectedThumbnailOffset();
+        if (!target) {
+            m_scrollAnimation.stop();
+            return;
+        }
+        m_scrollOffset =
+            std::clamp(m_scrollStart + (*target - m_scrollStart) * value.toDouble(), 0.0, maximumScrollOffset());
         update();
     });
     m_rowFade.setDuration(fadeMilliseconds);
@@ -97,7 +107,7 @@ void ThumbnailStrip::setItems(const QList<ScreenshotItem>& items)
     if (idsChanged)
         scrollToSelectedThumbnail(false);
     else
-        setScrollOffset(m_scrollOffset);
+        m_scrollOffset = std::clamp(m_scrollOffset, 0.0, maximumScrollOffset());
     update();
 }
 
@@ -245,22 +255,28 @@ void ThumbnailStrip::syncCells()
         cellFor(m_items[index].id);
 }
 
-void ThumbnailStrip::scrollToSelectedThumbnail(bool animated)
+std::optional<double> ThumbnailStrip::selectedThumbnailOffset() const
 {
     if (!m_selectedItemID)
-        return;
+        return std::nullopt;
     const int index = indexOf(*m_selectedItemID);
     if (index < 0)
-        return;
+        return std::nullopt;
     const double centre = contentInset + index * pitch() + m_geometry.cellWidth / 2;
-    const double target = std::clamp(centre - width() / 2.0, 0.0, maximumScrollOffset());
+    return std::clamp(centre - width() / 2.0, 0.0, maximumScrollOffset());
+}
+
+void ThumbnailStrip::scrollToSelectedThumbnail(bool animated)
+{
+    const std::optional<double> target = selectedThumbnailOffset();
+    if (!target)
+        return;
     if (!animated || !isVisible()) {
-        setScrollOffset(target);
+        setScrollOffset(*target);
         return;
     }
     m_scrollAnimation.stop();
-    m_scrollAnimation.setStartValue(m_scrollOffset);
-    m_scrollAnimation.setEndValue(target);
+    m_scrollStart = m_scrollOffset;
     m_scrollAnimation.start();
 }
 

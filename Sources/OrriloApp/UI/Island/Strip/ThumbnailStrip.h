@@ -92,6 +92,9 @@ protected:
 
 private:
     void scrollToSelectedThumbnail(bool animated);
+    // The scroll offset that puts the primary selection in the middle (as near as the ends allow);
+    // none without a selection in the list.
+    std::optional<double> selectedThumbnailOffset() const;
     void syncCells();
     ThumbnailCell* cellFor(const QUuid& id);
     void setHoveredItem(const std::optional<QUuid>& id);
@@ -113,6 +116,8 @@ private:
 
     QHash<QUuid, std::shared_ptr<ThumbnailCell>> m_cells;
     double m_scrollOffset = 0;
+    // Where the running scroll started; it eases from 0 to 1 along the way to the selection.
+    double m_scrollStart = 0;
     QVariantAnimation m_scrollAnimation;
     // The row fades in and out as the library turns non-empty or empty.
     QVariantAnimation m_rowFade;

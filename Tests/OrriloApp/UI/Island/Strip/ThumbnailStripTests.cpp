@@ -1,3 +1,4 @@
+#include "IslandContentFixture.h"
 #include "LibraryFixture.h"
 #include "PointerDriver.h"
 #include "UI/Island/Strip/ThumbnailStrip.h"
@@ -5,7 +6,9 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -72,6 +75,29 @@ struct StripHost
 
     QPoint cellCentre(int index) const { return pointer.inWindow(strip, strip->cellRect(index).center()); }
 };
+
+// Whether the primary selection's cell lies wholly inside the row, as near its middle as the row's
+// ends allow.
+::testing::AssertionResult selectedCellRestsInView(const ThumbnailStrip& strip)
+{
+    const auto selected = std::find_if(strip.items().cbegin(), strip.items().cend(), [&](const ScreenshotItem& item) {
+        const ThumbnailCell* cell = strip.cell(item.id);
+        return cell && cell->isPrimarySelected();
+    });
+    if (selected == strip.items().cend())
+        return ::testing::AssertionFailure() << "the primary selection's cell is nowhere near the view";
+    const int index = int(selected - strip.items().cbegin());
+    const QRectF cell = strip.cellRect(index);
+    const QRectF row(0, 0, strip.width(), strip.height());
+    if (!row.contains(cell))
+        return ::testing::AssertionFailure() << "cell " << index << " spans " << cell.left() << " to " << cell.right()
+                                             << " of a row " << row.width() << " wide";
+    const double middle =
+        std::clamp(cell.center().x() + strip.scrollOffset() - row.width() / 2, 0.0, strip.maximumScrollOffset());
+    if (std::abs(strip.scrollOffset() - middle) > 0.5)
+        return ::testing::AssertionFailure() << "scrolled to " << strip.scrollOffset() << " instead of " << middle;
+    return ::testing::AssertionSuccess();
+}
 
 } // namespace
 
@@ -352,4 +378,132 @@ TEST(ThumbnailStrip, AThumbnailThatArrivesLaterReplacesTheEmptyWell)
     // Only the cell whose picture changed asked again.
     EXPECT_EQ(host.thumbnailRequests, requestsBefore + 1);
     EXPECT_EQ(host.strip->cell(items[0].id)->wellPixmap().deviceIndependentSize(), QSizeF(34, 16));
+}
+
+// Whatever changes while the row scrolls to a new selection (a thumbnail arrives, another burst of
+// screenshots comes in, the selection moves on, the island's look or size changes), the row comes to
+// rest with the primary selection wholly in view, in the middle as far as the ends allow.
+TEST(ThumbnailStrip, TheSelectedCellComesToRestInViewWhateverChangesWhileTheRowScrolls)
+{
+    QImage picture(280, 175, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    const struct
+    {
+        const char* name;
+        std::function<void(ThumbnailStrip& strip, QList<ScreenshotItem>& items)> change;
+    } cases[] = {
+        {"the selected item's thumbnail arrives",
+         [&](ThumbnailStrip& strip, QList<ScreenshotItem>& items) {
+             items[0].thumbnail = picture;
+             strip.setItems(items);
+         }},
+        {"thumbnails of other items arrive one by one",
+         [&](ThumbnailStrip& strip, QList<ScreenshotItem>& items) {
+             for (int index : {5, 2, 9}) {
+                 items[index].thumbnail = picture;
+                 strip.setItems(items);
+             }
+         }},
+        // As the island takes in a burst: the selection, then the list.
+        {"another burst comes in and its newest is selected",
+         [&](ThumbnailStrip& strip, QList<ScreenshotItem>& items) {
+             const QList<ScreenshotItem> burst = makeItems(5);
+             items = burst + items;
+             strip.setSelectedItemIDs({items[0].id});
+             strip.setSelectedItemID(items[0].id);
+             strip.setItems(items);
+         }},
+        {"the list and then the selection change, as the island once told them",
+         [&](ThumbnailStrip& strip, QList<ScreenshotItem>& items) {
+             const QList<ScreenshotItem> burst = makeItems(8);
+             items = burst + items;
+             strip.setItems(items);
+             strip.setSelectedItemIDs({items[0].id});
+             strip.setSelectedItemID(items[0].id);
+             items[0].thumbnail = picture;
+             strip.setItems(items);
+         }},
+        {"the selection moves on",
+         [&](ThumbnailStrip& strip, QList<ScreenshotItem>& items) {
+             strip.setSelectedItemIDs({items[6].id});
+             strip.setSelectedItemID(items[6].id);
+         }},
+        {"the palette changes",
+         [&](ThumbnailStrip& strip, QList<ScreenshotItem>&) {
+             strip.setTokens(IslandThemeTokens::forAppearance(IslandAppearanceStyle::dark, false));
+         }},
+        {"the island grows",
+         [&](ThumbnailStrip& strip, QList<ScreenshotItem>&) {
+             const IslandLayoutMetrics metrics = IslandLayoutMetrics::forSize(IslandSize::large);
+             strip.setMetrics(metrics);
+             strip.resize(int(panelSide(IslandSize::large) - 2 * metrics.horizontalPadding), strip.height());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StripHost host;
+        QList<ScreenshotItem> items = makeItems(12);
+        host.strip->setItems(items);
+        host.strip->setSelectedItemIDs({items[11].id});
+        host.strip->setSelectedItemID(items[11].id);
+        host.show();
+        ASSERT_GT(host.strip->scrollOffset(), 0);
+        // A click on the newest: the row sets off towards it.
+        host.strip->setSelectedItemIDs({items[0].id});
+        host.strip->setSelectedItemID(items[0].id);
+        ASSERT_TRUE(host.strip->isScrolling());
+        c.change(*host.strip, items);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !host.strip->isScrolling(); }, 10000));
+        host.strip->repaint();
+        EXPECT_TRUE(selectedCellRestsInView(*host.strip));
+    }
+}
+
+// Bursts of screenshots taken in at once by the island, each followed by its thumbnails arriving one
+// by one: the newest is selected and its cell shows its picture wholly, at the start of the row.
+TEST(IslandStrip, AfterEachBurstTheNewestCellShowsWhollyInView)
+{
+    IslandContentFixture fixture;
+    fixture.library.settings.setMaxHistory(50);
+    fixture.addSampleScreenshot(QStringLiteral("Screenshot 2026-12-14 at 10.42.17.png"));
+    fixture.controller->show(std::nullopt);
+    const ThumbnailStrip& strip = *fixture.root().thumbnailStrip();
+    int shot = 0;
+    for (const IslandContentFixture::Look& look : {IslandContentFixture::light, IslandContentFixture::dark}) {
+        fixture.setLook(look);
+        for (const int count : {3, 5, 8}) {
+            const QString name = QStringLiteral("strip-after-burst-%1-%2").arg(count).arg(QLatin1String(look.name));
+            SCOPED_TRACE(name.toStdString());
+            QColor newest;
+            {
+                const ScreenshotStore::ChangeBatch batch(fixture.store());
+                for (int i = 0; i < count; ++i) {
+                    newest = QColor::fromHsv((shot * 47) % 360, 200, 210);
+                    const QString path =
+                        fixture.library.makeImage(QStringLiteral("burst-%1.png").arg(shot++), QSize(1440, 900), newest);
+                    fixture.store().ingestScreenshot(path, std::nullopt);
+                }
+            }
+            fixture.store().waitForThumbnailRendering();
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                return !strip.isScrolling()
+                       && std::all_of(strip.items().cbegin(), strip.items().cend(),
+                                      [](const ScreenshotItem& item) { return item.thumbnail.has_value(); });
+            }));
+            const QImage image = fixture.grab();
+            ASSERT_TRUE(image.save(IslandContentFixture::renderPath(name)));
+            ASSERT_EQ(strip.items().first().id, fixture.store().selectedItemID());
+            EXPECT_TRUE(selectedCellRestsInView(strip));
+            // The picture across the newest cell's well, where the panel shows the cell.
+            const QRectF cell = strip.cellRect(0);
+            const QPoint centre = strip.mapTo(&fixture.panel(), cell.center().toPoint());
+            for (const int dx : {-8, 0, 8}) {
+                const QColor seen = image.pixelColor(centre + QPoint(dx, 0));
+                EXPECT_LE(std::max({std::abs(seen.red() - newest.red()), std::abs(seen.green() - newest.green()),
+                                    std::abs(seen.blue() - newest.blue())}),
+                          24)
+                    << "at " << dx << ": " << seen.name().toStdString() << " for " << newest.name().toStdString();
+            }
+        }
+    }
 }
