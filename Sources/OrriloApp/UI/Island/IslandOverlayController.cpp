@@ -161,7 +161,7 @@ void IslandOverlayController::bindSettings()
         followWorkArea(screen);
     connect(qGuiApp, &QGuiApplication::screenAdded, this, followWorkArea);
     // X11 window managers leave a window where it was when its monitor is switched off: the island
-    // moves to a screen that exists. Once Qt has finished moving its windows off the removed screen.
+    // moves to a screen that exists, in a later turn, once Qt has moved its windows off the old one.
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this](QScreen* removed) {
         const bool wasOnRemovedScreen = m_lastPresentedDisplayID == Screens::displayID(removed);
         QTimer::singleShot(0, this, [this, wasOnRemovedScreen] {
