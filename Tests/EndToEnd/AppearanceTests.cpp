@@ -1,6 +1,8 @@
 #include "AppProcess.h"
 #include "DBusDaemon.h"
 #include "FakeDesktopPortal.h"
+#include "KdeSettingsNotice.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
 #include "OtherXClient.h"
 #include "PrivateDisplay.h"
 #include "XSettingsDaemon.h"
@@ -26,6 +28,7 @@ struct AppearanceRun
     std::unique_ptr<FakeDesktopPortal> portal;
     AppProcess app{environment};
     QString folder = environment.path(QStringLiteral("Screenshots"));
+    UserDefaults suite = *UserDefaults::suite(QStringLiteral("orrilo.e2e"));
 
     bool start(uint colorScheme)
     {
@@ -78,10 +81,11 @@ struct AppearanceRun
         return sum / (image.width() * image.height());
     }
 
+    // Dark: below mid-grey (the dark palette with increased contrast is the lightest of them).
     bool looks(const QString& title, bool dark, const QRectF& part = QRectF(0, 0, 1, 1)) const
     {
         const std::optional<double> value = lightness(title, part);
-        return value && (dark ? *value < 100 : *value > 160);
+        return value && (dark ? *value < 128 : *value > 160);
     }
 
     void save(const QString& title, const QString& name) const
@@ -208,5 +212,105 @@ TEST(AppearanceEndToEnd, FollowsTheDarkThemeTheDesktopsXSettingsName)
     ASSERT_TRUE(settings.reload());
     EXPECT_TRUE(run.app.waitFor([&] { return run.looks(island, true, islandToolbar); }))
         << run.lightness(island, islandToolbar).value_or(-1);
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}
+
+// Dark themes whose names do not end in "-dark", and GTK's high-contrast pair, served one after
+// another by the desktop's XSETTINGS while the island and the actions are open.
+TEST(AppearanceEndToEnd, TakesDarkFromEveryDarkThemeTheDesktopsXSettingsName)
+{
+    if (!XSettingsDaemon::isInstalled())
+        GTEST_SKIP() << "needs xsettingsd";
+    AppearanceRun run;
+    ASSERT_FALSE(run.display.name().isEmpty());
+    run.suite.set(QStringLiteral("settings.islandDurationMode"), QStringLiteral("neverHide"));
+    XSettingsDaemon settings(run.display.environment());
+    ASSERT_TRUE(settings.configure(QStringLiteral("Net/ThemeName \"Adwaita\"")));
+    ASSERT_TRUE(settings.start());
+    OtherXClient client(run.display.name());
+    ASSERT_TRUE(run.app.waitFor([&] { return client.isOwned("_XSETTINGS_S0"); }))
+        << settings.standardError().toStdString();
+    ASSERT_TRUE(run.start(0)) << run.app.standardError().toStdString();
+    writeFile(run.folder + QStringLiteral("/Screenshot 2026-12-14 at 16.45.00.png"), greyPng());
+    ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(island).size() == 1; }));
+    const std::optional<QRect> item = run.display.visibleFrame(itemWindow);
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(run.pointAt(item->center()));
+    ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(actions).size() == 1; }));
+    ASSERT_TRUE(run.app.waitFor([&] { return run.looks(island, false, islandToolbar); }));
+
+    const struct
+    {
+        const char* theme;
+        bool dark;
+        bool increasedContrast;
+    } rows[] = {
+        {"Greybird-dark-accessibility", true, false}, {"Adwaita", false, false},
+        {"Materia-dark-compact", true, false},        {"HighContrast", false, true},
+        {"HighContrastInverse", true, true},
+    };
+    double plainDarkToolbar = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.theme);
+        ASSERT_TRUE(settings.configure(QStringLiteral("Net/ThemeName \"%1\"").arg(QString::fromUtf8(row.theme))));
+        ASSERT_TRUE(settings.reload());
+        EXPECT_TRUE(run.app.waitFor([&] { return run.looks(island, row.dark, islandToolbar); }))
+            << run.lightness(island, islandToolbar).value_or(-1);
+        EXPECT_TRUE(run.app.waitFor([&] { return run.looks(actions, row.dark); }))
+            << run.lightness(actions).value_or(-1);
+        if (row.dark && !row.increasedContrast)
+            plainDarkToolbar = run.lightness(island, islandToolbar).value_or(0);
+        // With increased contrast the dark island's surface and marks are brighter.
+        if (row.dark && row.increasedContrast)
+            EXPECT_TRUE(run.app.waitFor([&] {
+                return run.lightness(island, islandToolbar).value_or(0) > plainDarkToolbar + 8;
+            })) << run.lightness(island, islandToolbar).value_or(-1)
+                << " against " << plainDarkToolbar;
+        const QString name = QString::fromUtf8(row.theme).toLower();
+        run.save(island, QStringLiteral("island-xsettings-") + name);
+        run.save(actions, QStringLiteral("action-popover-xsettings-") + name);
+    }
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}
+
+// On KDE, Qt reads the colour scheme from kdeglobals only at start. KDE's settings rewrite the file
+// and announce it when the user picks another scheme: the island and the open actions follow.
+TEST(AppearanceEndToEnd, FollowsAChangeOfKdesColorSchemeWhileOpen)
+{
+    AppearanceRun run;
+    ASSERT_FALSE(run.display.name().isEmpty());
+    run.suite.set(QStringLiteral("settings.islandDurationMode"), QStringLiteral("neverHide"));
+    const QString globals = run.environment.configHome() + QStringLiteral("/kdeglobals");
+    writeFile(globals, KdeSettingsNotice::breezeGlobals(true));
+    run.app.environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
+    run.app.environment.insert(QStringLiteral("KDE_SESSION_VERSION"), QStringLiteral("5"));
+    run.app.environment.insert(QStringLiteral("KDE_FULL_SESSION"), QStringLiteral("true"));
+    // KDE's own portal states no preference here.
+    ASSERT_TRUE(run.start(0)) << run.app.standardError().toStdString();
+    writeFile(run.folder + QStringLiteral("/Screenshot 2026-12-14 at 17.15.00.png"), greyPng());
+    ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(island).size() == 1; }));
+    const std::optional<QRect> item = run.display.visibleFrame(itemWindow);
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(run.pointAt(item->center()));
+    ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(actions).size() == 1; }));
+    EXPECT_TRUE(run.app.waitFor([&] { return run.looks(island, true, islandToolbar); }))
+        << run.lightness(island, islandToolbar).value_or(-1);
+    EXPECT_TRUE(run.app.waitFor([&] { return run.looks(actions, true); })) << run.lightness(actions).value_or(-1);
+    run.save(island, QStringLiteral("island-kde-breeze-dark"));
+
+    const QDBusConnection bus = QDBusConnection::connectToBus(run.bus.address(), QStringLiteral("kde-settings"));
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "to Breeze Dark" : "to Breeze");
+        writeFile(globals, KdeSettingsNotice::breezeGlobals(dark));
+        ASSERT_TRUE(KdeSettingsNotice::announceColorSchemeChange(bus));
+        EXPECT_TRUE(run.app.waitFor([&] { return run.looks(island, dark, islandToolbar); }))
+            << run.lightness(island, islandToolbar).value_or(-1);
+        EXPECT_TRUE(run.app.waitFor([&] { return run.looks(actions, dark); })) << run.lightness(actions).value_or(-1);
+        if (!dark) {
+            run.save(island, QStringLiteral("island-kde-breeze"));
+            run.save(actions, QStringLiteral("action-popover-kde-breeze"));
+        }
+    }
+    QDBusConnection::disconnectFromBus(bus.name());
     EXPECT_EQ(run.app.stop(SIGTERM), 0);
 }

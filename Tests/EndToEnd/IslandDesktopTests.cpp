@@ -20,7 +20,8 @@
 #include <optional>
 
 // The island among the desktop's own programs: a file manager that holds the keyboard, window
-// managers, a bottom panel and a compositor that come and go while the island shows.
+// managers, a bottom panel and a compositor that come and go while the island shows, and monitors
+// switched off or resized under it.
 
 namespace {
 
@@ -106,7 +107,11 @@ struct DesktopRun
     AppProcess app{environment};
     UserDefaults suite = *UserDefaults::suite(QStringLiteral("orrilo.e2e"));
 
-    DesktopRun()
+    DesktopRun() { setUp(); }
+    // On Xorg's dummy driver, with these monitors side by side.
+    explicit DesktopRun(const QList<QSize>& monitors) : display(monitors) { setUp(); }
+
+    void setUp()
     {
         QDir().mkpath(folder);
         suite.set(QStringLiteral("settings.islandDurationMode"), QStringLiteral("neverHide"));
@@ -368,4 +373,68 @@ TEST(IslandAmongDesktopPrograms, ACompositorThatStartsOrStopsSwitchesTheIslandBe
     EXPECT_TRUE(run.app.waitFor([&] { return shows(Look::opaque); }));
     save("compositor-stopped");
     EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}
+
+// X11 window managers leave a window where it was when its monitor goes: the island moves at once
+// onto a screen that exists, and into the smaller area of a monitor whose mode shrinks.
+TEST(IslandAmongDesktopPrograms, TheIslandMovesOntoAScreenThatExistsWhenItsMonitorGoesOrShrinks)
+{
+    if (!PrivateDisplay::canRunXorg())
+        GTEST_SKIP() << "needs Xorg with its dummy video driver, run by the superuser";
+    for (const bool withWindowManager : {false, true}) {
+        SCOPED_TRACE(withWindowManager ? "openbox" : "no window manager");
+        DesktopRun run({QSize(1280, 800), QSize(1280, 800)});
+        PrivateDisplay& display = run.display;
+        ASSERT_FALSE(display.name().isEmpty());
+        std::optional<WindowManager> manager;
+        if (withWindowManager) {
+            manager.emplace(display, run.environment);
+            ASSERT_TRUE(manager->isRunning());
+        }
+        ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
+
+        const auto xrandr = [&](const QStringList& arguments) {
+            int exitCode = -1;
+            display.run(QStringLiteral("xrandr"), arguments, &exitCode);
+            return exitCode == 0;
+        };
+        const QString left = PrivateDisplay::outputName(0);
+        const QString right = PrivateDisplay::outputName(1);
+        // Wholly on the monitor of that output, wherever xrandr has put it.
+        const auto islandWhollyOn = [&](const QString& output) {
+            const std::optional<QRect> monitor = display.monitor(output);
+            const std::optional<QRect> frame = run.islandFrame();
+            return monitor && frame && monitor->contains(*frame);
+        };
+        const auto where = [&] {
+            const QRect frame = run.islandFrame().value_or(QRect());
+            return QStringLiteral("island at %1,%2; ").arg(frame.x()).arg(frame.y()).toStdString()
+                   + display.run(QStringLiteral("xrandr"), {QStringLiteral("--listmonitors")}).toStdString();
+        };
+
+        // Shown on the right monitor, where the pointer is.
+        ASSERT_TRUE(run.pointAt(QPoint(1900, 400)));
+        ASSERT_FALSE(run.shoot(QStringLiteral("Screenshot 2026-12-14 at 17.00.00.png")).isEmpty());
+        ASSERT_TRUE(run.app.waitFor([&] { return islandWhollyOn(right); })) << where();
+
+        ASSERT_TRUE(xrandr({QStringLiteral("--addmode"), right, QStringLiteral("1024x768")}));
+        ASSERT_TRUE(xrandr({QStringLiteral("--output"), right, QStringLiteral("--mode"), QStringLiteral("1024x768")}));
+        EXPECT_TRUE(run.app.waitFor([&] {
+            return display.monitor(right).value_or(QRect()).width() == 1024 && islandWhollyOn(right);
+        })) << where();
+
+        ASSERT_TRUE(xrandr({QStringLiteral("--output"), right, QStringLiteral("--off")}));
+        EXPECT_TRUE(run.app.waitFor([&] { return !display.monitor(right) && islandWhollyOn(left); })) << where();
+
+        // The right monitor comes back on the left: the primary one moves over, and the island with it.
+        ASSERT_TRUE(xrandr({QStringLiteral("--output"), right, QStringLiteral("--mode"), QStringLiteral("1280x800"),
+                            QStringLiteral("--left-of"), left}));
+        ASSERT_EQ(display.monitor(left), QRect(1280, 0, 1280, 800)) << where();
+        EXPECT_TRUE(run.app.waitFor([&] { return islandWhollyOn(left); })) << where();
+        // Then the primary monitor goes, with the island on it.
+        ASSERT_TRUE(xrandr({QStringLiteral("--output"), left, QStringLiteral("--off")}));
+        ASSERT_EQ(display.monitor(right), QRect(0, 0, 1280, 800)) << where();
+        EXPECT_TRUE(run.app.waitFor([&] { return islandWhollyOn(right); })) << where();
+        EXPECT_EQ(run.app.stop(SIGTERM), 0);
+    }
 }

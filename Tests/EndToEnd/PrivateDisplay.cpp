@@ -1,15 +1,113 @@
 #include "PrivateDisplay.h"
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+namespace {
+
+// The dummy driver has sixteen outputs, the first one connected; a framebuffer of this much video
+// memory (in KiB) holds four monitors of 1920x1200.
+const char* const dummyConfiguration = R"(Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 40000
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+EndSection
+)";
+
+} // namespace
 
 PrivateDisplay::PrivateDisplay(QSize size)
 {
     m_server.setStandardErrorFile(QProcess::nullDevice());
-    // The server writes its display number to standard output once it accepts clients.
     m_server.start(QStringLiteral("Xvfb"),
                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
                     QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()), QStringLiteral("-nolisten"),
                     QStringLiteral("tcp")});
+    readDisplayName();
+}
+
+PrivateDisplay::PrivateDisplay(const QList<QSize>& monitors) : m_folder(std::make_unique<QTemporaryDir>())
+{
+    const QString configuration = m_folder->filePath(QStringLiteral("xorg.conf"));
+    QFile file(configuration);
+    if (!file.open(QIODevice::WriteOnly) || file.write(dummyConfiguration) < 0 || !file.flush())
+        return;
+    file.close();
+    m_server.setStandardErrorFile(QProcess::nullDevice());
+    m_server.start(QStringLiteral("Xorg"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-config"), configuration,
+                    QStringLiteral("-logfile"), m_folder->filePath(QStringLiteral("xorg.log")),
+                    QStringLiteral("-noreset"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                    QStringLiteral("-novtswitch"), QStringLiteral("-sharevts")});
+    readDisplayName();
+    if (m_name.isEmpty())
+        return;
+    // The outputs after the first are connected once they have a mode.
+    QStringList layout;
+    int x = 0;
+    for (int i = 0; i < monitors.size(); ++i) {
+        const QString mode = QStringLiteral("%1x%2").arg(monitors.at(i).width()).arg(monitors.at(i).height());
+        int exitCode = -1;
+        if (i > 0)
+            run(QStringLiteral("xrandr"), {QStringLiteral("--addmode"), outputName(i), mode}, &exitCode);
+        if (i > 0 && exitCode != 0) {
+            m_name.clear();
+            return;
+        }
+        layout << QStringLiteral("--output") << outputName(i) << QStringLiteral("--mode") << mode
+               << QStringLiteral("--pos") << QStringLiteral("%1x0").arg(x);
+        x += monitors.at(i).width();
+    }
+    int exitCode = -1;
+    run(QStringLiteral("xrandr"), layout, &exitCode);
+    // The driver reports an output connected only once it was probed, as a plugged-in monitor is.
+    if (exitCode == 0)
+        run(QStringLiteral("xrandr"), {}, &exitCode);
+    if (exitCode != 0)
+        m_name.clear();
+}
+
+bool PrivateDisplay::canRunXorg()
+{
+    // Only the superuser may give Xorg a configuration file of its own.
+    return ::geteuid() == 0 && !QStandardPaths::findExecutable(QStringLiteral("Xorg")).isEmpty()
+           && QFile::exists(QStringLiteral("/usr/lib/xorg/modules/drivers/dummy_drv.so"));
+}
+
+std::optional<QRect> PrivateDisplay::monitor(const QString& output) const
+{
+    // " 1: +DUMMY1 1280/339x800/212+1280+0  DUMMY1"
+    const QRegularExpression line(QStringLiteral("^\\s*\\d+: \\+\\*?%1 (\\d+)/\\d+x(\\d+)/\\d+\\+(\\d+)\\+(\\d+)")
+                                      .arg(QRegularExpression::escape(output)),
+                                  QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = line.match(run(QStringLiteral("xrandr"), {QStringLiteral("--listmonitors")}));
+    if (!match.hasMatch())
+        return std::nullopt;
+    return QRect(match.captured(3).toInt(), match.captured(4).toInt(), match.captured(1).toInt(),
+                 match.captured(2).toInt());
+}
+
+void PrivateDisplay::readDisplayName()
+{
+    // The server writes its display number to standard output once it accepts clients.
     while (!m_server.canReadLine()) {
         if (!m_server.waitForReadyRead(10000))
             return;

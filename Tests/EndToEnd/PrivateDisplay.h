@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
 #include <optional>
 
 // An X server of one test alone (Xvfb), so that its windows, keyboard focus, pointer, key grabs
@@ -13,7 +15,17 @@ class PrivateDisplay
 {
 public:
     explicit PrivateDisplay(QSize size = QSize(1280, 800));
+    // Xorg on its dummy video driver, with one monitor of each size side by side from the left
+    // (outputs DUMMY0, DUMMY1, ...), which xrandr switches off, on and resizes as on a real
+    // server; sizes of the driver's mode list only (1280x800, 1024x768, ...). Needs Xorg.
+    explicit PrivateDisplay(const QList<QSize>& monitors);
     ~PrivateDisplay();
+
+    static bool canRunXorg();
+    // The RandR output of the monitor at that index.
+    static QString outputName(int index) { return QStringLiteral("DUMMY%1").arg(index); }
+    // Where the monitor of that output shows on the screen, as xrandr lists it; none while it is off.
+    std::optional<QRect> monitor(const QString& output) const;
 
     // ":N"; empty when the server did not start.
     QString name() const { return m_name; }
@@ -36,6 +48,10 @@ public:
     bool holdsKeyboard(const QString& title) const;
 
 private:
+    void readDisplayName();
+
     QProcess m_server;
     QString m_name;
+    // Xorg's configuration and log.
+    std::unique_ptr<QTemporaryDir> m_folder;
 };

@@ -12,6 +12,7 @@
 #include "OrriloPlatform/Desktop/Appearance.h"
 #include "OrriloPlatform/Desktop/ApplicationActivation.h"
 #include "OrriloPlatform/Desktop/InteractiveCapture.h"
+#include "OrriloPlatform/Desktop/KdeColorScheme.h"
 #include "OrriloPlatform/Desktop/ScreenshotKeyBindings.h"
 #include "OrriloPlatform/Desktop/UserDirectories.h"
 #include "OrriloPlatform/Desktop/XSettings.h"
@@ -62,9 +63,14 @@ AppDelegate::AppDelegate(OrriloReleaseTestConfiguration configuration,
 {
     // One appearance for every window that follows the desktop's look: the island, the status-bar
     // popovers and the editors.
-    // The desktop's XSETTINGS tell the dark theme of desktops whose portal states no preference.
+    // The desktop's XSETTINGS tell the dark theme of desktops whose portal states no preference;
+    // KDE's colour scheme, which Qt reads only at start, is followed as the user changes it.
     auto* desktopSettings = new XSettings(this);
-    m_appearance = new Appearance(QDBusConnection::sessionBus(), desktopSettings, this);
+    auto* colorScheme =
+        m_desktopEnvironment == DesktopEnvironment::kde
+            ? new KdeColorScheme(KdeColorScheme::standardConfigFolders(), QDBusConnection::sessionBus(), this)
+            : nullptr;
+    m_appearance = new Appearance(QDBusConnection::sessionBus(), desktopSettings, colorScheme, this);
     m_editorManager.followAppearance(*m_appearance);
     m_islandHotKey = new IslandHotKey(this);
     connect(m_islandHotKey, &IslandHotKey::pressed, this, &AppDelegate::openIslandToolFromShortcut);

@@ -1,5 +1,7 @@
 #include "OrriloPlatform/Desktop/Appearance.h"
 
+#include "OrriloPlatform/Desktop/GtkThemeName.h"
+#include "OrriloPlatform/Desktop/KdeColorScheme.h"
 #include "OrriloPlatform/Desktop/XSettings.h"
 
 #include <QDBusMessage>
@@ -26,14 +28,17 @@ std::optional<uint> unsignedValue(QVariant value)
 
 } // namespace
 
-Appearance::Appearance(QDBusConnection bus, XSettings* desktopSettings, QObject* parent)
-    : QObject(parent), m_bus(std::move(bus)), m_desktopSettings(desktopSettings)
+Appearance::Appearance(QDBusConnection bus, XSettings* desktopSettings, KdeColorScheme* colorScheme, QObject* parent)
+    : QObject(parent), m_bus(std::move(bus)), m_desktopSettings(desktopSettings), m_colorScheme(colorScheme)
 {
     m_lastDark = isDark();
+    m_lastContrast = increaseContrast();
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installEventFilter(this);
     if (m_desktopSettings)
-        connect(m_desktopSettings, &XSettings::changed, this, &Appearance::noteDarkChange);
+        connect(m_desktopSettings, &XSettings::changed, this, &Appearance::noteChanges);
+    if (m_colorScheme)
+        connect(m_colorScheme, &KdeColorScheme::changed, this, &Appearance::noteChanges);
     if (!m_bus.isConnected())
         return;
     // The slot's argument types are looked up by name: the variant type must be known by then.
@@ -51,28 +56,51 @@ bool Appearance::isDark() const
         return true;
     if (m_portalColorScheme == colorSchemePrefersLight)
         return false;
+    // KDE's scheme is the desktop's own word; its GTK theme is only a setting for GTK programs.
+    if (m_colorScheme)
+        if (const std::optional<bool> dark = m_colorScheme->isDark())
+            return *dark;
     if (desktopSettingsPreferDark())
         return true;
     return paletteIsDark();
+}
+
+bool Appearance::increaseContrast() const
+{
+    if (m_portalContrast == 1)
+        return true;
+    const std::optional<QString> theme = desktopThemeName();
+    return theme && GtkThemeName::isHighContrast(*theme);
+}
+
+std::optional<QString> Appearance::desktopThemeName() const
+{
+    if (!m_desktopSettings)
+        return std::nullopt;
+    return m_desktopSettings->string(QByteArrayLiteral("Net/ThemeName"));
 }
 
 bool Appearance::desktopSettingsPreferDark() const
 {
     if (!m_desktopSettings)
         return false;
-    const std::optional<QString> theme = m_desktopSettings->string(QByteArrayLiteral("Net/ThemeName"));
-    if (theme && theme->trimmed().endsWith(QLatin1String("-dark"), Qt::CaseInsensitive))
+    if (const std::optional<QString> theme = desktopThemeName(); theme && GtkThemeName::isDark(*theme))
         return true;
     // GTK's own switch for the dark variant of any theme.
     return m_desktopSettings->integer(QByteArrayLiteral("Gtk/ApplicationPreferDarkTheme")).value_or(0) != 0;
 }
 
-void Appearance::noteDarkChange()
+void Appearance::noteChanges()
 {
     const bool dark = isDark();
     if (dark != m_lastDark) {
         m_lastDark = dark;
         emit effectiveAppearanceChanged();
+    }
+    const bool contrast = increaseContrast();
+    if (contrast != m_lastContrast) {
+        m_lastContrast = contrast;
+        emit accessibilityDisplayOptionsChanged();
     }
 }
 
@@ -107,20 +135,18 @@ void Appearance::onSettingChanged(const QString& group, const QString& key, cons
 
 void Appearance::applySetting(const QString& key, std::optional<uint> value)
 {
-    if (key == QLatin1String("color-scheme")) {
+    if (key == QLatin1String("color-scheme"))
         m_portalColorScheme = value;
-        noteDarkChange();
-    } else if (key == QLatin1String("contrast")) {
-        const bool before = increaseContrast();
+    else if (key == QLatin1String("contrast"))
         m_portalContrast = value;
-        if (increaseContrast() != before)
-            emit accessibilityDisplayOptionsChanged();
-    }
+    else
+        return;
+    noteChanges();
 }
 
 bool Appearance::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
-        noteDarkChange();
+        noteChanges();
     return QObject::eventFilter(watched, event);
 }

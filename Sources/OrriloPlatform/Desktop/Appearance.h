@@ -6,15 +6,17 @@
 #include <QPointer>
 #include <optional>
 
+class KdeColorScheme;
 class XSettings;
 
 // The desktop's appearance: dark or light, and whether the user asked for increased contrast.
 // Read from the desktop portal's appearance settings ("color-scheme", "contrast") on the given
 // bus and followed through its change signal. Where the portal gives no preference or does not
-// answer, the desktop's XSETTINGS decide dark when they name a dark GTK theme (a name ending in
-// "-dark", in any case) or ask GTK applications for their dark variant, as XFCE and other
-// desktops without a portal preference do; otherwise the application palette decides dark or
-// light. Contrast is off without the portal. All three are followed as they change. GUI thread only.
+// answer, a KDE desktop's colour scheme decides; else the desktop's XSETTINGS decide dark when
+// they name a dark GTK theme (GtkThemeName) or ask GTK applications for their dark variant, as
+// XFCE and other desktops without a portal preference do; otherwise the application palette
+// decides dark or light. Contrast is increased when the portal asks for it or the XSETTINGS name
+// a high-contrast GTK theme. All of them are followed as they change. GUI thread only.
 class Appearance : public QObject
 {
     Q_OBJECT
@@ -25,12 +27,13 @@ public:
     static constexpr const char* settingsInterface = "org.freedesktop.portal.Settings";
     static constexpr const char* appearanceNamespace = "org.freedesktop.appearance";
 
-    // `desktopSettings` may be null (no X11 desktop); it must outlive the appearance.
+    // `desktopSettings` may be null (no X11 desktop), as may `colorScheme` (not a KDE desktop);
+    // both must outlive the appearance.
     explicit Appearance(QDBusConnection bus = QDBusConnection::sessionBus(), XSettings* desktopSettings = nullptr,
-                        QObject* parent = nullptr);
+                        KdeColorScheme* colorScheme = nullptr, QObject* parent = nullptr);
 
     bool isDark() const;
-    bool increaseContrast() const { return m_portalContrast.value_or(0) == 1; }
+    bool increaseContrast() const;
 
 signals:
     void effectiveAppearanceChanged();
@@ -45,14 +48,17 @@ private slots:
 private:
     void readPortalSetting(const QString& key);
     void applySetting(const QString& key, std::optional<uint> value);
-    // Tells the followers when the answer of isDark() has changed.
-    void noteDarkChange();
+    // Tells the followers when the answer of isDark() or increaseContrast() has changed.
+    void noteChanges();
+    std::optional<QString> desktopThemeName() const;
     bool desktopSettingsPreferDark() const;
     static bool paletteIsDark();
 
     QDBusConnection m_bus;
     QPointer<XSettings> m_desktopSettings;
+    QPointer<KdeColorScheme> m_colorScheme;
     std::optional<uint> m_portalColorScheme;
     std::optional<uint> m_portalContrast;
     bool m_lastDark = false;
+    bool m_lastContrast = false;
 };

@@ -60,8 +60,8 @@ TEST(XSettings, FollowsARealManagerThroughReloadsAndRestarts)
 }
 
 // Where the portal states no preference, a dark GTK theme or GTK's dark switch in the desktop's
-// XSETTINGS makes the appearance dark, followed as the user changes them; a preference of the
-// portal holds over them.
+// XSETTINGS makes the appearance dark, and a high-contrast theme asks for increased contrast,
+// followed as the user changes them; a preference of the portal holds over them.
 TEST(Appearance, TakesDarkFromTheDesktopsXSettingsWhereThePortalStatesNoPreference)
 {
     if (!onX11() || !XSettingsDaemon::isInstalled())
@@ -71,35 +71,46 @@ TEST(Appearance, TakesDarkFromTheDesktopsXSettingsWhereThePortalStatesNoPreferen
     FakeDesktopPortal portal(bus.address());
     ASSERT_TRUE(portal.isRegistered());
     portal.setAppearanceSetting(QStringLiteral("color-scheme"), 0, false);
+    portal.setAppearanceSetting(QStringLiteral("contrast"), 0, false);
 
     XSettings settings;
     ASSERT_FALSE(settings.hasManager()) << "another XSETTINGS manager is running";
     Appearance appearance(connection, &settings);
     QSignalSpy changes(&appearance, &Appearance::effectiveAppearanceChanged);
+    QSignalSpy contrastChanges(&appearance, &Appearance::accessibilityDisplayOptionsChanged);
     ASSERT_FALSE(appearance.isDark());
 
     struct Case
     {
         const char* settings;
         bool dark;
+        bool contrast;
     };
     const Case cases[] = {
-        {"Net/ThemeName \"Adwaita-dark\"", true},
-        {"Net/ThemeName \"Adwaita\"", false},
-        {"Net/ThemeName \"Arc-Dark\"", true},
-        {"Net/ThemeName \"Darkroom\"", false},
-        {"Net/ThemeName \"Yaru-blue-DARK\"", true},
-        {"Net/ThemeName \"dark\"", false},
-        {"Net/ThemeName \"Adwaita\"\nGtk/ApplicationPreferDarkTheme 1", true},
-        {"Net/ThemeName \"Adwaita\"\nGtk/ApplicationPreferDarkTheme 0", false},
-        {"Gtk/ApplicationPreferDarkTheme 1", true},
+        {"Net/ThemeName \"Adwaita-dark\"", true, false},
+        {"Net/ThemeName \"Adwaita\"", false, false},
+        {"Net/ThemeName \"Arc-Dark\"", true, false},
+        {"Net/ThemeName \"Darkroom\"", false, false},
+        {"Net/ThemeName \"Yaru-blue-DARK\"", true, false},
+        {"Net/ThemeName \"Greybird-dark-accessibility\"", true, false},
+        {"Net/ThemeName \"Arc-Darker\"", false, false},
+        {"Net/ThemeName \"Materia-dark-compact\"", true, false},
+        {"Net/ThemeName \"HighContrast\"", false, true},
+        {"Net/ThemeName \"HighContrastInverse\"", true, true},
+        {"Net/ThemeName \"dark\"", true, false},
+        {"Net/ThemeName \"Adwaita\"\nGtk/ApplicationPreferDarkTheme 1", true, false},
+        {"Net/ThemeName \"Adwaita\"\nGtk/ApplicationPreferDarkTheme 0", false, false},
+        {"Net/ThemeName \"HighContrast\"\nGtk/ApplicationPreferDarkTheme 1", true, true},
+        {"Gtk/ApplicationPreferDarkTheme 1", true, false},
         // A theme name of the wrong type says nothing.
-        {"Net/ThemeName 1", false},
+        {"Net/ThemeName 1", false, false},
     };
     XSettingsDaemon daemon;
     bool started = false;
     bool dark = false;
+    bool contrast = false;
     int expectedChanges = 0;
+    int expectedContrastChanges = 0;
     for (const Case& row : cases) {
         SCOPED_TRACE(row.settings);
         // A marker that changes with every row shows when the daemon's new settings have arrived.
@@ -110,10 +121,20 @@ TEST(Appearance, TakesDarkFromTheDesktopsXSettingsWhereThePortalStatesNoPreferen
         ASSERT_TRUE(QTest::qWaitFor([&] { return settings.integer("Test/Marker") == marker; }, managerTimeout))
             << daemon.standardError().toStdString();
         EXPECT_EQ(appearance.isDark(), row.dark);
+        EXPECT_EQ(appearance.increaseContrast(), row.contrast);
         expectedChanges += row.dark != dark ? 1 : 0;
+        expectedContrastChanges += row.contrast != contrast ? 1 : 0;
         dark = row.dark;
+        contrast = row.contrast;
         EXPECT_EQ(changes.size(), expectedChanges);
+        EXPECT_EQ(contrastChanges.size(), expectedContrastChanges);
     }
+
+    // The portal's contrast asks for it with any theme.
+    portal.setAppearanceSetting(QStringLiteral("contrast"), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return appearance.increaseContrast(); }, managerTimeout));
+    portal.setAppearanceSetting(QStringLiteral("contrast"), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !appearance.increaseContrast(); }, managerTimeout));
 
     // The portal's light holds over a dark theme; its "no preference" gives the word back.
     ASSERT_TRUE(daemon.configure(QStringLiteral("Net/ThemeName \"Adwaita-dark\"")));

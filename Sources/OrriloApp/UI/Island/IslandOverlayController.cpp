@@ -25,6 +25,7 @@
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QScreen>
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -159,6 +160,15 @@ void IslandOverlayController::bindSettings()
     for (QScreen* screen : Screens::all())
         followWorkArea(screen);
     connect(qGuiApp, &QGuiApplication::screenAdded, this, followWorkArea);
+    // X11 window managers leave a window where it was when its monitor is switched off: the island
+    // moves to a screen that exists, in a later turn, once Qt has moved its windows off the old one.
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this](QScreen* removed) {
+        const bool wasOnRemovedScreen = m_lastPresentedDisplayID == Screens::displayID(removed);
+        QTimer::singleShot(0, this, [this, wasOnRemovedScreen] {
+            if (wasOnRemovedScreen || !isPanelWhollyOnAScreen())
+                reframe(m_settings.islandSize());
+        });
+    });
     applyAppearanceStyle(false);
 }
 
@@ -312,6 +322,14 @@ QScreen* IslandOverlayController::panelScreen() const
         }
     }
     return best;
+}
+
+bool IslandOverlayController::isPanelWhollyOnAScreen() const
+{
+    const QRect frame = m_panel->geometry();
+    const QList<QScreen*> screens = Screens::all();
+    return std::any_of(screens.cbegin(), screens.cend(),
+                       [&frame](const QScreen* screen) { return screen->geometry().contains(frame); });
 }
 
 QScreen* IslandOverlayController::targetScreenForPanelUpdates() const

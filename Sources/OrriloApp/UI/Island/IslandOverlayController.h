@@ -105,6 +105,7 @@ private:
     void reframe(IslandSize size);
     QRect desiredFrame(const QScreen* screen, IslandSize size) const;
     QScreen* panelScreen() const;
+    bool isPanelWhollyOnAScreen() const;
     void stopPanelAnimation();
     // Who asks for the island's keyboard: the application (a show), or the user, whose pointer rests
     // on the island or who acts on it.
