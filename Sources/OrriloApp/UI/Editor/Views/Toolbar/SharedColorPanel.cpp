@@ -39,8 +39,20 @@ void SharedColorPanel::ensureDialog()
         if (EditorColorWell* well = m_activeWell) {
             setActiveWell(nullptr);
             well->update();
+            giveKeyboardBack(well);
         }
     });
+}
+
+void SharedColorPanel::giveKeyboardBack(EditorColorWell* well)
+{
+    // The window the desktop activates next may be any other, such as the editor behind a popover
+    // that is still open: the keyboard goes back to the well the panel was opened from.
+    QWidget* window = well->window();
+    if (!well->isVisible() || window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+        return;
+    window->activateWindow();
+    well->setFocus(Qt::OtherFocusReason);
 }
 
 void SharedColorPanel::activate(EditorColorWell* well)

@@ -44,6 +44,8 @@ private:
     SharedColorPanel() = default;
     void ensureDialog();
     void setActiveWell(EditorColorWell* well);
+    // The panel was closed by the user (Escape, its close button).
+    void giveKeyboardBack(EditorColorWell* well);
 
     QPointer<QColorDialog> m_dialog;
     QPointer<EditorColorWell> m_activeWell;
