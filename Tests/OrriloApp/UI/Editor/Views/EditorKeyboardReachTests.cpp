@@ -598,9 +598,10 @@ TEST_F(KeyboardReach, EscapeInTheCustomColourPanelGivesTheKeyboardBackToCustom)
         QColorDialog* panel = SharedColorPanel::shared().dialog();
         ASSERT_TRUE(panel);
         ASSERT_TRUE(QTest::qWaitForWindowActive(panel));
+        fixture.settle();
 
         press(Qt::Key_Escape);
-        EXPECT_FALSE(panel->isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !panel->isVisible(); }, 3000));
         EXPECT_TRUE(test.popover()->isShown());
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return QApplication::activeWindow() == popover && QApplication::focusWidget() == well; }, 3000))

@@ -44,8 +44,8 @@ private:
     SharedColorPanel() = default;
     void ensureDialog();
     void setActiveWell(EditorColorWell* well);
-    // The panel was closed by the user (Escape, its close button).
-    void giveKeyboardBack(EditorColorWell* well);
+    // The well that takes the keyboard back when the user closes the panel, if it can.
+    QWidget* keyboardTarget() const;
 
     QPointer<QColorDialog> m_dialog;
     QPointer<EditorColorWell> m_activeWell;
