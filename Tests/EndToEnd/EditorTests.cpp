@@ -1,6 +1,7 @@
 #include "AppProcess.h"
 #include "DBusDaemon.h"
 #include "PrivateDisplay.h"
+#include "WindowManager.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -208,4 +209,35 @@ TEST(EditorEndToEnd, AUserDrawsSelectsMovesResizesDeletesUndoesExportsAndCrops)
     ASSERT_TRUE(QTest::qWaitFor([&] { return readFile(run.path) == run.original; }, 10000));
 
     EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}
+
+TEST(EditorEndToEnd, EscapeInTheColourPanelGivesTheKeyboardBackToCustomUnderAWindowManager)
+{
+    for (const WindowManager::Program program : {WindowManager::Program::openbox, WindowManager::Program::xfwm4}) {
+        SCOPED_TRACE(program == WindowManager::Program::openbox ? "openbox" : "xfwm4");
+        EditorRun run;
+        WindowManager manager(run.display, run.environment, program, run.bus.address());
+        ASSERT_TRUE(manager.isRunning());
+        ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
+        ASSERT_TRUE(run.openEditor());
+
+        // The editor takes the keyboard on its first tool: the colour button is eight stops on, and
+        // its popover, opened from the keyboard, on its first swatch, one Shift+Tab from Custom.
+        for (int press = 0; press < 8; ++press)
+            ASSERT_TRUE(run.key(QStringLiteral("Tab")));
+        ASSERT_TRUE(run.key(QStringLiteral("space")));
+        ASSERT_TRUE(run.app.waitFor([&] { return run.display.holdsKeyboard(QStringLiteral("Color")); }));
+        ASSERT_TRUE(run.key(QStringLiteral("shift+Tab")));
+        ASSERT_TRUE(run.key(QStringLiteral("space")));
+        ASSERT_TRUE(run.app.waitFor([&] { return run.display.holdsKeyboard(QStringLiteral("Colors")); }));
+
+        // Escape closes the panel; the keyboard is back in the popover, on Custom: Space opens the
+        // panel again.
+        ASSERT_TRUE(run.key(QStringLiteral("Escape")));
+        ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(QStringLiteral("Colors")).isEmpty(); }));
+        EXPECT_TRUE(run.app.waitFor([&] { return run.display.holdsKeyboard(QStringLiteral("Color")); }))
+            << run.display.keyboardFocus().toStdString();
+        ASSERT_TRUE(run.key(QStringLiteral("space")));
+        EXPECT_TRUE(run.app.waitFor([&] { return run.display.holdsKeyboard(QStringLiteral("Colors")); }));
+    }
 }

@@ -298,6 +298,11 @@ SettingsPopoverView* StatusBarController::settingsView()
             &StatusBarController::updateCheckRequested);
     connect(m_settingsView, &SettingsPopoverView::onboardingRequested, this, &StatusBarController::onboardingRequested);
     connect(m_settingsView, &SettingsPopoverView::quitRequested, this, &StatusBarController::quitRequested);
+    // The chooser's dialog took the keyboard from the popover, which closed: it opens again.
+    connect(m_settingsView, &SettingsPopoverView::folderChoiceEnded, this, [this] {
+        if (m_statusItem->hasButton())
+            showSettingsPopover();
+    });
     m_settingsPopover->setContentWidget(m_settingsView);
     return m_settingsView;
 }

@@ -5,6 +5,7 @@
 #include "TestEnvironment.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -20,6 +21,8 @@ struct StatusBarFixture
     QList<std::optional<QString>> editorRequests;
     QList<bool> visibilityReports;
     bool dark = false;
+    // The folder the settings name after "Current: ".
+    std::function<QString()> resolveFolder = [this] { return environment.path(QStringLiteral("Shots")); };
 
     std::unique_ptr<StatusBarController>
     make(std::optional<QString> bundleIdentifier = QStringLiteral("app.orrilo.dev"))
@@ -28,7 +31,7 @@ struct StatusBarFixture
                                                       bundleIdentifier,
                                                       QStringLiteral("app.orrilo.Orrilo"),
                                                       defaults,
-                                                      [this] { return environment.path(QStringLiteral("Shots")); },
+                                                      [this] { return resolveFolder(); },
                                                       [this] { return dark; },
                                                       false};
         auto controller = std::make_unique<StatusBarController>(*settings, std::move(surroundings));

@@ -7,6 +7,10 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QWidget>
 
 // Whether the user's latest press was on the keyboard: a window opened by a key shows the ring on
@@ -67,8 +71,8 @@ private:
 class FocusRing::View : public QWidget
 {
 public:
-    View(QWidget* control, Shape shape, double cornerRadius)
-        : m_control(control), m_shape(shape), m_cornerRadius(cornerRadius)
+    View(QWidget* control, Shape shape, double cornerRadius, Tone tone, int outset)
+        : m_control(control), m_shape(shape), m_cornerRadius(cornerRadius), m_tone(tone), m_outset(outset)
     {
         setObjectName(QStringLiteral("FocusRing"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -83,28 +87,97 @@ protected:
             return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(m_control->palette().color(QPalette::Active, QPalette::Highlight), lineWidth));
+        const QPalette::ColorRole role = m_tone == Tone::highlight ? QPalette::Highlight : QPalette::WindowText;
+        painter.setPen(QPen(m_control->palette().color(QPalette::Active, role), lineWidth));
         painter.setBrush(Qt::NoBrush);
         const double half = lineWidth / 2;
         const QRectF ring = QRectF(rect()).adjusted(half, half, -half, -half);
         if (m_shape == Shape::ellipse)
             painter.drawEllipse(ring);
         else
-            painter.drawPath(ContinuousRoundedRect::path(ring, m_cornerRadius + outset - half));
+            painter.drawPath(ContinuousRoundedRect::path(ring, m_cornerRadius + m_outset - half));
     }
 
 private:
     QPointer<QWidget> m_control;
     Shape m_shape;
     double m_cornerRadius;
+    Tone m_tone;
+    int m_outset;
 };
 
-FocusRing* FocusRing::attach(QWidget* control, Shape shape, double cornerRadius)
+// The application's style with the focus taken out of what it draws for buttons, check boxes and
+// combo boxes, whose ring is drawn over them instead.
+class FocusRing::StyleWithoutFocusMark : public QProxyStyle
+{
+public:
+    static StyleWithoutFocusMark* shared()
+    {
+        static StyleWithoutFocusMark* style = [] {
+            auto* created = new StyleWithoutFocusMark(QStyleFactory::create(QApplication::style()->name()));
+            created->setParent(qApp);
+            return created;
+        }();
+        return style;
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
+            const QStyleOptionButton shown = unfocused(*button);
+            QProxyStyle::drawControl(element, &shown, painter, widget);
+        } else if (const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option)) {
+            const QStyleOptionComboBox shown = unfocused(*combo);
+            QProxyStyle::drawControl(element, &shown, painter, widget);
+        } else {
+            QProxyStyle::drawControl(element, option, painter, widget);
+        }
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        if (const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option)) {
+            const QStyleOptionComboBox shown = unfocused(*combo);
+            QProxyStyle::drawComplexControl(control, &shown, painter, widget);
+        } else {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+        }
+    }
+
+private:
+    using QProxyStyle::QProxyStyle;
+
+    template <typename Option>
+    static Option unfocused(Option option)
+    {
+        option.state &= ~State_HasFocus;
+        return option;
+    }
+};
+
+FocusRing* FocusRing::attach(QWidget* control, Shape shape, double cornerRadius, Tone tone)
 {
     if (FocusRing* existing = of(control))
         return existing;
     KeyboardUse::shared();
-    return new FocusRing(control, shape, cornerRadius);
+    auto* ring = new FocusRing(control, shape, cornerRadius, tone);
+    control->setFocusPolicy(Qt::TabFocus);
+    control->installEventFilter(ring);
+    return ring;
+}
+
+FocusRing* FocusRing::attachToStandardControl(QWidget* control, double cornerRadius)
+{
+    if (FocusRing* existing = of(control))
+        return existing;
+    KeyboardUse::shared();
+    auto* ring = new FocusRing(control, Shape::roundedRect, cornerRadius, Tone::highlight);
+    ring->m_standard = true;
+    control->setStyle(StyleWithoutFocusMark::shared());
+    control->installEventFilter(ring);
+    return ring;
 }
 
 FocusRing* FocusRing::of(const QWidget* control)
@@ -118,11 +191,9 @@ bool FocusRing::isShown(const QWidget* control)
     return ring && ring->m_view && ring->m_view->isVisible();
 }
 
-FocusRing::FocusRing(QWidget* control, Shape shape, double cornerRadius)
-    : QObject(control), m_control(control), m_shape(shape), m_cornerRadius(cornerRadius)
+FocusRing::FocusRing(QWidget* control, Shape shape, double cornerRadius, Tone tone)
+    : QObject(control), m_control(control), m_shape(shape), m_cornerRadius(cornerRadius), m_tone(tone)
 {
-    control->setFocusPolicy(Qt::TabFocus);
-    control->installEventFilter(this);
 }
 
 FocusRing::~FocusRing()
@@ -135,8 +206,11 @@ FocusRing::~FocusRing()
     }
 }
 
+int FocusRing::ringOutset() const { return m_tone == Tone::apartFromSelection ? apartOutset : outset; }
+
 void FocusRing::setShown(bool shown)
 {
+    followParents(shown);
     if (!shown) {
         if (m_view)
             m_view->hide();
@@ -144,7 +218,7 @@ void FocusRing::setShown(bool shown)
     }
     QWidget* window = m_control->window();
     if (!m_view)
-        m_view = new View(m_control, m_shape, m_cornerRadius);
+        m_view = new View(m_control, m_shape, m_cornerRadius, m_tone, ringOutset());
     if (m_view->parentWidget() != window)
         m_view->setParent(window);
     place();
@@ -152,19 +226,37 @@ void FocusRing::setShown(bool shown)
     m_view->show();
 }
 
+void FocusRing::followParents(bool follow)
+{
+    for (const QPointer<QWidget>& parent : std::as_const(m_parents))
+        if (parent)
+            parent->removeEventFilter(this);
+    m_parents.clear();
+    if (!follow)
+        return;
+    for (QWidget* parent = m_control->parentWidget(); parent && !parent->isWindow(); parent = parent->parentWidget()) {
+        parent->installEventFilter(this);
+        m_parents.append(parent);
+    }
+}
+
 void FocusRing::place()
 {
     if (!m_view)
         return;
     const QRect control(m_control->mapTo(m_control->window(), QPoint(0, 0)), m_control->size());
-    m_view->setGeometry(control.adjusted(-outset, -outset, outset, outset));
+    const int out = ringOutset();
+    m_view->setGeometry(control.adjusted(-out, -out, out, out));
     m_view->update();
 }
 
 bool FocusRing::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_control)
+    if (watched != m_control) {
+        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && m_view && m_view->isVisible())
+            place();
         return false;
+    }
     switch (event->type()) {
     case QEvent::FocusIn: {
         switch (static_cast<QFocusEvent*>(event)->reason()) {
@@ -209,7 +301,7 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
-        auto* button = qobject_cast<QAbstractButton*>(m_control);
+        auto* button = m_standard ? nullptr : qobject_cast<QAbstractButton*>(m_control);
         const bool confirm = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
         if (button && confirm && modifiers == Qt::NoModifier && button->isEnabled()) {

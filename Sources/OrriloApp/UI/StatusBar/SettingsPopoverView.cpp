@@ -3,6 +3,7 @@
 #include "Models/AppSettings.h"
 #include "Models/SettingsTable.h"
 #include "Services/ScreenshotThumbnailPreference.h"
+#include "UI/Common/FocusRing.h"
 #include "UI/StatusBar/ActivityIndicator.h"
 #include "UI/StatusBar/PageWheelScrolling.h"
 #include "UI/StatusBar/SegmentedPicker.h"
@@ -23,6 +24,9 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
+
+// The corners of the style's buttons, which the keyboard's ring follows.
+constexpr double standardControlRadius = 3;
 
 QFont pixelFont(int size, QFont::Weight weight = QFont::Normal)
 {
@@ -91,9 +95,9 @@ SettingsPopoverView::SettingsPopoverView(QString appName, AppSettings& settings,
     m_islandEnabled = new QCheckBox(QStringLiteral("Enable ") + m_appName);
     m_launchAtLogin = new QCheckBox(QStringLiteral("Launch at login"));
     m_maxHistory = new StepperControl(QStringLiteral("Max history: "), 1, 100);
-    general->content()->addWidget(m_islandEnabled);
-    general->content()->addWidget(m_launchAtLogin);
-    general->content()->addWidget(m_maxHistory);
+    general->content()->addWidget(m_islandEnabled, 0, Qt::AlignLeft);
+    general->content()->addWidget(m_launchAtLogin, 0, Qt::AlignLeft);
+    general->content()->addWidget(m_maxHistory, 0, Qt::AlignLeft);
 
     // Visibility
     SettingsSection* visibility = section(QStringLiteral("Visibility"));
@@ -108,7 +112,7 @@ SettingsPopoverView::SettingsPopoverView(QString appName, AppSettings& settings,
     m_durationRow = labelledPicker(QStringLiteral("Duration"), m_duration);
     visibility->content()->addWidget(m_durationRow);
     m_pinnedKeepsVisible = new QCheckBox(QStringLiteral("Pinned keeps island visible"));
-    visibility->content()->addWidget(m_pinnedKeepsVisible);
+    visibility->content()->addWidget(m_pinnedKeepsVisible, 0, Qt::AlignLeft);
 
     // Layout
     SettingsSection* layout = section(QStringLiteral("Layout"));
@@ -124,7 +128,7 @@ SettingsPopoverView::SettingsPopoverView(QString appName, AppSettings& settings,
     // Screenshot UX
     SettingsSection* screenshotUX = section(QStringLiteral("Screenshot UX"));
     m_floatingThumbnail = new QCheckBox(QStringLiteral("Disable Floating Thumbnail"));
-    screenshotUX->content()->addWidget(m_floatingThumbnail);
+    screenshotUX->content()->addWidget(m_floatingThumbnail, 0, Qt::AlignLeft);
     m_applyingRow = new QWidget;
     auto* applying = new QHBoxLayout(m_applyingRow);
     applying->setContentsMargins(0, 0, 0, 0);
@@ -181,12 +185,23 @@ SettingsPopoverView::SettingsPopoverView(QString appName, AppSettings& settings,
     for (QPushButton* button : {m_chooseManualFolder, refreshLocation, checkForUpdates, restartOnboarding, quit}) {
         button->setAutoDefault(false);
         button->setCursor(Qt::PointingHandCursor);
+        FocusRing::attachToStandardControl(button, standardControlRadius);
     }
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{m_islandEnabled, m_launchAtLogin, m_pinnedKeepsVisible, m_floatingThumbnail,
+                                         m_durationMode, m_islandSize, m_locationMode})
+        FocusRing::attachToStandardControl(control, standardControlRadius);
     connect(refreshLocation, &QPushButton::clicked, this, &SettingsPopoverView::refreshLocationRequested);
     connect(checkForUpdates, &QPushButton::clicked, this, &SettingsPopoverView::updateCheckRequested);
     connect(restartOnboarding, &QPushButton::clicked, this, &SettingsPopoverView::onboardingRequested);
     connect(quit, &QPushButton::clicked, this, &SettingsPopoverView::quitRequested);
-    connect(m_chooseManualFolder, &QPushButton::clicked, this, [this] { m_settings.chooseManualFolder(); });
+    connect(m_chooseManualFolder, &QPushButton::clicked, this, [this] {
+        m_settings.chooseManualFolder();
+        // The dialog took the keyboard, and the popover closed when it did: the popover comes back
+        // with the keyboard on the button, its folder line naming the folder now watched.
+        emit folderChoiceEnded();
+        m_chooseManualFolder->setFocus(Qt::OtherFocusReason);
+    });
     connect(&m_floatingThumbnailChange, &QFutureWatcher<bool>::finished, this, [this] {
         m_applyingFloatingThumbnailChange = false;
         m_disableFloatingThumbnailRequested = m_floatingThumbnailChange.result();

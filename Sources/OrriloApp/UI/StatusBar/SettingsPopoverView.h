@@ -56,6 +56,8 @@ signals:
     void updateCheckRequested();
     void onboardingRequested();
     void quitRequested();
+    // The folder chooser of "Choose Manual Folder" closed, chosen or not.
+    void folderChoiceEnded();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,7 +1,8 @@
 #include "UI/StatusBar/StepperControl.h"
 
+#include "UI/Common/FocusRing.h"
+
 #include <QEvent>
-#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,12 +26,6 @@ protected:
         painter.setPen(QPen(dark ? QColor(255, 255, 255, 50) : QColor(0, 0, 0, 45), 0.8));
         painter.setBrush(dark ? QColor(72, 72, 74) : QColor(255, 255, 255));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-        if (parentWidget() && parentWidget()->hasFocus()) {
-            // The keyboard is on the stepper: Up and Down step it.
-            painter.setPen(QPen(palette().color(QPalette::Highlight), 1.5));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 4, 4);
-        }
         painter.setPen(QPen(palette().color(QPalette::WindowText), 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         const qreal x = width() / 2.0;
         QPainterPath up, down;
@@ -49,7 +44,7 @@ StepperControl::StepperControl(QString labelPrefix, qint64 minimum, qint64 maxim
     : QWidget(parent), m_prefix(std::move(labelPrefix)), m_minimum(minimum), m_maximum(maximum), m_value(minimum)
 {
     // Tab reaches it; Up and Down then step it.
-    setFocusPolicy(Qt::StrongFocus);
+    FocusRing::attach(this, FocusRing::Shape::roundedRect, 4);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
@@ -114,18 +109,6 @@ void StepperControl::keyPressEvent(QKeyEvent* event)
     default:
         QWidget::keyPressEvent(event);
     }
-}
-
-void StepperControl::focusInEvent(QFocusEvent* event)
-{
-    QWidget::focusInEvent(event);
-    m_arrows->update();
-}
-
-void StepperControl::focusOutEvent(QFocusEvent* event)
-{
-    QWidget::focusOutEvent(event);
-    m_arrows->update();
 }
 
 bool StepperControl::eventFilter(QObject* watched, QEvent* event)

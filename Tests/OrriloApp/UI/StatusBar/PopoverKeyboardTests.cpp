@@ -1,4 +1,8 @@
+#include "OrriloPlatform/Desktop/ScreenshotSaveLocation.h"
+#include "OrriloPlatform/Storage/Bookmark.h"
 #include "OrriloPlatform/Windows/Popover.h"
+#include "OrriloSupport/OrriloReleaseTestConfiguration.h"
+#include "Services/ScreenshotLocationResolver.h"
 #include "UI/Common/FocusRing.h"
 #include "UI/StatusBar/ActionCard.h"
 #include "UI/StatusBar/ProminentButton.h"
@@ -8,13 +12,17 @@
 #include "UI/StatusBar/SymbolCircleButton.h"
 
 #include "KeyboardFocus.h"
+#include "MarkPixels.h"
 #include "RenderOutput.h"
 #include "StatusBarFixture.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,6 +50,18 @@ struct OpenActions
         for (int press = 0; press < 8 && QApplication::focusWidget() != control; ++press)
             KeyboardFocus::pressTab(window);
         return QApplication::focusWidget() == control;
+    }
+    // Opens the settings from the gear with the keyboard: their window once it holds the keyboard.
+    QWidget* openSettings() const
+    {
+        if (!tabTo(view()->settingsButton()))
+            return nullptr;
+        QTest::keyClick(view()->settingsButton(), Qt::Key_Space);
+        QWidget* settings = controller->settingsPopover()->window();
+        if (!QTest::qWaitForWindowActive(settings))
+            return nullptr;
+        QApplication::processEvents();
+        return settings;
     }
 
     StatusBarFixture fixture;
@@ -235,5 +255,120 @@ TEST(PopoverKeyboard, RendersTheActionsWithTheRingLightAndDark)
             EXPECT_TRUE(RenderOutput::save(RenderOutput::onBackdrop(RenderOutput::grab(settings), dark),
                                            QStringLiteral("settings-popover-focus-") + name + suffix));
         }
+    }
+}
+
+namespace {
+
+// Tabs in `window` until `control` has the keyboard; whether it got there.
+bool tabInto(QWidget* window, QWidget* control)
+{
+    for (int press = 0; press < 40 && QApplication::focusWidget() != control; ++press)
+        KeyboardFocus::pressTab(window);
+    return QApplication::focusWidget() == control;
+}
+
+} // namespace
+
+TEST(PopoverKeyboard, TheSettingsRingsStandOutFromTheirSectionsAndTheFirstShowsAtOnce)
+{
+    for (const bool dark : {false, true}) {
+        const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        SCOPED_TRACE(look.toStdString());
+        OpenActions actions(dark);
+        actions.fixture.settings->setDetectLocationMode(ScreenshotLocationMode::manual);
+        QWidget* settings = actions.openSettings();
+        ASSERT_TRUE(settings);
+        SettingsPopoverView* view = actions.controller->settingsView();
+
+        // Opened from the keyboard, the first control has it and shows so at once.
+        QWidget* first = view->control(QStringLiteral("Enable Orrilo"));
+        EXPECT_EQ(QApplication::focusWidget(), first);
+        EXPECT_TRUE(FocusRing::isShown(first));
+
+        // Each kind of control as Tab brings it: its ring against the section around it.
+        for (const char* label : {"Launch at login", "Max history", "Mode", "Pinned keeps island visible",
+                                  "Choose Manual Folder", "Quit Orrilo"}) {
+            SCOPED_TRACE(label);
+            QWidget* control = view->control(QString::fromLatin1(label));
+            ASSERT_NE(control, nullptr);
+            ASSERT_TRUE(tabInto(settings, control));
+            const QImage focused = RenderOutput::grab(settings);
+            control->clearFocus();
+            QApplication::processEvents();
+            const QImage unfocused = RenderOutput::grab(settings);
+            control->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            const MarkPixels::Mark ring = MarkPixels::between(unfocused, focused);
+            ASSERT_GT(ring.pixels, 0);
+            EXPECT_GE(ring.contrast, 3.0) << ring.color.name().toStdString();
+            const QString name = QString::fromLatin1(label).toLower().replace(QLatin1Char(' '), QLatin1Char('-'));
+            EXPECT_TRUE(RenderOutput::save(RenderOutput::onBackdrop(focused, dark),
+                                           QStringLiteral("settings-popover-ring-%1-%2").arg(name, look)));
+        }
+    }
+}
+
+TEST(PopoverKeyboard, AfterTheFolderChooserTheSettingsComeBackWithTheKeyboardOnItsButton)
+{
+    struct Case
+    {
+        const char* name;
+        bool choose;
+    };
+    for (const Case& test : {Case{"a folder chosen with Return", true}, Case{"cancelled with Escape", false}}) {
+        SCOPED_TRACE(test.name);
+        OpenActions actions;
+        StatusBarFixture& fixture = actions.fixture;
+        ScreenshotSaveLocation location({DesktopEnvironment::other, nullptr, [](const QString&) { return false; }});
+        fixture.resolveFolder = [&] {
+            return ScreenshotLocationResolver::resolveFolder(*fixture.settings, OrriloReleaseTestConfiguration({}),
+                                                             location);
+        };
+        const QString before = fixture.environment.path(QStringLiteral("Before"));
+        const QString chosen = fixture.environment.path(QStringLiteral("Chosen"));
+        ASSERT_TRUE(QDir().mkpath(before) && QDir().mkpath(chosen));
+        fixture.settings->setManualScreenshotFolderBookmark(*Bookmark::create(before, nullptr));
+        fixture.settings->setDetectLocationMode(ScreenshotLocationMode::manual);
+        QWidget* settings = actions.openSettings();
+        ASSERT_TRUE(settings);
+        QWidget* button = actions.controller->settingsView()->control(QStringLiteral("Choose Manual Folder"));
+        ASSERT_TRUE(tabInto(settings, button));
+
+        // The chooser, answered from the keyboard once it holds it.
+        bool answered = false;
+        QTimer answer;
+        answer.setInterval(20);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (answered || !dialog || !dialog->isActiveWindow() || !QApplication::focusWidget())
+                return;
+            answered = true;
+            if (test.choose) {
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(name, nullptr);
+                name->setText(chosen);
+                QTest::keyClick(name, Qt::Key_Return);
+            } else {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            }
+        });
+        answer.start();
+        QTest::keyClick(button, Qt::Key_Space);
+        answer.stop();
+        ASSERT_TRUE(answered);
+
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return actions.controller->settingsPopover()->isShown() && QApplication::activeWindow() == settings
+                       && QApplication::focusWidget() == button;
+            },
+            5000))
+            << KeyboardFocus::describe(QApplication::focusWidget()).toStdString();
+        EXPECT_TRUE(FocusRing::isShown(button));
+        const QString expected = QStringLiteral("Current: ") + (test.choose ? chosen : before);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return actions.controller->settingsView()->currentFolderText() == expected; }, 2000))
+            << actions.controller->settingsView()->currentFolderText().toStdString();
     }
 }

@@ -30,6 +30,9 @@ EditorRootView::EditorRootView(EditorState& state, QWidget* parent) : QWidget(pa
     column->setSpacing(columnSpacing);
     m_toolbar = new EditorToolbar(state, this);
     column->addWidget(m_toolbar, 0, Qt::AlignHCenter);
+    // The toolbar's document actions, made before the canvas: Tab goes along the whole toolbar
+    // before it reaches the text box and the text bar that float over the canvas.
+    m_toolbar->actionGroupLayout()->addWidget(new EditorActionGroup(state));
 
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
@@ -54,8 +57,6 @@ EditorRootView::EditorRootView(EditorState& state, QWidget* parent) : QWidget(pa
     connect(m_inspectorAnimation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { applyInspectorProgress(value.toDouble()); });
 
-    // The toolbar's document actions and the background inspector.
-    m_toolbar->actionGroupLayout()->addWidget(new EditorActionGroup(state));
     setInspectorPanel(new BackgroundInspectorPanel(state));
 
     m_windowAccessor = new EditorWindowAccessor(this, state);

@@ -4,7 +4,9 @@
 #include "ClippedWidgets.h"
 #include "Editor/Interaction/EditorSelection.h"
 #include "EditorViewFixture.h"
+#include "GlyphContrast.h"
 #include "KeyboardFocus.h"
+#include "MarkPixels.h"
 #include "OrriloPlatform/Windows/Popover.h"
 #include "UI/Common/FocusRing.h"
 #include "UI/Editor/Views/Canvas/EditorCanvasView.h"
@@ -14,9 +16,12 @@
 #include "UI/Editor/Views/Inspector/InspectorCheckBox.h"
 #include "UI/Editor/Views/Inspector/InspectorSettingRow.h"
 #include "UI/Editor/Views/TextBar/FloatingTextBar.h"
+#include "UI/Editor/Views/TextBar/FloatingTextMenuButton.h"
+#include "UI/Editor/Views/TextBar/FloatingTextToggle.h"
 #include "UI/Editor/Views/TextBar/TextColorButton.h"
 #include "UI/Editor/Views/TextBar/TextColorPopoverView.h"
 #include "UI/Editor/Views/TextBar/TextColorSwatchButton.h"
+#include "UI/Editor/Views/TextEditing/InlineEditingTextView.h"
 #include "UI/Editor/Views/Toolbar/Actions/EditorActionGroup.h"
 #include "UI/Editor/Views/Toolbar/ColorPopoverView.h"
 #include "UI/Editor/Views/Toolbar/EditorColorWell.h"
@@ -24,12 +29,15 @@
 #include "UI/Editor/Views/Toolbar/EditorToolbar.h"
 #include "UI/Editor/Views/Toolbar/FillPresetButton.h"
 #include "UI/Editor/Views/Toolbar/PaletteSwatchButton.h"
+#include "UI/Editor/Views/Toolbar/SharedColorPanel.h"
 #include "UI/Editor/Views/Toolbar/ThicknessPopoverView.h"
 #include "UI/Editor/Views/Toolbar/ToolbarColorSwatchButton.h"
+#include "UI/Editor/Views/Toolbar/ToolbarCommands.h"
 #include "UI/Editor/Views/Toolbar/ToolbarIconButton.h"
 #include "UI/Editor/Views/Toolbar/ToolbarThicknessButton.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QSlider>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -103,6 +111,27 @@ protected:
         text.textStyle = EditorTextStyle();
         text.color = Qt::black;
         return text;
+    }
+
+    // Opens the text colour popover from the text bar with the keyboard: its window once it holds
+    // the keyboard.
+    QWidget* openTextColorFromKeyboard()
+    {
+        if (!tabTo(window(), textBar()->colorButton()))
+            return nullptr;
+        press(Qt::Key_Space);
+        QWidget* popover = textBar()->colorPopover()->window();
+        return QTest::qWaitForWindowActive(popover) ? popover : nullptr;
+    }
+
+    // Hides the inspector and leaves the canvas without annotations, for the next appearance.
+    void closeInspectorAndClear()
+    {
+        state().toggleBackgroundInspector();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.root()->inspectorProgress() <= 0; }, 3000));
+        state().setAnnotations({});
+        state().selection().clearSelectedAnnotation();
+        fixture.settle();
     }
 
     void openInspector()
@@ -408,10 +437,8 @@ TEST_F(KeyboardReach, PopoversRenderWithTheirRingInBothAppearances)
         press(Qt::Key_Escape);
 
         selectAnnotation(textAnnotation());
-        ASSERT_TRUE(tabTo(window(), textBar()->colorButton()));
-        press(Qt::Key_Space);
-        popover = textBar()->colorPopover()->window();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(popover));
+        popover = openTextColorFromKeyboard();
+        ASSERT_TRUE(popover);
         textBar()->colorPopoverView()->swatches()[3]->setFocus(Qt::TabFocusReason);
         fixture.settle();
         saveRender(popover->grab().toImage(), QStringLiteral("editor-text-color-popover-focus-") + look);
@@ -431,11 +458,7 @@ TEST_F(KeyboardReach, PopoversRenderWithTheirRingInBothAppearances)
         saveRender(window()->grab().toImage(), QStringLiteral("editor-inspector-focus-slider-") + look);
         ASSERT_TRUE(tabTo(window(), textBar()->colorButton()));
         saveRender(window()->grab().toImage(), QStringLiteral("editor-text-bar-focus-") + look);
-        state().toggleBackgroundInspector();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.root()->inspectorProgress() <= 0; }, 3000));
-        state().setAnnotations({});
-        state().selection().clearSelectedAnnotation();
-        fixture.settle();
+        closeInspectorAndClear();
     }
 }
 
@@ -456,4 +479,204 @@ TEST_F(KeyboardReach, AClickOnTheCanvasTakesTheKeyboardOffAToolbarButtonSoReturn
     press(Qt::Key_Return);
     EXPECT_TRUE(state().inlineTextAnchor().has_value());
     EXPECT_FALSE(state().showColorPopover());
+}
+
+namespace {
+
+// The keyboard on `focused` and the choice on `chosen`, two cells of one choice in `window`: the
+// keyboard's ring reads against what lies around the cell, and its colour is not the chosen ring's.
+void expectRingApartFromChoice(EditorViewFixture& fixture, QWidget* window, QWidget* focused, QWidget* chosen,
+                               const std::function<void(QWidget*)>& choose, const QString& render)
+{
+    SCOPED_TRACE(render.toStdString());
+    choose(chosen);
+    focused->setFocus(Qt::TabFocusReason);
+    fixture.settle();
+    ASSERT_TRUE(FocusRing::isShown(focused));
+    const QImage both = window->grab().toImage();
+    saveRender(both, render);
+    focused->clearFocus();
+    fixture.settle();
+    const QImage choiceElsewhere = window->grab().toImage();
+    choose(focused);
+    fixture.settle();
+    const QImage choiceHere = window->grab().toImage();
+
+    const QRect around = QRect(focused->mapTo(window, QPoint(0, 0)), focused->size()).adjusted(-8, -8, 8, 8);
+    const MarkPixels::Mark ring = MarkPixels::between(choiceElsewhere, both, around);
+    const MarkPixels::Mark chosenRing = MarkPixels::between(choiceElsewhere, choiceHere, around);
+    ASSERT_GT(ring.pixels, 0);
+    ASSERT_GT(chosenRing.pixels, 0);
+    EXPECT_GE(ring.contrast, 3.0) << ring.color.name().toStdString();
+    // Told apart by their lightness, not by hue alone.
+    EXPECT_GE(GlyphContrast::ratio(ring.color, chosenRing.color), 2.0)
+        << ring.color.name().toStdString() << " " << chosenRing.color.name().toStdString();
+}
+
+} // namespace
+
+TEST_F(KeyboardReach, TheKeyboardsRingOnACellIsToldApartFromTheChosenCell)
+{
+    const auto chooseColor = [this](QWidget* cell) {
+        const QColor color = qobject_cast<PaletteSwatchButton*>(cell)
+                                 ? qobject_cast<PaletteSwatchButton*>(cell)->color()
+                                 : qobject_cast<TextColorSwatchButton*>(cell)->color();
+        state().setSelectedColor(color);
+        fixture.settle();
+    };
+    const auto choosePreset = [this](QWidget* cell) {
+        ToolbarCommands::applyShapeFillPreset(state(), qobject_cast<FillPresetButton*>(cell)->preset());
+        fixture.settle();
+    };
+    const auto chooseTile = [this](QWidget* cell) {
+        state().setSelectedBackgroundPresetID(qobject_cast<BackgroundPresetTile*>(cell)->preset().id);
+        fixture.settle();
+    };
+    for (const bool dark : {false, true}) {
+        DarkAppearance appearance(dark);
+        const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
+
+        state().setTool(EditorTool::rectangle);
+        fixture.settle();
+        QWidget* popover = openFromKeyboard(style()->colorButton(), &EditorStyleGroup::colorPopover);
+        ASSERT_TRUE(popover);
+        ColorPopoverView* colors = style()->colorPopoverView();
+        expectRingApartFromChoice(fixture, popover, colors->swatches()[0], colors->swatches()[3], chooseColor,
+                                  QStringLiteral("editor-color-popover-focus-apart-from-chosen-swatch-") + look);
+        expectRingApartFromChoice(fixture, popover, colors->presetButtons()[0], colors->presetButtons()[2],
+                                  choosePreset,
+                                  QStringLiteral("editor-color-popover-focus-apart-from-chosen-preset-") + look);
+        press(Qt::Key_Escape);
+
+        selectAnnotation(textAnnotation());
+        popover = openTextColorFromKeyboard();
+        ASSERT_TRUE(popover);
+        TextColorPopoverView* textColors = textBar()->colorPopoverView();
+        expectRingApartFromChoice(fixture, popover, textColors->swatches()[1], textColors->swatches()[5], chooseColor,
+                                  QStringLiteral("editor-text-color-popover-focus-apart-from-chosen-") + look);
+        press(Qt::Key_Escape);
+
+        state().setBackgroundAutoStyleEnabled(false);
+        openInspector();
+        const QList<BackgroundPresetTile*>& tiles = inspector()->gradientTiles();
+        expectRingApartFromChoice(fixture, window(), tiles[2], tiles[1], chooseTile,
+                                  QStringLiteral("editor-inspector-focus-apart-from-chosen-tile-") + look);
+        closeInspectorAndClear();
+    }
+}
+
+TEST_F(KeyboardReach, EscapeInTheCustomColourPanelGivesTheKeyboardBackToCustom)
+{
+    struct Case
+    {
+        const char* name;
+        // Opens the popover from the keyboard: its window and its Custom well.
+        std::function<std::pair<QWidget*, EditorColorWell*>()> open;
+        std::function<Popover*()> popover;
+    };
+    const Case cases[] = {
+        {"toolbar colour popover",
+         [this]() -> std::pair<QWidget*, EditorColorWell*> {
+             QWidget* popover = openFromKeyboard(style()->colorButton(), &EditorStyleGroup::colorPopover);
+             return {popover, style()->colorPopoverView()->colorWell()};
+         },
+         [this] { return style()->colorPopover(); }},
+        {"text colour popover",
+         [this]() -> std::pair<QWidget*, EditorColorWell*> {
+             selectAnnotation(textAnnotation());
+             QWidget* popover = openTextColorFromKeyboard();
+             return {popover, popover ? textBar()->colorPopoverView()->colorWell() : nullptr};
+         },
+         [this] { return textBar()->colorPopover(); }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto [popover, well] = test.open();
+        ASSERT_TRUE(popover);
+        ASSERT_TRUE(tabTo(popover, well));
+        press(Qt::Key_Space);
+        QColorDialog* panel = SharedColorPanel::shared().dialog();
+        ASSERT_TRUE(panel);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(panel));
+        fixture.settle();
+
+        press(Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !panel->isVisible(); }, 3000));
+        EXPECT_TRUE(test.popover()->isShown());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return QApplication::activeWindow() == popover && QApplication::focusWidget() == well; }, 3000))
+            << KeyboardFocus::describe(QApplication::focusWidget()).toStdString();
+        EXPECT_TRUE(FocusRing::isShown(well));
+        press(Qt::Key_Escape);
+        EXPECT_FALSE(test.popover()->isShown());
+    }
+}
+
+TEST_F(KeyboardReach, TheTextBarFollowsTheTextBoxInTheTabChainAndTakesItsRingAlong)
+{
+    const EditorAnnotation text = textAnnotation();
+    selectAnnotation(text);
+    FloatingTextBar* bar = textBar();
+    ASSERT_TRUE(bar && bar->isVisible());
+    const QList<QWidget*> barControls{bar->colorButton(), bar->fontMenu(),     bar->sizeMenu(),
+                                      bar->boldToggle(),  bar->italicToggle(), bar->alignmentMenu()};
+
+    // Tab goes along the whole toolbar first, then through the bar's controls in a row.
+    // From the window's first stop round to it again.
+    if (QWidget* focus = QApplication::focusWidget())
+        focus->clearFocus();
+    const QList<QWidget*> stops = KeyboardFocus::tabStops(window());
+    const qsizetype first = stops.indexOf(barControls.front());
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(stops.mid(first, barControls.size()), barControls);
+    QWidget* lastOfToolbar = nullptr;
+    for (qsizetype index = 0; index < stops.size(); ++index) {
+        if (!fixture.toolbar()->isAncestorOf(stops[index]))
+            continue;
+        EXPECT_LT(index, first) << KeyboardFocus::describe(stops[index]).toStdString();
+        lastOfToolbar = stops[index];
+    }
+    ASSERT_TRUE(lastOfToolbar);
+
+    // A ring moves with the bar when the bar moves.
+    ASSERT_TRUE(tabTo(window(), bar->boldToggle()));
+    ASSERT_TRUE(FocusRing::isShown(bar->boldToggle()));
+    const auto shownRing = [this]() -> QWidget* {
+        for (QWidget* ring : window()->findChildren<QWidget*>(QStringLiteral("FocusRing")))
+            if (ring->isVisible())
+                return ring;
+        return nullptr;
+    };
+    const auto ringAroundBold = [&] {
+        const QRect bold(bar->boldToggle()->mapTo(window(), QPoint(0, 0)), bar->boldToggle()->size());
+        return bold.adjusted(-FocusRing::outset, -FocusRing::outset, FocusRing::outset, FocusRing::outset);
+    };
+    ASSERT_TRUE(shownRing());
+    EXPECT_EQ(shownRing()->geometry(), ringAroundBold());
+    const QPoint barWas = bar->mapTo(window(), QPoint(0, 0));
+    EditorAnnotation moved = text;
+    moved.start += QPointF(0.1, 0.3);
+    moved.end += QPointF(0.1, 0.3);
+    state().setAnnotations({moved});
+    fixture.settle();
+    ASSERT_NE(bar->mapTo(window(), QPoint(0, 0)), barWas);
+    ASSERT_EQ(QApplication::focusWidget(), bar->boldToggle());
+    ASSERT_TRUE(shownRing());
+    EXPECT_EQ(shownRing()->geometry(), ringAroundBold());
+    saveRender(window()->grab().toImage(), QStringLiteral("editor-text-bar-moved-with-ring-light"));
+
+    // Typing into the text box: the box is the stop right after the toolbar, the bar's first
+    // control the stop right after the box.
+    bar->boldToggle()->clearFocus();
+    press(Qt::Key_Return);
+    auto* textView = qobject_cast<InlineEditingTextView*>(QApplication::focusWidget());
+    ASSERT_TRUE(textView);
+    lastOfToolbar->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), textView)
+        << KeyboardFocus::describe(QApplication::focusWidget()).toStdString();
+    bar->colorButton()->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), textView)
+        << KeyboardFocus::describe(QApplication::focusWidget()).toStdString();
 }

@@ -12,7 +12,7 @@ BackgroundPresetTile::BackgroundPresetTile(const EditorBackgroundPreset& preset,
 {
     setObjectName(QStringLiteral("preset-%1").arg(preset.id));
     setFixedSize(side, side);
-    FocusRing::attach(this, FocusRing::Shape::roundedRect, cornerRadius);
+    FocusRing::attach(this, FocusRing::Shape::roundedRect, cornerRadius, FocusRing::Tone::apartFromSelection);
 }
 
 void BackgroundPresetTile::setSelected(bool selected)

@@ -17,6 +17,10 @@
 TextColorPopoverView::TextColorPopoverView(EditorState& state, QWidget* parent) : QWidget(parent), m_state(state)
 {
     setObjectName(QStringLiteral("TextColorPopoverView"));
+    // On its dark panel whatever the appearance: the keyboard's ring, in the text colour, is white.
+    QPalette onDark = palette();
+    onDark.setColor(QPalette::WindowText, Qt::white);
+    setPalette(onDark);
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(PaletteGrid::padding, PaletteGrid::padding, PaletteGrid::padding, PaletteGrid::padding);
     stack->setSpacing(PaletteGrid::spacing);

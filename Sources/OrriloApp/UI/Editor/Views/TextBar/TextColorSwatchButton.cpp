@@ -8,7 +8,7 @@ TextColorSwatchButton::TextColorSwatchButton(const QColor& color, QWidget* paren
     : QAbstractButton(parent), m_color(color)
 {
     setFixedSize(frameSide, frameSide);
-    FocusRing::attach(this, FocusRing::Shape::ellipse);
+    FocusRing::attach(this, FocusRing::Shape::ellipse, 0, FocusRing::Tone::apartFromSelection);
 }
 
 void TextColorSwatchButton::setRinged(bool ringed)

@@ -3,6 +3,9 @@
 #include "Editor/Interaction/InlineTextEditing.h"
 #include "Editor/State/EditorState.h"
 #include "UI/Editor/Views/TextBar/FloatingTextBar.h"
+#include "UI/Editor/Views/TextBar/TextColorButton.h"
+#include "UI/Editor/Views/TextEditing/InlineEditingTextView.h"
+#include "UI/Editor/Views/TextEditing/InlineEditingTextViewContainer.h"
 #include "UI/Editor/Views/TextEditing/InlineTextEditorView.h"
 
 CanvasTextOverlays::CanvasTextOverlays(EditorState& state, QWidget* canvas)
@@ -14,9 +17,10 @@ CanvasTextOverlays::CanvasTextOverlays(EditorState& state, QWidget* canvas)
 void CanvasTextOverlays::sync(const QRectF& imageRect, const QSizeF& canvasSize)
 {
     InlineTextEditing& text = m_state.inlineText();
-    if (const std::optional<QPointF> anchor = m_state.inlineTextAnchor())
+    if (const std::optional<QPointF> anchor = m_state.inlineTextAnchor()) {
         m_textBox->present(text.inlineTextEditorFrame(*anchor, imageRect, canvasSize), imageRect);
-    else if (m_textBox->isPresented() || m_textBox->isVisible())
+        placeTextViewBeforeBar();
+    } else if (m_textBox->isPresented() || m_textBox->isVisible())
         m_textBox->dismiss();
 
     const std::optional<QRectF> barFrame =
@@ -34,4 +38,19 @@ void CanvasTextOverlays::sync(const QRectF& imageRect, const QSizeF& canvasSize)
         m_textBox->raise();
         m_textBar->raise();
     }
+}
+
+void CanvasTextOverlays::placeTextViewBeforeBar()
+{
+    // Each text box's view is made when the box opens, and a new widget joins the window's Tab chain
+    // at its end: it is moved to the stop just before the bar that serves it.
+    QWidget* view = m_textBox->container() ? m_textBox->container()->textView() : nullptr;
+    QWidget* bar = m_textBar->colorButton();
+    if (!view)
+        return;
+    QWidget* before = bar->previousInFocusChain();
+    while (before != bar && before->focusPolicy() == Qt::NoFocus)
+        before = before->previousInFocusChain();
+    if (before != bar && before != view)
+        QWidget::setTabOrder(before, view);
 }

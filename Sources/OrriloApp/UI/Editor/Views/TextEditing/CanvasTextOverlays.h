@@ -27,6 +27,8 @@ public:
     FloatingTextBar* textBar() const { return m_textBar; }
 
 private:
+    void placeTextViewBeforeBar();
+
     EditorState& m_state;
     // Children of the canvas, as this object is.
     InlineTextEditorView* m_textBox = nullptr;

@@ -40,6 +40,10 @@ public:
 ColorPopoverView::ColorPopoverView(EditorState& state, QWidget* parent) : QWidget(parent), m_state(state)
 {
     setObjectName(QStringLiteral("ColorPopoverView"));
+    // On its dark panel whatever the appearance: the keyboard's ring, in the text colour, is white.
+    QPalette onDark = palette();
+    onDark.setColor(QPalette::WindowText, Qt::white);
+    setPalette(onDark);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(PaletteGrid::padding, PaletteGrid::padding, PaletteGrid::padding, PaletteGrid::padding);
     column->setSpacing(PaletteGrid::spacing);

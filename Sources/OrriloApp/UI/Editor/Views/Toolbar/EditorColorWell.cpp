@@ -17,7 +17,7 @@ constexpr double swatchRadius = 3;
 
 EditorColorWell::EditorColorWell(QWidget* parent) : QAbstractButton(parent)
 {
-    FocusRing::attach(this, FocusRing::Shape::roundedRect, bezelRadius);
+    FocusRing::attach(this, FocusRing::Shape::roundedRect, bezelRadius, FocusRing::Tone::apartFromSelection);
     setFixedSize(width, height);
     SharedColorPanel::shared().setShowsAlpha(false);
     connect(this, &QAbstractButton::clicked, this, &EditorColorWell::toggleActive);

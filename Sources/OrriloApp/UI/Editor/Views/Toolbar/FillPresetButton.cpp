@@ -18,7 +18,7 @@ constexpr double cornerRadius = 8;
 
 FillPresetButton::FillPresetButton(ShapeFillPreset preset, QWidget* parent) : QAbstractButton(parent), m_preset(preset)
 {
-    FocusRing::attach(this, FocusRing::Shape::roundedRect, cornerRadius);
+    FocusRing::attach(this, FocusRing::Shape::roundedRect, cornerRadius, FocusRing::Tone::apartFromSelection);
     setFixedSize(sizeHint());
 }
 

@@ -7,7 +7,7 @@
 
 PaletteSwatchButton::PaletteSwatchButton(const QColor& color, QWidget* parent) : QAbstractButton(parent), m_color(color)
 {
-    FocusRing::attach(this, FocusRing::Shape::ellipse);
+    FocusRing::attach(this, FocusRing::Shape::ellipse, 0, FocusRing::Tone::apartFromSelection);
     setFixedSize(diameter, diameter);
 }
 

@@ -1,9 +1,9 @@
 #include "UI/Editor/Views/Toolbar/SharedColorPanel.h"
 
 #include "OrriloPlatform/Windows/Popover.h"
+#include "UI/Editor/Views/Toolbar/ColorPanelDialog.h"
 #include "UI/Editor/Views/Toolbar/EditorColorWell.h"
 
-#include <QColorDialog>
 #include <QSignalBlocker>
 
 SharedColorPanel& SharedColorPanel::shared()
@@ -24,7 +24,8 @@ void SharedColorPanel::ensureDialog()
 {
     if (m_dialog)
         return;
-    m_dialog = new QColorDialog;
+    auto* dialog = new ColorPanelDialog;
+    m_dialog = dialog;
     m_dialog->setObjectName(QStringLiteral("SharedColorPanel"));
     m_dialog->setWindowTitle(QStringLiteral("Colors"));
     m_dialog->setOption(QColorDialog::DontUseNativeDialog, true);
@@ -35,12 +36,24 @@ void SharedColorPanel::ensureDialog()
         if (m_activeWell)
             m_activeWell->colorDidChange(color);
     });
+    // Closed by the user with the keyboard, the panel gives it back to its well.
+    dialog->setKeyboardTarget([this]() -> QWidget* { return keyboardTarget(); });
     connect(m_dialog, &QDialog::finished, this, [this] {
         if (EditorColorWell* well = m_activeWell) {
             setActiveWell(nullptr);
             well->update();
         }
     });
+}
+
+QWidget* SharedColorPanel::keyboardTarget() const
+{
+    EditorColorWell* well = m_activeWell;
+    // Not into a window that never takes the keyboard (a popover opened with the pointer while
+    // text is typed): the keyboard goes back to the text.
+    if (!well || !well->isVisible() || well->window()->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+        return nullptr;
+    return well;
 }
 
 void SharedColorPanel::activate(EditorColorWell* well)

@@ -44,6 +44,8 @@ private:
     SharedColorPanel() = default;
     void ensureDialog();
     void setActiveWell(EditorColorWell* well);
+    // The well that takes the keyboard back when the user closes the panel, if it can.
+    QWidget* keyboardTarget() const;
 
     QPointer<QColorDialog> m_dialog;
     QPointer<EditorColorWell> m_activeWell;
