@@ -17,6 +17,7 @@
 #include "OrriloPlatform/Desktop/XSettings.h"
 #include "OrriloPlatform/Files/FileAttributes.h"
 #include "OrriloPlatform/Runtime/ProcessArguments.h"
+#include "OrriloPlatform/Runtime/ProcessStartTime.h"
 #include "OrriloPlatform/Storage/MainBundle.h"
 #include "OrriloPlatform/Windows/OpenPanel.h"
 #include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
@@ -231,7 +232,7 @@ void AppDelegate::finishInitialLaunch()
     m_watcher = new ScreenshotWatcher(
         settings(), m_configuration, UserDirectories::path(UserDirectories::Kind::pictures),
         [this] { return ScreenshotLocationResolver::resolve(settings(), m_configuration, m_screenshotSaveLocation); },
-        this);
+        this, &ScreenshotWatcher::existingImagePaths, ScreenshotWatcherTiming{ProcessStartTime::current()});
     connect(m_watcher, &ScreenshotWatcher::onNewScreenshot, &screenshotIntake(),
             &NewScreenshotIntake::handleNewScreenshot);
     // A rename made by Orrilo itself brings no new screenshot.

@@ -1,20 +1,26 @@
 #include "Models/AppSettings.h"
 #include "OrriloPlatform/Desktop/ScreenshotSaveLocation.h"
+#include "OrriloPlatform/Files/FileChangeStamp.h"
 #include "OrriloSupport/OrriloReleaseTestConfiguration.h"
+#include "ProgramRun.h"
 #include "Services/ScreenshotLocationResolver.h"
 #include "Services/ScreenshotWatcher.h"
 #include "TestEnvironment.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMutex>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <ctime>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 
 TEST(ScreenshotWatcher, ReportsEachFileOnceInOneSpellingHoweverTheFolderIsWritten)
@@ -379,4 +385,168 @@ TEST(ScreenshotWatcher, ALocationTickListsTheFolderOnlyWhenSomethingChanged)
         EXPECT_TRUE(listings.contains(shots)) << listings.join(QLatin1Char(' ')).toStdString();
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return reports.contains(moved); }, 10000));
+}
+
+namespace {
+
+QByteArray pngBytes()
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Reports come in the order the watcher looked at the files: once a file written now is reported,
+// a report of any file brought in before it would have come too.
+bool reportedAfterEverythingBefore(const QString& folder, const QStringList& reports, const QString& name)
+{
+    const QString later = writeFile(folder + QLatin1Char('/') + name, pngBytes());
+    return QTest::qWaitFor([&] { return reports.contains(later); }, 10000);
+}
+
+} // namespace
+
+// Old screenshots brought back into the folder keep the modification time they were last written
+// at, though a copy, or a move from another file system, is born anew: by any of the usual
+// commands, they are not new screenshots.
+TEST(ScreenshotWatcher, OldScreenshotsBroughtBackAreNotNew)
+{
+    TestEnvironment environment;
+    UserDefaults defaults = *UserDefaults::suite(QStringLiteral("watcher.tests"));
+    AppSettings settings(defaults, std::nullopt, MainBundle(QStringLiteral("/opt/o"), QStringLiteral("/opt/o/o"), {}));
+    const QString folder = environment.path(QStringLiteral("Screenshots"));
+    QDir().mkpath(folder);
+    // Another file system than the folder's: shared memory.
+    QTemporaryDir elsewhere(QStringLiteral("/dev/shm/orrilo-watcher-XXXXXX"));
+    ASSERT_TRUE(elsewhere.isValid());
+    ASSERT_NE(FileChangeStamp::of(elsewhere.path()).device, FileChangeStamp::of(folder).device);
+    const QString archive = environment.path(QStringLiteral("old.tar"));
+    const auto old = [&](const QString& name) {
+        const QString path = writeFile(elsewhere.filePath(name), pngBytes());
+        const timespec march{1709285400, 0};
+        const timespec times[2] = {march, march};
+        ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+        return path;
+    };
+    const QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    const struct
+    {
+        const char* name;
+        std::function<ProgramRun(const QString& source, const QString& name)> bringIn;
+    } cases[] = {
+        {"cp -p",
+         [&](const QString& source, const QString& name) {
+             return runProgram(QStringLiteral("cp"), {QStringLiteral("-p"), source, folder + QLatin1Char('/') + name},
+                               variables);
+         }},
+        {"mv from another file system",
+         [&](const QString& source, const QString& name) {
+             return runProgram(QStringLiteral("mv"), {source, folder + QLatin1Char('/') + name}, variables);
+         }},
+        {"rsync -a",
+         [&](const QString& source, const QString&) {
+             return runProgram(QStringLiteral("rsync"), {QStringLiteral("-a"), source, folder + QLatin1Char('/')},
+                               variables);
+         }},
+        {"tar -x",
+         [&](const QString& source, const QString& name) {
+             const ProgramRun packed = runProgram(
+                 QStringLiteral("tar"),
+                 {QStringLiteral("-cf"), archive, QStringLiteral("-C"), QFileInfo(source).path(), name}, variables);
+             if (packed.exitCode != 0)
+                 return packed;
+             return runProgram(QStringLiteral("tar"), {QStringLiteral("-xf"), archive, QStringLiteral("-C"), folder},
+                               variables);
+         }},
+    };
+    ScreenshotWatcher watcher(settings, OrriloReleaseTestConfiguration({}), QString(), [folder] { return folder; });
+    QStringList reports;
+    QObject::connect(&watcher, &ScreenshotWatcher::onNewScreenshot,
+                     [&](const QString& path, std::optional<quint32>) { reports.append(path); });
+    watcher.restartWatcher(false);
+    ASSERT_EQ(watcher.watchedFolder(), folder);
+
+    int day = 1;
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const QString name =
+            QStringLiteral("Screenshot from 2024-03-%1 09-30-00.png").arg(day++, 2, 10, QLatin1Char('0'));
+        const ProgramRun run = testCase.bringIn(old(name), name);
+        ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+        ASSERT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + name));
+    }
+    ASSERT_TRUE(
+        reportedAfterEverythingBefore(folder, reports, QStringLiteral("Screenshot from 2026-12-15 12-00-00.png")));
+    EXPECT_EQ(reports, QStringList{folder + QStringLiteral("/Screenshot from 2026-12-15 12-00-00.png")});
+}
+
+// A screenshot tool that writes a whole picture under a hidden name and then renames it into place
+// makes one screenshot, in a folder kept for screenshots too, where any image is one.
+TEST(ScreenshotWatcher, AHiddenTemporaryRenamedIntoPlaceIsOneScreenshot)
+{
+    TestEnvironment environment;
+    UserDefaults defaults = *UserDefaults::suite(QStringLiteral("watcher.tests"));
+    AppSettings settings(defaults, std::nullopt, MainBundle(QStringLiteral("/opt/o"), QStringLiteral("/opt/o/o"), {}));
+    const QString pictures = environment.home() + QStringLiteral("/Pictures");
+    const QString folder = pictures + QStringLiteral("/Screenshots");
+    QDir().mkpath(folder);
+    ScreenshotWatcher watcher(settings, OrriloReleaseTestConfiguration({}), pictures, [folder] { return folder; });
+    QStringList reports;
+    QObject::connect(&watcher, &ScreenshotWatcher::onNewScreenshot,
+                     [&](const QString& path, std::optional<quint32>) { reports.append(path); });
+    watcher.restartWatcher(false);
+    ASSERT_EQ(watcher.watchedFolder(), folder);
+
+    const QString temporary = writeFile(folder + QStringLiteral("/.tmp.png"), pngBytes());
+    QTest::qWait(300);
+    const QString shot = folder + QStringLiteral("/Screenshot from 2026-12-15 12-30-00.png");
+    ASSERT_TRUE(QFile::rename(temporary, shot));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.contains(shot); }, 10000));
+    ASSERT_TRUE(reportedAfterEverythingBefore(folder, reports, QStringLiteral("holiday.png")));
+    EXPECT_EQ(reports, (QStringList{shot, folder + QStringLiteral("/holiday.png")}));
+}
+
+// Launched at login, Orrilo may take a few seconds under load before it looks at the folder: a
+// screenshot saved meanwhile is new, and shows; what the folder held from before the launch does
+// not. Only the first look after the launch counts so.
+TEST(ScreenshotWatcher, TheFirstLookAfterLaunchTakesWhatWasSavedSinceAsNew)
+{
+    TestEnvironment environment;
+    UserDefaults defaults = *UserDefaults::suite(QStringLiteral("watcher.tests"));
+    AppSettings settings(defaults, std::nullopt, MainBundle(QStringLiteral("/opt/o"), QStringLiteral("/opt/o/o"), {}));
+    const QString folder = environment.path(QStringLiteral("Screenshots"));
+    const QString other = environment.path(QStringLiteral("Other"));
+    QDir().mkpath(folder);
+    QDir().mkpath(other);
+    const QString before = writeFile(folder + QStringLiteral("/Screenshot from 2026-12-15 13-00-00.png"), pngBytes());
+    // File times come from a coarser clock than the wall clock's.
+    QTest::qWait(50);
+    const QDateTime launchedAt = QDateTime::currentDateTimeUtc();
+    QTest::qWait(50);
+    const QString since = writeFile(folder + QStringLiteral("/Screenshot from 2026-12-15 13-00-01.png"), pngBytes());
+    const QString elsewhere = writeFile(other + QStringLiteral("/Screenshot from 2026-12-15 13-00-02.png"), pngBytes());
+    QString watched = folder;
+    ScreenshotWatcher watcher(
+        settings, OrriloReleaseTestConfiguration({}), QString(), [&] { return watched; }, nullptr,
+        &ScreenshotWatcher::existingImagePaths, ScreenshotWatcherTiming{launchedAt});
+    QStringList reports;
+    QObject::connect(&watcher, &ScreenshotWatcher::onNewScreenshot,
+                     [&](const QString& path, std::optional<quint32>) { reports.append(path); });
+    watcher.restartWatcher(false);
+    ASSERT_EQ(watcher.watchedFolder(), folder);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.contains(since); }, 10000));
+    watcher.scanDirectoryForNewScreenshots();
+    // Moving to another folder later is no launch: its files stay old.
+    watched = other;
+    watcher.restartWatcher(true);
+    ASSERT_EQ(watcher.watchedFolder(), other);
+    ASSERT_TRUE(
+        reportedAfterEverythingBefore(other, reports, QStringLiteral("Screenshot from 2026-12-15 13-00-03.png")));
+    EXPECT_EQ(reports, (QStringList{since, other + QStringLiteral("/Screenshot from 2026-12-15 13-00-03.png")}));
+    EXPECT_FALSE(reports.contains(before));
+    EXPECT_FALSE(reports.contains(elsewhere));
 }
