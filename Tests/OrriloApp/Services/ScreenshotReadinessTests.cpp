@@ -446,11 +446,9 @@ TEST(ScreenshotWatcher, EachWritersFileShowsOnceWhenItsWriterIsDoneAndNoWaitIsEn
         for (const Report& report : std::as_const(reports))
             if (report.path == paths[i])
                 ofFile.append(report);
-        if (!cases[i].shown) {
-            EXPECT_TRUE(ofFile.isEmpty());
+        EXPECT_EQ(ofFile.size(), cases[i].shown ? 1 : 0);
+        if (ofFile.size() != 1)
             continue;
-        }
-        ASSERT_EQ(ofFile.size(), 1);
         EXPECT_TRUE(ofFile.first().whenFinishing);
         EXPECT_EQ(ofFile.first().decoded, pictureSize);
     }

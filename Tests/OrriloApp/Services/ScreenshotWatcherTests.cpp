@@ -22,6 +22,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 TEST(ScreenshotWatcher, ReportsEachFileOnceInOneSpellingHoweverTheFolderIsWritten)
 {
@@ -461,6 +462,23 @@ TEST(ScreenshotWatcher, OldScreenshotsBroughtBackAreNotNew)
                  return packed;
              return runProgram(QStringLiteral("tar"), {QStringLiteral("-xf"), archive, QStringLiteral("-C"), folder},
                                variables);
+         }},
+        // As cp -p copies a large file: the data first, its dates just before the close.
+        {"a copy that sets its dates after its data",
+         [&](const QString& source, const QString& name) {
+             ProgramRun run;
+             const int descriptor = ::open(QFile::encodeName(folder + QLatin1Char('/') + name).constData(),
+                                           O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+             const QByteArray bytes = readFile(source);
+             bool copied =
+                 descriptor >= 0 && ::write(descriptor, bytes.constData(), size_t(bytes.size())) == bytes.size();
+             QTest::qWait(300);
+             struct stat original = {};
+             copied = copied && ::stat(QFile::encodeName(source).constData(), &original) == 0;
+             const timespec times[2] = {original.st_atim, original.st_mtim};
+             copied = copied && ::futimens(descriptor, times) == 0;
+             run.exitCode = ::close(descriptor) == 0 && copied ? 0 : 1;
+             return run;
          }},
     };
     ScreenshotWatcher watcher(settings, OrriloReleaseTestConfiguration({}), QString(), [folder] { return folder; });
