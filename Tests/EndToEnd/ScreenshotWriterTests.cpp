@@ -98,50 +98,60 @@ struct WriterRun
         return ::testing::AssertionSuccess();
     }
 
-    // The screenshot reported once, and the island's preview showing its picture: most of the
-    // island is its colour (the strip's cells show the earlier screenshots, much smaller).
+    // The screenshot reported once, and the island showing its picture: in the preview, which
+    // takes most of the island, and in the strip's newest cell below it (the other cells show the
+    // earlier screenshots, in colours of their own).
     ::testing::AssertionResult shows(const QString& path, const QColor& color)
     {
         if (!app.waitFor([&] { return app.eventPaths(QStringLiteral("screenshot_detected")).contains(path); }, 30000))
             return ::testing::AssertionFailure()
                    << "not reported: " << path.toStdString() << "; reported: "
                    << app.eventPaths(QStringLiteral("screenshot_detected")).join(QStringLiteral(", ")).toStdString();
-        double share = 0;
-        const bool seen = app.waitFor(
+        IslandColor seen;
+        const bool shown = app.waitFor(
             [&] {
-                share = islandShareOf(color);
-                return share >= 0.25;
+                seen = islandColor(color);
+                return seen.whole >= 0.25 && seen.strip >= 0.01;
             },
             15000);
-        if (!seen)
+        if (!shown)
             return ::testing::AssertionFailure()
-                   << "the island shows " << color.name().toStdString() << " on " << int(share * 100) << "% of itself";
+                   << "the island shows " << color.name().toStdString() << " on " << int(seen.whole * 100)
+                   << "% of itself and " << int(seen.strip * 100) << "% of its strip";
         const qsizetype reports = app.eventPaths(QStringLiteral("screenshot_detected")).count(path);
         if (reports != 1)
             return ::testing::AssertionFailure() << path.toStdString() << " reported " << reports << " times";
         return ::testing::AssertionSuccess();
     }
 
-    // The share of the island's pixels near the colour; 0 without one island.
-    double islandShareOf(const QColor& color) const
+    // The shares of the island's pixels near the colour: of the whole island, and of its strip (its
+    // lowest quarter); none without one island.
+    struct IslandColor
+    {
+        double whole = 0;
+        double strip = 0;
+    };
+    IslandColor islandColor(const QColor& color) const
     {
         const QStringList windows = display.visibleWindows(island);
         if (windows.size() != 1)
-            return 0;
+            return {};
         const QImage shot = QImage::fromData(display.runRaw(
             QStringLiteral("import"), {QStringLiteral("-window"), windows.first(), QStringLiteral("png:-")}));
-        if (shot.isNull())
-            return 0;
-        qint64 near = 0;
-        for (int y = 0; y < shot.height(); y += 2) {
-            for (int x = 0; x < shot.width(); x += 2) {
-                const QColor seen = shot.pixelColor(x, y);
-                if (std::abs(seen.red() - color.red()) <= 24 && std::abs(seen.green() - color.green()) <= 24
-                    && std::abs(seen.blue() - color.blue()) <= 24)
-                    ++near;
+        const auto share = [&](int top) {
+            qint64 near = 0;
+            qint64 all = 0;
+            for (int y = top; y < shot.height(); y += 2) {
+                for (int x = 0; x < shot.width(); x += 2, ++all) {
+                    const QColor pixel = shot.pixelColor(x, y);
+                    if (std::abs(pixel.red() - color.red()) <= 24 && std::abs(pixel.green() - color.green()) <= 24
+                        && std::abs(pixel.blue() - color.blue()) <= 24)
+                        ++near;
+                }
             }
-        }
-        return double(near) / (double((shot.width() + 1) / 2) * double((shot.height() + 1) / 2));
+            return all > 0 ? double(near) / double(all) : 0.0;
+        };
+        return {share(0), share(shot.height() * 3 / 4)};
     }
 };
 
