@@ -1,15 +1,12 @@
 #pragma once
 
-#include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
-
 #include <optional>
-#include <utility>
 
 // Follows the event log as it grows and notes when each detected path first appears.
 class EventLogFollower
@@ -40,7 +37,6 @@ public:
     }
 
     bool isReady() const { return m_ready; }
-    // On the clock given to poll(), in nanoseconds.
     std::optional<qint64> detectedAt(const QString& path) const
     {
         auto it = m_detectedAt.constFind(path);

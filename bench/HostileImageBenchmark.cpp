@@ -10,14 +10,17 @@
 // With --load, one busy-looping process per processor the benchmark may use runs beside it, at
 // nice 0: `taskset -c 0,1 build/bench/hostile_image_benchmark --load`.
 
+#include "BundleEnvironment.h"
+#include "BundleRun.h"
 #include "BusyLoad.h"
 #include "HostileImages.h"
-#include "WatchedFolderApp.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
 
@@ -74,8 +77,17 @@ int main(int argc, char** argv)
     const int rounds = roundsAt >= 0 && roundsAt + 1 < arguments.size() ? arguments[roundsAt + 1].toInt() : 3;
     const BusyLoad load(arguments.contains(QStringLiteral("--load")));
     out << "parallel load: " << load.processes() << " busy-looping processes; " << rounds << " rounds\n";
-    WatchedFolderApp app;
-    if (!app.start()) {
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("Screenshots"));
+    const QString diagnostics = root.filePath(QStringLiteral("diagnostics"));
+    QDir().mkpath(folder);
+    QDir().mkpath(diagnostics);
+    QProcessEnvironment environment =
+        bundleEnvironment(QProcessEnvironment::systemEnvironment(), root.filePath(QStringLiteral("home")), diagnostics,
+                          QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("ORRILO_TEST_SCREENSHOT_DIR"), folder);
+    BundleRun app(environment, diagnostics);
+    if (!app.isStarted() || !app.waitUntilReady(60000)) {
         out << "could not start " << ORRILO_BUNDLE_EXECUTABLE << "\n";
         return 1;
     }
@@ -88,18 +100,17 @@ int main(int argc, char** argv)
         const double before = processorMilliseconds(app.processId());
         QString hostile;
         if (kind) {
-            hostile = app.folder() + QStringLiteral("/download-%1.").arg(written) + HostileImages::extension(*kind);
+            hostile = folder + QStringLiteral("/download-%1.").arg(written) + HostileImages::extension(*kind);
             HostileImages::write(*kind, hostile, hostileBytes);
             QThread::msleep(gap);
         }
         const QString path =
-            app.folder()
-            + QStringLiteral("/Screenshot 2026-12-15 at 09.%1.png").arg(written++, 4, 10, QLatin1Char('0'));
+            folder + QStringLiteral("/Screenshot 2026-12-15 at 09.%1.png").arg(written++, 4, 10, QLatin1Char('0'));
         QFile file(path);
         file.open(QIODevice::WriteOnly);
         file.write(screenshot);
         file.close();
-        const qint64 closedAt = app.nanoseconds();
+        const qint64 closedAt = app.now();
         const std::optional<qint64> detectedAt = app.waitForDetection(path, 120000);
         // The hostile file's own wait runs its course before the next round.
         QThread::msleep(2000);

@@ -5,8 +5,8 @@
 #include "OrriloPlatform/Storage/UserDefaults.h"
 #include "PrivateDisplay.h"
 #include "ProgramRun.h"
+#include "TestPictures.h"
 
-#include <QBuffer>
 #include <QColor>
 #include <QDir>
 #include <QElapsedTimer>
@@ -30,16 +30,7 @@ namespace {
 
 const QString island = QStringLiteral("Island");
 
-QByteArray picture(const QColor& color)
-{
-    QImage image(640, 400, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+QByteArray picture(const QColor& color) { return TestPictures::solidPng(color, QSize(640, 400)); }
 
 bool writeClosed(const QString& path, const QByteArray& bytes, int flags = O_WRONLY | O_CREAT | O_TRUNC)
 {
@@ -83,14 +74,7 @@ struct WriterRun
             return ::testing::AssertionFailure() << "xdg-user-dirs-update: " << folders.standardError.toStdString();
         UserDefaults::suite(app.defaultsSuite())
             ->set(QStringLiteral("onboarding.floatingThumbnail.v1.completed"), true);
-        app.environment = display.environment(app.environment);
-        app.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        app.environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
-        app.environment.remove(QStringLiteral("ORRILO_TEST_SCREENSHOT_DIR"));
-        if (desktop.isEmpty())
-            app.environment.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
-        else
-            app.environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), desktop);
+        app.useDesktopSession(display.environment(app.environment), bus.address(), desktop);
         load.emplace(true);
         app.start();
         if (waitUntilReady && !app.waitUntilReady())

@@ -3,6 +3,7 @@
 #include "OrriloSupport/OrriloReleaseTestConfiguration.h"
 #include "Services/ScreenshotWatcher.h"
 #include "TestEnvironment.h"
+#include "WatcherFixture.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -62,184 +63,6 @@ struct Piece
     qsizetype end;         // the file's length once it is
 };
 
-// A writer on a thread of its own, writing the pieces with their pauses; `closing` is set just
-// before it closes the file after its last piece.
-class PieceWriter
-{
-public:
-    PieceWriter(QString path, Route route, QByteArray bytes, QList<Piece> pieces)
-        : m_path(std::move(path)), m_route(route), m_bytes(std::move(bytes)), m_pieces(std::move(pieces))
-    {
-        m_thread = std::thread([this] { run(); });
-    }
-    ~PieceWriter() { m_thread.join(); }
-
-    bool isClosing() const { return m_closing; }
-    bool isDone() const { return m_done; }
-    bool failed() const { return m_failed; }
-
-private:
-    void run()
-    {
-        qsizetype offset = 0;
-        int descriptor = -1;
-        const QByteArray path = QFile::encodeName(m_path);
-        for (qsizetype index = 0; index < m_pieces.size(); ++index) {
-            const Piece& piece = m_pieces[index];
-            std::this_thread::sleep_for(std::chrono::milliseconds(piece.pauseMilliseconds));
-            if (index == 0 && m_route == Route::movedIn) {
-                // Written under a name the watcher passes over, then moved in whole.
-                const QByteArray hidden = QFile::encodeName(QFileInfo(m_path).path() + QStringLiteral("/.partial-")
-                                                            + QFileInfo(m_path).fileName() + QStringLiteral(".tmp"));
-                const int first = ::open(hidden.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-                m_failed = m_failed || first < 0 || !writeAll(first, m_bytes.mid(0, piece.end));
-                ::close(first);
-                m_failed = m_failed || ::rename(hidden.constData(), path.constData()) != 0;
-                offset = piece.end;
-                continue;
-            }
-            if (descriptor < 0) {
-                descriptor = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-                m_failed = m_failed || descriptor < 0;
-            }
-            m_failed = m_failed || !writeAll(descriptor, m_bytes.mid(offset, piece.end - offset));
-            offset = piece.end;
-        }
-        m_closing = true;
-        if (descriptor >= 0)
-            ::close(descriptor);
-        m_done = true;
-    }
-
-    QString m_path;
-    Route m_route;
-    QByteArray m_bytes;
-    QList<Piece> m_pieces;
-    std::atomic<bool> m_closing = false;
-    std::atomic<bool> m_done = false;
-    std::atomic<bool> m_failed = false;
-    std::thread m_thread;
-};
-
-} // namespace
-
-// Files written in pieces, as screenshot tools write them under load (the header first, a pause
-// while the image is compressed, then the rest): each is reported once, only after its writer
-// closed it, and decodes whole at that moment. A file never finished is never reported.
-TEST(ScreenshotWatcher, AFileWrittenInPiecesIsReportedOnceAfterItsWriterClosedIt)
-{
-    TestEnvironment environment;
-    UserDefaults defaults = *UserDefaults::suite(QStringLiteral("watcher.tests"));
-    AppSettings settings(defaults, std::nullopt, MainBundle(QStringLiteral("/opt/o"), QStringLiteral("/opt/o/o"), {}));
-    const QString folder = environment.path(QStringLiteral("Screenshots"));
-    QDir().mkpath(folder);
-    ScreenshotWatcher watcher(settings, OrriloReleaseTestConfiguration({}), QString(), [folder] { return folder; });
-
-    const QByteArray png = encoded("PNG");
-    const QByteArray jpeg = encoded("JPEG");
-    const QByteArray tiff = encoded("TIFF");
-    const qsizetype pngImageData = png.indexOf("IDAT") - 4;
-    ASSERT_GT(pngImageData, 8);
-    ASSERT_GT(png.count("IDAT"), 1);
-    const struct
-    {
-        const char* name;
-        const char* extension;
-        QByteArray bytes;
-        Route route;
-        QList<Piece> pieces;
-        bool completed;
-    } cases[] = {
-        {"PNG cut before its image data",
-         "png",
-         png,
-         Route::movedIn,
-         {{0, pngImageData}, {300, png.size() / 2}, {150, png.size()}},
-         true},
-        {"PNG without IEND", "png", png, Route::movedIn, {{0, png.size() - 12}, {400, png.size()}}, true},
-        {"JPEG without its end marker", "jpg", jpeg, Route::movedIn, {{0, jpeg.size() - 2}, {400, jpeg.size()}}, true},
-        {"PNG written in place",
-         "png",
-         png,
-         Route::writtenInPlace,
-         {{0, pngImageData}, {500, png.size() - 12}, {100, png.size()}},
-         true},
-        {"TIFF held open in pieces",
-         "tiff",
-         tiff,
-         Route::writtenInPlace,
-         {{0, 200}, {100, tiff.size() / 3}, {600, tiff.size() / 2}, {250, tiff.size() - 1}, {400, tiff.size()}},
-         true},
-        {"PNG closed without IEND",
-         "png",
-         png,
-         Route::writtenInPlace,
-         {{0, pngImageData}, {200, png.size() - 12}},
-         false},
-        {"JPEG moved in cut short", "jpg", jpeg, Route::movedIn, {{0, jpeg.size() / 2}}, false},
-    };
-
-    struct Report
-    {
-        QString path;
-        bool afterClose = false;
-        QSize decoded;
-    };
-    QList<Report> reports;
-    QHash<QString, const PieceWriter*> writers;
-    QObject::connect(&watcher, &ScreenshotWatcher::onNewScreenshot, [&](const QString& path, std::optional<quint32>) {
-        const PieceWriter* writer = writers.value(path);
-        reports.append({path, writer && writer->isClosing(), QImage(path).size()});
-    });
-    watcher.restartWatcher(false);
-    ASSERT_EQ(watcher.watchedFolder(), folder);
-
-    std::vector<std::unique_ptr<PieceWriter>> running;
-    QStringList paths;
-    int index = 0;
-    for (const auto& testCase : cases) {
-        const QString path =
-            folder + QStringLiteral("/Screenshot 2026-12-15 at 09.00.%1.").arg(index++, 2, 10, QLatin1Char('0'))
-            + QLatin1String(testCase.extension);
-        paths.append(path);
-        running.push_back(std::make_unique<PieceWriter>(path, testCase.route, testCase.bytes, testCase.pieces));
-        writers.insert(path, running.back().get());
-    }
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (const auto& writer : running)
-                if (!writer->isDone())
-                    return false;
-            return true;
-        },
-        60000));
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-        SCOPED_TRACE(cases[i].name);
-        ASSERT_FALSE(running[size_t(i)]->failed());
-        // Reported or given up, the wait ends.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.isWaitingFor(paths[i]); }, 30000));
-    }
-    // A report on its way to the GUI thread arrives.
-    QTest::qWait(0);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-        SCOPED_TRACE(cases[i].name);
-        QList<Report> ofFile;
-        for (const Report& report : std::as_const(reports))
-            if (report.path == paths[i])
-                ofFile.append(report);
-        if (!cases[i].completed) {
-            EXPECT_TRUE(ofFile.isEmpty());
-            continue;
-        }
-        ASSERT_EQ(ofFile.size(), 1);
-        EXPECT_TRUE(ofFile.first().afterClose);
-        EXPECT_EQ(ofFile.first().decoded, pictureSize);
-    }
-}
-
-namespace {
-
 // How long a writer may stay quiet here before its file is given up.
 constexpr int writerWaitLimit = 5000;
 
@@ -289,7 +112,169 @@ private:
     std::thread m_thread;
 };
 
+// Writes the pieces with their pauses, closing the file after the last.
+ScriptedWriter::Script writtenInPieces(Route route, QList<Piece> pieces)
+{
+    return [route, pieces](const QString& path, const QByteArray& bytes, std::atomic<bool>& finishing) {
+        qsizetype offset = 0;
+        int descriptor = -1;
+        bool written = true;
+        for (qsizetype index = 0; index < pieces.size(); ++index) {
+            const Piece& piece = pieces[index];
+            pause(piece.pauseMilliseconds);
+            if (index == 0 && route == Route::movedIn) {
+                // Written under a name the watcher passes over, then moved in whole.
+                const QString hidden = QFileInfo(path).path() + QStringLiteral("/.partial-")
+                                       + QFileInfo(path).fileName() + QStringLiteral(".tmp");
+                written = written && writeClosed(hidden, bytes.mid(0, piece.end)) && renamed(hidden, path);
+                offset = piece.end;
+                continue;
+            }
+            if (descriptor < 0) {
+                descriptor = openFile(path, O_WRONLY | O_CREAT | O_APPEND);
+                written = written && descriptor >= 0;
+            }
+            written = written && writeAll(descriptor, bytes.mid(offset, piece.end - offset));
+            offset = piece.end;
+        }
+        finishing = true;
+        if (descriptor >= 0)
+            ::close(descriptor);
+        return written;
+    };
+}
+
+struct WriterCase
+{
+    QString path;
+    QByteArray bytes;
+    ScriptedWriter::Script script;
+};
+
+struct Report
+{
+    bool whenFinishing = false;
+    QSize decoded;
+};
+
+// Runs each case's writer on a thread of its own, waits until every writer is done and every
+// file's wait has ended (reported or given up), then until a file written after them all is
+// reported: what the watcher reported of each case's file, in order. None when a writer failed.
+std::optional<QList<QList<Report>>> runWriters(WatcherFixture& fixture, const QList<WriterCase>& cases)
+{
+    ScreenshotWatcher& watcher = *fixture.watcher;
+    QHash<QString, const ScriptedWriter*> writers;
+    QHash<QString, QList<Report>> reports;
+    const QMetaObject::Connection connection = QObject::connect(
+        &watcher, &ScreenshotWatcher::onNewScreenshot, [&](const QString& path, std::optional<quint32>) {
+            const ScriptedWriter* writer = writers.value(path);
+            reports[path].append({writer && writer->isFinishing(), QImage(path).size()});
+        });
+    std::vector<std::unique_ptr<ScriptedWriter>> running;
+    for (const WriterCase& writerCase : cases) {
+        running.push_back(std::make_unique<ScriptedWriter>(writerCase.path, writerCase.bytes, writerCase.script));
+        writers.insert(writerCase.path, running.back().get());
+    }
+    const bool done = QTest::qWaitFor(
+        [&] {
+            return std::all_of(running.cbegin(), running.cend(), [](const auto& writer) { return writer->isDone(); });
+        },
+        60000);
+    bool waitsEnded = done;
+    for (const WriterCase& writerCase : cases)
+        waitsEnded = waitsEnded && QTest::qWaitFor([&] { return !watcher.isWaitingFor(writerCase.path); }, 30000);
+    const bool failed =
+        std::any_of(running.cbegin(), running.cend(), [](const auto& writer) { return writer->failed(); });
+    const bool lastSeen =
+        !fixture.writeAndWaitForReport(fixture.folder, QStringLiteral("Screenshot from 2026-12-15 23-59-59.png"))
+             .isEmpty();
+    QObject::disconnect(connection);
+    if (!waitsEnded || failed || !lastSeen)
+        return std::nullopt;
+    QList<QList<Report>> ofCases;
+    for (const WriterCase& writerCase : cases)
+        ofCases.append(reports.value(writerCase.path));
+    return ofCases;
+}
+
+// Reported once, when its writer was finishing, decoding whole; or never.
+void expectReports(const QList<Report>& ofFile, bool shown)
+{
+    EXPECT_EQ(ofFile.size(), shown ? 1 : 0);
+    if (ofFile.size() != 1)
+        return;
+    EXPECT_TRUE(ofFile.first().whenFinishing);
+    EXPECT_EQ(ofFile.first().decoded, pictureSize);
+}
+
 } // namespace
+
+// Files written in pieces, as screenshot tools write them under load (the header first, a pause
+// while the image is compressed, then the rest): each is reported once, only after its writer
+// closed it, and decodes whole at that moment. A file never finished is never reported.
+TEST(ScreenshotWatcher, AFileWrittenInPiecesIsReportedOnceAfterItsWriterClosedIt)
+{
+    WatcherFixture fixture;
+    fixture.watch();
+    const QByteArray png = encoded("PNG");
+    const QByteArray jpeg = encoded("JPEG");
+    const QByteArray tiff = encoded("TIFF");
+    const qsizetype pngImageData = png.indexOf("IDAT") - 4;
+    ASSERT_GT(pngImageData, 8);
+    ASSERT_GT(png.count("IDAT"), 1);
+    const struct
+    {
+        const char* name;
+        const char* extension;
+        QByteArray bytes;
+        Route route;
+        QList<Piece> pieces;
+        bool completed;
+    } cases[] = {
+        {"PNG cut before its image data",
+         "png",
+         png,
+         Route::movedIn,
+         {{0, pngImageData}, {300, png.size() / 2}, {150, png.size()}},
+         true},
+        {"PNG without IEND", "png", png, Route::movedIn, {{0, png.size() - 12}, {400, png.size()}}, true},
+        {"JPEG without its end marker", "jpg", jpeg, Route::movedIn, {{0, jpeg.size() - 2}, {400, jpeg.size()}}, true},
+        {"PNG written in place",
+         "png",
+         png,
+         Route::writtenInPlace,
+         {{0, pngImageData}, {500, png.size() - 12}, {100, png.size()}},
+         true},
+        {"TIFF held open in pieces",
+         "tiff",
+         tiff,
+         Route::writtenInPlace,
+         {{0, 200}, {100, tiff.size() / 3}, {600, tiff.size() / 2}, {250, tiff.size() - 1}, {400, tiff.size()}},
+         true},
+        {"PNG closed without IEND",
+         "png",
+         png,
+         Route::writtenInPlace,
+         {{0, pngImageData}, {200, png.size() - 12}},
+         false},
+        {"JPEG moved in cut short", "jpg", jpeg, Route::movedIn, {{0, jpeg.size() / 2}}, false},
+    };
+
+    QList<WriterCase> writerCases;
+    int index = 0;
+    for (const auto& testCase : cases) {
+        const QString path =
+            fixture.folder + QStringLiteral("/Screenshot 2026-12-15 at 09.00.%1.").arg(index++, 2, 10, QLatin1Char('0'))
+            + QLatin1String(testCase.extension);
+        writerCases.append({path, testCase.bytes, writtenInPieces(testCase.route, testCase.pieces)});
+    }
+    const auto reports = runWriters(fixture, writerCases);
+    ASSERT_TRUE(reports);
+    for (qsizetype i = 0; i < writerCases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        expectReports(reports->at(i), cases[i].completed);
+    }
+}
 
 // However a writer brings a screenshot into being, it shows once its writer is done with it, whole:
 // also a file created or closed empty and written seconds later (ImageMagick's import on a large
@@ -298,15 +283,8 @@ private:
 // wait ends.
 TEST(ScreenshotWatcher, EachWritersFileShowsOnceWhenItsWriterIsDoneAndNoWaitIsEndless)
 {
-    TestEnvironment environment;
-    UserDefaults defaults = *UserDefaults::suite(QStringLiteral("watcher.tests"));
-    AppSettings settings(defaults, std::nullopt, MainBundle(QStringLiteral("/opt/o"), QStringLiteral("/opt/o/o"), {}));
-    const QString folder = environment.path(QStringLiteral("Screenshots"));
-    QDir().mkpath(folder);
-    ScreenshotWatcher watcher(
-        settings, OrriloReleaseTestConfiguration({}), QString(), [folder] { return folder; }, nullptr,
-        &ScreenshotWatcher::existingImagePaths,
-        ScreenshotWatcherTiming{std::nullopt, std::chrono::milliseconds(writerWaitLimit)});
+    WatcherFixture fixture;
+    fixture.watch(ScreenshotWatcherTiming{std::nullopt, std::chrono::milliseconds(writerWaitLimit)});
     const QByteArray png = encoded("PNG");
     const qsizetype half = png.size() / 2;
     using Finishing = std::atomic<bool>;
@@ -397,60 +375,17 @@ TEST(ScreenshotWatcher, EachWritersFileShowsOnceWhenItsWriterIsDoneAndNoWaitIsEn
          false},
     };
 
-    struct Report
-    {
-        QString path;
-        bool whenFinishing = false;
-        QSize decoded;
-    };
-    QList<Report> reports;
-    QHash<QString, const ScriptedWriter*> writers;
-    QObject::connect(&watcher, &ScreenshotWatcher::onNewScreenshot, [&](const QString& path, std::optional<quint32>) {
-        const ScriptedWriter* writer = writers.value(path);
-        reports.append({path, writer && writer->isFinishing(), QImage(path).size()});
-    });
-    watcher.restartWatcher(false);
-    ASSERT_EQ(watcher.watchedFolder(), folder);
-
-    std::vector<std::unique_ptr<ScriptedWriter>> running;
-    QStringList paths;
-    for (const auto& testCase : cases) {
-        const QString path =
-            folder
-            + QStringLiteral("/Screenshot from 2026-12-15 10-00-%1.png").arg(paths.size(), 2, 10, QLatin1Char('0'));
-        paths.append(path);
-        running.push_back(std::make_unique<ScriptedWriter>(path, png, testCase.script));
-        writers.insert(path, running.back().get());
-    }
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return std::all_of(running.cbegin(), running.cend(), [](const auto& writer) { return writer->isDone(); });
-        },
-        60000));
-    for (qsizetype i = 0; i < paths.size(); ++i) {
+    QList<WriterCase> writerCases;
+    for (const auto& testCase : cases)
+        writerCases.append({fixture.folder
+                                + QStringLiteral("/Screenshot from 2026-12-15 10-00-%1.png")
+                                      .arg(writerCases.size(), 2, 10, QLatin1Char('0')),
+                            png, testCase.script});
+    const auto reports = runWriters(fixture, writerCases);
+    ASSERT_TRUE(reports);
+    for (qsizetype i = 0; i < writerCases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
-        ASSERT_FALSE(running[size_t(i)]->failed());
-        // Reported or given up, every wait ends.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.isWaitingFor(paths[i]); }, 30000));
-    }
-    // The watcher takes the folder's events in order: once a file written now is reported, the
-    // writers' last moves have been looked at.
-    const QString later = folder + QStringLiteral("/Screenshot from 2026-12-15 10-01-00.png");
-    ASSERT_TRUE(writeClosed(later, png));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return std::any_of(reports.cbegin(), reports.cend(), [&](const Report& r) { return r.path == later; }); },
-        30000));
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-        SCOPED_TRACE(cases[i].name);
-        QList<Report> ofFile;
-        for (const Report& report : std::as_const(reports))
-            if (report.path == paths[i])
-                ofFile.append(report);
-        EXPECT_EQ(ofFile.size(), cases[i].shown ? 1 : 0);
-        if (ofFile.size() != 1)
-            continue;
-        EXPECT_TRUE(ofFile.first().whenFinishing);
-        EXPECT_EQ(ofFile.first().decoded, pictureSize);
+        expectReports(reports->at(i), cases[i].shown);
     }
 }
 
@@ -458,17 +393,9 @@ TEST(ScreenshotWatcher, EachWritersFileShowsOnceWhenItsWriterIsDoneAndNoWaitIsEn
 // a screenshot written just after it shows, while the odd file's own wait runs its course.
 TEST(ScreenshotWatcher, AHostileImageFileHoldsBackNoScreenshot)
 {
-    TestEnvironment environment;
-    UserDefaults defaults = *UserDefaults::suite(QStringLiteral("watcher.tests"));
-    AppSettings settings(defaults, std::nullopt, MainBundle(QStringLiteral("/opt/o"), QStringLiteral("/opt/o/o"), {}));
-    const QString folder = environment.path(QStringLiteral("Screenshots"));
-    QDir().mkpath(folder);
-    ScreenshotWatcher watcher(settings, OrriloReleaseTestConfiguration({}), QString(), [folder] { return folder; });
-    QStringList reports;
-    QObject::connect(&watcher, &ScreenshotWatcher::onNewScreenshot,
-                     [&](const QString& path, std::optional<quint32>) { reports.append(path); });
-    watcher.restartWatcher(false);
-    ASSERT_EQ(watcher.watchedFolder(), folder);
+    WatcherFixture fixture;
+    fixture.watch();
+    const QString folder = fixture.folder;
     const QByteArray png = encoded("PNG");
     int index = 0;
     for (const HostileImages::Kind kind : HostileImages::kinds()) {
@@ -480,8 +407,8 @@ TEST(ScreenshotWatcher, AHostileImageFileHoldsBackNoScreenshot)
         const QString shot =
             folder + QStringLiteral("/Screenshot from 2026-12-15 11-00-%1.png").arg(index++, 2, 10, QLatin1Char('0'));
         ASSERT_TRUE(writeClosed(shot, png));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return reports.contains(shot); }, 20000));
-        EXPECT_FALSE(reports.contains(hostile));
+        EXPECT_TRUE(fixture.waitForReport(shot, 20000));
+        EXPECT_FALSE(fixture.reports.contains(hostile));
         ASSERT_TRUE(QFile::remove(hostile));
     }
 }

@@ -6,12 +6,11 @@
 #include "Services/ScreenshotLocationResolver.h"
 #include "Services/ScreenshotWatcher.h"
 #include "TestEnvironment.h"
+#include "WatcherFixture.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QMutex>
 #include <QSet>
 #include <QTemporaryDir>
@@ -388,87 +387,58 @@ TEST(ScreenshotWatcher, ALocationTickListsTheFolderOnlyWhenSomethingChanged)
     EXPECT_TRUE(QTest::qWaitFor([&] { return reports.contains(moved); }, 10000));
 }
 
-namespace {
-
-QByteArray pngBytes()
-{
-    QImage image(64, 48, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-// Reports come in the order the watcher looked at the files: once a file written now is reported,
-// a report of any file brought in before it would have come too.
-bool reportedAfterEverythingBefore(const QString& folder, const QStringList& reports, const QString& name)
-{
-    const QString later = writeFile(folder + QLatin1Char('/') + name, pngBytes());
-    return QTest::qWaitFor([&] { return reports.contains(later); }, 10000);
-}
-
-} // namespace
-
 // Old screenshots brought back into the folder keep the modification time they were last written
 // at, though a copy, or a move from another file system, is born anew: by any of the usual
 // commands, they are not new screenshots.
 TEST(ScreenshotWatcher, OldScreenshotsBroughtBackAreNotNew)
 {
-    TestEnvironment environment;
-    UserDefaults defaults = *UserDefaults::suite(QStringLiteral("watcher.tests"));
-    AppSettings settings(defaults, std::nullopt, MainBundle(QStringLiteral("/opt/o"), QStringLiteral("/opt/o/o"), {}));
-    const QString folder = environment.path(QStringLiteral("Screenshots"));
-    QDir().mkpath(folder);
+    WatcherFixture fixture;
+    const QString folder = fixture.folder;
     // Another file system than the folder's: shared memory.
     QTemporaryDir elsewhere(QStringLiteral("/dev/shm/orrilo-watcher-XXXXXX"));
     ASSERT_TRUE(elsewhere.isValid());
     ASSERT_NE(FileChangeStamp::of(elsewhere.path()).device, FileChangeStamp::of(folder).device);
-    const QString archive = environment.path(QStringLiteral("old.tar"));
+    const QString archive = fixture.environment.path(QStringLiteral("old.tar"));
     const auto old = [&](const QString& name) {
-        const QString path = writeFile(elsewhere.filePath(name), pngBytes());
+        const QString path = writeFile(elsewhere.filePath(name), TestPictures::solidPng());
         const timespec march{1709285400, 0};
         const timespec times[2] = {march, march};
         ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
         return path;
     };
     const QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    const auto run = [&](const char* program, const QStringList& arguments) {
+        return runProgram(QString::fromLatin1(program), arguments, variables);
+    };
     const struct
     {
         const char* name;
-        std::function<ProgramRun(const QString& source, const QString& name)> bringIn;
+        std::function<ProgramRun(const QString& source, const QString& target)> bringIn;
     } cases[] = {
         {"cp -p",
-         [&](const QString& source, const QString& name) {
-             return runProgram(QStringLiteral("cp"), {QStringLiteral("-p"), source, folder + QLatin1Char('/') + name},
-                               variables);
+         [&](const QString& source, const QString& target) {
+             return run("cp", {"-p", source, target});
          }},
         {"mv from another file system",
-         [&](const QString& source, const QString& name) {
-             return runProgram(QStringLiteral("mv"), {source, folder + QLatin1Char('/') + name}, variables);
+         [&](const QString& source, const QString& target) {
+             return run("mv", {source, target});
          }},
         {"rsync -a",
          [&](const QString& source, const QString&) {
-             return runProgram(QStringLiteral("rsync"), {QStringLiteral("-a"), source, folder + QLatin1Char('/')},
-                               variables);
+             return run("rsync", {"-a", source, folder + "/"});
          }},
         {"tar -x",
-         [&](const QString& source, const QString& name) {
-             const ProgramRun packed = runProgram(
-                 QStringLiteral("tar"),
-                 {QStringLiteral("-cf"), archive, QStringLiteral("-C"), QFileInfo(source).path(), name}, variables);
-             if (packed.exitCode != 0)
-                 return packed;
-             return runProgram(QStringLiteral("tar"), {QStringLiteral("-xf"), archive, QStringLiteral("-C"), folder},
-                               variables);
+         [&](const QString& source, const QString& target) {
+             const ProgramRun packed =
+                 run("tar", {"-cf", archive, "-C", QFileInfo(source).path(), QFileInfo(target).fileName()});
+             return packed.exitCode != 0 ? packed : run("tar", {"-xf", archive, "-C", folder});
          }},
         // As cp -p copies a large file: the data first, its dates just before the close.
         {"a copy that sets its dates after its data",
-         [&](const QString& source, const QString& name) {
-             ProgramRun run;
-             const int descriptor = ::open(QFile::encodeName(folder + QLatin1Char('/') + name).constData(),
-                                           O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+         [&](const QString& source, const QString& target) {
+             ProgramRun result;
+             const int descriptor =
+                 ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
              const QByteArray bytes = readFile(source);
              bool copied =
                  descriptor >= 0 && ::write(descriptor, bytes.constData(), size_t(bytes.size())) == bytes.size();
@@ -477,55 +447,48 @@ TEST(ScreenshotWatcher, OldScreenshotsBroughtBackAreNotNew)
              copied = copied && ::stat(QFile::encodeName(source).constData(), &original) == 0;
              const timespec times[2] = {original.st_atim, original.st_mtim};
              copied = copied && ::futimens(descriptor, times) == 0;
-             run.exitCode = ::close(descriptor) == 0 && copied ? 0 : 1;
-             return run;
+             result.exitCode = ::close(descriptor) == 0 && copied ? 0 : 1;
+             return result;
          }},
     };
-    ScreenshotWatcher watcher(settings, OrriloReleaseTestConfiguration({}), QString(), [folder] { return folder; });
-    QStringList reports;
-    QObject::connect(&watcher, &ScreenshotWatcher::onNewScreenshot,
-                     [&](const QString& path, std::optional<quint32>) { reports.append(path); });
-    watcher.restartWatcher(false);
-    ASSERT_EQ(watcher.watchedFolder(), folder);
+    fixture.watch();
+    ASSERT_EQ(fixture.watcher->watchedFolder(), folder);
 
     int day = 1;
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         const QString name =
             QStringLiteral("Screenshot from 2024-03-%1 09-30-00.png").arg(day++, 2, 10, QLatin1Char('0'));
-        const ProgramRun run = testCase.bringIn(old(name), name);
-        ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
-        ASSERT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + name));
+        const QString target = folder + QLatin1Char('/') + name;
+        const ProgramRun brought = testCase.bringIn(old(name), target);
+        ASSERT_EQ(brought.exitCode, 0) << brought.standardError.toStdString();
+        ASSERT_TRUE(QFileInfo::exists(target));
     }
-    ASSERT_TRUE(
-        reportedAfterEverythingBefore(folder, reports, QStringLiteral("Screenshot from 2026-12-15 12-00-00.png")));
-    EXPECT_EQ(reports, QStringList{folder + QStringLiteral("/Screenshot from 2026-12-15 12-00-00.png")});
+    const QString now =
+        fixture.writeAndWaitForReport(folder, QStringLiteral("Screenshot from 2026-12-15 12-00-00.png"));
+    ASSERT_FALSE(now.isEmpty());
+    EXPECT_EQ(fixture.reports, QStringList{now});
 }
 
 // A screenshot tool that writes a whole picture under a hidden name and then renames it into place
 // makes one screenshot, in a folder kept for screenshots too, where any image is one.
 TEST(ScreenshotWatcher, AHiddenTemporaryRenamedIntoPlaceIsOneScreenshot)
 {
-    TestEnvironment environment;
-    UserDefaults defaults = *UserDefaults::suite(QStringLiteral("watcher.tests"));
-    AppSettings settings(defaults, std::nullopt, MainBundle(QStringLiteral("/opt/o"), QStringLiteral("/opt/o/o"), {}));
-    const QString pictures = environment.home() + QStringLiteral("/Pictures");
-    const QString folder = pictures + QStringLiteral("/Screenshots");
-    QDir().mkpath(folder);
-    ScreenshotWatcher watcher(settings, OrriloReleaseTestConfiguration({}), pictures, [folder] { return folder; });
-    QStringList reports;
-    QObject::connect(&watcher, &ScreenshotWatcher::onNewScreenshot,
-                     [&](const QString& path, std::optional<quint32>) { reports.append(path); });
-    watcher.restartWatcher(false);
-    ASSERT_EQ(watcher.watchedFolder(), folder);
+    WatcherFixture fixture;
+    const QString pictures = fixture.environment.home() + QStringLiteral("/Pictures");
+    fixture.folder = pictures + QStringLiteral("/Screenshots");
+    QDir().mkpath(fixture.folder);
+    fixture.watch({}, pictures);
+    ASSERT_EQ(fixture.watcher->watchedFolder(), fixture.folder);
 
-    const QString temporary = writeFile(folder + QStringLiteral("/.tmp.png"), pngBytes());
+    const QString temporary = writeFile(fixture.folder + QStringLiteral("/.tmp.png"), TestPictures::solidPng());
     QTest::qWait(300);
-    const QString shot = folder + QStringLiteral("/Screenshot from 2026-12-15 12-30-00.png");
+    const QString shot = fixture.folder + QStringLiteral("/Screenshot from 2026-12-15 12-30-00.png");
     ASSERT_TRUE(QFile::rename(temporary, shot));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.contains(shot); }, 10000));
-    ASSERT_TRUE(reportedAfterEverythingBefore(folder, reports, QStringLiteral("holiday.png")));
-    EXPECT_EQ(reports, (QStringList{shot, folder + QStringLiteral("/holiday.png")}));
+    ASSERT_TRUE(fixture.waitForReport(shot));
+    const QString later = fixture.writeAndWaitForReport(fixture.folder, QStringLiteral("holiday.png"));
+    ASSERT_FALSE(later.isEmpty());
+    EXPECT_EQ(fixture.reports, (QStringList{shot, later}));
 }
 
 // Launched at login, Orrilo may take a few seconds under load before it looks at the folder: a
@@ -533,38 +496,33 @@ TEST(ScreenshotWatcher, AHiddenTemporaryRenamedIntoPlaceIsOneScreenshot)
 // not. Only the first look after the launch counts so.
 TEST(ScreenshotWatcher, TheFirstLookAfterLaunchTakesWhatWasSavedSinceAsNew)
 {
-    TestEnvironment environment;
-    UserDefaults defaults = *UserDefaults::suite(QStringLiteral("watcher.tests"));
-    AppSettings settings(defaults, std::nullopt, MainBundle(QStringLiteral("/opt/o"), QStringLiteral("/opt/o/o"), {}));
-    const QString folder = environment.path(QStringLiteral("Screenshots"));
-    const QString other = environment.path(QStringLiteral("Other"));
-    QDir().mkpath(folder);
+    WatcherFixture fixture;
+    const QString folder = fixture.folder;
+    const QString other = fixture.environment.path(QStringLiteral("Other"));
     QDir().mkpath(other);
-    const QString before = writeFile(folder + QStringLiteral("/Screenshot from 2026-12-15 13-00-00.png"), pngBytes());
+    const QString before =
+        writeFile(folder + QStringLiteral("/Screenshot from 2026-12-15 13-00-00.png"), TestPictures::solidPng());
     // File times come from a coarser clock than the wall clock's.
     QTest::qWait(50);
     const QDateTime launchedAt = QDateTime::currentDateTimeUtc();
     QTest::qWait(50);
-    const QString since = writeFile(folder + QStringLiteral("/Screenshot from 2026-12-15 13-00-01.png"), pngBytes());
-    const QString elsewhere = writeFile(other + QStringLiteral("/Screenshot from 2026-12-15 13-00-02.png"), pngBytes());
+    const QString since =
+        writeFile(folder + QStringLiteral("/Screenshot from 2026-12-15 13-00-01.png"), TestPictures::solidPng());
+    const QString elsewhere =
+        writeFile(other + QStringLiteral("/Screenshot from 2026-12-15 13-00-02.png"), TestPictures::solidPng());
     QString watched = folder;
-    ScreenshotWatcher watcher(
-        settings, OrriloReleaseTestConfiguration({}), QString(), [&] { return watched; }, nullptr,
-        &ScreenshotWatcher::existingImagePaths, ScreenshotWatcherTiming{launchedAt});
-    QStringList reports;
-    QObject::connect(&watcher, &ScreenshotWatcher::onNewScreenshot,
-                     [&](const QString& path, std::optional<quint32>) { reports.append(path); });
-    watcher.restartWatcher(false);
+    ScreenshotWatcher& watcher = fixture.watch(ScreenshotWatcherTiming{launchedAt}, QString(), [&] { return watched; });
     ASSERT_EQ(watcher.watchedFolder(), folder);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.contains(since); }, 10000));
+    ASSERT_TRUE(fixture.waitForReport(since));
     watcher.scanDirectoryForNewScreenshots();
     // Moving to another folder later is no launch: its files stay old.
     watched = other;
     watcher.restartWatcher(true);
     ASSERT_EQ(watcher.watchedFolder(), other);
-    ASSERT_TRUE(
-        reportedAfterEverythingBefore(other, reports, QStringLiteral("Screenshot from 2026-12-15 13-00-03.png")));
-    EXPECT_EQ(reports, (QStringList{since, other + QStringLiteral("/Screenshot from 2026-12-15 13-00-03.png")}));
-    EXPECT_FALSE(reports.contains(before));
-    EXPECT_FALSE(reports.contains(elsewhere));
+    const QString later =
+        fixture.writeAndWaitForReport(other, QStringLiteral("Screenshot from 2026-12-15 13-00-03.png"));
+    ASSERT_FALSE(later.isEmpty());
+    EXPECT_EQ(fixture.reports, (QStringList{since, later}));
+    EXPECT_FALSE(fixture.reports.contains(before));
+    EXPECT_FALSE(fixture.reports.contains(elsewhere));
 }
