@@ -33,6 +33,19 @@ AppProcess::~AppProcess()
     }
 }
 
+void AppProcess::useDesktopSession(const QProcessEnvironment& displayEnvironment, const QString& busAddress,
+                                   const QString& desktop)
+{
+    environment = displayEnvironment;
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+    environment.remove(QStringLiteral("ORRILO_TEST_SCREENSHOT_DIR"));
+    if (desktop.isEmpty())
+        environment.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+    else
+        environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), desktop);
+}
+
 void AppProcess::start(const QStringList& arguments)
 {
     m_launchesBefore = events(QStringLiteral("app_launched")).size();

@@ -25,6 +25,11 @@ public:
     // The bundle's executable to start; a test may point it at a copy of the bundle.
     QString executable = QStringLiteral(ORRILO_BUNDLE_EXECUTABLE);
 
+    // The application on a desktop session's display (given by `displayEnvironment`) and bus, in
+    // its own configuration: no test folder, so it watches where that desktop's screenshots go.
+    // `desktop` names the desktop (XDG_CURRENT_DESKTOP); none when empty.
+    void useDesktopSession(const QProcessEnvironment& displayEnvironment, const QString& busAddress,
+                           const QString& desktop = QString());
     void start(const QStringList& arguments = {});
     // Waits until the first launch phase has reported the onboarding state.
     bool waitUntilLaunched(int timeoutMilliseconds = 60000);

@@ -19,6 +19,7 @@
 #include "OrriloPlatform/Files/FileAttributes.h"
 #include "OrriloPlatform/Files/PathWatch.h"
 #include "OrriloPlatform/Runtime/ProcessArguments.h"
+#include "OrriloPlatform/Runtime/ProcessStartTime.h"
 #include "OrriloPlatform/Storage/MainBundle.h"
 #include "OrriloPlatform/Windows/OpenPanel.h"
 #include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
@@ -254,7 +255,8 @@ void AppDelegate::finishInitialLaunch()
     m_screenshotSettingsWatch = new PathWatch(this);
     m_watcher = new ScreenshotWatcher(
         settings(), m_configuration, UserDirectories::path(UserDirectories::Kind::pictures),
-        [this] { return resolveScreenshotFolder(); }, this);
+        [this] { return resolveScreenshotFolder(); }, this, &ScreenshotWatcher::existingImagePaths,
+        ScreenshotWatcherTiming{ProcessStartTime::current()});
     connect(m_screenshotSettingsWatch, &PathWatch::changed, this, &AppDelegate::followScreenshotSettings);
     connect(m_watcher, &ScreenshotWatcher::onNewScreenshot, &screenshotIntake(),
             &NewScreenshotIntake::handleNewScreenshot);

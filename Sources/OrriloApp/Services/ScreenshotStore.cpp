@@ -13,6 +13,7 @@
 #include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
 #include "Services/ScreenshotFileActions.h"
+#include "Utilities/FilePaths.h"
 #include "Utilities/ImageFileTypes.h"
 
 #include <QDir>
@@ -169,6 +170,9 @@ bool ScreenshotStore::ingestScreenshot(const QString& path, std::optional<quint3
         return false;
     // The editor's own file on its way over a screenshot, or one a killed editor left behind.
     if (EditorTemporaryFiles::isTemporary(path))
+        return false;
+    // Any other writer's hidden temporary: the screenshot is the file it becomes.
+    if (FilePaths::isHidden(path))
         return false;
     const ChangeBatch batch(*this);
 

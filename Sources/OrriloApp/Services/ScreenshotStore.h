@@ -73,9 +73,9 @@ public:
     const QList<DeletedScreenshotRecord>& recentlyDeleted() const { return m_recentlyDeleted; }
 
     // Adds the file as the newest entry and selects it. Returns whether it was added: a file that
-    // is gone, is no regular file (a link to one counts), is not one of the image types or is one of
-    // the editor's temporary files changes nothing. The pinned list is saved once after the last ingest of this turn of
-    // the event loop.
+    // is gone, is no regular file (a link to one counts), is not one of the image types or is hidden
+    // (the editor's temporary files among them) changes nothing. The pinned list is saved once after
+    // the last ingest of this turn of the event loop.
     bool ingestScreenshot(const QString& path, std::optional<quint32> sourceDisplayID);
     void removeMissingFiles();
     void refreshEditedScreenshot(const QString& fileURL);

@@ -18,11 +18,13 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -50,11 +52,25 @@ struct PendingScreenshotFile
 {
     ScreenshotFileReadinessState readiness;
     ScreenshotFileWriterState writer;
-    // Steps counted so far: from the first sighting, or from the writer's last close.
+    // Steps counted so far: from the first sighting, or from the writer's last close or rename.
     int attempt = 0;
     quint64 chain = 0;
-    // No step is scheduled: the file's writer holds it open, its close resumes the wait.
+    // No step is scheduled: the file's writer holds it open, or closed it empty; its next close
+    // or a rename over it resumes the wait.
     bool suspended = false;
+    // Since the file's last event.
+    QElapsedTimer quiet;
+    // The creation date the file must not be older than when it is ready: one that sets an old
+    // modification time just before its close was brought back. None for a wait that ran on
+    // through a restart.
+    std::optional<QDateTime> createdNoEarlierThan;
+    // The verdict on the file's bytes, for as long as it stays as it was when they were read.
+    struct Wholeness
+    {
+        FileChangeStamp stamp;
+        bool whole = false;
+    };
+    std::optional<Wholeness> wholeness;
 };
 
 // The watcher's state that lives on its queue: every member is read and written there only.
@@ -64,6 +80,7 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
     QPointer<ScreenshotWatcher> owner;
     const FolderLister listImages;
     const QString picturesFolder;
+    const ScreenshotWatcherTiming timing;
     std::unique_ptr<FileEventStream> stream;
     std::optional<QString> folderURL;
     QDateTime startupDate = QDateTime::currentDateTimeUtc();
@@ -71,6 +88,9 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
     QDateTime lastCheck;
     QSet<QString> knownPaths;
     QHash<QString, PendingScreenshotFile> pendingPaths;
+    // Known paths given up while their files were empty or missing: once written or renamed over,
+    // they are looked at afresh.
+    QSet<QString> unwrittenPaths;
     quint64 lastChain = 0;
     // Where Orrilo's own renames put files: the next sighting of each is that file, no new one,
     // even after the removal event of an earlier file at the path.
@@ -78,8 +98,10 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
     // The folder's stamp as it was just before its last listing; none until it has been listed.
     std::optional<FileChangeStamp> listedStamp;
 
-    Core(DispatchQueue& watcherQueue, ScreenshotWatcher* watcher, FolderLister lister, const QString& pictures)
-        : queue(watcherQueue), owner(watcher), listImages(std::move(lister)), picturesFolder(pictures)
+    Core(DispatchQueue& watcherQueue, ScreenshotWatcher* watcher, FolderLister lister, const QString& pictures,
+         ScreenshotWatcherTiming watcherTiming)
+        : queue(watcherQueue), owner(watcher), listImages(std::move(lister)), picturesFolder(pictures),
+          timing(std::move(watcherTiming))
     {
     }
 
@@ -107,17 +129,27 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
         stopStream();
         const bool hadFolder = folderURL.has_value();
         folderURL = folder;
-        // Settings that moved the folder since the previous check came with what the tool saved
-        // there since the change: that is new, the rest stays known.
-        std::optional<QDateTime> since;
-        if (!force && hadFolder && resolved.settingsChangedAt && previousCheck.isValid()
-            && *resolved.settingsChangedAt >= previousCheck.addMSecs(-recentCreationToleranceMilliseconds))
-            since = std::min(*resolved.settingsChangedAt, now);
-        startupDate = since.value_or(now);
+        // Files the folder holds from before are known; those created since `newSince` are not.
+        std::optional<QDateTime> newSince;
+        if (!hadFolder && timing.launchedAt) {
+            // The first look after launch: what was saved since the process started (a screenshot
+            // taken at once after login) came after it.
+            startupDate = std::min(*timing.launchedAt, now);
+            newSince = startupDate;
+        } else if (!force && hadFolder && resolved.settingsChangedAt && previousCheck.isValid()
+                   && *resolved.settingsChangedAt >= previousCheck.addMSecs(-recentCreationToleranceMilliseconds)) {
+            // Settings that moved the folder since the previous check came with what the tool saved
+            // there since the change.
+            startupDate = std::min(*resolved.settingsChangedAt, now);
+            newSince = startupDate.addMSecs(-recentCreationToleranceMilliseconds);
+        } else {
+            startupDate = now;
+        }
         knownPaths.clear();
+        unwrittenPaths.clear();
         QStringList candidates;
         for (const QString& path : listFolder(folder)) {
-            if (since && wasCreatedSinceStartup(path))
+            if (newSince && wasCreatedSince(path, *newSince))
                 candidates.append(path);
             else
                 knownPaths.insert(path);
@@ -190,12 +222,17 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
             if (event.flags & FileEventStream::itemRemoved) {
                 knownPaths.remove(path);
                 pendingPaths.remove(path);
+                unwrittenPaths.remove(path);
                 continue;
             }
             if (pendingPaths.contains(path) && !ownMoveTargets.contains(path)) {
                 observeWriter(path, event.flags);
                 continue;
             }
+            constexpr quint32 written = FileEventStream::itemCreated | FileEventStream::itemModified
+                                        | FileEventStream::itemClosedAfterWrite | FileEventStream::itemRenamed;
+            if ((event.flags & written) && unwrittenPaths.remove(path))
+                knownPaths.remove(path);
             processCandidatePath(event.path, event.flags);
         }
     }
@@ -216,8 +253,12 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
     {
         PendingScreenshotFile& pending = pendingPaths[path];
         pending.writer.observe(eventFlags);
-        if (pending.writer.writer == ScreenshotFileWriterState::Writer::closed) {
-            // The wait's bound counts from the writer's close.
+        pending.quiet.start();
+        pending.wholeness.reset();
+        if (pending.writer.writer == ScreenshotFileWriterState::Writer::closed
+            || (eventFlags & FileEventStream::itemRenamed)) {
+            // The wait's bound counts from the writer's close, or from the rename that put the
+            // file in place.
             pending.attempt = 0;
             pending.readiness = {};
         }
@@ -237,6 +278,9 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
         const QString path = FilePaths::standardized(candidate);
         if (!ImageFileTypes::isImagePath(path))
             return;
+        // A writer's hidden temporary: the screenshot is the file it is renamed to.
+        if (FilePaths::isHidden(path))
+            return;
         if (!folderURL || QFileInfo(path).path() != *folderURL)
             return;
         if (ownMoveTargets.remove(path)) {
@@ -245,7 +289,8 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
         }
         if (knownPaths.contains(path))
             return;
-        // From here on the path is never examined again until the next restart.
+        // From here on the path is not examined again until the next restart, unless it is given up
+        // before its writer wrote it and then written.
         knownPaths.insert(path);
         if (!wasCreatedRecently(path))
             return;
@@ -253,6 +298,8 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
             return;
         PendingScreenshotFile pending;
         pending.writer.observe(eventFlags);
+        pending.quiet.start();
+        pending.createdNoEarlierThan = startupDate.addMSecs(-recentCreationToleranceMilliseconds);
         pending.chain = ++lastChain;
         pendingPaths.insert(path, pending);
         scheduleReadinessStep(path, pending.chain);
@@ -266,13 +313,11 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
         return *attributes->creationDate >= startupDate.addMSecs(-recentCreationToleranceMilliseconds);
     }
 
-    // Unlike a file that turns up later, a file already in a folder the watcher moves to must show
-    // that it is recent.
-    bool wasCreatedSinceStartup(const QString& path) const
+    // Unlike a file that turns up later, a file already in the folder must show that it is recent.
+    static bool wasCreatedSince(const QString& path, const QDateTime& since)
     {
         const auto attributes = FileAttributes::read(path);
-        return attributes && attributes->creationDate
-               && *attributes->creationDate >= startupDate.addMSecs(-recentCreationToleranceMilliseconds);
+        return attributes && attributes->creationDate && *attributes->creationDate >= since;
     }
 
     void scheduleReadinessStep(const QString& path, quint64 chain)
@@ -284,15 +329,62 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
         });
     }
 
+    enum class GiveUp {
+        forGood,
+        // The file was empty or missing: its writer may yet write it.
+        untilWritten,
+    };
+
     // Counts the step and schedules the next, or gives up once `limit` steps were counted.
-    void retryOrGiveUp(const QString& path, PendingScreenshotFile& pending, int limit)
+    void retryOrGiveUp(const QString& path, PendingScreenshotFile& pending, int limit, GiveUp giveUp = GiveUp::forGood)
     {
         if (pending.attempt < limit) {
             ++pending.attempt;
             scheduleReadinessStep(path, pending.chain);
-        } else {
-            pendingPaths.remove(path);
+            return;
         }
+        pendingPaths.remove(path);
+        if (giveUp == GiveUp::untilWritten)
+            unwrittenPaths.insert(path);
+    }
+
+    // No step counts until the writer's next close or a rename over the file; a file whose writer
+    // stays quiet for the whole limit is given up, so nothing is held for ever.
+    void suspend(const QString& path, PendingScreenshotFile& pending)
+    {
+        pending.suspended = true;
+        scheduleQuietCheck(path, pending.chain, timing.writerWaitLimit.count());
+    }
+
+    void scheduleQuietCheck(const QString& path, quint64 chain, qint64 milliseconds)
+    {
+        std::weak_ptr<Core> weakSelf = weak_from_this();
+        queue.asyncAfter(int(std::clamp<qint64>(milliseconds, 1, std::numeric_limits<int>::max())),
+                         [weakSelf, path, chain] {
+                             if (auto self = weakSelf.lock())
+                                 self->quietCheck(path, chain);
+                         });
+    }
+
+    void quietCheck(const QString& path, quint64 chain)
+    {
+        const auto found = pendingPaths.find(path);
+        if (found == pendingPaths.end() || found->chain != chain || !found->suspended)
+            return;
+        const qint64 left = timing.writerWaitLimit.count() - found->quiet.elapsed();
+        if (left > 0)
+            scheduleQuietCheck(path, chain, left);
+        else
+            pendingPaths.remove(path);
+    }
+
+    // The file's bytes are read again only once it changed.
+    static bool isWhole(const QString& path, PendingScreenshotFile& pending)
+    {
+        const FileChangeStamp stamp = FileChangeStamp::of(path);
+        if (!pending.wholeness || !(pending.wholeness->stamp == stamp))
+            pending.wholeness = PendingScreenshotFile::Wholeness{stamp, ImageFileCompleteness::isWhole(path)};
+        return pending.wholeness->whole;
     }
 
     void readinessStep(const QString& path, quint64 chain)
@@ -305,6 +397,7 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
                 return;
             PendingScreenshotFile fresh;
             fresh.chain = chain;
+            fresh.quiet.start();
             found = pendingPaths.insert(path, fresh);
         }
         PendingScreenshotFile& pending = *found;
@@ -313,17 +406,25 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
         using Writer = ScreenshotFileWriterState::Writer;
         // No step counts while a writer holds the file open: its close resumes the wait.
         if (pending.writer.writer == Writer::writing) {
-            pending.suspended = true;
+            suspend(path, pending);
             return;
         }
         const auto attributes = FileAttributes::read(path);
         if (!attributes) {
-            retryOrGiveUp(path, pending, missingFileAttempts);
+            retryOrGiveUp(path, pending, missingFileAttempts, GiveUp::untilWritten);
             return;
         }
-        if (pending.writer.writer == Writer::created && attributes->size.value_or(0) <= 0) {
-            // Created empty and not closed: its writer has yet to write.
-            pending.suspended = true;
+        // Its writer gave it an old modification time before the close: brought back, not new.
+        if (pending.createdNoEarlierThan && attributes->creationDate
+            && *attributes->creationDate < *pending.createdNoEarlierThan) {
+            pendingPaths.remove(path);
+            return;
+        }
+        const bool empty = attributes->size.value_or(0) <= 0;
+        if (empty && (pending.writer.writer == Writer::created || pending.writer.writer == Writer::closed)) {
+            // Created or closed empty: its writer has yet to write (a tool that opens its file
+            // before it grabs the screen, a browser that renames the download over it at the end).
+            suspend(path, pending);
             return;
         }
         if (!attributes->size) {
@@ -335,7 +436,11 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
         // a picture must be whole: a writer may close a file it opens again to go on.
         const bool sizeReady =
             pending.writer.writer == Writer::closed ? *attributes->size > 0 : pending.readiness.isReady();
-        if (!sizeReady || !ImageFileCompleteness::isWhole(path)) {
+        if (!sizeReady) {
+            retryOrGiveUp(path, pending, lastAttempt, empty ? GiveUp::untilWritten : GiveUp::forGood);
+            return;
+        }
+        if (!isWhole(path, pending)) {
             retryOrGiveUp(path, pending, lastAttempt);
             return;
         }
@@ -369,11 +474,11 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
 
 ScreenshotWatcher::ScreenshotWatcher(AppSettings& settings, const OrriloReleaseTestConfiguration& configuration,
                                      const QString& picturesFolder, FolderResolver resolveFolder, QObject* parent,
-                                     FolderLister listImages)
+                                     FolderLister listImages, ScreenshotWatcherTiming timing)
     : QObject(parent), m_settings(settings), m_isReleaseTestEnabled(configuration.isEnabled()),
       m_resolveFolder(std::move(resolveFolder)),
       m_queue(std::make_unique<DispatchQueue>(QStringLiteral("Orrilo.Watcher"))),
-      m_core(std::make_shared<Core>(*m_queue, this, std::move(listImages), picturesFolder))
+      m_core(std::make_shared<Core>(*m_queue, this, std::move(listImages), picturesFolder, std::move(timing)))
 {
 }
 

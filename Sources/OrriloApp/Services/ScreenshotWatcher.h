@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Services/ScreenshotFolder.h"
+#include "Services/ScreenshotWatcherTiming.h"
 
 #include <QObject>
 #include <QPointer>
@@ -18,7 +19,11 @@ class OrriloReleaseTestConfiguration;
 // identifier of the display under the pointer. It learns of files from the folder's change events
 // and from a periodic rescan, and waits until a file is completely written before it decides: a
 // file the events showed being written until its writer closes it, any other until its size holds
-// still; a PNG or JPEG also until its bytes are whole.
+// still; a PNG or JPEG also until its bytes are whole. A file created or closed empty waits for
+// its writer to write it (a tool that opens its file before it grabs the screen, a browser that
+// renames the finished download over it); one given up while empty or missing is looked at again
+// once it is written or renamed over. Hidden files are never screenshots, and a file whose
+// modification time is old was brought back, not made now.
 // Paths are compared and reported in their standardised spelling, however the folder was given.
 // The periodic check costs a few stat calls while nothing changes: it lists the folder again only
 // when the folder's identity or modification time differs from the last listing.
@@ -40,7 +45,8 @@ public:
     // folders a screenshot tool keeps for screenshots alone.
     ScreenshotWatcher(AppSettings& settings, const OrriloReleaseTestConfiguration& configuration,
                       const QString& picturesFolder, FolderResolver resolveFolder, QObject* parent = nullptr,
-                      FolderLister listImages = &ScreenshotWatcher::existingImagePaths);
+                      FolderLister listImages = &ScreenshotWatcher::existingImagePaths,
+                      ScreenshotWatcherTiming timing = {});
     ~ScreenshotWatcher() override;
 
     void restartWatcher(bool force);

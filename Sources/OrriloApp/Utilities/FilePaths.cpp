@@ -12,4 +12,6 @@ QString standardized(const QString& path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+bool isHidden(const QString& path) { return QFileInfo(path).fileName().startsWith(QLatin1Char('.')); }
+
 } // namespace FilePaths

@@ -9,4 +9,7 @@ namespace FilePaths {
 // or trailing slashes removed. Symbolic links are kept as they are.
 QString standardized(const QString& path);
 
+// Whether the path names a hidden file: one whose name starts with a dot.
+bool isHidden(const QString& path);
+
 } // namespace FilePaths

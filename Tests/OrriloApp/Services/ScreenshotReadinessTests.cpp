@@ -1,7 +1,9 @@
+#include "HostileImages.h"
 #include "Models/AppSettings.h"
 #include "OrriloSupport/OrriloReleaseTestConfiguration.h"
 #include "Services/ScreenshotWatcher.h"
 #include "TestEnvironment.h"
+#include "WatcherFixture.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -10,9 +12,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <unistd.h>
@@ -58,64 +63,149 @@ struct Piece
     qsizetype end;         // the file's length once it is
 };
 
-// A writer on a thread of its own, writing the pieces with their pauses; `closing` is set just
-// before it closes the file after its last piece.
-class PieceWriter
+// How long a writer may stay quiet here before its file is given up.
+constexpr int writerWaitLimit = 5000;
+
+int openFile(const QString& path, int flags)
+{
+    return ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC, 0644);
+}
+
+void pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+// Opens (creating or emptying) the file, writes the bytes and closes it.
+bool writeClosed(const QString& path, const QByteArray& bytes, int flags = O_WRONLY | O_CREAT | O_TRUNC)
+{
+    const int descriptor = openFile(path, flags);
+    const bool written = descriptor >= 0 && writeAll(descriptor, bytes);
+    return ::close(descriptor) == 0 && written;
+}
+
+bool renamed(const QString& from, const QString& to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// One writer's moves on a thread of its own; `finishing` is set just before its last move.
+class ScriptedWriter
 {
 public:
-    PieceWriter(QString path, Route route, QByteArray bytes, QList<Piece> pieces)
-        : m_path(std::move(path)), m_route(route), m_bytes(std::move(bytes)), m_pieces(std::move(pieces))
-    {
-        m_thread = std::thread([this] { run(); });
-    }
-    ~PieceWriter() { m_thread.join(); }
+    using Script = std::function<bool(const QString& path, const QByteArray& bytes, std::atomic<bool>& finishing)>;
 
-    bool isClosing() const { return m_closing; }
+    ScriptedWriter(const QString& path, const QByteArray& bytes, const Script& script)
+        : m_thread([this, path, bytes, script] {
+              m_failed = !script(path, bytes, m_finishing);
+              m_done = true;
+          })
+    {
+    }
+    ~ScriptedWriter() { m_thread.join(); }
+
+    bool isFinishing() const { return m_finishing; }
     bool isDone() const { return m_done; }
     bool failed() const { return m_failed; }
 
 private:
-    void run()
-    {
-        qsizetype offset = 0;
-        int descriptor = -1;
-        const QByteArray path = QFile::encodeName(m_path);
-        for (qsizetype index = 0; index < m_pieces.size(); ++index) {
-            const Piece& piece = m_pieces[index];
-            std::this_thread::sleep_for(std::chrono::milliseconds(piece.pauseMilliseconds));
-            if (index == 0 && m_route == Route::movedIn) {
-                // Written under a name the watcher passes over, then moved in whole.
-                const QByteArray hidden = QFile::encodeName(QFileInfo(m_path).path() + QStringLiteral("/.partial-")
-                                                            + QFileInfo(m_path).fileName() + QStringLiteral(".tmp"));
-                const int first = ::open(hidden.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-                m_failed = m_failed || first < 0 || !writeAll(first, m_bytes.mid(0, piece.end));
-                ::close(first);
-                m_failed = m_failed || ::rename(hidden.constData(), path.constData()) != 0;
-                offset = piece.end;
-                continue;
-            }
-            if (descriptor < 0) {
-                descriptor = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-                m_failed = m_failed || descriptor < 0;
-            }
-            m_failed = m_failed || !writeAll(descriptor, m_bytes.mid(offset, piece.end - offset));
-            offset = piece.end;
-        }
-        m_closing = true;
-        if (descriptor >= 0)
-            ::close(descriptor);
-        m_done = true;
-    }
-
-    QString m_path;
-    Route m_route;
-    QByteArray m_bytes;
-    QList<Piece> m_pieces;
-    std::atomic<bool> m_closing = false;
+    std::atomic<bool> m_finishing = false;
     std::atomic<bool> m_done = false;
     std::atomic<bool> m_failed = false;
     std::thread m_thread;
 };
+
+// Writes the pieces with their pauses, closing the file after the last.
+ScriptedWriter::Script writtenInPieces(Route route, QList<Piece> pieces)
+{
+    return [route, pieces](const QString& path, const QByteArray& bytes, std::atomic<bool>& finishing) {
+        qsizetype offset = 0;
+        int descriptor = -1;
+        bool written = true;
+        for (qsizetype index = 0; index < pieces.size(); ++index) {
+            const Piece& piece = pieces[index];
+            pause(piece.pauseMilliseconds);
+            if (index == 0 && route == Route::movedIn) {
+                // Written under a name the watcher passes over, then moved in whole.
+                const QString hidden = QFileInfo(path).path() + QStringLiteral("/.partial-")
+                                       + QFileInfo(path).fileName() + QStringLiteral(".tmp");
+                written = written && writeClosed(hidden, bytes.mid(0, piece.end)) && renamed(hidden, path);
+                offset = piece.end;
+                continue;
+            }
+            if (descriptor < 0) {
+                descriptor = openFile(path, O_WRONLY | O_CREAT | O_APPEND);
+                written = written && descriptor >= 0;
+            }
+            written = written && writeAll(descriptor, bytes.mid(offset, piece.end - offset));
+            offset = piece.end;
+        }
+        finishing = true;
+        if (descriptor >= 0)
+            ::close(descriptor);
+        return written;
+    };
+}
+
+struct WriterCase
+{
+    QString path;
+    QByteArray bytes;
+    ScriptedWriter::Script script;
+};
+
+struct Report
+{
+    bool whenFinishing = false;
+    QSize decoded;
+};
+
+// Runs each case's writer on a thread of its own, waits until every writer is done and every
+// file's wait has ended (reported or given up), then until a file written after them all is
+// reported: what the watcher reported of each case's file, in order. None when a writer failed.
+std::optional<QList<QList<Report>>> runWriters(WatcherFixture& fixture, const QList<WriterCase>& cases)
+{
+    ScreenshotWatcher& watcher = *fixture.watcher;
+    QHash<QString, const ScriptedWriter*> writers;
+    QHash<QString, QList<Report>> reports;
+    const QMetaObject::Connection connection = QObject::connect(
+        &watcher, &ScreenshotWatcher::onNewScreenshot, [&](const QString& path, std::optional<quint32>) {
+            const ScriptedWriter* writer = writers.value(path);
+            reports[path].append({writer && writer->isFinishing(), QImage(path).size()});
+        });
+    std::vector<std::unique_ptr<ScriptedWriter>> running;
+    for (const WriterCase& writerCase : cases) {
+        running.push_back(std::make_unique<ScriptedWriter>(writerCase.path, writerCase.bytes, writerCase.script));
+        writers.insert(writerCase.path, running.back().get());
+    }
+    const bool done = QTest::qWaitFor(
+        [&] {
+            return std::all_of(running.cbegin(), running.cend(), [](const auto& writer) { return writer->isDone(); });
+        },
+        60000);
+    bool waitsEnded = done;
+    for (const WriterCase& writerCase : cases)
+        waitsEnded = waitsEnded && QTest::qWaitFor([&] { return !watcher.isWaitingFor(writerCase.path); }, 30000);
+    const bool failed =
+        std::any_of(running.cbegin(), running.cend(), [](const auto& writer) { return writer->failed(); });
+    const bool lastSeen =
+        !fixture.writeAndWaitForReport(fixture.folder, QStringLiteral("Screenshot from 2026-12-15 23-59-59.png"))
+             .isEmpty();
+    QObject::disconnect(connection);
+    if (!waitsEnded || failed || !lastSeen)
+        return std::nullopt;
+    QList<QList<Report>> ofCases;
+    for (const WriterCase& writerCase : cases)
+        ofCases.append(reports.value(writerCase.path));
+    return ofCases;
+}
+
+// Reported once, when its writer was finishing, decoding whole; or never.
+void expectReports(const QList<Report>& ofFile, bool shown)
+{
+    EXPECT_EQ(ofFile.size(), shown ? 1 : 0);
+    if (ofFile.size() != 1)
+        return;
+    EXPECT_TRUE(ofFile.first().whenFinishing);
+    EXPECT_EQ(ofFile.first().decoded, pictureSize);
+}
 
 } // namespace
 
@@ -124,13 +214,8 @@ private:
 // closed it, and decodes whole at that moment. A file never finished is never reported.
 TEST(ScreenshotWatcher, AFileWrittenInPiecesIsReportedOnceAfterItsWriterClosedIt)
 {
-    TestEnvironment environment;
-    UserDefaults defaults = *UserDefaults::suite(QStringLiteral("watcher.tests"));
-    AppSettings settings(defaults, std::nullopt, MainBundle(QStringLiteral("/opt/o"), QStringLiteral("/opt/o/o"), {}));
-    const QString folder = environment.path(QStringLiteral("Screenshots"));
-    QDir().mkpath(folder);
-    ScreenshotWatcher watcher(settings, OrriloReleaseTestConfiguration({}), QString(), [folder] { return folder; });
-
+    WatcherFixture fixture;
+    fixture.watch();
     const QByteArray png = encoded("PNG");
     const QByteArray jpeg = encoded("JPEG");
     const QByteArray tiff = encoded("TIFF");
@@ -175,61 +260,155 @@ TEST(ScreenshotWatcher, AFileWrittenInPiecesIsReportedOnceAfterItsWriterClosedIt
         {"JPEG moved in cut short", "jpg", jpeg, Route::movedIn, {{0, jpeg.size() / 2}}, false},
     };
 
-    struct Report
-    {
-        QString path;
-        bool afterClose = false;
-        QSize decoded;
-    };
-    QList<Report> reports;
-    QHash<QString, const PieceWriter*> writers;
-    QObject::connect(&watcher, &ScreenshotWatcher::onNewScreenshot, [&](const QString& path, std::optional<quint32>) {
-        const PieceWriter* writer = writers.value(path);
-        reports.append({path, writer && writer->isClosing(), QImage(path).size()});
-    });
-    watcher.restartWatcher(false);
-    ASSERT_EQ(watcher.watchedFolder(), folder);
-
-    std::vector<std::unique_ptr<PieceWriter>> running;
-    QStringList paths;
+    QList<WriterCase> writerCases;
     int index = 0;
     for (const auto& testCase : cases) {
         const QString path =
-            folder + QStringLiteral("/Screenshot 2026-12-15 at 09.00.%1.").arg(index++, 2, 10, QLatin1Char('0'))
+            fixture.folder + QStringLiteral("/Screenshot 2026-12-15 at 09.00.%1.").arg(index++, 2, 10, QLatin1Char('0'))
             + QLatin1String(testCase.extension);
-        paths.append(path);
-        running.push_back(std::make_unique<PieceWriter>(path, testCase.route, testCase.bytes, testCase.pieces));
-        writers.insert(path, running.back().get());
+        writerCases.append({path, testCase.bytes, writtenInPieces(testCase.route, testCase.pieces)});
     }
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (const auto& writer : running)
-                if (!writer->isDone())
-                    return false;
-            return true;
-        },
-        60000));
-    for (qsizetype i = 0; i < paths.size(); ++i) {
+    const auto reports = runWriters(fixture, writerCases);
+    ASSERT_TRUE(reports);
+    for (qsizetype i = 0; i < writerCases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
-        ASSERT_FALSE(running[size_t(i)]->failed());
-        // Reported or given up, the wait ends.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.isWaitingFor(paths[i]); }, 30000));
+        expectReports(reports->at(i), cases[i].completed);
     }
-    // A report on its way to the GUI thread arrives.
-    QTest::qWait(0);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-    for (qsizetype i = 0; i < paths.size(); ++i) {
+}
+
+// However a writer brings a screenshot into being, it shows once its writer is done with it, whole:
+// also a file created or closed empty and written seconds later (ImageMagick's import on a large
+// screen), and a browser's download renamed over the empty file it made first. A file no writer
+// ever fills, or whose writer stays quiet longer than the wait allows, is never reported, and its
+// wait ends.
+TEST(ScreenshotWatcher, EachWritersFileShowsOnceWhenItsWriterIsDoneAndNoWaitIsEndless)
+{
+    WatcherFixture fixture;
+    fixture.watch(ScreenshotWatcherTiming{std::nullopt, std::chrono::milliseconds(writerWaitLimit)});
+    const QByteArray png = encoded("PNG");
+    const qsizetype half = png.size() / 2;
+    using Finishing = std::atomic<bool>;
+    const struct
+    {
+        const char* name;
+        ScriptedWriter::Script script;
+        bool shown;
+    } cases[] = {
+        {"closed empty, filled half a second later",
+         [](const QString& path, const QByteArray& bytes, Finishing& finishing) {
+             const bool made = writeClosed(path, {});
+             pause(500);
+             finishing = true;
+             return made && writeClosed(path, bytes);
+         },
+         true},
+        {"closed empty, filled three seconds later",
+         [](const QString& path, const QByteArray& bytes, Finishing& finishing) {
+             const bool made = writeClosed(path, {});
+             pause(3000);
+             finishing = true;
+             return made && writeClosed(path, bytes);
+         },
+         true},
+        {"created empty and held open, filled three seconds later",
+         [](const QString& path, const QByteArray& bytes, Finishing& finishing) {
+             const int descriptor = openFile(path, O_WRONLY | O_CREAT | O_TRUNC);
+             pause(3000);
+             const bool written = descriptor >= 0 && writeAll(descriptor, bytes);
+             finishing = true;
+             return ::close(descriptor) == 0 && written;
+         },
+         true},
+        {"closed half written, reopened and finished",
+         [half](const QString& path, const QByteArray& bytes, Finishing& finishing) {
+             const bool first = writeClosed(path, bytes.left(half));
+             pause(600);
+             finishing = true;
+             return first && writeClosed(path, bytes.mid(half), O_WRONLY | O_APPEND);
+         },
+         true},
+        {"a three-second download renamed over its empty placeholder",
+         [half](const QString& path, const QByteArray& bytes, Finishing& finishing) {
+             const QString part = path + QStringLiteral(".part");
+             const bool placeholder = writeClosed(path, {});
+             const int descriptor = openFile(part, O_WRONLY | O_CREAT | O_TRUNC);
+             bool written = descriptor >= 0 && writeAll(descriptor, bytes.left(half));
+             pause(3000);
+             written = written && writeAll(descriptor, bytes.mid(half));
+             written = ::close(descriptor) == 0 && written;
+             finishing = true;
+             return placeholder && written && renamed(part, path);
+         },
+         true},
+        {"moved in empty, written three seconds later",
+         [](const QString& path, const QByteArray& bytes, Finishing& finishing) {
+             const QString hidden = QFileInfo(path).path() + QStringLiteral("/.") + QFileInfo(path).fileName();
+             const bool movedIn = writeClosed(hidden, {}) && renamed(hidden, path);
+             pause(3000);
+             finishing = true;
+             return movedIn && writeClosed(path, bytes);
+         },
+         true},
+        {"closed empty and never written",
+         [](const QString& path, const QByteArray&, Finishing& finishing) {
+             finishing = true;
+             return writeClosed(path, {});
+         },
+         false},
+        {"closed empty, filled after the wait ran out",
+         [](const QString& path, const QByteArray& bytes, Finishing& finishing) {
+             const bool made = writeClosed(path, {});
+             pause(writerWaitLimit + 3000);
+             finishing = true;
+             return made && writeClosed(path, bytes);
+         },
+         false},
+        {"held open half written and quiet past the wait",
+         [half](const QString& path, const QByteArray& bytes, Finishing& finishing) {
+             const int descriptor = openFile(path, O_WRONLY | O_CREAT | O_TRUNC);
+             bool written = descriptor >= 0 && writeAll(descriptor, bytes.left(half));
+             pause(writerWaitLimit + 3000);
+             written = written && writeAll(descriptor, bytes.mid(half));
+             finishing = true;
+             return ::close(descriptor) == 0 && written;
+         },
+         false},
+    };
+
+    QList<WriterCase> writerCases;
+    for (const auto& testCase : cases)
+        writerCases.append({fixture.folder
+                                + QStringLiteral("/Screenshot from 2026-12-15 10-00-%1.png")
+                                      .arg(writerCases.size(), 2, 10, QLatin1Char('0')),
+                            png, testCase.script});
+    const auto reports = runWriters(fixture, writerCases);
+    ASSERT_TRUE(reports);
+    for (qsizetype i = 0; i < writerCases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
-        QList<Report> ofFile;
-        for (const Report& report : std::as_const(reports))
-            if (report.path == paths[i])
-                ofFile.append(report);
-        if (!cases[i].completed) {
-            EXPECT_TRUE(ofFile.isEmpty());
-            continue;
-        }
-        ASSERT_EQ(ofFile.size(), 1);
-        EXPECT_TRUE(ofFile.first().afterClose);
-        EXPECT_EQ(ofFile.first().decoded, pictureSize);
+        expectReports(reports->at(i), cases[i].shown);
+    }
+}
+
+// An image file made to cost its check as much as it can, 64 MB of it, holds back no other file:
+// a screenshot written just after it shows, while the odd file's own wait runs its course.
+TEST(ScreenshotWatcher, AHostileImageFileHoldsBackNoScreenshot)
+{
+    WatcherFixture fixture;
+    fixture.watch();
+    const QString folder = fixture.folder;
+    const QByteArray png = encoded("PNG");
+    int index = 0;
+    for (const HostileImages::Kind kind : HostileImages::kinds()) {
+        SCOPED_TRACE(HostileImages::name(kind));
+        const QString hostile = folder + QStringLiteral("/download-%1.").arg(index) + HostileImages::extension(kind);
+        ASSERT_TRUE(HostileImages::write(kind, hostile, 64 * 1024 * 1024));
+        // Its check is under way, or about to be, when the screenshot comes.
+        pause(200);
+        const QString shot =
+            folder + QStringLiteral("/Screenshot from 2026-12-15 11-00-%1.png").arg(index++, 2, 10, QLatin1Char('0'));
+        ASSERT_TRUE(writeClosed(shot, png));
+        EXPECT_TRUE(fixture.waitForReport(shot, 20000));
+        EXPECT_FALSE(fixture.reports.contains(hostile));
+        ASSERT_TRUE(QFile::remove(hostile));
     }
 }

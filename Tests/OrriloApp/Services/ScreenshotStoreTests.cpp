@@ -369,16 +369,21 @@ TEST(ScreenshotStore, OnlyRegularFilesAndLinksToThemBecomeItems)
     EXPECT_EQ(fixture.paths(), (QStringList{QStringLiteral("Screenshot link.png")}));
 }
 
-// The hidden file the editor writes before renaming it over a screenshot, or one a killed editor
-// left behind, is never a screenshot of the library, whatever it holds.
-TEST(ScreenshotStore, TheEditorsTemporaryFilesNeverBecomeItems)
+// A hidden file is never a screenshot of the library, whatever it holds and whoever hands it in:
+// the file the editor writes before renaming it over a screenshot (or one a killed editor left
+// behind), or another writer's temporary on its way to a screenshot's name.
+TEST(ScreenshotStore, HiddenFilesNeverBecomeItems)
 {
     LibraryFixture fixture;
     ScreenshotStore& store = fixture.makeStore();
     const QString real = fixture.makeImage(QStringLiteral("Screenshot real.png"));
-    const QString temporary = fixture.folder + QStringLiteral("/.orrilo-edit-0D3E8C55-3A51-4C43-9E55-2C2F0BDE3C91.png");
-    ASSERT_TRUE(QFile::copy(real, temporary));
-    EXPECT_FALSE(store.ingestScreenshot(temporary, std::nullopt));
+    for (const char* name : {".orrilo-edit-0D3E8C55-3A51-4C43-9E55-2C2F0BDE3C91.png", ".tmp.png",
+                             ".Screenshot from 2026-12-15 10-00-00.png"}) {
+        SCOPED_TRACE(name);
+        const QString hidden = fixture.folder + QLatin1Char('/') + QLatin1String(name);
+        ASSERT_TRUE(QFile::copy(real, hidden));
+        EXPECT_FALSE(store.ingestScreenshot(hidden, std::nullopt));
+    }
     EXPECT_TRUE(store.ingestScreenshot(real, std::nullopt));
     EXPECT_EQ(fixture.paths(), (QStringList{QStringLiteral("Screenshot real.png")}));
 }

@@ -1,21 +1,27 @@
 #include "Models/AppSettings.h"
 #include "OrriloPlatform/Desktop/ScreenshotSaveLocation.h"
+#include "OrriloPlatform/Files/FileChangeStamp.h"
 #include "OrriloSupport/OrriloReleaseTestConfiguration.h"
+#include "ProgramRun.h"
 #include "Services/ScreenshotLocationResolver.h"
 #include "Services/ScreenshotWatcher.h"
 #include "TestEnvironment.h"
+#include "WatcherFixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <ctime>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 TEST(ScreenshotWatcher, ReportsEachFileOnceInOneSpellingHoweverTheFolderIsWritten)
 {
@@ -379,4 +385,144 @@ TEST(ScreenshotWatcher, ALocationTickListsTheFolderOnlyWhenSomethingChanged)
         EXPECT_TRUE(listings.contains(shots)) << listings.join(QLatin1Char(' ')).toStdString();
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return reports.contains(moved); }, 10000));
+}
+
+// Old screenshots brought back into the folder keep the modification time they were last written
+// at, though a copy, or a move from another file system, is born anew: by any of the usual
+// commands, they are not new screenshots.
+TEST(ScreenshotWatcher, OldScreenshotsBroughtBackAreNotNew)
+{
+    WatcherFixture fixture;
+    const QString folder = fixture.folder;
+    // Another file system than the folder's: shared memory.
+    QTemporaryDir elsewhere(QStringLiteral("/dev/shm/orrilo-watcher-XXXXXX"));
+    ASSERT_TRUE(elsewhere.isValid());
+    ASSERT_NE(FileChangeStamp::of(elsewhere.path()).device, FileChangeStamp::of(folder).device);
+    const QString archive = fixture.environment.path(QStringLiteral("old.tar"));
+    const auto old = [&](const QString& name) {
+        const QString path = writeFile(elsewhere.filePath(name), TestPictures::solidPng());
+        const timespec march{1709285400, 0};
+        const timespec times[2] = {march, march};
+        ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+        return path;
+    };
+    const QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    const auto run = [&](const char* program, const QStringList& arguments) {
+        return runProgram(QString::fromLatin1(program), arguments, variables);
+    };
+    const struct
+    {
+        const char* name;
+        std::function<ProgramRun(const QString& source, const QString& target)> bringIn;
+    } cases[] = {
+        {"cp -p",
+         [&](const QString& source, const QString& target) {
+             return run("cp", {"-p", source, target});
+         }},
+        {"mv from another file system",
+         [&](const QString& source, const QString& target) {
+             return run("mv", {source, target});
+         }},
+        {"rsync -a",
+         [&](const QString& source, const QString&) {
+             return run("rsync", {"-a", source, folder + "/"});
+         }},
+        {"tar -x",
+         [&](const QString& source, const QString& target) {
+             const ProgramRun packed =
+                 run("tar", {"-cf", archive, "-C", QFileInfo(source).path(), QFileInfo(target).fileName()});
+             return packed.exitCode != 0 ? packed : run("tar", {"-xf", archive, "-C", folder});
+         }},
+        // As cp -p copies a large file: the data first, its dates just before the close.
+        {"a copy that sets its dates after its data",
+         [&](const QString& source, const QString& target) {
+             ProgramRun result;
+             const int descriptor =
+                 ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+             const QByteArray bytes = readFile(source);
+             bool copied =
+                 descriptor >= 0 && ::write(descriptor, bytes.constData(), size_t(bytes.size())) == bytes.size();
+             QTest::qWait(300);
+             struct stat original = {};
+             copied = copied && ::stat(QFile::encodeName(source).constData(), &original) == 0;
+             const timespec times[2] = {original.st_atim, original.st_mtim};
+             copied = copied && ::futimens(descriptor, times) == 0;
+             result.exitCode = ::close(descriptor) == 0 && copied ? 0 : 1;
+             return result;
+         }},
+    };
+    fixture.watch();
+    ASSERT_EQ(fixture.watcher->watchedFolder(), folder);
+
+    int day = 1;
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const QString name =
+            QStringLiteral("Screenshot from 2024-03-%1 09-30-00.png").arg(day++, 2, 10, QLatin1Char('0'));
+        const QString target = folder + QLatin1Char('/') + name;
+        const ProgramRun brought = testCase.bringIn(old(name), target);
+        ASSERT_EQ(brought.exitCode, 0) << brought.standardError.toStdString();
+        ASSERT_TRUE(QFileInfo::exists(target));
+    }
+    const QString now =
+        fixture.writeAndWaitForReport(folder, QStringLiteral("Screenshot from 2026-12-15 12-00-00.png"));
+    ASSERT_FALSE(now.isEmpty());
+    EXPECT_EQ(fixture.reports, QStringList{now});
+}
+
+// A screenshot tool that writes a whole picture under a hidden name and then renames it into place
+// makes one screenshot, in a folder kept for screenshots too, where any image is one.
+TEST(ScreenshotWatcher, AHiddenTemporaryRenamedIntoPlaceIsOneScreenshot)
+{
+    WatcherFixture fixture;
+    const QString pictures = fixture.environment.home() + QStringLiteral("/Pictures");
+    fixture.folder = pictures + QStringLiteral("/Screenshots");
+    QDir().mkpath(fixture.folder);
+    fixture.watch({}, pictures);
+    ASSERT_EQ(fixture.watcher->watchedFolder(), fixture.folder);
+
+    const QString temporary = writeFile(fixture.folder + QStringLiteral("/.tmp.png"), TestPictures::solidPng());
+    QTest::qWait(300);
+    const QString shot = fixture.folder + QStringLiteral("/Screenshot from 2026-12-15 12-30-00.png");
+    ASSERT_TRUE(QFile::rename(temporary, shot));
+    ASSERT_TRUE(fixture.waitForReport(shot));
+    const QString later = fixture.writeAndWaitForReport(fixture.folder, QStringLiteral("holiday.png"));
+    ASSERT_FALSE(later.isEmpty());
+    EXPECT_EQ(fixture.reports, (QStringList{shot, later}));
+}
+
+// Launched at login, Orrilo may take a few seconds under load before it looks at the folder: a
+// screenshot saved meanwhile is new, and shows; what the folder held from before the launch does
+// not. Only the first look after the launch counts so.
+TEST(ScreenshotWatcher, TheFirstLookAfterLaunchTakesWhatWasSavedSinceAsNew)
+{
+    WatcherFixture fixture;
+    const QString folder = fixture.folder;
+    const QString other = fixture.environment.path(QStringLiteral("Other"));
+    QDir().mkpath(other);
+    const QString before =
+        writeFile(folder + QStringLiteral("/Screenshot from 2026-12-15 13-00-00.png"), TestPictures::solidPng());
+    // File times come from a coarser clock than the wall clock's.
+    QTest::qWait(50);
+    const QDateTime launchedAt = QDateTime::currentDateTimeUtc();
+    QTest::qWait(50);
+    const QString since =
+        writeFile(folder + QStringLiteral("/Screenshot from 2026-12-15 13-00-01.png"), TestPictures::solidPng());
+    const QString elsewhere =
+        writeFile(other + QStringLiteral("/Screenshot from 2026-12-15 13-00-02.png"), TestPictures::solidPng());
+    QString watched = folder;
+    ScreenshotWatcher& watcher = fixture.watch(ScreenshotWatcherTiming{launchedAt}, QString(), [&] { return watched; });
+    ASSERT_EQ(watcher.watchedFolder(), folder);
+    ASSERT_TRUE(fixture.waitForReport(since));
+    watcher.scanDirectoryForNewScreenshots();
+    // Moving to another folder later is no launch: its files stay old.
+    watched = other;
+    watcher.restartWatcher(true);
+    ASSERT_EQ(watcher.watchedFolder(), other);
+    const QString later =
+        fixture.writeAndWaitForReport(other, QStringLiteral("Screenshot from 2026-12-15 13-00-03.png"));
+    ASSERT_FALSE(later.isEmpty());
+    EXPECT_EQ(fixture.reports, (QStringList{since, later}));
+    EXPECT_FALSE(fixture.reports.contains(before));
+    EXPECT_FALSE(fixture.reports.contains(elsewhere));
 }

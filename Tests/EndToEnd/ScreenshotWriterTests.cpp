@@ -1,0 +1,277 @@
+#include "AppProcess.h"
+#include "BusyLoad.h"
+#include "DBusDaemon.h"
+#include "OrriloPlatform/Files/FileChangeStamp.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
+#include "PrivateDisplay.h"
+#include "ProgramRun.h"
+#include "TestPictures.h"
+
+#include <QColor>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString island = QStringLiteral("Island");
+
+QByteArray picture(const QColor& color) { return TestPictures::solidPng(color, QSize(640, 400)); }
+
+bool writeClosed(const QString& path, const QByteArray& bytes, int flags = O_WRONLY | O_CREAT | O_TRUNC)
+{
+    QFile file;
+    const int descriptor = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC, 0644);
+    if (descriptor < 0 || !file.open(descriptor, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
+        return false;
+    return file.write(bytes) == bytes.size() && file.flush();
+}
+
+// A fresh user on an X server and a session bus of this test alone, with the folders a desktop
+// session makes at the first login, and the real bundle in its own configuration (no test folder:
+// it watches where this desktop's screenshots go), with a busy loop on every processor beside it.
+struct WriterRun
+{
+    explicit WriterRun(QSize screen = QSize(1280, 800)) : display(screen) {}
+
+    TestEnvironment environment;
+    PrivateDisplay display;
+    DBusDaemon bus;
+    AppProcess app{environment};
+    QString pictures = environment.home() + QStringLiteral("/Pictures");
+    std::optional<BusyLoad> load;
+
+    QProcessEnvironment session() const
+    {
+        QProcessEnvironment variables = display.environment(app.environment);
+        variables.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        variables.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        return variables;
+    }
+
+    // The user's folders made, Orrilo launched on a returning user's settings (no onboarding
+    // window over the screen) and every processor loaded; ready unless `waitUntilReady` is false.
+    ::testing::AssertionResult start(const QString& desktop = QString(), bool waitUntilReady = true)
+    {
+        if (display.name().isEmpty() || bus.address().isEmpty())
+            return ::testing::AssertionFailure() << "no private display or bus";
+        const ProgramRun folders = runProgram(QStringLiteral("xdg-user-dirs-update"), {}, session());
+        if (folders.exitCode != 0 || !QFileInfo(pictures).isDir())
+            return ::testing::AssertionFailure() << "xdg-user-dirs-update: " << folders.standardError.toStdString();
+        UserDefaults::suite(app.defaultsSuite())
+            ->set(QStringLiteral("onboarding.floatingThumbnail.v1.completed"), true);
+        app.useDesktopSession(display.environment(app.environment), bus.address(), desktop);
+        load.emplace(true);
+        app.start();
+        if (waitUntilReady && !app.waitUntilReady())
+            return ::testing::AssertionFailure() << app.standardError().toStdString();
+        return ::testing::AssertionSuccess();
+    }
+
+    // The screenshot reported once, and the island showing its picture: in the preview, which
+    // takes most of the island, and in the strip's newest cell below it (the other cells show the
+    // earlier screenshots, in colours of their own).
+    ::testing::AssertionResult shows(const QString& path, const QColor& color)
+    {
+        if (!app.waitFor([&] { return app.eventPaths(QStringLiteral("screenshot_detected")).contains(path); }, 30000))
+            return ::testing::AssertionFailure()
+                   << "not reported: " << path.toStdString() << "; reported: "
+                   << app.eventPaths(QStringLiteral("screenshot_detected")).join(QStringLiteral(", ")).toStdString();
+        IslandColor seen;
+        const bool shown = app.waitFor(
+            [&] {
+                seen = islandColor(color);
+                return seen.whole >= 0.25 && seen.strip >= 0.01;
+            },
+            15000);
+        if (!shown)
+            return ::testing::AssertionFailure()
+                   << "the island shows " << color.name().toStdString() << " on " << int(seen.whole * 100)
+                   << "% of itself and " << int(seen.strip * 100) << "% of its strip";
+        const qsizetype reports = app.eventPaths(QStringLiteral("screenshot_detected")).count(path);
+        if (reports != 1)
+            return ::testing::AssertionFailure() << path.toStdString() << " reported " << reports << " times";
+        return ::testing::AssertionSuccess();
+    }
+
+    // The shares of the island's pixels near the colour: of the whole island, and of its strip (its
+    // lowest quarter); none without one island.
+    struct IslandColor
+    {
+        double whole = 0;
+        double strip = 0;
+    };
+    IslandColor islandColor(const QColor& color) const
+    {
+        const QStringList windows = display.visibleWindows(island);
+        if (windows.size() != 1)
+            return {};
+        const QImage shot = QImage::fromData(display.runRaw(
+            QStringLiteral("import"), {QStringLiteral("-window"), windows.first(), QStringLiteral("png:-")}));
+        const auto share = [&](int top) {
+            qint64 near = 0;
+            qint64 all = 0;
+            for (int y = top; y < shot.height(); y += 2) {
+                for (int x = 0; x < shot.width(); x += 2, ++all) {
+                    const QColor pixel = shot.pixelColor(x, y);
+                    if (std::abs(pixel.red() - color.red()) <= 24 && std::abs(pixel.green() - color.green()) <= 24
+                        && std::abs(pixel.blue() - color.blue()) <= 24)
+                        ++near;
+                }
+            }
+            return all > 0 ? double(near) / double(all) : 0.0;
+        };
+        return {share(0), share(shot.height() * 3 / 4)};
+    }
+};
+
+::testing::AssertionResult installed(const char* program)
+{
+    if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+        return ::testing::AssertionFailure() << program << " is missing: scripts/install-deps --tests installs it";
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+// ImageMagick's import, as a window manager's key binding runs it, makes its file, closes it
+// empty, grabs the screen and only then writes it: on a 3840x2160 screen, on a loaded machine,
+// seconds later. Each of four shots shows once, with its own picture.
+TEST(ScreenshotWriters, ImportOnALargeScreenShowsEachShotOnceWithItsPicture)
+{
+    ASSERT_TRUE(installed("import"));
+    ASSERT_TRUE(installed("display"));
+    WriterRun run(QSize(3840, 2160));
+    ASSERT_TRUE(run.start());
+    const QColor colors[] = {QColor(200, 40, 40), QColor(40, 170, 60), QColor(40, 80, 200), QColor(210, 160, 30)};
+    int index = 0;
+    for (const QColor& color : colors) {
+        SCOPED_TRACE(color.name().toStdString());
+        // The desktop shows the colour: ImageMagick paints the root window with it.
+        const QString backdrop = writeFile(run.environment.path(QStringLiteral("backdrop.png")), picture(color));
+        run.display.run(QStringLiteral("display"), {QStringLiteral("-window"), QStringLiteral("root"), backdrop});
+        const QString shot = run.pictures + QStringLiteral("/Screenshot from 2026-12-15 14-00-0%1.png").arg(index++);
+        const ProgramRun grab = runProgram(
+            QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot}, run.session(), 120000);
+        ASSERT_EQ(grab.exitCode, 0) << grab.standardError.toStdString();
+        EXPECT_TRUE(run.shows(shot, color));
+    }
+    EXPECT_EQ(run.app.eventPaths(QStringLiteral("screenshot_detected")).size(), 4);
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}
+
+// Other writers' ways into a folder GNOME keeps for screenshots alone: a browser's download renamed
+// over the empty file it made first, an empty file filled seconds later, and a picture written under
+// a hidden name and renamed into place each show once, with its picture. Old screenshots brought
+// back with their dates (cp -p, mv from another file system) show nothing.
+TEST(ScreenshotWriters, EachWritersScreenshotShowsOnceAndOldOnesStayOut)
+{
+    WriterRun run;
+    QTemporaryDir elsewhere(QStringLiteral("/dev/shm/orrilo-writers-XXXXXX"));
+    ASSERT_TRUE(elsewhere.isValid());
+    ASSERT_TRUE(run.start(QStringLiteral("GNOME")));
+    const QString folder = run.pictures + QStringLiteral("/Screenshots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_NE(FileChangeStamp::of(elsewhere.path()).device, FileChangeStamp::of(folder).device);
+
+    // A browser saving a download: an empty file at its name, the bytes arriving over three
+    // seconds in NAME.part, then the rename over the empty file.
+    const QString download = folder + QStringLiteral("/Screenshot from 2026-12-15 15-00-00.png");
+    const QColor downloadColor(180, 50, 160);
+    const QByteArray downloadBytes = picture(downloadColor);
+    ASSERT_TRUE(writeClosed(download, {}));
+    {
+        QFile part(download + QStringLiteral(".part"));
+        ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+        for (int third = 0; third < 3; ++third) {
+            const qsizetype from = third * downloadBytes.size() / 3;
+            part.write(downloadBytes.mid(from, (third + 1) * downloadBytes.size() / 3 - from));
+            part.flush();
+            QTest::qWait(1000);
+        }
+    }
+    ASSERT_EQ(::rename(QFile::encodeName(download + QStringLiteral(".part")).constData(),
+                       QFile::encodeName(download).constData()),
+              0);
+    EXPECT_TRUE(run.shows(download, downloadColor));
+
+    // An empty file filled five seconds later.
+    const QString late = folder + QStringLiteral("/Screenshot from 2026-12-15 15-00-01.png");
+    const QColor lateColor(30, 150, 150);
+    ASSERT_TRUE(writeClosed(late, {}));
+    QTest::qWait(5000);
+    ASSERT_TRUE(writeClosed(late, picture(lateColor)));
+    EXPECT_TRUE(run.shows(late, lateColor));
+
+    // Screenshots of 2024 brought back.
+    QStringList old;
+    for (const char* command : {"cp", "mv"}) {
+        const QString name = QStringLiteral("Screenshot from 2024-03-01 09-30-0%1.png").arg(old.size());
+        const QString source = writeFile(elsewhere.filePath(name), picture(Qt::black));
+        const timespec march{1709285400, 0};
+        const timespec times[2] = {march, march};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(source).constData(), times, 0), 0);
+        const QStringList arguments = QByteArray(command) == "cp" ? QStringList{QStringLiteral("-p"), source, folder}
+                                                                  : QStringList{source, folder};
+        const ProgramRun brought = runProgram(QString::fromLatin1(command), arguments, run.session());
+        ASSERT_EQ(brought.exitCode, 0) << brought.standardError.toStdString();
+        old.append(folder + QLatin1Char('/') + name);
+    }
+
+    // A picture written whole under a hidden name, renamed into place 0.3 s later. Orrilo looks at
+    // the folder's files in the order they came: by the time it shows, the old ones were looked at.
+    const QString hidden = folder + QStringLiteral("/.tmp.png");
+    const QString renamed = folder + QStringLiteral("/Screenshot from 2026-12-15 15-00-02.png");
+    const QColor renamedColor(120, 200, 40);
+    ASSERT_TRUE(writeClosed(hidden, picture(renamedColor)));
+    QTest::qWait(300);
+    ASSERT_TRUE(QFile::rename(hidden, renamed));
+    EXPECT_TRUE(run.shows(renamed, renamedColor));
+
+    EXPECT_EQ(run.app.eventPaths(QStringLiteral("screenshot_detected")), (QStringList{download, late, renamed}));
+    const auto state = run.app.state();
+    ASSERT_TRUE(state.has_value());
+    EXPECT_EQ(state->screenshotCount, 3);
+    for (const QJsonObject& event : run.app.events())
+        EXPECT_FALSE(QJsonDocument(event).toJson().contains("/.tmp.png"))
+            << QJsonDocument(event).toJson().toStdString();
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}
+
+// Launched at login on a loaded machine, Orrilo takes a while before it looks at the folder: a
+// screenshot saved 0.3 s after the launch shows, once.
+TEST(ScreenshotWriters, AScreenshotSavedJustAfterLaunchShowsOnce)
+{
+    WriterRun run;
+    QElapsedTimer sinceLaunch;
+    ASSERT_TRUE(run.start(QString(), false));
+    sinceLaunch.start();
+    const QString shot = run.pictures + QStringLiteral("/Screenshot from 2026-12-15 16-00-00.png");
+    const QColor color(90, 60, 190);
+    QTest::qWait(int(std::max<qint64>(0, 300 - sinceLaunch.elapsed())));
+    ASSERT_TRUE(writeClosed(shot, picture(color)));
+    ASSERT_TRUE(run.app.waitUntilReady()) << run.app.standardError().toStdString();
+    EXPECT_TRUE(run.shows(shot, color));
+    // Reports come in the order Orrilo looked at the files: a second report of the first shot
+    // would have come before the next shot's.
+    const QString next = run.pictures + QStringLiteral("/Screenshot from 2026-12-15 16-00-01.png");
+    const QColor nextColor(200, 120, 60);
+    ASSERT_TRUE(writeClosed(next, picture(nextColor)));
+    EXPECT_TRUE(run.shows(next, nextColor));
+    EXPECT_EQ(run.app.eventPaths(QStringLiteral("screenshot_detected")), (QStringList{shot, next}));
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}

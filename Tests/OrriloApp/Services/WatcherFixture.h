@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Models/AppSettings.h"
+#include "OrriloSupport/OrriloReleaseTestConfiguration.h"
+#include "Services/ScreenshotWatcher.h"
+#include "TestEnvironment.h"
+#include "TestPictures.h"
+
+#include <QDir>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+// A watcher on real files: its own home and settings suite, a screenshot folder, and the paths it
+// reported, in order.
+struct WatcherFixture
+{
+    TestEnvironment environment;
+    UserDefaults defaults = *UserDefaults::suite(QStringLiteral("watcher.tests"));
+    AppSettings settings{defaults, std::nullopt, MainBundle(QStringLiteral("/opt/o"), QStringLiteral("/opt/o/o"), {})};
+    QString folder = environment.path(QStringLiteral("Screenshots"));
+    std::unique_ptr<ScreenshotWatcher> watcher;
+    QStringList reports;
+
+    WatcherFixture() { QDir().mkpath(folder); }
+
+    // Watches what `resolve` names (the fixture's folder by default) and starts at once.
+    ScreenshotWatcher& watch(ScreenshotWatcherTiming timing = {}, const QString& picturesFolder = QString(),
+                             ScreenshotWatcher::FolderResolver resolve = {})
+    {
+        if (!resolve)
+            resolve = [this] { return folder; };
+        watcher = std::make_unique<ScreenshotWatcher>(settings, OrriloReleaseTestConfiguration({}), picturesFolder,
+                                                      std::move(resolve), nullptr,
+                                                      &ScreenshotWatcher::existingImagePaths, std::move(timing));
+        QObject::connect(watcher.get(), &ScreenshotWatcher::onNewScreenshot,
+                         [this](const QString& path, std::optional<quint32>) { reports.append(path); });
+        watcher->restartWatcher(false);
+        return *watcher;
+    }
+
+    bool waitForReport(const QString& path, int milliseconds = 10000)
+    {
+        return QTest::qWaitFor([&] { return reports.contains(path); }, milliseconds);
+    }
+
+    // Writes a screenshot into `into` and waits for its report: the watcher takes the folder's
+    // events in order, so every file brought in before it has been looked at by then.
+    QString writeAndWaitForReport(const QString& into, const QString& name)
+    {
+        const QString path = writeFile(into + QLatin1Char('/') + name, TestPictures::solidPng());
+        return waitForReport(path) ? path : QString();
+    }
+};
