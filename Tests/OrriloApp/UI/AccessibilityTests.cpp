@@ -144,6 +144,10 @@ TEST(Accessibility, EveryElementOfEveryWindowHasAFittingRoleAndAName)
     const QByteArray welcome = OnboardingTexts::welcomeTitle(QStringLiteral("Orrilo")).toUtf8();
     const QByteArray waiting = OnboardingTexts::waitingForScreenshot().toUtf8();
     const Expected expected[] = {
+        // Orrilo's own windows are windows.
+        {"island", Role::Window, "Island"},
+        {"editor toolbar", Role::Window, "Edit Shot.png"},
+        {"editor toolbar", Role::Canvas, "Shot.png"},
         // The island's toolbar: buttons named without their keys, which are named apart.
         {"island", Role::Button, "Copy", nullptr, "Ctrl+C"},
         {"island", Role::Button, "Annotate", nullptr, "Ctrl+E"},

@@ -61,7 +61,7 @@ void send(QAccessibleEvent& event) { QAccessible::updateAccessibility(&event); }
 class AccessibleControl::Interface : public QAccessibleWidget, public QAccessibleValueInterface
 {
 public:
-    explicit Interface(QWidget* widget) : QAccessibleWidget(widget) {}
+    Interface(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
 
     AccessibleControl* owner() const { return isValid() ? AccessibleControl::of(widget()) : nullptr; }
 
@@ -369,11 +369,18 @@ void AccessibleControl::installFactory()
     Q_UNUSED(installed);
 }
 
-QAccessibleInterface* AccessibleControl::create(const QString&, QObject* object)
+QAccessibleInterface* AccessibleControl::create(const QString& className, QObject* object)
 {
-    if (!object || !object->isWidgetType() || !of(object))
+    if (!object || !object->isWidgetType())
         return nullptr;
-    return new Interface(static_cast<QWidget*>(object));
+    auto* widget = static_cast<QWidget*>(object);
+    if (AccessibleControl* control = of(widget))
+        return new Interface(widget, control->role());
+    // A window of a class of Orrilo's own (Qt's classes, Q and a capital, speak for themselves).
+    const bool qtClass = className.size() > 1 && className[0] == QLatin1Char('Q') && className[1].isUpper();
+    const bool ownWindow =
+        widget->isWindow() && className == QLatin1String(object->metaObject()->className()) && !qtClass;
+    return ownWindow ? new Interface(widget, QAccessible::Window) : nullptr;
 }
 
 AccessibleControl::AccessibleControl(QWidget* control, QAccessible::Role role)

@@ -17,6 +17,8 @@ class QWidget;
 // text) apart from the keys that do the same, whether it is on, its number, what a press does, and
 // the items it draws itself (thumbnails, segments). The description is the widget's accessible
 // description, which its tooltip sets. Attaching replaces whatever Qt would say of the widget.
+// Once installed, Orrilo's own windows (panels, popovers, the editor) are windows to a screen
+// reader too, where Qt makes a plain widget window a mere filler.
 class AccessibleControl : public QObject
 {
     Q_OBJECT
@@ -60,6 +62,8 @@ public:
 
     // Makes `control` speak with `role` (a later call changes the role only).
     static AccessibleControl* attach(QWidget* control, QAccessible::Role role);
+    // Puts the interfaces in place for every widget made from now on; attaching does it too.
+    static void installFactory();
     static AccessibleControl* of(const QObject* control);
 
     ~AccessibleControl() override;
@@ -108,7 +112,6 @@ private:
     class ItemInterface;
 
     AccessibleControl(QWidget* control, QAccessible::Role role);
-    static void installFactory();
     static QAccessibleInterface* create(const QString& className, QObject* object);
     void compareItems();
 
