@@ -264,7 +264,9 @@ TEST(AccessibilityEndToEnd, TheOnboardingReadsOutTheFirstScreenshotAndTheTrayPop
     EXPECT_TRUE(run.waitToBeTold(QStringLiteral("object:state-changed:showing"), QStringLiteral("notification"),
                                  OnboardingTexts::screenshotDetected()));
 
-    // The status item opens the action popover, as a click on it does.
+    // The status item, where the desktop has no tray, is a button; it opens the action popover, as
+    // a click on it does.
+    EXPECT_TRUE(has(run.tree(), QStringLiteral("push button"), QStringLiteral("Orrilo")));
     const QStringList items = run.display.visibleWindows(QStringLiteral("Status item"));
     ASSERT_EQ(items.size(), 1);
     const std::optional<QRect> item = run.display.frame(items.first());

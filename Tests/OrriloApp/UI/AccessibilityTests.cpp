@@ -4,6 +4,7 @@
 // value set by an assistive technology does what the mouse does.
 #include "AccessibleTree.h"
 #include "Editor/State/EditorState.h"
+#include "OrriloPlatform/Windows/Popover.h"
 #include "Services/ScreenshotStore.h"
 #include "UI/Editor/ScreenshotEditorWindow.h"
 #include "UI/Island/IslandOverlayRootView.h"
@@ -13,6 +14,7 @@
 
 #include <QAccessibleActionInterface>
 #include <QAccessibleValueInterface>
+#include <QApplication>
 #include <QFileInfo>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -65,6 +67,8 @@ QMap<QString, QList<AccessibleNode>> everyWindow()
         statusBar.fixture.settings->setMaxHistory(25);
         statusBar.fixture.settings->setIslandDurationMode(IslandDurationMode::timed);
         statusBar.fixture.settings->setIslandDurationSeconds(30);
+        WindowStates::settle();
+        windows.insert(QStringLiteral("status item"), AccessibleTree::ofVisibleWindows());
         windows.insert(QStringLiteral("action popover"), AccessibleTree::of(statusBar.actionPopover()));
         windows.insert(QStringLiteral("settings popover"), AccessibleTree::of(statusBar.settingsPopover()));
     }
@@ -164,7 +168,8 @@ TEST(Accessibility, EveryElementOfEveryWindowHasAFittingRoleAndAName)
         {"empty island", Role::StaticText, emptyTitle.constData()},
         {"island without folder access", Role::Grouping, "Folder Access Needed"},
         {"island without folder access", Role::Button, "Allow Access"},
-        // The tray's popovers.
+        // The status item where the desktop has no tray, and its popovers.
+        {"status item", Role::Button, "Orrilo"},
         {"action popover", Role::Button, "Settings"},
         {"action popover", Role::Button, "Screenshot"},
         {"action popover", Role::Button, "Editor"},
@@ -281,6 +286,14 @@ TEST(Accessibility, APressOrAValueFromAnAssistiveTechnologyDoesWhatTheMouseDoes)
         AppSettings& settings = *statusBar.fixture.settings;
         settings.setIslandDurationMode(IslandDurationMode::timed);
         settings.setMaxHistory(25);
+        WindowStates::settle();
+        // The status item opens its popover.
+        QAccessibleInterface* item = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && !item)
+                item = AccessibleTree::find(window, Role::Button, QStringLiteral("Orrilo"));
+        press(item);
+        ASSERT_TRUE(statusBar.controller->actionPopover() && statusBar.controller->actionPopover()->isShown());
         QWidget* actions = statusBar.actionPopover();
         press(AccessibleTree::find(actions, Role::Button, QStringLiteral("Screenshot")));
         EXPECT_EQ(statusBar.fixture.calls, QStringList{QStringLiteral("screenshot")});
