@@ -7,10 +7,8 @@
 #include "PrivateDisplay.h"
 #include "UI/Onboarding/OnboardingTexts.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QImage>
 #include <QJsonArray>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -19,17 +17,6 @@
 #include <functional>
 
 namespace {
-
-QByteArray pngBytes(QColor color)
-{
-    QImage image(160, 100, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QString describe(const QList<QJsonObject>& nodes)
 {
@@ -129,7 +116,7 @@ struct AccessibleRun
 
     QString shoot(const QString& name, QColor color)
     {
-        const QString path = writeFile(folder + QLatin1Char('/') + name, pngBytes(color));
+        const QString path = writeFile(folder + QLatin1Char('/') + name, solidPng(color));
         return app.waitFor([&] { return app.eventPaths(QStringLiteral("screenshot_detected")).contains(path); })
                    ? path
                    : QString();

@@ -54,6 +54,13 @@ bool isToggle(QAccessible::Role role) { return role == QAccessible::CheckBox || 
 
 void send(QAccessibleEvent& event) { QAccessible::updateAccessibility(&event); }
 
+// States of the control turned (those set in `changed`): a screen reader reads them again.
+void sendStateChange(QWidget* control, QAccessible::State changed)
+{
+    QAccessibleStateChangeEvent event(control, changed);
+    send(event);
+}
+
 } // namespace
 
 // The control itself, as Qt's own controls speak: its role and name, whether it is on, its number,
@@ -407,8 +414,7 @@ void AccessibleControl::setAvailable(bool available)
     m_available = available;
     QAccessible::State changed;
     changed.disabled = true;
-    QAccessibleStateChangeEvent event(m_control, changed);
-    send(event);
+    sendStateChange(m_control, changed);
 }
 
 bool AccessibleControl::isAvailable() const { return m_available && m_control->isEnabled(); }
@@ -420,8 +426,7 @@ void AccessibleControl::setChecked(bool checked)
     m_checked = checked;
     QAccessible::State changed;
     changed.checked = true;
-    QAccessibleStateChangeEvent event(m_control, changed);
-    send(event);
+    sendStateChange(m_control, changed);
 }
 
 void AccessibleControl::setValue(Value value) { m_value = std::move(value); }
