@@ -506,6 +506,11 @@ void AccessibleControl::itemsChanged()
 
 void AccessibleControl::compareItems()
 {
+    // Nobody listens and nobody was handed an item: nothing to tell or to let go of.
+    if (!QAccessible::isActive() && m_itemIDs.isEmpty()) {
+        m_knownItems.clear();
+        return;
+    }
     const QList<Item> now = currentItems();
     const QList<Item> before = std::exchange(m_knownItems, now);
     QHash<QString, Item> earlier;
