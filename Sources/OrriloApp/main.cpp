@@ -13,6 +13,7 @@
 #include "Services/AnalyticsTracker.h"
 #include "Services/KeychainStore.h"
 #include "Services/QuickLookPreviewController.h"
+#include "UI/Common/AccessibleControl.h"
 #include "UI/Editor/DesktopEditorServices.h"
 #include "UI/Editor/ScreenshotEditorManager.h"
 #include "Utilities/AppDefaults.h"
@@ -32,6 +33,8 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orrilo"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Before any window: each speaks to assistive technologies as it is made.
+    AccessibleControl::installFactory();
     TerminationSignals::install();
     // Before any window or drag: no time another program makes up becomes the application's own.
     X11TimestampGuard timestampGuard;

@@ -3,6 +3,7 @@
 #include "QStringPrinter.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QHash>
 #include <QString>
 #include <QTemporaryDir>
@@ -41,3 +42,5 @@ private:
 // Writes a file, creating its folder; returns the path.
 QString writeFile(const QString& path, const QByteArray& contents);
 QByteArray readFile(const QString& path);
+// A small picture of one colour, as PNG bytes: the contents of a screenshot file.
+QByteArray solidPng(const QColor& color);

@@ -4,6 +4,7 @@
 #include "Models/SettingsTable.h"
 #include "OrriloPlatform/Windows/Popover.h"
 #include "OrriloPlatform/Windows/StatusItem.h"
+#include "UI/Common/AccessibleControl.h"
 #include "UI/Common/BrandCaptureIconFactory.h"
 #include "UI/StatusBar/SettingsPopoverView.h"
 #include "UI/StatusBar/StatusBarPalette.h"
@@ -117,6 +118,12 @@ void StatusBarController::configureStatusItemButton()
         m_statusImage = BrandCaptureIconFactory::menuBarStatusImage(13, badge);
     const BrandCaptureIconFactory::StatusImage& image = *m_statusImage;
     m_statusItem->show();
+    // Where the item is a window of Orrilo's own, a screen reader presses it as a click does.
+    if (QWidget* button = m_statusItem->itemWindow()) {
+        AccessibleControl* accessible = AccessibleControl::attach(button, QAccessible::Button);
+        accessible->setName(m_environment.appName);
+        accessible->setPress([this] { togglePopover(); });
+    }
     m_statusItem->setDarkAppearance(prefersDark());
     m_statusItem->setLength(badge ? 22 : 17);
     updateStatusItemToolTip();

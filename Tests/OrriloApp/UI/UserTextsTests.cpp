@@ -3,30 +3,20 @@
 // steps and the alerts. None may name another system's keys, places or programs, and the texts
 // written for this desktop show where they belong.
 #include "App/ApplicationsInstallPrompt.h"
-#include "EditorTestContext.h"
-#include "IslandContentFixture.h"
 #include "Models/OnboardingLiveEvent.h"
-#include "OrriloPlatform/Windows/Popover.h"
 #include "OrriloPlatform/Windows/SoftwareUpdater.h"
 #include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "RenderOutput.h"
 #include "ShownTexts.h"
-#include "StatusBarFixture.h"
 #include "UI/Common/ShortcutText.h"
 #include "UI/Common/TooltipBubbleView.h"
-#include "UI/Editor/ScreenshotEditorManager.h"
 #include "UI/Editor/ScreenshotEditorWindow.h"
-#include "UI/Editor/ScreenshotEditorWindowController.h"
 #include "UI/Editor/Views/Toolbar/Actions/EditorActionGroup.h"
-#include "UI/Editor/Views/Toolbar/ToolbarIconButton.h"
 #include "UI/Island/Preview/FolderAccessButton.h"
 #include "UI/Island/Toolbar/ToolbarRow.h"
 #include "UI/Onboarding/FloatingThumbnailOnboardingView.h"
-#include "UI/StatusBar/SettingsPopoverView.h"
-#include "UI/StatusBar/StatusMenuPopoverView.h"
-#include "UI/StatusBar/SymbolCircleButton.h"
+#include "WindowStates.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -37,14 +27,6 @@
 #include <functional>
 
 namespace {
-
-void settle()
-{
-    for (int turn = 0; turn < 4; ++turn)
-        QCoreApplication::processEvents();
-}
-
-void tap(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
 
 // What names the keys, places or programs of another system.
 const QRegularExpression
@@ -99,122 +81,36 @@ QList<ShownText> readAlert(const std::function<void()>& open)
 QList<ShownText> onboardingStep(OrriloOnboardingStep step,
                                 const std::function<void(FloatingThumbnailOnboardingView&)>& prepare = nullptr)
 {
-    TestEnvironment environment;
-    AppSettings settings(*UserDefaults::suite(QStringLiteral("user.texts")), std::nullopt,
-                         MainBundle(QStringLiteral("/opt/orrilo"), QStringLiteral("/opt/orrilo/orrilo"), {}));
-    FloatingThumbnailOnboardingView view(QStringLiteral("Orrilo"), settings, step, {});
-    view.show();
+    WindowStates::Onboarding onboarding(step);
     if (prepare)
-        prepare(view);
-    settle();
-    return ShownTexts::of(&view);
+        prepare(onboarding.view);
+    WindowStates::settle();
+    return ShownTexts::of(&onboarding.view);
 }
 
 struct Island
 {
-    IslandContentFixture fixture;
+    WindowStates::Island island;
 
     QList<ShownText> withAScreenshot()
     {
-        fixture.addScreenshot(QStringLiteral("Screenshot 2026-03-02 at 10.15.00.png"));
-        fixture.controller->show(std::nullopt);
-        settle();
-        return ShownTexts::of(&fixture.panel());
+        return ShownTexts::of(island.withScreenshots({QStringLiteral("Screenshot 2026-03-02 at 10.15.00.png")}));
     }
-
-    QList<ShownText> empty()
-    {
-        fixture.controller->show(std::nullopt);
-        settle();
-        return ShownTexts::of(&fixture.panel());
-    }
-
-    // The screenshot folder cannot be read: the folder-access card shows.
-    QList<ShownText> withoutFolderAccess()
-    {
-        fixture.controller->show(std::nullopt);
-        settle();
-        QDir(fixture.library.folder).removeRecursively();
-        fixture.controller->show(std::nullopt);
-        settle();
-        EXPECT_EQ(fixture.preview().content(), MainPreview::Content::folderAccess);
-        return ShownTexts::of(&fixture.panel());
-    }
+    QList<ShownText> empty() { return ShownTexts::of(island.empty()); }
+    QList<ShownText> withoutFolderAccess() { return ShownTexts::of(island.withoutFolderAccess()); }
 };
 
 struct StatusBar
 {
-    StatusBarFixture fixture;
-    std::unique_ptr<StatusBarController> controller = fixture.make();
+    WindowStates::StatusBar statusBar;
 
     QList<ShownText> item()
     {
-        settle();
+        WindowStates::settle();
         return ShownTexts::ofVisibleWindows();
     }
-
-    QList<ShownText> actionPopover()
-    {
-        if (!controller->actionPopover() || !controller->actionPopover()->isShown())
-            controller->togglePopover();
-        settle();
-        EXPECT_TRUE(controller->actionPopover()->isShown());
-        return ShownTexts::of(controller->actionPopover()->window());
-    }
-
-    // Opened from the action popover's settings button.
-    QList<ShownText> settingsPopover()
-    {
-        actionPopover();
-        tap(controller->actionView()->settingsButton());
-        settle();
-        EXPECT_TRUE(controller->settingsPopover()->isShown());
-        return ShownTexts::of(controller->settingsPopover()->window());
-    }
-};
-
-struct Editor
-{
-    EditorTestContext context;
-    ScreenshotEditorManager manager{context.services()};
-    ScreenshotEditorWindow* window = nullptr;
-
-    Editor()
-    {
-        const QString screenshot =
-            writeTestPng(context.screenshotFolder() + QStringLiteral("/Shot.png"), QSize(1440, 900));
-        manager.open(screenshot, {});
-        window = manager.controller(screenshot)->window();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-        settle();
-    }
-
-    EditorActionGroup* actions() const { return window->findChild<EditorActionGroup*>(); }
-
-    // The window with its toolbar, then with each of its popovers and panels open.
-    QList<ShownText> everyState()
-    {
-        QList<ShownText> shown = ShownTexts::ofVisibleWindows();
-        window->state().setTool(EditorTool::text);
-        settle();
-        shown += ShownTexts::ofVisibleWindows();
-        window->state().setShowTextColorPopover(true);
-        settle();
-        shown += ShownTexts::ofVisibleWindows();
-        window->state().setShowTextColorPopover(false);
-        window->state().setTool(EditorTool::rectangle);
-        window->state().setShowColorPopover(true);
-        settle();
-        shown += ShownTexts::ofVisibleWindows();
-        window->state().setShowColorPopover(false);
-        tap(actions()->button(EditorActionGroup::Action::background));
-        settle();
-        shown += ShownTexts::ofVisibleWindows();
-        tap(actions()->button(EditorActionGroup::Action::rename));
-        settle();
-        shown += ShownTexts::ofVisibleWindows();
-        return shown;
-    }
+    QList<ShownText> actionPopover() { return ShownTexts::of(statusBar.actionPopover()); }
+    QList<ShownText> settingsPopover() { return ShownTexts::of(statusBar.settingsPopover()); }
 };
 
 struct Alerts
@@ -279,7 +175,7 @@ TEST(UserTexts, EveryChangedTextShowsInItsView)
         views.insert(QStringLiteral("settings popover"), statusBar.settingsPopover());
     }
     {
-        Editor editor;
+        WindowStates::Editor editor;
         views.insert(QStringLiteral("editor toolbar"), ShownTexts::of(editor.window));
     }
     views.insert(QStringLiteral("onboarding permissions step"), onboardingStep(OrriloOnboardingStep::permissions));
@@ -340,8 +236,8 @@ TEST(UserTexts, NoViewNamesAnotherSystemsKeysPlacesOrPrograms)
         shown += ShownTexts::ofVisibleWindows();
     }
     {
-        Editor editor;
-        shown += editor.everyState();
+        WindowStates::Editor editor;
+        editor.everyState([&](const QString&) { shown += ShownTexts::ofVisibleWindows(); });
     }
     shown += onboardingStep(OrriloOnboardingStep::welcome);
     shown += onboardingStep(OrriloOnboardingStep::permissions);

@@ -38,13 +38,15 @@ AppTooltip::AppTooltip(QWidget* source, const QString& text, double delay)
     });
     source->setAttribute(Qt::WA_Hover);
     source->installEventFilter(this);
+    describe(QString());
 }
 
 void AppTooltip::setText(const QString& text)
 {
     if (text == m_text)
         return;
-    m_text = text;
+    const QString previous = std::exchange(m_text, text);
+    describe(previous);
     if (m_isVisible)
         publish();
 }
@@ -70,6 +72,15 @@ bool AppTooltip::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return false;
+}
+
+void AppTooltip::describe(const QString& previous)
+{
+    // As a widget's own tooltip does, the text describes the widget to assistive technologies,
+    // unless the widget was given a description of its own.
+    const QString described = m_source->accessibleDescription();
+    if (described.isEmpty() || described == previous)
+        m_source->setAccessibleDescription(m_text);
 }
 
 void AppTooltip::pointerEntered()

@@ -11,7 +11,7 @@ class QWidget;
 // Marks a widget as a tooltip source: once the pointer has rested on it for `delay` seconds its
 // text is handed to the tooltip host above it, and it is withdrawn as soon as the pointer leaves
 // or the widget hides. Each new hover publishes under a new id. A source without a host shows
-// nothing.
+// nothing. The text is also the widget's accessible description, as a widget's own tooltip is.
 class AppTooltip : public QObject
 {
     Q_OBJECT
@@ -39,6 +39,7 @@ protected:
 
 private:
     AppTooltip(QWidget* source, const QString& text, double delay);
+    void describe(const QString& previous);
     void pointerEntered();
     void pointerLeft();
     void publish();

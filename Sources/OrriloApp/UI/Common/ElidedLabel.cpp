@@ -1,5 +1,7 @@
 #include "UI/Common/ElidedLabel.h"
 
+#include "UI/Common/AccessibleControl.h"
+
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,6 +12,7 @@ ElidedLabel::ElidedLabel(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     m_font = font();
+    AccessibleControl::attach(this, QAccessible::StaticText);
 }
 
 void ElidedLabel::setText(const QString& text)
@@ -17,6 +20,8 @@ void ElidedLabel::setText(const QString& text)
     if (text == m_text)
         return;
     m_text = text;
+    // Read whole, however little of it shows.
+    AccessibleControl::of(this)->setName(text);
     updateGeometry();
     update();
 }

@@ -1,5 +1,7 @@
 #include "UI/Island/FileNameDisplay.h"
 
+#include <QFileInfo>
+
 namespace FileNameDisplay {
 
 QString singleLine(const QString& text)
@@ -25,5 +27,7 @@ QString singleLine(const QString& text)
     }
     return shown;
 }
+
+QString fileName(const QString& path) { return singleLine(QFileInfo(path).fileName()); }
 
 } // namespace FileNameDisplay

@@ -9,5 +9,7 @@
 namespace FileNameDisplay {
 
 QString singleLine(const QString& text);
+// The last component of a file's path, on one line.
+QString fileName(const QString& path);
 
 } // namespace FileNameDisplay

@@ -4,6 +4,7 @@
 #include "OrriloPlatform/Windows/FloatingPanel.h"
 #include "Services/DragDropProvider.h"
 #include "Services/ScreenshotStore.h"
+#include "UI/Common/AccessibleControl.h"
 #include "UI/Common/AppTooltipHost.h"
 #include "UI/Island/Glass/GlassEdgeOverlay.h"
 #include "UI/Island/Glass/GlassSurfaceModifier.h"
@@ -18,6 +19,7 @@
 #include "UI/Island/Toolbar/ToolbarRow.h"
 
 #include <QPainter>
+#include <QTimer>
 
 namespace {
 
@@ -35,6 +37,8 @@ IslandOverlayRootView::IslandOverlayRootView(ScreenshotStore& store, AppSettings
       m_islandSize(settings.islandSize())
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    // It holds the island's keyboard, which its arrow keys move along the screenshots.
+    AccessibleControl::attach(this, QAccessible::Grouping)->setName(QStringLiteral("Island"));
     m_themeTo =
         IslandThemeTokens::forAppearance(presentationState.appearanceStyle(), presentationState.increaseContrast());
     m_themeFrom = m_themeTo;
@@ -260,6 +264,13 @@ void IslandOverlayRootView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     GlassSurfaceModifier(metrics().cornerRadius, tokens())
         .paintBackground(painter, QRectF(rect()), m_darkness.value(), m_isTranslucent);
+}
+
+void IslandOverlayRootView::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    // After the island itself has been named: the screenshot the keys act on.
+    QTimer::singleShot(0, m_thumbnailStrip, [this] { AccessibleControl::of(m_thumbnailStrip)->announceCurrentItem(); });
 }
 
 void IslandOverlayRootView::showEvent(QShowEvent* event)

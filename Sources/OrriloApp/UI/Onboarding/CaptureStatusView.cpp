@@ -1,5 +1,6 @@
 #include "UI/Onboarding/CaptureStatusView.h"
 
+#include "UI/Common/AccessibleControl.h"
 #include "UI/Common/SymbolImage.h"
 #include "UI/Island/FileNameDisplay.h"
 #include "UI/Onboarding/OnboardingFont.h"
@@ -40,6 +41,23 @@ CaptureStatusView::CaptureStatusView(const QString& appName, OnboardingCaptureSh
         m_entrance = value.toReal();
         update();
     });
+    // Each new state is read out as it comes, as a message.
+    AccessibleControl::attach(this, QAccessible::Notification);
+    describe();
+}
+
+void CaptureStatusView::describe()
+{
+    // Spoken with the whole folder, however much of it the line shows.
+    const QString spoken =
+        m_state == FirstScreenshotState::timeout
+            ? OnboardingTexts::stillWaiting(m_appName, m_shortcuts, FileNameDisplay::singleLine(m_folder))
+            : text();
+    if (spoken == accessibleName())
+        return;
+    AccessibleControl* accessible = AccessibleControl::of(this);
+    accessible->setName(spoken);
+    accessible->announce();
 }
 
 void CaptureStatusView::setState(FirstScreenshotState state)
@@ -54,6 +72,7 @@ void CaptureStatusView::setState(FirstScreenshotState state)
         m_animation->stop();
         m_entrance = 1;
     }
+    describe();
     updateGeometry();
     update();
 }
@@ -63,6 +82,7 @@ void CaptureStatusView::setFolder(const QString& folder)
     if (folder == m_folder)
         return;
     m_folder = folder;
+    describe();
     updateGeometry();
     update();
 }

@@ -42,6 +42,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void describe();
     QSizeF successBoxSize() const;
     // The text as it is laid out, the folder's path kept together.
     QString layoutText() const;

@@ -1,11 +1,13 @@
 #include "UI/Onboarding/FloatingThumbnailOnboardingView.h"
 
 #include "Models/AppSettings.h"
+#include "UI/Common/AccessibleControl.h"
 #include "UI/Onboarding/DemoStepView.h"
 #include "UI/Onboarding/FirstScreenshotStepView.h"
 #include "UI/Onboarding/FooterButton.h"
 #include "UI/Onboarding/OnboardingKeyboardMonitor.h"
 #include "UI/Onboarding/OnboardingPainting.h"
+#include "UI/Onboarding/OnboardingTexts.h"
 #include "UI/Onboarding/OnboardingTheme.h"
 #include "UI/Onboarding/PermissionsStepView.h"
 #include "UI/Onboarding/StepIndicator.h"
@@ -41,6 +43,8 @@ FloatingThumbnailOnboardingView::FloatingThumbnailOnboardingView(const QString& 
     // The window takes the keys its controls leave (Return for the footer's action), but it shows
     // no focus of its own, so Tab passes it by.
     setFocusPolicy(Qt::ClickFocus);
+    // To a screen reader the window's content is the onboarding, named as its window.
+    AccessibleControl::attach(this, QAccessible::Dialog)->setName(OnboardingTexts::welcomeTitle(appName));
     m_stepArea->setGeometry(stepAreaRect());
     m_transition->setGeometry(stepAreaRect());
     const QRect footer = footerRect();

@@ -1,5 +1,6 @@
 #include "UI/Onboarding/LaunchSetupCard.h"
 
+#include "UI/Common/AccessibleControl.h"
 #include "UI/Onboarding/OnboardingFont.h"
 #include "UI/Onboarding/OnboardingPainting.h"
 #include "UI/Onboarding/OnboardingSwitch.h"
@@ -28,6 +29,10 @@ LaunchSetupCard::LaunchSetupCard(Binding isOn, const QString& appName, QWidget* 
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    // The card's texts name and describe its switch.
+    AccessibleControl::attach(this, QAccessible::Grouping)->setName(OnboardingTexts::launchSetupHeading());
+    m_switch->setAccessibleName(OnboardingTexts::launchAtLoginTitle());
+    m_switch->setAccessibleDescription(descriptionText());
     refresh();
     connect(m_switch, &QAbstractButton::clicked, this, [this](bool on) {
         if (m_isOn.set)

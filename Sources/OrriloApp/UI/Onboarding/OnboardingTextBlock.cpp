@@ -1,5 +1,6 @@
 #include "UI/Onboarding/OnboardingTextBlock.h"
 
+#include "UI/Common/AccessibleControl.h"
 #include "UI/Onboarding/OnboardingTextLayout.h"
 
 #include <QFontMetricsF>
@@ -13,6 +14,8 @@ OnboardingTextBlock::OnboardingTextBlock(const QString& text, Style style, QWidg
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    AccessibleControl::attach(this, m_style.isHeading ? QAccessible::Heading : QAccessible::StaticText)
+        ->setName(m_text);
 }
 
 void OnboardingTextBlock::setText(const QString& text)
@@ -20,6 +23,7 @@ void OnboardingTextBlock::setText(const QString& text)
     if (text == m_text)
         return;
     m_text = text;
+    AccessibleControl::of(this)->setName(text);
     updateGeometry();
     update();
 }

@@ -22,6 +22,8 @@ public:
         int maximumTextWidth = 0;
         // 0: as many lines as the text needs.
         int maximumLines = 0;
+        // A step's title, which a screen reader offers as a heading.
+        bool isHeading = false;
     };
 
     explicit OnboardingTextBlock(const QString& text, Style style, QWidget* parent = nullptr);

@@ -1,5 +1,6 @@
 #include "UI/Onboarding/PermissionRow.h"
 
+#include "UI/Common/AccessibleControl.h"
 #include "UI/Common/SymbolImage.h"
 #include "UI/Onboarding/FooterButton.h"
 #include "UI/Onboarding/OnboardingFont.h"
@@ -48,11 +49,23 @@ PermissionRow::PermissionRow(Inputs inputs, QWidget* parent)
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    AccessibleControl::attach(this, QAccessible::Grouping);
+    describe();
+}
+
+void PermissionRow::describe()
+{
+    // The row reads as its permission and state; its button, whose title every row shares, is
+    // told apart by the permission it acts on.
+    setAccessibleName(m_inputs.title + QStringLiteral(": ") + status(m_inputs.isGranted).text);
+    setAccessibleDescription(m_inputs.description);
+    m_button->setAccessibleDescription(m_inputs.title);
 }
 
 void PermissionRow::setInputs(Inputs inputs)
 {
     m_inputs = std::move(inputs);
+    describe();
     m_button->setAction(buttonAction(m_inputs));
     m_button->resize(m_button->sizeHint());
     updateGeometry();

@@ -55,6 +55,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void describe();
     qreal textColumnWidth(int width) const;
     QStringList descriptionLines(qreal width) const;
     qreal textColumnHeight(qreal width) const;

@@ -77,8 +77,13 @@ constexpr qreal typeScales[] = {1.0, 0.95, 0.9, 0.85, 0.8, 0.75, 0.7};
 
 OnboardingTextBlock::Style helperStyle(qreal scale)
 {
-    return {
-        OnboardingFont::system(helperFontSize, QFont::Normal, scale), OnboardingTheme::textHelper(), 0, false, 0, 0};
+    return {OnboardingFont::system(helperFontSize, QFont::Normal, scale),
+            OnboardingTheme::textHelper(),
+            0,
+            false,
+            0,
+            0,
+            false};
 }
 
 OnboardingTextBlock::Style scaledStyle(OnboardingTextBlock::Style style, int pixelSize, qreal scale)

@@ -1,5 +1,6 @@
 #include "UI/Onboarding/ShortcutDisplayCard.h"
 
+#include "UI/Common/AccessibleControl.h"
 #include "UI/Onboarding/OnboardingFont.h"
 #include "UI/Onboarding/OnboardingPainting.h"
 #include "UI/Onboarding/OnboardingTexts.h"
@@ -54,6 +55,9 @@ ShortcutDisplayCard::ShortcutDisplayCard(OnboardingShortcutCombo shortcut, QKeyC
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    AccessibleControl::attach(this, QAccessible::StaticText)
+        ->setName(OnboardingTexts::shortcutCaption(m_shortcut) + QStringLiteral(": ")
+                  + QKeySequence(m_keys).toString(QKeySequence::NativeText));
     for (const ShortcutKeyBadge& cap : caps(m_keys, m_pressedKeys)) {
         const int index = int(m_progress.size());
         m_progress.append(cap.isPressed ? 1 : 0);

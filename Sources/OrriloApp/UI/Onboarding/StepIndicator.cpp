@@ -1,5 +1,6 @@
 #include "UI/Onboarding/StepIndicator.h"
 
+#include "UI/Common/AccessibleControl.h"
 #include "UI/Onboarding/OnboardingTheme.h"
 
 #include <QPainter>
@@ -9,6 +10,16 @@ StepIndicator::StepIndicator(OrriloOnboardingStep current, QWidget* parent) : QW
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    AccessibleControl::attach(this, QAccessible::StaticText);
+    describe();
+}
+
+void StepIndicator::describe()
+{
+    // The dots, in words.
+    const QList<OrriloOnboardingStep> steps = allCases<OrriloOnboardingStep>();
+    AccessibleControl::of(this)->setName(
+        QStringLiteral("Step %1 of %2").arg(steps.indexOf(m_current) + 1).arg(steps.size()));
 }
 
 void StepIndicator::setCurrent(OrriloOnboardingStep current)
@@ -16,6 +27,7 @@ void StepIndicator::setCurrent(OrriloOnboardingStep current)
     if (current == m_current)
         return;
     m_current = current;
+    describe();
     update();
 }
 

@@ -24,5 +24,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void describe();
+
     OrriloOnboardingStep m_current;
 };

@@ -1,6 +1,7 @@
 #include "UI/StatusBar/ActionCard.h"
 
 #include "Editor/Geometry/ContinuousRoundedRect.h"
+#include "UI/Common/AccessibleControl.h"
 #include "UI/Common/FocusRing.h"
 
 #include <QFontMetricsF>
@@ -42,11 +43,17 @@ ActionCard::ActionCard(QString title, QString subtitle, QList<QColor> iconBackgr
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     FocusRing::attach(this, FocusRing::Shape::roundedRect, cornerRadius);
+    // A button named by its title; the subtitle says what it does.
+    AccessibleControl* accessible = AccessibleControl::attach(this, QAccessible::Button);
+    accessible->setName(m_title);
+    accessible->setPress([this] { emit clicked(); });
+    setAccessibleDescription(m_subtitle);
 }
 
 void ActionCard::setContent(const QString& subtitle, const QList<QColor>& iconBackground, bool isHighlighted)
 {
     m_subtitle = subtitle;
+    setAccessibleDescription(subtitle);
     m_iconBackground = iconBackground;
     m_isHighlighted = isHighlighted;
     update();

@@ -1,5 +1,6 @@
 #include "UI/StatusBar/SegmentedPicker.h"
 
+#include "UI/Common/AccessibleControl.h"
 #include "UI/Common/FocusRing.h"
 
 #include <QFontMetricsF>
@@ -7,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -17,12 +19,29 @@ SegmentedPicker::SegmentedPicker(QStringList labels, QList<double> values, QWidg
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     FocusRing::attach(this, FocusRing::Shape::roundedRect, 6);
+    // A list of tabs to assistive technologies, the selected segment the one the keyboard is on.
+    AccessibleControl::Items segments;
+    segments.role = QAccessible::PageTab;
+    segments.list = [this] {
+        QList<AccessibleControl::Item> list;
+        const qreal segment = (width() - 2.0) / std::max<qsizetype>(m_labels.size(), 1);
+        for (int i = 0; i < m_labels.size(); ++i)
+            list.append({m_labels[i], m_labels[i], QRectF(1 + i * segment, 1, segment, height() - 2).toAlignedRect(),
+                         m_selected == i, m_selected == i});
+        return list;
+    };
+    segments.press = [this](const QString& label) {
+        if (const qsizetype index = m_labels.indexOf(label); index >= 0)
+            choose(int(index));
+    };
+    AccessibleControl::attach(this, QAccessible::PageTabList)->setItems(std::move(segments));
 }
 
 void SegmentedPicker::setValue(double value)
 {
     const qsizetype index = m_values.indexOf(value);
     m_selected = index < 0 ? std::nullopt : std::optional<int>(int(index));
+    AccessibleControl::of(this)->itemsChanged();
     update();
 }
 
@@ -59,6 +78,7 @@ void SegmentedPicker::mousePressEvent(QMouseEvent* event)
 void SegmentedPicker::choose(int index)
 {
     m_selected = index;
+    AccessibleControl::of(this)->itemsChanged();
     update();
     emit valueChosen(m_values.value(index));
 }
@@ -74,6 +94,13 @@ void SegmentedPicker::keyPressEvent(QKeyEvent* event)
     const int next = m_selected ? *m_selected + step : (step > 0 ? 0 : int(m_labels.size()) - 1);
     if (next >= 0 && next < m_labels.size() && next != m_selected)
         choose(next);
+}
+
+void SegmentedPicker::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    // After the picker itself has been named: its selected segment.
+    QTimer::singleShot(0, this, [this] { AccessibleControl::of(this)->announceCurrentItem(); });
 }
 
 void SegmentedPicker::paintEvent(QPaintEvent*)

@@ -1,6 +1,7 @@
 #include "UI/StatusBar/SettingsSection.h"
 
 #include "Editor/Geometry/ContinuousRoundedRect.h"
+#include "UI/Common/AccessibleControl.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -9,6 +10,7 @@
 SettingsSection::SettingsSection(const QString& title, QWidget* parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    AccessibleControl::attach(this, QAccessible::Grouping)->setName(title);
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(10, 10, 10, 10);
     stack->setSpacing(8);

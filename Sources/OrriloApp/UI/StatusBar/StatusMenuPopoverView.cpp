@@ -66,6 +66,7 @@ StatusMenuPopoverView::StatusMenuPopoverView(QString appName, QWidget* parent)
     m_header->setFont(pixelFont(13, QFont::DemiBold));
     m_settingsButton = new SymbolCircleButton(QStringLiteral("gearshape"), 14, this);
     AppTooltip::attach(m_settingsButton, QStringLiteral("Settings"), 0.45);
+    m_settingsButton->setAccessibleName(QStringLiteral("Settings"));
     header->addWidget(m_header);
     header->addStretch(1);
     header->addWidget(m_settingsButton);

@@ -1,5 +1,6 @@
 #include "UI/StatusBar/StepperControl.h"
 
+#include "UI/Common/AccessibleControl.h"
 #include "UI/Common/FocusRing.h"
 
 #include <QEvent>
@@ -9,8 +10,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 class StepperControl::Arrows : public QWidget
 {
@@ -55,6 +58,18 @@ StepperControl::StepperControl(QString labelPrefix, qint64 minimum, qint64 maxim
     row->addWidget(m_label);
     row->addWidget(m_arrows);
     row->addStretch(1);
+    // A spin box to assistive technologies, named by its label without the number.
+    AccessibleControl* accessible = AccessibleControl::attach(this, QAccessible::SpinBox);
+    accessible->setName(m_prefix.trimmed().remove(QRegularExpression(QStringLiteral(":$"))));
+    accessible->setValue({[this] { return double(m_value); },
+                          [this](double value) {
+                              const qint64 chosen = std::clamp(qint64(std::llround(value)), m_minimum, m_maximum);
+                              if (chosen == m_value)
+                                  return;
+                              setValue(chosen);
+                              emit valueChanged(chosen);
+                          },
+                          double(minimum), double(maximum), 1, nullptr});
     setValue(minimum);
     reserveWidestLabel();
 }
@@ -86,6 +101,8 @@ void StepperControl::setValue(qint64 value)
 {
     m_value = value;
     m_label->setText(m_prefix + QString::number(value));
+    if (AccessibleControl* accessible = AccessibleControl::of(this))
+        accessible->valueChanged();
 }
 
 void StepperControl::step(int direction)

@@ -1,5 +1,7 @@
 #include "UI/StatusBar/TwoLineLabel.h"
 
+#include "UI/Common/AccessibleControl.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -9,6 +11,7 @@
 TwoLineLabel::TwoLineLabel(QWidget* parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    AccessibleControl::attach(this, QAccessible::StaticText);
 }
 
 void TwoLineLabel::setText(const QString& text)
@@ -16,6 +19,8 @@ void TwoLineLabel::setText(const QString& text)
     if (text == m_text)
         return;
     m_text = text;
+    // Read whole, however little of it shows.
+    AccessibleControl::of(this)->setName(text);
     updateGeometry();
     update();
 }

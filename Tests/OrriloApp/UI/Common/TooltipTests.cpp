@@ -4,6 +4,7 @@
 
 #include "RenderOutput.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QPushButton>
@@ -177,6 +178,29 @@ TEST(Tooltip, BubbleNeverTakesClicksAndASourceWithoutHostShowsNothing)
     hover(orphan);
     EXPECT_TRUE(QTest::qWaitFor([&] { return tooltip->isVisible(); }, 1000));
     EXPECT_EQ(AppTooltipHost::hostFor(orphan), nullptr);
+}
+
+// As a widget's own tooltip is, the text is the widget's description to assistive technologies;
+// a description the widget was given of its own stays.
+TEST(Tooltip, DescribesItsSourceToAssistiveTechnologies)
+{
+    QWidget host;
+    auto* button = new QPushButton(QStringLiteral("Go"), &host);
+    AppTooltip::attach(button, QStringLiteral("Go somewhere"));
+    const auto description = [&] {
+        return QAccessible::queryAccessibleInterface(button)->text(QAccessible::Description);
+    };
+    EXPECT_EQ(description(), QStringLiteral("Go somewhere"));
+    AppTooltip::of(button)->setText(QStringLiteral("Go elsewhere"));
+    EXPECT_EQ(description(), QStringLiteral("Go elsewhere"));
+    AppTooltip::attach(button, QString());
+    EXPECT_EQ(description(), QString());
+
+    auto* described = new QPushButton(QStringLiteral("Stay"), &host);
+    described->setAccessibleDescription(QStringLiteral("Its own words"));
+    AppTooltip::attach(described, QStringLiteral("A tooltip"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(described)->text(QAccessible::Description),
+              QStringLiteral("Its own words"));
 }
 
 TEST(Tooltip, RendersBothPointerDirections)

@@ -1,5 +1,6 @@
 #include "UI/Island/Controls/ToolbarGlyphButton.h"
 
+#include "UI/Common/AccessibleControl.h"
 #include "UI/Common/AppTooltip.h"
 #include "UI/Common/SymbolImage.h"
 #include "UI/Island/Controls/FocusWashRounded.h"
@@ -26,7 +27,12 @@ ToolbarGlyphButton::ToolbarGlyphButton(const QString& symbol, const QString& hel
     setFixedSize(int(side), int(side));
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
-    setAccessibleName(helpText);
+    AccessibleControl* accessible = AccessibleControl::attach(this, QAccessible::Button);
+    accessible->setName(helpText);
+    accessible->setPress([this] {
+        if (m_action)
+            m_action();
+    });
     for (AnimatedValue* value : {&m_scale, &m_glyphOpacity, &m_washFill, &m_washStroke})
         connect(value, &AnimatedValue::valueChanged, this, qOverload<>(&QWidget::update));
     AppTooltip::attach(this, helpText, AppTooltip::standardDelay);

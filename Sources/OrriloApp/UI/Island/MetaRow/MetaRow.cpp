@@ -1,6 +1,7 @@
 #include "UI/Island/MetaRow/MetaRow.h"
 
 #include "Editor/Geometry/ContinuousRoundedRect.h"
+#include "UI/Common/AccessibleControl.h"
 #include "UI/Common/AppTooltip.h"
 #include "UI/Common/ColorOpacity.h"
 #include "UI/Common/ElidedLabel.h"
@@ -53,6 +54,11 @@ MetaRow::MetaRow(RenameAction onRename, QWidget* parent)
     m_timeLabel->setTextFont(detailFont());
     m_timeLabel->setElideMode(Qt::ElideNone);
     m_field->setFont(fieldFont());
+    m_field->setAccessibleName(QStringLiteral("Filename"));
+    // Spoken without the key glyphs of their tooltips, which name the keys apart.
+    AccessibleControl::of(m_pencilButton)->setName(QStringLiteral("Rename"), QKeySequence(Qt::Key_Return));
+    AccessibleControl::of(m_saveButton)->setName(QStringLiteral("Save filename"), QKeySequence(Qt::Key_Return));
+    AccessibleControl::of(m_cancelButton)->setName(QStringLiteral("Cancel rename"), QKeySequence(Qt::Key_Escape));
     AppTooltip::attach(m_nameLabel, QString(), AppTooltip::standardDelay);
     connect(m_nameLabel, &ElidedLabel::doubleClicked, this, [this] { beginRename(); });
     connect(m_field, &RenameField::commitRequested, this, [this] { commit(); });

@@ -1,5 +1,6 @@
 #include "UI/Island/Preview/EmptyStateDetails.h"
 
+#include "UI/Common/AccessibleControl.h"
 #include "UI/Common/ColorOpacity.h"
 #include "UI/Island/IslandFont.h"
 
@@ -37,7 +38,12 @@ double EmptyStateDetails::height(const IslandLayoutMetrics& metrics)
     return metrics.trayHeight + (metrics.metaToTraySpacing + metrics.metadataHeight);
 }
 
-EmptyStateDetails::EmptyStateDetails(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TranslucentBackground); }
+EmptyStateDetails::EmptyStateDetails(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    AccessibleControl::attach(this, QAccessible::StaticText)->setName(titleText());
+    setAccessibleDescription(hintText());
+}
 
 void EmptyStateDetails::setLook(const IslandThemeTokens& tokens, const IslandLayoutMetrics& metrics)
 {

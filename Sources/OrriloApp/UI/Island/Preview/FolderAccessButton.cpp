@@ -1,6 +1,7 @@
 #include "UI/Island/Preview/FolderAccessButton.h"
 
 #include "Editor/Geometry/ContinuousRoundedRect.h"
+#include "UI/Common/AccessibleControl.h"
 #include "UI/Common/AppTooltip.h"
 #include "UI/Common/ColorOpacity.h"
 #include "UI/Common/SymbolImage.h"
@@ -38,7 +39,12 @@ FolderAccessButton::FolderAccessButton(std::function<void()> action, QWidget* pa
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
-    setAccessibleName(title());
+    AccessibleControl* accessible = AccessibleControl::attach(this, QAccessible::Button);
+    accessible->setName(title());
+    accessible->setPress([this] {
+        if (m_action)
+            m_action();
+    });
     for (AnimatedValue* value : {&m_scale, &m_washFill, &m_washStroke})
         connect(value, &AnimatedValue::valueChanged, this, qOverload<>(&QWidget::update));
     PointerCursorModifier::attach(this, true);

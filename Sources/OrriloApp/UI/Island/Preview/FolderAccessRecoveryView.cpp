@@ -1,6 +1,7 @@
 #include "UI/Island/Preview/FolderAccessRecoveryView.h"
 
 #include "Editor/Geometry/ContinuousRoundedRect.h"
+#include "UI/Common/AccessibleControl.h"
 #include "UI/Common/ColorOpacity.h"
 #include "UI/Common/DropShadow.h"
 #include "UI/Common/SymbolImage.h"
@@ -68,6 +69,8 @@ FolderAccessRecoveryView::FolderAccessRecoveryView(std::function<void()> action,
     : QWidget(parent), m_button(new FolderAccessButton(std::move(action), this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    AccessibleControl::attach(this, QAccessible::Grouping)->setName(titleText());
+    setAccessibleDescription(explanationText());
 }
 
 void FolderAccessRecoveryView::setFolderPath(const QString& folderPath)
@@ -75,6 +78,7 @@ void FolderAccessRecoveryView::setFolderPath(const QString& folderPath)
     if (folderPath == m_folderPath)
         return;
     m_folderPath = folderPath;
+    setAccessibleDescription(explanationText() + QLatin1Char(' ') + FileNameDisplay::singleLine(folderPath));
     relayout();
 }
 

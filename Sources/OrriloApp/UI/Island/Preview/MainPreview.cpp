@@ -1,10 +1,12 @@
 #include "UI/Island/Preview/MainPreview.h"
 
 #include "Editor/Geometry/ContinuousRoundedRect.h"
+#include "UI/Common/AccessibleControl.h"
 #include "UI/Common/ColorOpacity.h"
 #include "UI/Common/CursorStack.h"
 #include "UI/Common/DropShadow.h"
 #include "UI/Common/MiterStroke.h"
+#include "UI/Island/FileNameDisplay.h"
 #include "UI/Island/Preview/EmptyPreviewPlaceholder.h"
 #include "UI/Island/Preview/FolderAccessRecoveryView.h"
 #include "UI/Island/Preview/MainPreviewLook.h"
@@ -83,6 +85,8 @@ MainPreview::MainPreview(Callbacks callbacks, QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
+    // The picture of the selected screenshot, named after its file.
+    AccessibleControl::attach(this, QAccessible::Graphic);
     m_folderAccessView->setGraphicsEffect(m_folderAccessOpacity);
     m_folderAccessView->hide();
 
@@ -158,6 +162,8 @@ void MainPreview::setInputs(const Inputs& inputs)
     }
     updateEmphasis();
     updateFolderAccessView();
+    AccessibleControl::of(this)->setName(inputs.selectedItem ? FileNameDisplay::fileName(inputs.selectedItem->fileURL)
+                                                             : QString());
     update();
 }
 

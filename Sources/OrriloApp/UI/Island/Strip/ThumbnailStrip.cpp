@@ -1,10 +1,14 @@
 #include "UI/Island/Strip/ThumbnailStrip.h"
 
 #include "Editor/Geometry/ContinuousRoundedRect.h"
+#include "UI/Common/AccessibleControl.h"
 #include "UI/Common/AnimationCurve.h"
 #include "UI/Common/DropShadow.h"
 #include "UI/Island/Controls/PointerCursorModifier.h"
+#include "UI/Island/FileNameDisplay.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -31,6 +35,7 @@ ThumbnailStrip::ThumbnailStrip(Callbacks callbacks, QWidget* parent)
     m_geometry = ThumbnailCell::Geometry::forMetrics(m_metrics);
     setFixedHeight(int(std::lround(m_metrics.trayHeight)));
     m_pointerCursor = new PointerCursorModifier(this);
+    describeItems();
 
     m_scrollAnimation.setDuration(scrollMilliseconds);
     m_scrollAnimation.setEasingCurve(AnimationCurve::easeInOut());
@@ -108,6 +113,7 @@ void ThumbnailStrip::setItems(const QList<ScreenshotItem>& items)
         scrollToSelectedThumbnail(false);
     else
         m_scrollOffset = std::clamp(m_scrollOffset, 0.0, maximumScrollOffset());
+    AccessibleControl::of(this)->itemsChanged();
     update();
 }
 
@@ -132,7 +138,38 @@ void ThumbnailStrip::updateCellSelection()
 {
     for (auto it = m_cells.begin(); it != m_cells.end(); ++it)
         (*it)->setSelection(m_selectedItemIDs.contains(it.key()), m_selectedItemID == it.key());
+    AccessibleControl::of(this)->itemsChanged();
     update();
+}
+
+void ThumbnailStrip::describeItems()
+{
+    // To a screen reader the row is a list of the screenshots by file name; the primary selection
+    // is the item the island's arrow keys are on.
+    AccessibleControl* accessible = AccessibleControl::attach(this, QAccessible::List);
+    accessible->setName(QStringLiteral("Screenshots"));
+    AccessibleControl::Items items;
+    items.list = [this] {
+        QList<AccessibleControl::Item> list;
+        list.reserve(m_items.size());
+        for (int index = 0; index < int(m_items.size()); ++index) {
+            const ScreenshotItem& item = m_items[index];
+            list.append({item.id.toString(), FileNameDisplay::fileName(item.fileURL), cellRect(index).toAlignedRect(),
+                         m_selectedItemIDs.contains(item.id), m_selectedItemID == item.id});
+        }
+        return list;
+    };
+    items.press = [this](const QString& key) {
+        const int index = indexOf(QUuid::fromString(key));
+        if (index >= 0 && m_callbacks.onSelect)
+            m_callbacks.onSelect(m_items[index], Qt::NoModifier);
+    };
+    // The island's keys are on the selection while its window has the keyboard and no field of it
+    // takes the typing.
+    items.holdsKeyboard = [this] {
+        return window()->isActiveWindow() && !qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    };
+    accessible->setItems(std::move(items));
 }
 
 void ThumbnailStrip::setDraggingOut(bool isDraggingOut)

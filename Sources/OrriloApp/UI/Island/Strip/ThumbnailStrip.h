@@ -99,6 +99,7 @@ private:
     ThumbnailCell* cellFor(const QUuid& id);
     void setHoveredItem(const std::optional<QUuid>& id);
     void updateCellSelection();
+    void describeItems();
     double pitch() const { return m_geometry.cellWidth + m_metrics.thumbSpacing; }
     int indexOf(const QUuid& id) const;
     const QImage& sharedShadow(qreal scale);

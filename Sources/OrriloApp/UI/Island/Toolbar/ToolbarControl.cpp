@@ -1,5 +1,6 @@
 #include "UI/Island/Toolbar/ToolbarControl.h"
 
+#include "UI/Common/AccessibleControl.h"
 #include "UI/Common/AppTooltip.h"
 #include "UI/Island/Controls/PointerCursorModifier.h"
 #include "UI/Island/Toolbar/ToolbarHoverPill.h"
@@ -11,6 +12,12 @@ ToolbarControl::ToolbarControl(ToolbarControlID controlID, QWidget* parent)
     : ToolbarControlSurface(parent), m_controlID(controlID)
 {
     m_pointerCursor = PointerCursorModifier::attach(this);
+    AccessibleControl::attach(this, QAccessible::Button)->setPress([this] {
+        // The action may close the island and this control with it.
+        const std::function<void()> action = m_interaction.action;
+        if (action)
+            action();
+    });
 }
 
 void ToolbarControl::setInteraction(const SharedInputs& inputs, bool enabled, std::function<void()> action)
@@ -26,8 +33,10 @@ void ToolbarControl::setInteraction(const SharedInputs& inputs, bool enabled, st
     if (m_interaction.helpText != m_helpText) {
         m_helpText = m_interaction.helpText;
         AppTooltip::attach(this, m_helpText);
-        setAccessibleName(m_helpText);
     }
+    AccessibleControl* accessible = AccessibleControl::of(this);
+    accessible->setName(m_interaction.label.isEmpty() ? m_helpText : m_interaction.label, m_interaction.shortcut);
+    accessible->setAvailable(m_interaction.enabled);
     m_pointerCursor->setEnabled(m_interaction.enabled);
 
     if (wasEnabled && !m_interaction.enabled) {

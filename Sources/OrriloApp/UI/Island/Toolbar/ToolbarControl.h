@@ -4,6 +4,7 @@
 #include "UI/Island/Toolbar/ToolbarControlSurface.h"
 
 #include <QColor>
+#include <QKeySequence>
 #include <QPointer>
 #include <functional>
 
@@ -13,7 +14,8 @@ class ToolbarHoverPill;
 
 // What the toolbar's controls have in common: hover and press tracked while the control is
 // usable and reported to the row, the row's pill drawn behind the active control, the tooltip and
-// the pointing hand. A click (press and release inside) runs the control's action.
+// the pointing hand. A click (press and release inside) runs the control's action, as does a press
+// from an assistive technology, to which the control is a button named by its label.
 class ToolbarControl : public ToolbarControlSurface
 {
     Q_OBJECT
@@ -26,6 +28,9 @@ public:
     {
         ToolbarControlID controlID = ToolbarControlID::copy;
         QString helpText;
+        // The help text's parts, spoken apart to assistive technologies.
+        QString label;
+        QKeySequence shortcut;
         double iconSize = 16;
         double controlSize = 24;
         double baseOpacity = 1;

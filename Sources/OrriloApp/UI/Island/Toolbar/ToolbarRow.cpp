@@ -190,6 +190,8 @@ void ToolbarRow::refreshControls()
             const auto fillShared = [&](ToolbarControl::SharedInputs& inputs, double hoverScale) {
                 inputs.controlID = spec.controlID;
                 inputs.helpText = spec.helpText();
+                inputs.label = QString::fromLatin1(spec.label);
+                inputs.shortcut = spec.shortcut;
                 inputs.iconSize = m_metrics.toolbarIconSize;
                 inputs.controlSize = m_metrics.toolbarControlSize;
                 inputs.baseOpacity = baseOpacity;

@@ -4,10 +4,12 @@
 #include "Editor/Interaction/InlineTextEditing.h"
 #include "Editor/Rendering/AnnotationPainter.h"
 #include "Editor/State/EditorState.h"
+#include "UI/Common/AccessibleControl.h"
 #include "UI/Editor/Views/Canvas/PlacementHintPainter.h"
 #include "UI/Editor/Views/EditorViewColors.h"
 #include "UI/Editor/Views/TextEditing/CanvasTextOverlays.h"
 
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
@@ -26,6 +28,11 @@ EditorCanvasView::EditorCanvasView(EditorState& state, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setAttribute(Qt::WA_AcceptTouchEvents, false);
+    // The screenshot being edited, drawn on; named after its file, also once renamed.
+    AccessibleControl::attach(this, QAccessible::Canvas);
+    const auto name = [this] { AccessibleControl::of(this)->setName(QFileInfo(m_state.fileURL()).fileName()); };
+    name();
+    connect(&m_state.document(), &EditorStatePart::changed, this, name);
     // The canvas draws the document, the pointer's work and the zoom. Typing and style changes
     // move or restyle the text box over it, which draws itself.
     for (EditorStatePart* part :

@@ -2,6 +2,7 @@
 
 #include "Editor/Geometry/ContinuousRoundedRect.h"
 #include "Editor/State/EditorState.h"
+#include "UI/Common/AccessibleControl.h"
 #include "UI/Common/AppTooltip.h"
 #include "UI/Common/ArrowKeyRow.h"
 #include "UI/Editor/Views/EditorViewColors.h"
@@ -94,6 +95,7 @@ BackgroundInspectorPanel::BackgroundInspectorPanel(EditorState& state, QWidget* 
         auto* tile = new BackgroundPresetTile(preset, this);
         AppTooltip::attach(tile, QStringLiteral("Select gradient preset"));
         m_gradientTiles.append(tile);
+        nameTile(tile, QStringLiteral("Gradient preset %1").arg(m_gradientTiles.size()));
     }
     stack->addWidget(makeGrid(m_gradientTiles));
 
@@ -105,6 +107,7 @@ BackgroundInspectorPanel::BackgroundInspectorPanel(EditorState& state, QWidget* 
             auto* tile = new BackgroundPresetTile(preset, this);
             AppTooltip::attach(tile, QStringLiteral("Select solid color"));
             m_solidTiles.append(tile);
+            nameTile(tile, QStringLiteral("Solid color %1").arg(m_solidTiles.size()));
         }
         stack->addWidget(makeGrid(m_solidTiles));
     }
@@ -113,6 +116,13 @@ BackgroundInspectorPanel::BackgroundInspectorPanel(EditorState& state, QWidget* 
 
     connect(&m_state.document(), &EditorStatePart::changed, this, &BackgroundInspectorPanel::refresh);
     refresh();
+}
+
+void BackgroundInspectorPanel::nameTile(BackgroundPresetTile* tile, const QString& name)
+{
+    // The tiles show colours only: their place in the grid tells them apart to a screen reader,
+    // as one of a set of radio buttons.
+    AccessibleControl::attach(tile, QAccessible::RadioButton)->setName(name);
 }
 
 QLabel* BackgroundInspectorPanel::makeCaption(const QString& text)
@@ -188,8 +198,10 @@ void BackgroundInspectorPanel::refresh()
     m_padding->refresh();
     m_radius->refresh();
     m_shadow->refresh();
-    for (BackgroundPresetTile* tile : m_gradientTiles + m_solidTiles)
+    for (BackgroundPresetTile* tile : m_gradientTiles + m_solidTiles) {
         tile->setSelected(tile->preset().id == m_state.selectedBackgroundPresetID());
+        AccessibleControl::of(tile)->setChecked(tile->isSelected());
+    }
 }
 
 void BackgroundInspectorPanel::paintEvent(QPaintEvent*)

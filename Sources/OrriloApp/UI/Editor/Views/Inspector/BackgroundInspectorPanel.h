@@ -44,6 +44,7 @@ protected:
 
 private:
     QWidget* makeGrid(const QList<BackgroundPresetTile*>& tiles);
+    static void nameTile(BackgroundPresetTile* tile, const QString& name);
     QLabel* makeCaption(const QString& text);
     QWidget* makeDivider(int verticalPadding);
     void choosePreset(int presetID);

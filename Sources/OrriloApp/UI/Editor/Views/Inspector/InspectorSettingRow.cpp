@@ -1,5 +1,6 @@
 #include "UI/Editor/Views/Inspector/InspectorSettingRow.h"
 
+#include "UI/Common/AccessibleControl.h"
 #include "UI/Common/AppTooltip.h"
 #include "UI/Common/FocusRing.h"
 #include "UI/Editor/Views/Inspector/InspectorCheckBox.h"
@@ -39,6 +40,15 @@ InspectorSettingRow::InspectorSettingRow(const QString& title, std::function<dou
     tinted.setColor(QPalette::Highlight, InspectorCheckBox::tint());
     m_slider->setPalette(tinted);
     AppTooltip::attach(m_slider, QStringLiteral("Adjust ") + title.toLower());
+    AccessibleControl* accessible = AccessibleControl::attach(m_slider, QAccessible::Slider);
+    accessible->setName(title);
+    accessible->setValue({m_read,
+                          [this](double value) {
+                              m_write(value);
+                              refresh();
+                          },
+                          minimum, maximum, (maximum - minimum) / 100,
+                          [](double value) { return QString::number(std::round(value * 100) / 100); }});
     connect(m_slider, &QSlider::valueChanged, this, [this](int position) {
         if (!m_refreshing)
             m_write(valueAt(position));

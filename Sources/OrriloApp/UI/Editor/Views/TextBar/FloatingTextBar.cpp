@@ -3,6 +3,7 @@
 #include "Editor/Geometry/ContinuousRoundedRect.h"
 #include "Editor/State/EditorState.h"
 #include "OrriloPlatform/Windows/Popover.h"
+#include "UI/Common/AccessibleControl.h"
 #include "UI/Common/AppTooltip.h"
 #include "UI/Common/SymbolImage.h"
 #include "UI/Editor/Views/PopoverToggle.h"
@@ -98,6 +99,7 @@ FloatingTextBar::FloatingTextBar(EditorState& state, QWidget* parent) : QWidget(
 
     m_colorButton = new TextColorButton(m_body);
     AppTooltip::attach(m_colorButton, QStringLiteral("Text color"));
+    m_colorButton->setAccessibleName(QStringLiteral("Text color"));
     PopoverToggle::attach(
         m_colorButton, [this] { return m_state.showTextColorPopover(); },
         [this](bool open) { m_state.setShowTextColorPopover(open); }, [this] { syncColorPopover(); });
@@ -108,22 +110,26 @@ FloatingTextBar::FloatingTextBar(EditorState& state, QWidget* parent) : QWidget(
     m_fontMenu->setObjectName(QStringLiteral("textFont"));
     m_fontMenu->setLabel(QStringLiteral("Aa"), 14, QFont::DemiBold);
     AppTooltip::attach(m_fontMenu, QStringLiteral("Text font"));
+    AccessibleControl::attach(m_fontMenu, QAccessible::ButtonMenu);
     row->addWidget(m_fontMenu, 0, Qt::AlignVCenter);
 
     m_sizeMenu = new FloatingTextMenuButton(FloatingTextMenuButton::Label::textWithChevron, m_body);
     m_sizeMenu->setObjectName(QStringLiteral("textSize"));
     AppTooltip::attach(m_sizeMenu, QStringLiteral("Text size"));
+    AccessibleControl::attach(m_sizeMenu, QAccessible::ButtonMenu);
     row->addWidget(m_sizeMenu, 0, Qt::AlignVCenter);
     row->addWidget(new FloatingTextDivider(m_body), 0, Qt::AlignVCenter);
 
     m_bold = new FloatingTextToggle(QStringLiteral("bold"), m_body);
     AppTooltip::attach(m_bold, QStringLiteral("Bold"));
+    AccessibleControl::attach(m_bold, QAccessible::CheckBox)->setName(QStringLiteral("Bold"));
     connect(m_bold, &QAbstractButton::clicked, this,
             [this] { m_state.setTextBold(!m_state.inlineTextDraftStyle().isBold); });
     row->addWidget(m_bold, 0, Qt::AlignVCenter);
 
     m_italic = new FloatingTextToggle(QStringLiteral("italic"), m_body);
     AppTooltip::attach(m_italic, QStringLiteral("Italic"));
+    AccessibleControl::attach(m_italic, QAccessible::CheckBox)->setName(QStringLiteral("Italic"));
     connect(m_italic, &QAbstractButton::clicked, this,
             [this] { m_state.setTextItalic(!m_state.inlineTextDraftStyle().isItalic); });
     row->addWidget(m_italic, 0, Qt::AlignVCenter);
@@ -131,6 +137,7 @@ FloatingTextBar::FloatingTextBar(EditorState& state, QWidget* parent) : QWidget(
     m_alignmentMenu = new FloatingTextMenuButton(FloatingTextMenuButton::Label::symbol, m_body);
     m_alignmentMenu->setObjectName(QStringLiteral("textAlignment"));
     AppTooltip::attach(m_alignmentMenu, QStringLiteral("Text alignment"));
+    AccessibleControl::attach(m_alignmentMenu, QAccessible::ButtonMenu);
     row->addWidget(m_alignmentMenu, 0, Qt::AlignVCenter);
 
     buildMenus();
@@ -192,6 +199,14 @@ void FloatingTextBar::refresh()
     m_bold->setOn(draft.isBold);
     m_italic->setOn(draft.isItalic);
     m_alignmentMenu->setLabel(alignmentSymbol(draft.alignment), 14, QFont::DemiBold);
+    // The menus are named with the choice they show, which their labels give only as a sample or
+    // a symbol.
+    AccessibleControl::of(m_fontMenu)->setName(QStringLiteral("Text font: ") + draft.fontName);
+    AccessibleControl::of(m_sizeMenu)->setName(QStringLiteral("Text size: ") + sizeLabel(m_state.effectiveTextSize()));
+    AccessibleControl::of(m_alignmentMenu)
+        ->setName(QStringLiteral("Text alignment: ") + alignmentTitle(draft.alignment));
+    AccessibleControl::of(m_bold)->setChecked(draft.isBold);
+    AccessibleControl::of(m_italic)->setChecked(draft.isItalic);
     if (isVisible()) {
         const QSize natural(m_body->sizeHint().width(), barHeight);
         const QRect body(QPoint((width() - natural.width()) / 2, 0), natural);

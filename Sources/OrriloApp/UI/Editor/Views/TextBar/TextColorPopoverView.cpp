@@ -2,6 +2,7 @@
 
 #include "Editor/Interaction/EditorSelection.h"
 #include "Editor/State/EditorState.h"
+#include "UI/Common/AccessibleControl.h"
 #include "UI/Common/AppTooltip.h"
 #include "UI/Common/AppTooltipHost.h"
 #include "UI/Editor/Views/TextBar/TextColorSwatchButton.h"
@@ -48,6 +49,7 @@ TextColorPopoverView::TextColorPopoverView(EditorState& state, QWidget* parent) 
     m_colorWell = new EditorColorWell(this);
     m_colorWell->setObjectName(QStringLiteral("customColor"));
     AppTooltip::attach(m_colorWell, QStringLiteral("Choose any color"));
+    m_colorWell->setAccessibleName(custom->text());
     // A colour from the panel is applied; the popover stays open.
     connect(m_colorWell, &EditorColorWell::colorPicked, this,
             [this](const QColor& color) { m_state.selection().applyColor(color); });
@@ -62,8 +64,10 @@ TextColorPopoverView::TextColorPopoverView(EditorState& state, QWidget* parent) 
 
 void TextColorPopoverView::refresh()
 {
-    for (TextColorSwatchButton* swatch : m_swatches)
+    for (TextColorSwatchButton* swatch : m_swatches) {
         swatch->setRinged(EditorSelection::colorsMatch(swatch->color(), m_state.selectedColor()));
+        AccessibleControl::of(swatch)->setChecked(swatch->isRinged());
+    }
     m_colorWell->setColor(m_state.selectedColor());
 }
 

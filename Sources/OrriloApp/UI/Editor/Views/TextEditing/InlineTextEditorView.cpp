@@ -65,6 +65,8 @@ void InlineTextEditorView::present(const QRectF& frame, const QRectF& imageRect)
     if (!m_container) {
         m_coordinator = std::make_unique<InlineTextFieldCoordinator>(field);
         m_container = field.makeView(*m_coordinator, this);
+        // Named by its placeholder, which shows only while it is empty.
+        m_container->textView()->setAccessibleName(field.placeholder);
     }
     m_container->setGeometry(QRect(QPoint(outsideMargin, outsideMargin), inner.size()));
     m_container->textView()->setLayoutWidth(frame.width());

@@ -1,6 +1,7 @@
 #include "UI/Editor/Views/Toolbar/ColorPopoverView.h"
 
 #include "Editor/State/EditorState.h"
+#include "UI/Common/AccessibleControl.h"
 #include "UI/Common/AppTooltip.h"
 #include "UI/Common/AppTooltipHost.h"
 #include "UI/Common/ArrowKeyRow.h"
@@ -58,6 +59,7 @@ ColorPopoverView::ColorPopoverView(EditorState& state, QWidget* parent) : QWidge
     for (const ShapeFillPreset preset :
          {ShapeFillPreset::fill, ShapeFillPreset::transparent, ShapeFillPreset::noFill}) {
         auto* button = new FillPresetButton(preset, m_presetSection);
+        AccessibleControl::attach(button, QAccessible::RadioButton)->setName(FillPresetButton::title(preset));
         connect(button, &QAbstractButton::clicked, this,
                 [this, preset] { ToolbarCommands::applyShapeFillPreset(m_state, preset); });
         presetRow->addWidget(button);
@@ -92,6 +94,7 @@ ColorPopoverView::ColorPopoverView(EditorState& state, QWidget* parent) : QWidge
     customRow->addStretch(1);
     m_colorWell = new EditorColorWell(this);
     AppTooltip::attach(m_colorWell, QStringLiteral("Choose any color"));
+    m_colorWell->setAccessibleName(custom->text());
     connect(m_colorWell, &EditorColorWell::colorPicked, this,
             [this](const QColor& color) { ToolbarCommands::applyColor(m_state, color); });
     customRow->addWidget(m_colorWell, 0, Qt::AlignVCenter);
@@ -124,10 +127,14 @@ void ColorPopoverView::refresh()
         emit contentSizeChanged();
     }
     const ShapeFillPreset active = m_state.activeShapeFillPreset();
-    for (FillPresetButton* button : m_presetButtons)
+    for (FillPresetButton* button : m_presetButtons) {
         button->setHighlighted(button->preset() == active);
+        AccessibleControl::of(button)->setChecked(button->preset() == active);
+    }
     const QColor current = m_state.selectedColor();
-    for (PaletteSwatchButton* swatch : m_swatches)
+    for (PaletteSwatchButton* swatch : m_swatches) {
         swatch->setRinged(ToolbarCommands::colorsMatch(swatch->color(), current));
+        AccessibleControl::of(swatch)->setChecked(swatch->isRinged());
+    }
     m_colorWell->setColor(current);
 }

@@ -22,6 +22,7 @@ EditorStyleGroup::EditorStyleGroup(EditorState& state, QWidget* parent) : QWidge
     m_thicknessButton = new ToolbarThicknessButton(this);
     m_thicknessButton->setObjectName(QStringLiteral("thickness"));
     AppTooltip::attach(m_thicknessButton, QStringLiteral("Adjust stroke thickness"));
+    m_thicknessButton->setAccessibleName(QStringLiteral("Adjust stroke thickness"));
     PopoverToggle::attach(
         m_thicknessButton, [this] { return m_state.showThicknessPopover(); },
         [this](bool open) { m_state.setShowThicknessPopover(open); }, [this] { refresh(); });
@@ -30,6 +31,7 @@ EditorStyleGroup::EditorStyleGroup(EditorState& state, QWidget* parent) : QWidge
     m_colorButton = new ToolbarColorSwatchButton(this);
     m_colorButton->setObjectName(QStringLiteral("color"));
     AppTooltip::attach(m_colorButton, QStringLiteral("Color"));
+    m_colorButton->setAccessibleName(QStringLiteral("Color"));
     PopoverToggle::attach(
         m_colorButton, [this] { return m_state.showColorPopover(); },
         [this](bool open) { m_state.setShowColorPopover(open); }, [this] { refresh(); });

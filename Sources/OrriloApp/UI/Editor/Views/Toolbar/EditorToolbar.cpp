@@ -2,6 +2,7 @@
 
 #include "Editor/Geometry/ContinuousRoundedRect.h"
 #include "Editor/State/EditorState.h"
+#include "UI/Common/AccessibleControl.h"
 #include "UI/Common/AppTooltip.h"
 #include "UI/Editor/Views/EditorViewColors.h"
 #include "UI/Editor/Views/Toolbar/EditorStyleGroup.h"
@@ -109,6 +110,8 @@ void EditorToolbar::buildToolGroup(QHBoxLayout* layout)
         auto* widget = new ToolbarIconButton(symbolName(button), ToolbarIconTone::primary, this);
         widget->setObjectName(QStringLiteral("tool-") + symbolName(button));
         AppTooltip::attach(widget, tooltip(button));
+        // A toggle to assistive technologies: on while its tool is the active one.
+        AccessibleControl::attach(widget, QAccessible::CheckBox)->setName(title(button), shortcut(button));
         connect(widget, &QAbstractButton::clicked, this, [this, button] { press(button); });
         layout->addWidget(widget, 0, Qt::AlignVCenter);
         m_toolButtons.append(widget);
@@ -157,6 +160,34 @@ QString EditorToolbar::tooltip(ToolButton button)
     }
 }
 
+QString EditorToolbar::title(ToolButton button)
+{
+    switch (button) {
+    case ToolButton::outlineRectangle:
+        return QStringLiteral("Outline Rectangle");
+    case ToolButton::filledRectangle:
+        return QStringLiteral("Filled Rectangle");
+    case ToolButton::ellipse:
+        return EditorToolDescriptions::toolDisplayTitle(EditorTool::ellipse);
+    default:
+        return EditorToolDescriptions::toolDisplayTitle(*plainTool(button));
+    }
+}
+
+QKeySequence EditorToolbar::shortcut(ToolButton button)
+{
+    switch (button) {
+    case ToolButton::outlineRectangle:
+        return QKeySequence(QString(EditorToolDescriptions::shortcutLetter(EditorTool::rectangle)));
+    case ToolButton::filledRectangle:
+        return {};
+    case ToolButton::ellipse:
+        return QKeySequence(QString(EditorToolDescriptions::shortcutLetter(EditorTool::ellipse)));
+    default:
+        return QKeySequence(QString(EditorToolDescriptions::shortcutLetter(*plainTool(button))));
+    }
+}
+
 void EditorToolbar::press(ToolButton button)
 {
     switch (button) {
@@ -192,8 +223,10 @@ bool EditorToolbar::isSelected(ToolButton button) const
 
 void EditorToolbar::refresh()
 {
-    for (const ToolButton button : allToolButtons())
+    for (const ToolButton button : allToolButtons()) {
         toolButton(button)->setSelected(isSelected(button));
+        AccessibleControl::of(toolButton(button))->setChecked(isSelected(button));
+    }
 }
 
 bool EditorToolbar::event(QEvent* event)

@@ -2,6 +2,7 @@
 
 #include "Editor/Model/EditorTool.h"
 
+#include <QKeySequence>
 #include <QList>
 #include <QWidget>
 
@@ -34,8 +35,10 @@ public:
     // Where the history, zoom and file actions go; the divider before it shows once it has any.
     QHBoxLayout* actionGroupLayout() const { return m_actionGroupLayout; }
 
-    // The tooltip of a tool button.
+    // The tooltip of a tool button; its title and key, as assistive technologies name it.
     static QString tooltip(ToolButton button);
+    static QString title(ToolButton button);
+    static QKeySequence shortcut(ToolButton button);
     static QString symbolName(ToolButton button);
 
 protected:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Editor/State/EditorState.h"
+#include "UI/Common/AccessibleControl.h"
 #include "UI/Common/AppTooltip.h"
 #include "UI/Common/ArrowKeyRow.h"
 
@@ -23,8 +24,10 @@ constexpr int columnWidth = 28;
 // The colour names of the palette, in palette order.
 const QStringList& colorNames();
 
-// Makes a swatch of `Swatch` for each palette colour, named in its tooltip, runs `onChosen` with its
-// colour on a click, and lays them out in `owner`'s grid. Left and Right move the keyboard along a row.
+// Makes a swatch of `Swatch` for each palette colour, named in its tooltip and to assistive
+// technologies (one of a set of radio buttons, on while it is the current colour), runs `onChosen`
+// with its colour on a click, and lays them out in `owner`'s grid. Left and Right move the keyboard
+// along a row.
 template <typename Swatch, typename OnChosen>
 QGridLayout* build(QWidget* owner, QList<Swatch*>& swatches, OnChosen onChosen)
 {
@@ -35,6 +38,7 @@ QGridLayout* build(QWidget* owner, QList<Swatch*>& swatches, OnChosen onChosen)
     for (qsizetype index = 0; index < palette.size(); ++index) {
         auto* swatch = new Swatch(palette[index], owner);
         AppTooltip::attach(swatch, QStringLiteral("Set color: ") + colorNames().value(index));
+        AccessibleControl::attach(swatch, QAccessible::RadioButton)->setName(colorNames().value(index));
         QObject::connect(swatch, &QAbstractButton::clicked, owner,
                          [onChosen, color = palette[index]] { onChosen(color); });
         grid->addWidget(swatch, int(index / columns), int(index % columns), Qt::AlignCenter);

@@ -1,6 +1,7 @@
 #include "UI/Editor/Views/Toolbar/ThicknessPopoverView.h"
 
 #include "Editor/State/EditorState.h"
+#include "UI/Common/AccessibleControl.h"
 #include "UI/Common/AppTooltipHost.h"
 #include "UI/Common/FocusRing.h"
 #include "UI/Editor/Views/EditorViewColors.h"
@@ -29,6 +30,17 @@ ThicknessPopoverView::ThicknessPopoverView(EditorState& state, QWidget* parent) 
     m_slider->setFixedWidth(sliderWidth);
     FocusRing::attach(m_slider, FocusRing::Shape::roundedRect, 4);
     m_slider->installEventFilter(this);
+    // Spoken in points, as the label under it shows them; a width set from outside is one undo
+    // step, as a drag is.
+    AccessibleControl* accessible = AccessibleControl::attach(m_slider, QAccessible::Slider);
+    accessible->setName(QStringLiteral("Stroke thickness"));
+    accessible->setValue({[this] { return m_state.lineWidth(); },
+                          [this](double width) {
+                              sliderEditingChanged(true);
+                              m_slider->setValue(int(std::lround(width * sliderSteps)));
+                              sliderEditingChanged(false);
+                          },
+                          minimumWidth, maximumWidth, 1, &ThicknessPopoverView::widthLabelText});
     auto* sliderRow = new QHBoxLayout;
     sliderRow->setContentsMargins(2, 0, 2, 0);
     sliderRow->addWidget(m_slider);

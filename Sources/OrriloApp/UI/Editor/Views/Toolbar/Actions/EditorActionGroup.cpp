@@ -2,6 +2,7 @@
 
 #include "Editor/State/EditorState.h"
 #include "OrriloPlatform/Windows/Popover.h"
+#include "UI/Common/AccessibleControl.h"
 #include "UI/Common/AppTooltip.h"
 #include "UI/Common/ShortcutText.h"
 #include "UI/Editor/Views/EditorViewColors.h"
@@ -79,27 +80,34 @@ QKeySequence EditorActionGroup::shortcut(Action action)
     return {};
 }
 
-QString EditorActionGroup::tooltip(Action action)
+QString EditorActionGroup::title(Action action)
 {
     switch (action) {
     case Action::undo:
-        return ShortcutText::labelled(QStringLiteral("Undo"), shortcut(action));
+        return QStringLiteral("Undo");
     case Action::redo:
-        return ShortcutText::labelled(QStringLiteral("Redo"), shortcut(action));
+        return QStringLiteral("Redo");
     case Action::zoomOut:
-        return ShortcutText::labelled(QStringLiteral("Zoom out"), shortcut(action));
+        return QStringLiteral("Zoom out");
     case Action::zoomIn:
-        return ShortcutText::labelled(QStringLiteral("Zoom in"), shortcut(action));
+        return QStringLiteral("Zoom in");
     case Action::background:
-        return QStringLiteral("Background controls and gradient canvas styling • Shortcut: B");
+        return QStringLiteral("Background controls");
     case Action::rename:
         return QStringLiteral("Rename screenshot");
     case Action::share:
-        return ShortcutText::labelled(QStringLiteral("Share"), shortcut(action));
+        return QStringLiteral("Share");
     case Action::download:
-        return ShortcutText::labelled(QStringLiteral("Download"), shortcut(action));
+        return QStringLiteral("Download");
     }
     return {};
+}
+
+QString EditorActionGroup::tooltip(Action action)
+{
+    if (action == Action::background)
+        return QStringLiteral("Background controls and gradient canvas styling • Shortcut: B");
+    return ShortcutText::labelled(title(action), shortcut(action));
 }
 
 QString EditorActionGroup::imageTooLargeText() { return QStringLiteral("Image too large to edit"); }
@@ -114,6 +122,10 @@ EditorActionGroup::EditorActionGroup(EditorState& state, QWidget* parent) : QWid
         auto* button = new ToolbarIconButton(symbolName(action), ToolbarIconTone::secondary, this);
         button->setObjectName(symbolName(action));
         AppTooltip::attach(button, tooltip(action));
+        // The background switch turns its inspector on and off.
+        const bool isSwitch = action == Action::background;
+        AccessibleControl::attach(button, isSwitch ? QAccessible::CheckBox : QAccessible::Button)
+            ->setName(title(action), isSwitch ? QKeySequence(Qt::Key_B) : shortcut(action));
         connect(button, &QAbstractButton::clicked, this, [this, action] { press(action); });
         m_buttons.append(button);
         row->addWidget(button, 0, Qt::AlignVCenter);
@@ -134,6 +146,8 @@ EditorActionGroup::EditorActionGroup(EditorState& state, QWidget* parent) : QWid
     m_statusLabel = new QLabel(this);
     m_statusLabel->setObjectName(QStringLiteral("status"));
     m_statusLabel->setFont(systemFont(10, QFont::DemiBold));
+    // Read out as each message comes: the outcome of the key or button that brought it.
+    AccessibleControl::attach(m_statusLabel, QAccessible::Notification);
     m_statusLabel->hide();
     m_statusFade = new QGraphicsOpacityEffect(m_statusLabel);
     m_statusLabel->setGraphicsEffect(m_statusFade);
@@ -205,6 +219,7 @@ void EditorActionGroup::refresh()
     button(Action::zoomOut)->setEnabled(EditorActionCommands::canZoomOut(m_state));
     button(Action::zoomIn)->setEnabled(EditorActionCommands::canZoomIn(m_state));
     button(Action::background)->setSelected(m_state.showBackgroundInspector());
+    AccessibleControl::of(button(Action::background))->setChecked(m_state.showBackgroundInspector());
     button(Action::rename)->setSelected(m_state.isRenamingFile());
     m_zoomLabel->setText(m_state.zoomPercentageLabel());
     if (const std::optional<QString> message = m_state.saveMessage())
@@ -220,7 +235,11 @@ void EditorActionGroup::showStatus(const QString& message)
 {
     m_statusAnimation->stop();
     m_statusFade->setOpacity(1.0);
+    // A message that comes anew, or again after it went, is read out; one that stays is not.
+    const bool comes = m_statusLabel->text() != message || m_statusLabel->isHidden();
     m_statusLabel->setText(message);
+    if (comes)
+        AccessibleControl::of(m_statusLabel)->announce();
     QPalette colors = m_statusLabel->palette();
     colors.setColor(QPalette::WindowText, EditorActionCommands::statusColor(message));
     m_statusLabel->setPalette(colors);

@@ -39,6 +39,8 @@ public:
     // The key the tooltip names; none for the buttons whose tooltip names no key.
     static QKeySequence shortcut(Action action);
     static QString tooltip(Action action);
+    // The button's name without its key.
+    static QString title(Action action);
     // Shown, in red, for as long as the open file is an image beyond the decode limit (between the
     // status texts of rename, download and crop).
     static QString imageTooLargeText();

@@ -61,6 +61,8 @@ RenamePopoverView::RenamePopoverView(EditorState& state, QWidget* parent) : QWid
     m_field->setObjectName(QStringLiteral("filename"));
     m_field->setFrame(false);
     m_field->setPlaceholderText(QStringLiteral("Filename"));
+    // Named by its title, which shows only while the field is empty.
+    m_field->setAccessibleName(m_field->placeholderText());
     m_field->setAttribute(Qt::WA_MacShowFocusRect, false);
     QPalette clear = m_field->palette();
     clear.setColor(QPalette::Base, Qt::transparent);
