@@ -152,6 +152,20 @@ struct DesktopToolRun
         return ::testing::AssertionSuccess();
     }
 
+    // What a failure report shows of a folder: each entry with its size and times.
+    static QString folderListing(const QString& folder)
+    {
+        QStringList entries;
+        const QFileInfoList infos = QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QFileInfo& info : infos)
+            entries.append(QStringLiteral("%1 (%2 bytes, born %3, modified %4)")
+                               .arg(info.fileName())
+                               .arg(info.size())
+                               .arg(info.birthTime().toString(Qt::ISODateWithMs),
+                                    info.lastModified().toString(Qt::ISODateWithMs)));
+        return folder + QStringLiteral(": ") + entries.join(QStringLiteral(", "));
+    }
+
     // The screenshot at `path` reported for the `count`th time, and the island showing it.
     ::testing::AssertionResult waitForIsland(const QString& path, int count = 1)
     {
@@ -159,7 +173,9 @@ struct DesktopToolRun
                          15000))
             return ::testing::AssertionFailure()
                    << "not reported: " << path.toStdString() << "; reported: "
-                   << app.eventPaths(QStringLiteral("screenshot_detected")).join(QStringLiteral(", ")).toStdString();
+                   << app.eventPaths(QStringLiteral("screenshot_detected")).join(QStringLiteral(", ")).toStdString()
+                   << "\nfolder: " << folderListing(QFileInfo(path).path()).toStdString() << "\napplication's log:\n"
+                   << app.standardError().right(4000).toStdString();
         if (!app.waitFor(
                 [&] {
                     const auto state = app.state();
