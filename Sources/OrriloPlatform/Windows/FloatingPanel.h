@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QWidget>
 
 // A floating panel: a frameless tool window that stays above other windows, stays out of the
@@ -13,7 +14,7 @@ class FloatingPanel : public QWidget
 public:
     explicit FloatingPanel(QWidget* parent = nullptr);
 
-    // Shows the panel in front without giving it the keyboard.
+    // Shows the panel in front without giving it the keyboard, where its geometry says.
     void orderFrontRegardless();
     // Gives the panel the keyboard.
     void makeKey();
@@ -24,6 +25,8 @@ public:
     void makeKeyAndOrderFront();
     void orderOut();
     bool isKeyWindow() const;
+    // The window manager's frame around the panel, as it publishes it; none where it draws none.
+    QMargins frameExtents() const;
 
     // The panel's outline is a rounded square of this radius. Where the desktop composites windows
     // the corners are drawn transparent by the content; elsewhere the window is cut to the shape.
@@ -42,9 +45,8 @@ protected:
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
-    void applyWorkspaceHints();
     void updateShape();
-    void activateForUser(quint32 serverTime);
+    void askForPosition();
 
     double m_cornerRadius = 0;
     // A user's request for the keyboard waits for the server's time.
