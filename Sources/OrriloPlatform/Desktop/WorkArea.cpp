@@ -18,8 +18,11 @@ QRect screenLessStruts(const QRect& screen, const QSize& rootSize, const QList<S
     int top = screen.top();
     int right = screen.right();
     int bottom = screen.bottom();
-    // A strip of the edge's span, reaching `depth` in; held to the X screen, whatever a window wrote.
+    // A strip along an edge, held to the X screen whatever a window wrote; a span that ends before
+    // it starts covers nothing.
     auto band = [&](int x, int y, int width, int height) {
+        if (width <= 0 || height <= 0)
+            return QRect();
         return QRect(x, y, width, height).intersected(QRect(0, 0, rootWidth, rootHeight));
     };
     for (const Strut& strut : struts) {

@@ -73,6 +73,15 @@ bool isManagedOrViewable(xcb_connection_t* connection, xcb_window_t window)
     return cardinal(connection, window, state, state) == iconic;
 }
 
+// The window that holds the keyboard, as the server knows it before the application has heard.
+xcb_window_t inputFocus(xcb_connection_t* connection)
+{
+    xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    const xcb_window_t focus = reply ? reply->focus : XCB_NONE;
+    std::free(reply);
+    return focus;
+}
+
 // Asks for the keyboard for a window on screen, dated `time`.
 void requestForUser(QWidget* window, xcb_timestamp_t time)
 {
@@ -148,7 +157,8 @@ private:
         m_sent = true;
         if (QWindow* handle = m_window->windowHandle())
             handle->removeEventFilter(this);
-        if (m_window->isActiveWindow()) {
+        xcb_connection_t* connection = X11Connection::connection();
+        if (!connection || inputFocus(connection) == xcb_window_t(m_window->winId())) {
             deleteLater();
             return;
         }
@@ -169,10 +179,7 @@ private:
         xcb_connection_t* connection = X11Connection::connection();
         if (connection && m_window->isVisible()) {
             const xcb_window_t window = xcb_window_t(m_window->winId());
-            xcb_get_input_focus_reply_t* reply =
-                xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
-            const xcb_window_t focus = reply ? reply->focus : XCB_NONE;
-            std::free(reply);
+            const xcb_window_t focus = inputFocus(connection);
             if (focus != window && X11Connection::isOwnWindow(focus)) {
                 xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, window,
                                     X11Connection::serverTime().value_or(XCB_CURRENT_TIME));
