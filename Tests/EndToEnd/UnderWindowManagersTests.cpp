@@ -1,5 +1,6 @@
 #include "DesktopProgram.h"
 #include "DesktopRun.h"
+#include "FakeStatusNotifierWatcher.h"
 #include "WindowManager.h"
 
 #include <QDir>
@@ -41,17 +42,16 @@ class OtherWindow
 {
 public:
     OtherWindow(DesktopRun& run, const QString& title, const QRect& geometry, QColor color = QColor(200, 30, 30))
-        : m_run(run), m_title(title),
-          m_program(QStringLiteral("xmessage"),
-                    {QStringLiteral("-title"), title, QStringLiteral("-name"), title, QStringLiteral("-bg"),
-                     color.name(), QStringLiteral("-geometry"),
-                     QStringLiteral("%1x%2+%3+%4")
-                         .arg(geometry.width())
-                         .arg(geometry.height())
-                         .arg(geometry.x())
-                         .arg(geometry.y()),
-                     title},
-                    run.desktopEnvironment())
+        : m_run(run), m_title(title), m_program(QStringLiteral("xmessage"),
+                                                {QStringLiteral("-title"), title, QStringLiteral("-name"), title,
+                                                 QStringLiteral("-bg"), color.name(), QStringLiteral("-geometry"),
+                                                 QStringLiteral("%1x%2+%3+%4")
+                                                     .arg(geometry.width())
+                                                     .arg(geometry.height())
+                                                     .arg(geometry.x())
+                                                     .arg(geometry.y()),
+                                                 title},
+                                                run.desktopEnvironment())
     {
     }
 
@@ -64,7 +64,8 @@ public:
     // A click on the window where it shows only its colour, once the window holds the keyboard.
     bool click(QPoint offset = QPoint(20, 20))
     {
-        return m_run.pointAt(frame().topLeft() + offset) && m_run.xdotool({QStringLiteral("click"), QStringLiteral("1")})
+        return m_run.pointAt(frame().topLeft() + offset)
+               && m_run.xdotool({QStringLiteral("click"), QStringLiteral("1")})
                && m_run.app.waitFor([&] { return holdsKeyboard(); });
     }
 
@@ -106,12 +107,11 @@ struct ManagedRun : DesktopRun
 };
 
 #define SKIP_WITHOUT(program)                                                                                          \
-    if (!WindowManager::isInstalled(program) || QStandardPaths::findExecutable(QStringLiteral("xmessage")).isEmpty()) \
+    if (!WindowManager::isInstalled(program) || QStandardPaths::findExecutable(QStringLiteral("xmessage")).isEmpty())  \
     GTEST_SKIP() << "needs " << WindowManager::programName(program).toStdString() << " and xmessage"
 
 class IslandAmongOtherWindows : public testing::TestWithParam<Program>
-{
-};
+{};
 
 } // namespace
 
@@ -152,8 +152,7 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, IslandAmongOtherWindows,
 namespace {
 
 class EditorFromTheIsland : public testing::TestWithParam<Program>
-{
-};
+{};
 
 } // namespace
 
@@ -242,7 +241,8 @@ TEST(IslandUnderIcewm, TheSwitcherPassesTheIslandBy)
         ASSERT_TRUE(run.hoverIsland());
         ASSERT_TRUE(first.click());
         ASSERT_TRUE(run.xdotool({QStringLiteral("key"), QStringLiteral("alt+Tab")}));
-        EXPECT_TRUE(run.app.waitFor([&] { return second.holdsKeyboard(); })) << run.display.keyboardFocus().toStdString();
+        EXPECT_TRUE(run.app.waitFor([&] { return second.holdsKeyboard(); }))
+            << run.display.keyboardFocus().toStdString();
         EXPECT_FALSE(run.display.holdsKeyboard(DesktopRun::island));
     }
     EXPECT_EQ(run.app.stop(SIGTERM), 0);
@@ -257,9 +257,9 @@ TEST(IslandInAPublishedWorkArea, AWorkAreaThatCannotHoldTheIslandLeavesItOnTheSc
     ASSERT_FALSE(run.shoot(QStringLiteral("Screenshot 2026-12-14 at 13.00.00.png")).isEmpty());
     ASSERT_TRUE(run.app.waitFor([&] { return !run.islandWindow().isEmpty(); }));
     auto publish = [&](const QString& area) {
-        run.display.run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-f"),
-                                                  QStringLiteral("_NET_WORKAREA"), QStringLiteral("32c"),
-                                                  QStringLiteral("-set"), QStringLiteral("_NET_WORKAREA"), area});
+        run.display.run(QStringLiteral("xprop"),
+                        {QStringLiteral("-root"), QStringLiteral("-f"), QStringLiteral("_NET_WORKAREA"),
+                         QStringLiteral("32c"), QStringLiteral("-set"), QStringLiteral("_NET_WORKAREA"), area});
     };
     const QRect screen(0, 0, 1440, 900);
     const QRect abovePanel(0, 0, 1440, 860);
@@ -276,24 +276,25 @@ TEST(IslandInAPublishedWorkArea, AWorkAreaThatCannotHoldTheIslandLeavesItOnTheSc
     EXPECT_EQ(run.app.stop(SIGTERM), 0);
 }
 
-// KWin hid the tray's popovers with the island. Opened while another application is active, the
-// actions popover shows with the keyboard and stays; a click outside it closes it.
+// KWin hid the tray's popovers with the island. Opened from KDE's tray (a StatusNotifierItem host)
+// while another application is active, the actions popover shows with the keyboard and stays; a
+// click outside it closes it.
 TEST(TrayPopoverUnderKWin, ShowsWithTheKeyboardAndClosesOnAClickOutside)
 {
     SKIP_WITHOUT(Program::kwin);
     ManagedRun run(Program::kwin);
     ASSERT_TRUE(run.isRunning());
+    FakeStatusNotifierWatcher tray(run.bus.address());
+    ASSERT_TRUE(tray.isRegistered());
     ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
+    ASSERT_TRUE(run.app.waitFor([&] { return !tray.items.isEmpty(); }));
     OtherWindow other(run, QStringLiteral("Other"), QRect(100, 100, 500, 400));
     ASSERT_TRUE(other.waitUntilShown());
-    // Without a tray the status item is a small window at the top right; resting on it opens the
-    // actions.
-    ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(QStringLiteral("Status item")).size() == 1; }));
+    const QString actions = QStringLiteral("Orrilo");
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         ASSERT_TRUE(other.click());
-        ASSERT_TRUE(run.pointAt(run.display.visibleFrame(QStringLiteral("Status item"))->center()));
-        const QString actions = QStringLiteral("Orrilo");
+        ASSERT_TRUE(tray.activate(tray.items.first(), QPoint(1200, 10)));
         ASSERT_TRUE(run.app.waitFor([&] { return run.display.holdsKeyboard(actions); }))
             << run.display.keyboardFocus().toStdString();
         EXPECT_TRUE(isViewable(run.display, run.display.visibleWindows(actions).value(0)));

@@ -40,10 +40,10 @@ QString installedSettingsService()
 QString writeI3Configuration(const TestEnvironment& environment)
 {
     return writeFile(environment.path(QStringLiteral("i3/config")), "# i3 config file (v4)\n"
-                                                                      "font pango:DejaVu Sans 8\n"
-                                                                      "bar {\n"
-                                                                      "    position bottom\n"
-                                                                      "}\n");
+                                                                    "font pango:DejaVu Sans 8\n"
+                                                                    "bar {\n"
+                                                                    "    position bottom\n"
+                                                                    "}\n");
 }
 
 QStringList argumentsFor(WindowManager::Program program, const TestEnvironment& environment)
@@ -97,7 +97,10 @@ QString WindowManager::programName(Program program)
     return {};
 }
 
-bool WindowManager::isInstalled(Program program) { return !QStandardPaths::findExecutable(programName(program)).isEmpty(); }
+bool WindowManager::isInstalled(Program program)
+{
+    return !QStandardPaths::findExecutable(programName(program)).isEmpty();
+}
 
 WindowManager::WindowManager(const PrivateDisplay& display, const TestEnvironment& environment, Program program,
                              const QString& busAddress)

@@ -13,8 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-FloatingPanel::FloatingPanel(QWidget* parent)
-    : QWidget(parent, PanelWindowHints::flags)
+FloatingPanel::FloatingPanel(QWidget* parent) : QWidget(parent, PanelWindowHints::flags)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -59,7 +58,8 @@ QMargins FloatingPanel::frameExtents() const
         xcb_get_property(connection, 0, xcb_window_t(winId()),
                          X11Connection::atom(QByteArrayLiteral("_NET_FRAME_EXTENTS")), XCB_ATOM_CARDINAL, 0, 4),
         nullptr);
-    if (reply && reply->format == 32 && reply->type == XCB_ATOM_CARDINAL && xcb_get_property_value_length(reply) == 16) {
+    if (reply && reply->format == 32 && reply->type == XCB_ATOM_CARDINAL
+        && xcb_get_property_value_length(reply) == 16) {
         const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply));
         // Left, right, top, bottom; a manager's frame is never near this large.
         auto side = [&](int index) { return int(std::min<uint32_t>(values[index], 1024)); };

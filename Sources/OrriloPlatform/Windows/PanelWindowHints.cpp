@@ -28,8 +28,8 @@ std::vector<xcb_atom_t> atoms(xcb_connection_t* connection, xcb_window_t window,
 void setAtoms(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
               const std::vector<xcb_atom_t>& values)
 {
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, property, XCB_ATOM_ATOM, 32,
-                        uint32_t(values.size()), values.data());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, property, XCB_ATOM_ATOM, 32, uint32_t(values.size()),
+                        values.data());
 }
 
 // The older desktop hints: out of the focus cycle, the window list and the taskbar.

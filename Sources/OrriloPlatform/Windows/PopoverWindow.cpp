@@ -19,8 +19,7 @@ constexpr qreal arrowHalfWidth = 9;
 
 } // namespace
 
-PopoverWindow::PopoverWindow(QWidget* parent)
-    : QWidget(parent, PanelWindowHints::flags)
+PopoverWindow::PopoverWindow(QWidget* parent) : QWidget(parent, PanelWindowHints::flags)
 {
     setObjectName(QStringLiteral("PopoverWindow"));
     m_translucent = WindowCompositing::isActive() || QGuiApplication::platformName() == QLatin1String("offscreen");

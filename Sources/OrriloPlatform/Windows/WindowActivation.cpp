@@ -36,8 +36,8 @@ std::optional<uint32_t> cardinal(xcb_connection_t* connection, xcb_window_t wind
                                  xcb_atom_t type)
 {
     std::optional<uint32_t> value;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, property, type, 0, 1), nullptr);
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, property, type, 0, 1), nullptr);
     if (reply && reply->format == 32 && reply->type == type && xcb_get_property_value_length(reply) >= 4)
         value = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
     std::free(reply);
@@ -76,7 +76,8 @@ bool isManagedOrViewable(xcb_connection_t* connection, xcb_window_t window)
 // The window that holds the keyboard, as the server knows it before the application has heard.
 xcb_window_t inputFocus(xcb_connection_t* connection)
 {
-    xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    xcb_get_input_focus_reply_t* reply =
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
     const xcb_window_t focus = reply ? reply->focus : XCB_NONE;
     std::free(reply);
     return focus;
