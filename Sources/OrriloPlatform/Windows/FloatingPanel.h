@@ -3,8 +3,9 @@
 #include <QMargins>
 #include <QWidget>
 
-// A floating panel: a frameless tool window that stays above other windows, stays out of the
-// taskbar and the pager and is on every workspace. Showing it does not take the keyboard;
+// A floating panel: a frameless utility window of no other window (PanelWindowHints) that stays
+// above other windows, stays out of the taskbar, the pager and the switcher and is on every
+// workspace. Showing it does not take the keyboard;
 // makeKey() does (on X11 a window gets keys only with the input focus), and nothing else of the
 // application is raised with it.
 class FloatingPanel : public QWidget
@@ -20,7 +21,8 @@ public:
     void makeKey();
     // Gives the panel the keyboard because the user points at it or acts on it. The request tells
     // the window manager it comes from the user and carries the server's current time, so neither
-    // focus-stealing prevention nor a clock the application was misled about turns it down.
+    // focus-stealing prevention nor a clock the application was misled about turns it down; where
+    // the manager leaves the keyboard with another window of the application, the panel takes it.
     void makeKeyForUser();
     void makeKeyAndOrderFront();
     void orderOut();

@@ -12,19 +12,6 @@ namespace PanelWindowHints {
 
 namespace {
 
-std::vector<xcb_atom_t> atoms(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property)
-{
-    std::vector<xcb_atom_t> values;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_ATOM, 0, 64), nullptr);
-    if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
-        const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-        values.assign(data, data + xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t)));
-    }
-    std::free(reply);
-    return values;
-}
-
 void setAtoms(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
               const std::vector<xcb_atom_t>& values)
 {
@@ -32,14 +19,10 @@ void setAtoms(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t prop
                         values.data());
 }
 
-// The older desktop hints: out of the focus cycle, the window list and the taskbar.
-constexpr uint32_t skipFocus = 1 << 0;
-constexpr uint32_t skipWindowList = 1 << 1;
-constexpr uint32_t skipTaskbar = 1 << 2;
-
-// The instance name of the panels' WM_CLASS, so that options a window manager keeps by class reach
-// the panels and no other window of the application.
-QByteArray panelInstanceName(xcb_connection_t* connection, xcb_window_t window)
+// Gives the window the panels' own instance name in its WM_CLASS (the class stays the
+// application's), so that options a window manager keeps by name reach the panels and no other
+// window of the application; the name.
+QByteArray givePanelInstanceName(xcb_connection_t* connection, xcb_window_t window)
 {
     QByteArray instance;
     QByteArray windowClass;
@@ -95,7 +78,7 @@ void apply(QWidget* window)
     // know no utility windows.
     const xcb_atom_t type = X11Connection::atom(QByteArrayLiteral("_NET_WM_WINDOW_TYPE"));
     const xcb_atom_t utility = X11Connection::atom(QByteArrayLiteral("_NET_WM_WINDOW_TYPE_UTILITY"));
-    std::vector<xcb_atom_t> types = atoms(connection, id, type);
+    std::vector<xcb_atom_t> types = X11Connection::atomList(id, type);
     types.erase(std::remove(types.begin(), types.end(), utility), types.end());
     types.insert(types.begin(), utility);
     setAtoms(connection, id, type, types);
@@ -104,7 +87,7 @@ void apply(QWidget* window)
 
     // Keep the states Qt has put there (above other windows).
     const xcb_atom_t state = X11Connection::atom(QByteArrayLiteral("_NET_WM_STATE"));
-    std::vector<xcb_atom_t> states = atoms(connection, id, state);
+    std::vector<xcb_atom_t> states = X11Connection::atomList(id, state);
     for (const char* name : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_STICKY",
                              "_KDE_NET_WM_STATE_SKIP_SWITCHER"}) {
         const xcb_atom_t atom = X11Connection::atom(QByteArray(name));
@@ -117,10 +100,7 @@ void apply(QWidget* window)
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id,
                         X11Connection::atom(QByteArrayLiteral("_NET_WM_DESKTOP")), XCB_ATOM_CARDINAL, 32, 1,
                         &allDesktops);
-    const uint32_t hints = skipFocus | skipWindowList | skipTaskbar;
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, X11Connection::atom(QByteArrayLiteral("_WIN_HINTS")),
-                        XCB_ATOM_CARDINAL, 32, 1, &hints);
-    askIcewmToLeaveOut(connection, panelInstanceName(connection, id));
+    askIcewmToLeaveOut(connection, givePanelInstanceName(connection, id));
 }
 
 } // namespace PanelWindowHints

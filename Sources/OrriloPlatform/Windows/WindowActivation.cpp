@@ -5,8 +5,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QGuiApplication>
-#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -17,19 +15,6 @@
 namespace WindowActivation {
 
 namespace {
-
-std::vector<xcb_atom_t> atomList(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property)
-{
-    std::vector<xcb_atom_t> atoms;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_ATOM, 0, 1024), nullptr);
-    if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
-        const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-        atoms.assign(values, values + xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t)));
-    }
-    std::free(reply);
-    return atoms;
-}
 
 // The first 32-bit value of a property of the window, when it has one of that type.
 std::optional<uint32_t> cardinal(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
@@ -53,7 +38,7 @@ bool managerTakesActivationRequests(xcb_connection_t* connection, xcb_window_t r
     if (!manager || *manager == XCB_NONE || cardinal(connection, *manager, check, XCB_ATOM_WINDOW) != manager)
         return false;
     const std::vector<xcb_atom_t> supported =
-        atomList(connection, root, X11Connection::atom(QByteArrayLiteral("_NET_SUPPORTED")));
+        X11Connection::atomList(root, X11Connection::atom(QByteArrayLiteral("_NET_SUPPORTED")));
     return std::find(supported.begin(), supported.end(), X11Connection::atom(QByteArrayLiteral("_NET_ACTIVE_WINDOW")))
            != supported.end();
 }

@@ -2,37 +2,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-WorkArea::Strut bottom(int height, int startX, int endX)
-{
-    WorkArea::Strut strut;
-    strut.bottom = height;
-    strut.bottomStartX = startX;
-    strut.bottomEndX = endX;
-    return strut;
-}
-
-WorkArea::Strut top(int height, int startX, int endX)
-{
-    WorkArea::Strut strut;
-    strut.top = height;
-    strut.topStartX = startX;
-    strut.topEndX = endX;
-    return strut;
-}
-
-WorkArea::Strut left(int width, int startY, int endY)
-{
-    WorkArea::Strut strut;
-    strut.left = width;
-    strut.leftStartY = startY;
-    strut.leftEndY = endY;
-    return strut;
-}
-
-} // namespace
-
 TEST(WorkArea, TheDocksStripsComeOffTheScreensTheyReachInto)
 {
     const QSize single(1280, 800);
@@ -51,52 +20,55 @@ TEST(WorkArea, TheDocksStripsComeOffTheScreensTheyReachInto)
         {"a bar along the bottom (i3bar)",
          QRect(0, 0, 1280, 800),
          single,
-         {bottom(20, 0, 1279)},
+         {WorkArea::Strut{.bottom = 20, .bottomStartX = 0, .bottomEndX = 1279}},
          QRect(0, 0, 1280, 780)},
         {"a panel on top and a dock at the left",
          QRect(0, 0, 1280, 800),
          single,
-         {top(28, 0, 1279), left(48, 100, 400)},
+         {WorkArea::Strut{.top = 28, .topStartX = 0, .topEndX = 1279},
+          WorkArea::Strut{.left = 48, .leftStartY = 100, .leftEndY = 400}},
          QRect(48, 28, 1232, 772)},
         {"the deeper of two bars on one edge wins",
          QRect(0, 0, 1280, 800),
          single,
-         {bottom(20, 0, 1279), bottom(32, 0, 600)},
+         {WorkArea::Strut{.bottom = 20, .bottomStartX = 0, .bottomEndX = 1279},
+          WorkArea::Strut{.bottom = 32, .bottomStartX = 0, .bottomEndX = 600}},
          QRect(0, 0, 1280, 768)},
         {"a bar on the right screen leaves the left one whole",
          QRect(0, 0, 1280, 800),
          wide,
-         {bottom(20, 1280, 2559)},
+         {WorkArea::Strut{.bottom = 20, .bottomStartX = 1280, .bottomEndX = 2559}},
          QRect(0, 0, 1280, 800)},
         {"a bar on the right screen",
          QRect(1280, 0, 1280, 800),
          wide,
-         {bottom(20, 1280, 2559)},
+         {WorkArea::Strut{.bottom = 20, .bottomStartX = 1280, .bottomEndX = 2559}},
          QRect(1280, 0, 1280, 780)},
         {"a bar at the bottom of the X screen misses the upper screen",
          QRect(0, 0, 1280, 800),
          tall,
-         {bottom(20, 0, 1279)},
+         {WorkArea::Strut{.bottom = 20, .bottomStartX = 0, .bottomEndX = 1279}},
          QRect(0, 0, 1280, 800)},
         {"and takes from the lower one",
          QRect(0, 800, 1280, 800),
          tall,
-         {bottom(20, 0, 1279)},
+         {WorkArea::Strut{.bottom = 20, .bottomStartX = 0, .bottomEndX = 1279}},
          QRect(0, 800, 1280, 780)},
         {"a span that ends before it starts covers nothing",
          QRect(0, 0, 1280, 800),
          single,
-         {bottom(20, 900, 100)},
+         {WorkArea::Strut{.bottom = 20, .bottomStartX = 900, .bottomEndX = 100}},
          QRect(0, 0, 1280, 800)},
         {"a strip beyond the X screen is held to it",
          QRect(0, 0, 1280, 800),
          single,
-         {bottom(20, 0, 100000)},
+         {WorkArea::Strut{.bottom = 20, .bottomStartX = 0, .bottomEndX = 100000}},
          QRect(0, 0, 1280, 780)},
         {"strips that cover the whole screen leave nothing",
          QRect(0, 0, 1280, 800),
          single,
-         {top(500, 0, 1279), bottom(400, 0, 1279)},
+         {WorkArea::Strut{.top = 500, .topStartX = 0, .topEndX = 1279},
+          WorkArea::Strut{.bottom = 400, .bottomStartX = 0, .bottomEndX = 1279}},
          QRect()},
     };
     for (const auto& testCase : cases) {
