@@ -166,14 +166,14 @@ TEST_P(EditorFromTheIsland, TakesTheKeyboardEachTime)
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE(round);
         const QString name = QStringLiteral("Screenshot 2026-12-14 at 10.0%1.00.png").arg(round);
-        ASSERT_FALSE(run.shoot(name).isEmpty());
+        ASSERT_FALSE(run.shoot(name).isEmpty()) << run.app.standardError().toStdString();
         ASSERT_TRUE(run.app.waitFor([&] { return !run.islandWindow().isEmpty(); }));
-        ASSERT_TRUE(run.hoverIsland()) << run.display.keyboardFocus().toStdString();
+        ASSERT_TRUE(run.hoverIsland()) << run.display.describeKeyboardFocus().toStdString();
         ASSERT_TRUE(run.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+e")}));
         const QString editor = QStringLiteral("Edit ") + name;
         ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(editor).size() == 1; }));
         EXPECT_TRUE(run.app.waitFor([&] { return run.display.holdsKeyboard(editor); }))
-            << run.display.keyboardFocus().toStdString();
+            << run.display.describeKeyboardFocus().toStdString();
     }
     EXPECT_EQ(run.app.stop(SIGTERM), 0);
 }
@@ -242,7 +242,7 @@ TEST(IslandUnderIcewm, TheSwitcherPassesTheIslandBy)
         ASSERT_TRUE(first.click());
         ASSERT_TRUE(run.xdotool({QStringLiteral("key"), QStringLiteral("alt+Tab")}));
         EXPECT_TRUE(run.app.waitFor([&] { return second.holdsKeyboard(); }))
-            << run.display.keyboardFocus().toStdString();
+            << run.display.describeKeyboardFocus().toStdString();
         EXPECT_FALSE(run.display.holdsKeyboard(DesktopRun::island));
     }
     EXPECT_EQ(run.app.stop(SIGTERM), 0);
@@ -296,7 +296,7 @@ TEST(TrayPopoverUnderKWin, ShowsWithTheKeyboardAndClosesOnAClickOutside)
         ASSERT_TRUE(other.click());
         ASSERT_TRUE(tray.activate(tray.items.first(), QPoint(1200, 10)));
         ASSERT_TRUE(run.app.waitFor([&] { return run.display.holdsKeyboard(actions); }))
-            << run.display.keyboardFocus().toStdString();
+            << run.display.describeKeyboardFocus().toStdString();
         EXPECT_TRUE(isViewable(run.display, run.display.visibleWindows(actions).value(0)));
         ASSERT_TRUE(other.click(QPoint(200, 300)));
         EXPECT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(actions).isEmpty(); }));
@@ -319,7 +319,7 @@ TEST(InstallPromptUnderXfwm4, TakesTheKeyboardAtEveryLaunch)
         ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(prompt).size() == 1; }))
             << run.app.standardError().toStdString();
         ASSERT_TRUE(run.app.waitFor([&] { return run.display.holdsKeyboard(prompt); }))
-            << run.display.keyboardFocus().toStdString();
+            << run.display.describeKeyboardFocus().toStdString();
         // Escape answers "Not Now"; the launch goes on.
         ASSERT_TRUE(run.xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
         EXPECT_TRUE(run.app.waitFor(

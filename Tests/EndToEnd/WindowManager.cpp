@@ -46,6 +46,14 @@ QString writeI3Configuration(const TestEnvironment& environment)
                                                                     "}\n");
 }
 
+// fluxbox with its own settings, less its wallpaper: the helper that sets it shows a message window
+// (which takes the keyboard) wherever it finds no program to draw the picture with. fluxbox fills in
+// the rest of its folder around the overlay.
+void writeFluxboxConfiguration(const TestEnvironment& environment)
+{
+    writeFile(environment.home() + QStringLiteral("/.fluxbox/overlay"), "background: none\n");
+}
+
 QStringList argumentsFor(WindowManager::Program program, const TestEnvironment& environment)
 {
     switch (program) {
@@ -114,6 +122,8 @@ WindowManager::WindowManager(const PrivateDisplay& display, const TestEnvironmen
         variables.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
     if (program == Program::xfwm4 && !startSettingsService(variables, busAddress))
         return;
+    if (program == Program::fluxbox)
+        writeFluxboxConfiguration(environment);
     m_process.setProcessEnvironment(variables);
     m_process.setStandardOutputFile(QProcess::nullDevice());
     m_process.setStandardErrorFile(QProcess::nullDevice());

@@ -27,6 +27,7 @@ public:
         // A tiling manager that publishes no work area, with its bar (i3bar) along the bottom; ready
         // once the bar shows.
         i3,
+        // fluxbox with its toolbar, and no wallpaper (its helper shows a message window where it fails).
         fluxbox,
         awesome,
     };

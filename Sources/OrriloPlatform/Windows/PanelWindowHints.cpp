@@ -54,7 +54,7 @@ void askIcewmToLeaveOut(xcb_connection_t* connection, const QByteArray& instance
     static constexpr char name[] = "_ICEWM_WINOPTHINT";
     xcb_intern_atom_reply_t* reply =
         xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr);
-    const xcb_atom_t hint = reply ? reply->atom : XCB_ATOM_NONE;
+    const xcb_atom_t hint = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(reply);
     if (hint == XCB_ATOM_NONE)
         return;

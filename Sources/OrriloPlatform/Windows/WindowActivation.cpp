@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -107,6 +108,7 @@ public:
     PendingActivation(QWidget* window, std::optional<xcb_timestamp_t> time)
         : QObject(window), m_window(window), m_time(time)
     {
+        // Named, so that a request still waiting can be told from the window's other children.
         setObjectName(QStringLiteral("PendingActivation"));
         m_answer.setSingleShot(true);
         m_answer.setInterval(managerAnswerMilliseconds);
@@ -191,9 +193,12 @@ void activateForUser(QWidget* window, std::optional<xcb_timestamp_t> time)
         window->activateWindow();
         return;
     }
-    // A newer request replaces one still waiting.
-    qDeleteAll(window->findChildren<QObject*>(QStringLiteral("PendingActivation"), Qt::FindDirectChildrenOnly));
-    (new PendingActivation(window, time))->start();
+    // The user's latest request replaces one still waiting, for whichever window: an older one
+    // would take the keyboard back from the window it now belongs to.
+    static QPointer<PendingActivation> waiting;
+    delete waiting.data();
+    waiting = new PendingActivation(window, time);
+    waiting->start();
 }
 
 } // namespace WindowActivation
