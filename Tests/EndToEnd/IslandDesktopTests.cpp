@@ -1,11 +1,7 @@
-#include "AppProcess.h"
-#include "DBusDaemon.h"
 #include "DesktopProgram.h"
-#include "OrriloPlatform/Storage/UserDefaults.h"
-#include "PrivateDisplay.h"
+#include "DesktopRun.h"
 #include "WindowManager.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -24,19 +20,6 @@
 // switched off or resized under it.
 
 namespace {
-
-const QString island = QStringLiteral("Island");
-
-QByteArray pngBytes(QColor color)
-{
-    QImage image(160, 100, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // Another program on the test's display, speaking X directly. Ends its connection, and with it
 // its windows, with the object.
@@ -96,112 +79,6 @@ private:
 
     xcb_connection_t* m_connection;
 };
-
-// The real bundle on an X server and a session bus of this test alone, its island kept up.
-struct DesktopRun
-{
-    TestEnvironment environment;
-    PrivateDisplay display;
-    DBusDaemon bus;
-    QString folder = environment.path(QStringLiteral("Screenshots"));
-    AppProcess app{environment};
-    UserDefaults suite = *UserDefaults::suite(QStringLiteral("orrilo.e2e"));
-
-    DesktopRun() { setUp(); }
-    // On Xorg's dummy driver, with these monitors side by side.
-    explicit DesktopRun(const QList<QSize>& monitors) : display(monitors) { setUp(); }
-
-    void setUp()
-    {
-        QDir().mkpath(folder);
-        suite.set(QStringLiteral("settings.islandDurationMode"), QStringLiteral("neverHide"));
-        // A user past the onboarding: on screen are only the island and the desktop's programs.
-        suite.set(QStringLiteral("onboarding.floatingThumbnail.v1.completed"), true);
-    }
-
-    bool start()
-    {
-        if (display.name().isEmpty() || bus.address().isEmpty())
-            return false;
-        app.environment = display.environment(app.environment);
-        app.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        app.environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
-        app.environment.insert(QStringLiteral("ORRILO_TEST_SCREENSHOT_DIR"), folder);
-        app.start();
-        return app.waitUntilReady();
-    }
-
-    // The desktop's programs run in the test's home, on this display, and reach no session bus:
-    // they start no services of this machine on the test's behalf.
-    QProcessEnvironment desktopEnvironment() const
-    {
-        QProcessEnvironment variables = display.environment(app.environment);
-        variables.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                         QStringLiteral("unix:path=") + environment.path(QStringLiteral("no-bus")));
-        variables.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
-        variables.insert(QStringLiteral("GIO_USE_VFS"), QStringLiteral("local"));
-        variables.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        return variables;
-    }
-
-    // A new screenshot, once the app has reported it.
-    QString shoot(const QString& name, QColor color = Qt::darkCyan)
-    {
-        const QString path = writeFile(folder + QLatin1Char('/') + name, pngBytes(color));
-        const bool detected =
-            app.waitFor([&] { return app.eventPaths(QStringLiteral("screenshot_detected")).contains(path); });
-        return detected ? path : QString();
-    }
-
-    QString islandWindow() const
-    {
-        const QStringList windows = display.visibleWindows(island);
-        return windows.size() == 1 ? windows.first() : QString();
-    }
-    std::optional<QRect> islandFrame() const { return display.visibleFrame(island); }
-
-    bool xdotool(const QStringList& arguments) const
-    {
-        int exitCode = -1;
-        display.run(QStringLiteral("xdotool"), arguments, &exitCode);
-        return exitCode == 0;
-    }
-    bool pointAt(QPoint point) const
-    {
-        return xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
-    }
-
-    // The screen's pixels in that rectangle, as another program reads them.
-    QImage grab(const QRect& area) const
-    {
-        const QString geometry =
-            QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y());
-        return QImage::fromData(
-            display.runRaw(QStringLiteral("import"),
-                           {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"), geometry,
-                            QStringLiteral("+repage"), QStringLiteral("png:-")}),
-            "PNG");
-    }
-
-    // The screen's work area, as the window manager announces it.
-    std::optional<QRect> workArea() const
-    {
-        const QStringList values =
-            display.run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")})
-                .section(QLatin1Char('='), 1)
-                .split(QLatin1Char(','), Qt::SkipEmptyParts);
-        if (values.size() < 4)
-            return std::nullopt;
-        return QRect(values.at(0).trimmed().toInt(), values.at(1).trimmed().toInt(), values.at(2).trimmed().toInt(),
-                     values.at(3).trimmed().toInt());
-    }
-};
-
-// Where the island rests in a work area: 12 points in from its bottom-right corner.
-QRect cornerOf(const QRect& area, int side)
-{
-    return QRect(area.right() + 1 - side - 12, area.bottom() + 1 - side - 12, side, side);
-}
 
 // Xfce's manager set to refuse windows that ask for the keyboard on their own.
 void preventFocusStealing(const TestEnvironment& environment)
@@ -271,7 +148,7 @@ TEST(IslandAmongDesktopPrograms, RestingThePointerOnTheIslandTakesTheKeyboardFro
         // The pointer comes to rest on the island: the keyboard follows it, and the next key is the
         // island's.
         ASSERT_TRUE(run.pointAt(frame.center()));
-        ASSERT_TRUE(run.app.waitFor([&] { return run.display.holdsKeyboard(island); }))
+        ASSERT_TRUE(run.app.waitFor([&] { return run.display.holdsKeyboard(DesktopRun::island); }))
             << run.display.keyboardFocus().toStdString();
         // Delete, which the file manager would take for its own selection, moves the island's
         // screenshot to the Trash.
@@ -294,7 +171,7 @@ TEST(IslandAmongDesktopPrograms, APanelThatTakesTheBottomOfTheScreenMovesTheIsla
         ASSERT_TRUE(run.app.waitFor([&] { return !run.islandWindow().isEmpty(); }));
         const QRect screen(0, 0, 1280, 800);
         ASSERT_EQ(run.workArea(), screen);
-        EXPECT_EQ(run.islandFrame(), cornerOf(screen, 232));
+        EXPECT_EQ(run.islandFrame(), DesktopRun::cornerOf(screen, 232));
 
         // tint2 along the bottom edge, 40 pixels high, reserving its strip.
         const QString configuration =
@@ -309,12 +186,12 @@ TEST(IslandAmongDesktopPrograms, APanelThatTakesTheBottomOfTheScreenMovesTheIsla
             DesktopProgram panel(QStringLiteral("tint2"), {QStringLiteral("-c"), configuration},
                                  run.desktopEnvironment());
             ASSERT_TRUE(run.app.waitFor([&] { return run.workArea() == aboveThePanel; }));
-            EXPECT_TRUE(run.app.waitFor([&] { return run.islandFrame() == cornerOf(aboveThePanel, 232); }))
+            EXPECT_TRUE(run.app.waitFor([&] { return run.islandFrame() == DesktopRun::cornerOf(aboveThePanel, 232); }))
                 << run.islandFrame()->y();
         }
         // The panel gone, the island goes back down to the screen's corner.
         ASSERT_TRUE(run.app.waitFor([&] { return run.workArea() == screen; }));
-        EXPECT_TRUE(run.app.waitFor([&] { return run.islandFrame() == cornerOf(screen, 232); }))
+        EXPECT_TRUE(run.app.waitFor([&] { return run.islandFrame() == DesktopRun::cornerOf(screen, 232); }))
             << run.islandFrame()->y();
         EXPECT_EQ(run.app.stop(SIGTERM), 0);
     }

@@ -167,6 +167,13 @@ QString PrivateDisplay::keyboardFocus() const
     return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
 }
 
+QString PrivateDisplay::describeKeyboardFocus() const
+{
+    const QString window = keyboardFocus();
+    return window + QStringLiteral(" \"") + run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window})
+           + QStringLiteral("\"");
+}
+
 std::optional<QRect> PrivateDisplay::frame(const QString& window) const
 {
     const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});

@@ -44,6 +44,8 @@ public:
     std::optional<QRect> visibleFrame(const QString& title) const;
     // The window that holds the keyboard, as xdotool names it.
     QString keyboardFocus() const;
+    // That window and its title, for a failure's message.
+    QString describeKeyboardFocus() const;
     // Whether the window with that exact title holds the keyboard focus.
     bool holdsKeyboard(const QString& title) const;
 

@@ -16,16 +16,35 @@ public:
         // Xfce's manager, without its own compositor. It reads its settings from a settings service
         // that it is given on the test's session bus; the test's config home holds them.
         xfwm4,
+        // KDE's manager (kwin_x11) with its default settings, compositing.
+        kwin,
+        // GNOME's manager run as an X11 window manager, compositing.
+        mutter,
+        // icewm with its task bar along the bottom.
+        icewm,
+        // The manager of small screens: one application window at a time, filling the screen.
+        matchbox,
+        // A tiling manager that publishes no work area, with its bar (i3bar) along the bottom; ready
+        // once the bar shows.
+        i3,
+        // fluxbox with its toolbar, and no wallpaper (its helper shows a message window where it fails).
+        fluxbox,
+        awesome,
     };
 
-    // The manager keeps its own files in the test's home. xfwm4 needs the address of the test's
-    // session bus.
+    // The manager keeps its own files in the test's home. xfwm4, KWin and mutter need the address of
+    // the test's session bus.
     WindowManager(const PrivateDisplay& display, const TestEnvironment& environment, Program program = Program::openbox,
                   const QString& busAddress = {});
     ~WindowManager();
 
     // Whether the manager runs and has announced itself on the display.
     bool isRunning() const { return m_running; }
+
+    // The manager's program, as it is started.
+    static QString programName(Program program);
+    // Whether the manager's program is installed.
+    static bool isInstalled(Program program);
 
 private:
     bool startSettingsService(const QProcessEnvironment& variables, const QString& busAddress);

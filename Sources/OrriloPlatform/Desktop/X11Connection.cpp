@@ -137,6 +137,22 @@ std::optional<xcb_timestamp_t> serverTime()
 
 bool isLater(xcb_timestamp_t a, xcb_timestamp_t b) { return int32_t(a - b) > 0; }
 
+std::vector<xcb_atom_t> atomList(xcb_window_t window, xcb_atom_t property)
+{
+    std::vector<xcb_atom_t> atoms;
+    xcb_connection_t* c = connection();
+    if (!c || window == XCB_NONE)
+        return atoms;
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, XCB_ATOM_ATOM, 0, 1024), nullptr);
+    if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+        const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        atoms.assign(values, values + xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t)));
+    }
+    std::free(reply);
+    return atoms;
+}
+
 xcb_window_t selectionOwner(xcb_atom_t selection)
 {
     xcb_connection_t* c = connection();

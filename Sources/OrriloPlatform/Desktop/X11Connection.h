@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <optional>
+#include <vector>
 #include <xcb/xcb.h>
 
 // The application's own connection to the X server, for the few requests Qt does not make.
@@ -23,6 +24,10 @@ std::optional<xcb_timestamp_t> serverTime();
 // Whether the time `a` comes after `b`, counted the way the server counts: a time up to half the
 // 32-bit range ahead is later, so the comparison holds across the wrap after 49.7 days.
 bool isLater(xcb_timestamp_t a, xcb_timestamp_t b);
+
+// The atoms a window's property lists (_NET_WM_STATE, _NET_SUPPORTED); none without X11 or when
+// the property holds no atoms.
+std::vector<xcb_atom_t> atomList(xcb_window_t window, xcb_atom_t property);
 
 // The window that owns the selection now; XCB_NONE when none does or without X11.
 xcb_window_t selectionOwner(xcb_atom_t selection);

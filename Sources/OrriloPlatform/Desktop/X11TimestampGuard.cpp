@@ -1,5 +1,6 @@
 #include "OrriloPlatform/Desktop/X11TimestampGuard.h"
 
+#include "OrriloPlatform/Desktop/UserActionTime.h"
 #include "OrriloPlatform/Desktop/X11Connection.h"
 
 #include <QCoreApplication>
@@ -54,6 +55,10 @@ bool X11TimestampGuard::nativeEventFilter(const QByteArray& eventType, void* mes
     case XCB_LEAVE_NOTIFY: {
         auto* input = reinterpret_cast<InputEvent*>(event);
         sent ? keepToServerTime(input->time) : noteServerTime(input->time);
+        // Keys and buttons the server reports are the user's own; another program can send any.
+        const int type = event->response_type & ~0x80;
+        if (!sent && type != XCB_MOTION_NOTIFY && type != XCB_ENTER_NOTIFY && type != XCB_LEAVE_NOTIFY)
+            UserActionTime::note(input->time);
         break;
     }
     case XCB_PROPERTY_NOTIFY: {
@@ -85,6 +90,13 @@ bool X11TimestampGuard::nativeEventFilter(const QByteArray& eventType, void* mes
     case XCB_CLIENT_MESSAGE: {
         // Window-manager messages that Qt takes a time from.
         auto* client = reinterpret_cast<xcb_client_message_event_t*>(event);
+        if (client->format == 32 && client->type == X11Connection::atom(QByteArrayLiteral("XdndDrop"))) {
+            // A drop is the user's action, dated by the program the drag came from.
+            const xcb_timestamp_t dropTime = client->data.data32[2];
+            if (dropTime != XCB_CURRENT_TIME)
+                UserActionTime::note(isAfterServerTime(dropTime) ? m_latestServerTime : dropTime);
+            break;
+        }
         if (client->format != 32 || client->type != X11Connection::atom(QByteArrayLiteral("WM_PROTOCOLS")))
             break;
         const xcb_atom_t protocol = client->data.data32[0];

@@ -1,5 +1,7 @@
 #include "OrriloPlatform/Windows/Alert.h"
 
+#include "OrriloPlatform/Windows/WindowActivation.h"
+
 #include <QAbstractButton>
 #include <QGridLayout>
 #include <QLabel>
@@ -54,7 +56,7 @@ int Alert::runModal() const
     std::unique_ptr<QMessageBox> box(makeWindow());
     box->show();
     box->raise();
-    box->activateWindow();
+    WindowActivation::activateForUser(box.get());
     box->exec();
     const QAbstractButton* chosen = box->clickedButton();
     return chosen ? chosen->property(buttonIndexProperty).toInt() : int(buttons.size()) - 1;

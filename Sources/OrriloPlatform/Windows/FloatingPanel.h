@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QMargins>
 #include <QWidget>
 
-// A floating panel: a frameless tool window that stays above other windows, stays out of the
-// taskbar and the pager and is on every workspace. Showing it does not take the keyboard;
+// A floating panel: a frameless utility window of no other window (PanelWindowHints) that stays
+// above other windows, stays out of the taskbar, the pager and the switcher and is on every
+// workspace. Showing it does not take the keyboard;
 // makeKey() does (on X11 a window gets keys only with the input focus), and nothing else of the
 // application is raised with it.
 class FloatingPanel : public QWidget
@@ -13,17 +15,20 @@ class FloatingPanel : public QWidget
 public:
     explicit FloatingPanel(QWidget* parent = nullptr);
 
-    // Shows the panel in front without giving it the keyboard.
+    // Shows the panel in front without giving it the keyboard, where its geometry says.
     void orderFrontRegardless();
     // Gives the panel the keyboard.
     void makeKey();
     // Gives the panel the keyboard because the user points at it or acts on it. The request tells
     // the window manager it comes from the user and carries the server's current time, so neither
-    // focus-stealing prevention nor a clock the application was misled about turns it down.
+    // focus-stealing prevention nor a clock the application was misled about turns it down; where
+    // the manager leaves the keyboard with another window of the application, the panel takes it.
     void makeKeyForUser();
     void makeKeyAndOrderFront();
     void orderOut();
     bool isKeyWindow() const;
+    // The window manager's frame around the panel, as it publishes it; none where it draws none.
+    QMargins frameExtents() const;
 
     // The panel's outline is a rounded square of this radius. Where the desktop composites windows
     // the corners are drawn transparent by the content; elsewhere the window is cut to the shape.
@@ -42,9 +47,8 @@ protected:
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
-    void applyWorkspaceHints();
     void updateShape();
-    void activateForUser(quint32 serverTime);
+    void askForPosition();
 
     double m_cornerRadius = 0;
     // A user's request for the keyboard waits for the server's time.

@@ -2,6 +2,7 @@
 
 #include "OrriloPlatform/Desktop/GlobalPointer.h"
 #include "OrriloPlatform/Windows/PopoverWindow.h"
+#include "OrriloPlatform/Windows/WindowActivation.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -181,7 +182,7 @@ void Popover::show(const QRect& anchorScreenRect, Edge preferredEdge, QWidget* a
     m_window->show();
     m_window->raise();
     if (m_takesFocus)
-        m_window->activateWindow();
+        WindowActivation::activateForUser(m_window);
     if (m_transient) {
         qApp->installEventFilter(this);
         // A button already held (a file being dragged here) is not a click outside.

@@ -1,6 +1,7 @@
 #include "OrriloPlatform/Windows/PopoverWindow.h"
 
 #include "OrriloPlatform/Desktop/WindowCompositing.h"
+#include "OrriloPlatform/Windows/PanelWindowHints.h"
 #include "OrriloPlatform/Windows/Popover.h"
 
 #include <QGuiApplication>
@@ -18,8 +19,7 @@ constexpr qreal arrowHalfWidth = 9;
 
 } // namespace
 
-PopoverWindow::PopoverWindow(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+PopoverWindow::PopoverWindow(QWidget* parent) : QWidget(parent, PanelWindowHints::flags)
 {
     setObjectName(QStringLiteral("PopoverWindow"));
     m_translucent = WindowCompositing::isActive() || QGuiApplication::platformName() == QLatin1String("offscreen");
@@ -96,4 +96,11 @@ void PopoverWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void PopoverWindow::showEvent(QShowEvent* event)
+{
+    // Before the window is mapped: the window manager reads the hints when it first sees it.
+    PanelWindowHints::apply(this);
+    QWidget::showEvent(event);
 }

@@ -2,6 +2,7 @@
 
 #include "OrriloPlatform/Desktop/Workspace.h"
 #include "OrriloPlatform/Imaging/ImageLoader.h"
+#include "OrriloPlatform/Windows/WindowActivation.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -90,7 +91,7 @@ void QuickLookPanel::makeKeyAndOrderFront()
     }
     show();
     raise();
-    activateWindow();
+    WindowActivation::activateForUser(this);
 }
 
 void QuickLookPanel::placeOnScreen()

@@ -1,6 +1,7 @@
 #include "OrriloPlatform/Windows/StatusItemWindow.h"
 
 #include "OrriloPlatform/Desktop/WindowCompositing.h"
+#include "OrriloPlatform/Windows/PanelWindowHints.h"
 
 #include <QDragEnterEvent>
 #include <QGuiApplication>
@@ -31,7 +32,7 @@ QImage tinted(const QImage& mask, const QColor& color)
 } // namespace
 
 StatusItemWindow::StatusItemWindow(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+    : QWidget(parent, PanelWindowHints::flags | Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(QStringLiteral("StatusItemWindow"));
     setWindowTitle(QStringLiteral("Status item"));
@@ -159,4 +160,11 @@ void StatusItemWindow::dragEnterEvent(QDragEnterEvent* event)
     // The drag is only noticed, not taken: it is meant for the popover that opens now.
     event->ignore();
     emit dragEntered();
+}
+
+void StatusItemWindow::showEvent(QShowEvent* event)
+{
+    // Before the window is mapped: the window manager reads the hints when it first sees it.
+    PanelWindowHints::apply(this);
+    QWidget::showEvent(event);
 }

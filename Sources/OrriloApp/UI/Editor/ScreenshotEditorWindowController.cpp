@@ -1,5 +1,6 @@
 #include "UI/Editor/ScreenshotEditorWindowController.h"
 
+#include "OrriloPlatform/Windows/WindowActivation.h"
 #include "UI/Editor/ScreenshotEditorWindow.h"
 
 ScreenshotEditorWindowController::ScreenshotEditorWindowController(std::unique_ptr<ScreenshotEditorWindow> window,
@@ -16,7 +17,7 @@ void ScreenshotEditorWindowController::showWindow()
 {
     m_window->show();
     m_window->raise();
-    m_window->activateWindow();
+    WindowActivation::activateForUser(m_window.get());
 }
 
 void ScreenshotEditorWindowController::windowWillClose()

@@ -3,6 +3,7 @@
 #include "Models/AppSettings.h"
 #include "OrriloPlatform/Desktop/Appearance.h"
 #include "OrriloPlatform/Desktop/Screens.h"
+#include "OrriloPlatform/Desktop/WorkArea.h"
 #include "OrriloPlatform/Files/FolderListing.h"
 #include "Services/QuickLookPreviewController.h"
 #include "Services/ScreenshotStore.h"
@@ -100,8 +101,16 @@ void IslandOverlayController::setupPanel()
     auto* content = new IslandOverlayRootView(m_store, m_settings, *m_presentationState, m_panel);
     connect(content, &IslandOverlayRootView::hoverChanged, this, [this](bool hovering) {
         m_isHovered = hovering;
-        if (hovering)
+        if (!hovering) {
+            // A window manager that grabs the pointer for a moment (as it hands the keyboard to a
+            // window the user opened from the island) makes it leave and enter the island where it
+            // rests: that entry must not take the keyboard back.
+            m_pointerStayedOnPanel = m_panel->geometry().contains(Screens::pointerLocation());
+        } else if (m_pointerStayedOnPanel) {
+            m_pointerStayedOnPanel = false;
+        } else {
             makePanelKey(KeyRequester::user);
+        }
         scheduleHideIfNeeded();
     });
     connect(content, &IslandOverlayRootView::closeRequested, this, &IslandOverlayController::hideFromCloseButton);
@@ -304,7 +313,15 @@ QRect IslandOverlayController::desiredFrame(const QScreen* screen) const
 
 QRect IslandOverlayController::desiredFrame(const QScreen* screen, IslandSize size) const
 {
-    return IslandPlacement::desiredFrame(QRectF(screen->availableGeometry()), panelSide(size)).toRect();
+    const QMarginsF extents(m_panel->frameExtents());
+    const double side = panelSide(size);
+    const QRectF area = placementArea(screen, QSizeF(side, side).grownBy(extents));
+    return IslandPlacement::desiredFrame(area, side, extents).toRect();
+}
+
+QRectF IslandOverlayController::placementArea(const QScreen* screen, QSizeF frameSize) const
+{
+    return IslandPlacement::placementArea(QRectF(WorkArea::available(screen)), QRectF(screen->geometry()), frameSize);
 }
 
 QScreen* IslandOverlayController::panelScreen() const
@@ -371,7 +388,8 @@ void IslandOverlayController::dragPanel(QSizeF translation, bool ended)
     QPointF origin(m_dragStartOrigin->x() + translation.width(), m_dragStartOrigin->y() + translation.height());
     QScreen* screen = panelScreen();
     if (screen)
-        origin = IslandPlacement::clampedOrigin(origin, QSizeF(m_panel->size()), QRectF(screen->availableGeometry()));
+        origin = IslandPlacement::clampedOrigin(origin, QSizeF(m_panel->size()),
+                                                placementArea(screen, QSizeF(m_panel->size())));
     m_panel->move(origin.toPoint());
     if (!ended)
         return;

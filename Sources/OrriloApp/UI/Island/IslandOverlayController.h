@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QRectF>
 #include <QSizeF>
 #include <QTimer>
 #include <functional>
@@ -104,6 +105,8 @@ private:
     void showIsland(std::optional<quint32> preferredDisplayID, bool islandEnabled);
     void reframe(IslandSize size);
     QRect desiredFrame(const QScreen* screen, IslandSize size) const;
+    // The screen's work area, or the whole screen where the work area cannot hold a frame of that size.
+    QRectF placementArea(const QScreen* screen, QSizeF frameSize) const;
     QScreen* panelScreen() const;
     bool isPanelWhollyOnAScreen() const;
     void stopPanelAnimation();
@@ -128,6 +131,8 @@ private:
     // The pending auto-hide.
     QTimer m_hideWorkItem;
     bool m_isHovered = false;
+    // The pointer left the panel's content without leaving the panel (a pointer grab elsewhere).
+    bool m_pointerStayedOnPanel = false;
     bool m_isWindowDragging = false;
     bool m_isItemDragging = false;
     std::optional<QPoint> m_dragStartOrigin;

@@ -4,15 +4,24 @@
 
 namespace IslandPlacement {
 
-QRectF desiredFrame(const QRectF& availableArea, double side)
+QRectF placementArea(const QRectF& workArea, const QRectF& screenFrame, QSizeF frameSize)
 {
-    double x = availableArea.right() - side - cornerInset;
-    double y = availableArea.bottom() - side - cornerInset;
+    const QRectF onScreen = workArea.intersected(screenFrame);
+    if (onScreen.width() < frameSize.width() || onScreen.height() < frameSize.height())
+        return screenFrame;
+    return onScreen;
+}
+
+QRectF desiredFrame(const QRectF& availableArea, double side, const QMarginsF& frameExtents)
+{
+    const QSizeF outer = QSizeF(side, side).grownBy(frameExtents);
+    double x = availableArea.right() - outer.width() - cornerInset;
+    double y = availableArea.bottom() - outer.height() - cornerInset;
     x = std::max(x, availableArea.left());
-    x = std::min(x, availableArea.right() - side);
-    y = std::min(y, availableArea.bottom() - side);
+    x = std::min(x, availableArea.right() - outer.width());
+    y = std::min(y, availableArea.bottom() - outer.height());
     y = std::max(y, availableArea.top());
-    return QRectF(x, y, side, side);
+    return QRectF(x + frameExtents.left(), y + frameExtents.top(), side, side);
 }
 
 QPointF clampedOrigin(QPointF origin, QSizeF size, const QRectF& availableArea)

@@ -218,6 +218,45 @@ TEST(IslandPlacement, TheIslandSitsTwelvePointsInFromTheBottomRightCorner)
         EXPECT_EQ(IslandPlacement::desiredFrame(row.area, row.side), row.frame) << row.name;
 }
 
+TEST(IslandPlacement, AWindowManagersFrameAroundTheIslandSitsTwelvePointsIn)
+{
+    // i3 with a border, a titled frame: the frame's outer edges keep the inset, the island sits inside.
+    EXPECT_EQ(IslandPlacement::desiredFrame(QRectF(0, 0, 1280, 780), 232, QMarginsF(2, 18, 2, 2)),
+              QRectF(1034, 534, 232, 232));
+    EXPECT_EQ(IslandPlacement::desiredFrame(QRectF(0, 0, 1280, 780), 232, QMarginsF()), QRectF(1036, 536, 232, 232));
+    // On an area too small even for the frame, the frame's right and top edges win.
+    EXPECT_EQ(IslandPlacement::desiredFrame(QRectF(100, 0, 200, 800), 232, QMarginsF(4, 20, 4, 4)),
+              QRectF(64, 552, 232, 232));
+}
+
+TEST(IslandPlacement, AWorkAreaThatCannotHoldTheIslandGivesWayToTheScreen)
+{
+    const QRectF screen(0, 0, 1440, 900);
+    const QSizeF frame(232, 232);
+    const struct
+    {
+        const char* name;
+        QRectF workArea;
+        QRectF area;
+    } cases[] = {
+        {"the work area of a bottom panel", QRectF(0, 0, 1440, 860), QRectF(0, 0, 1440, 860)},
+        {"empty", QRectF(0, 0, 0, 0), screen},
+        {"off the screen", QRectF(5000, 5000, 100, 100), screen},
+        {"a pixel in the corner", QRectF(1430, 890, 1, 1), screen},
+        {"narrower than the island", QRectF(0, 0, 200, 900), screen},
+        {"lower than the island", QRectF(0, 0, 1440, 231), screen},
+        {"reaching off the screen: its part on it", QRectF(-100, 0, 1540, 1000), QRectF(0, 0, 1440, 900)},
+        {"just holding the island", QRectF(1208, 668, 232, 232), QRectF(1208, 668, 232, 232)},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const QRectF area = IslandPlacement::placementArea(testCase.workArea, screen, frame);
+        EXPECT_EQ(area, testCase.area);
+        // Wherever the area came from, the island lies wholly on the screen.
+        EXPECT_TRUE(screen.contains(IslandPlacement::desiredFrame(area, 232)));
+    }
+}
+
 TEST(IslandPlacement, ADraggedPanelStaysOnItsScreenAndIsStoredFromTheBottomLeft)
 {
     const QRectF area(0, 28, 1280, 772);

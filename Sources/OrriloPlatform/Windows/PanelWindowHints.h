@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QWidget>
+
+// What the application's own panels (the island, the popovers, the status item's window) tell the
+// window manager. Such a panel is a top-level window of type Qt::Window, not Qt::Tool: Qt names a
+// tool window transient for the application's group, and window managers then treat it as a tool of
+// the application's other windows (KWin hides it while another application is active; others stack
+// it with that group).
+namespace PanelWindowHints {
+
+// The window flags of a frameless panel that stays above other windows.
+constexpr Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+
+// Marks the window a utility window of no other window, on every workspace, above other windows and
+// out of every window list (taskbars, pagers, switchers). Call it each time before the window is
+// mapped (from showEvent): a withdrawn window loses its state, and Qt writes its own hints again
+// whenever the window's flags change. Does nothing without X11.
+void apply(QWidget* window);
+
+} // namespace PanelWindowHints

@@ -1,0 +1,204 @@
+#include "OrriloPlatform/Windows/WindowActivation.h"
+
+#include "OrriloPlatform/Desktop/UserActionTime.h"
+#include "OrriloPlatform/Desktop/X11Connection.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+namespace WindowActivation {
+
+namespace {
+
+// The first 32-bit value of a property of the window, when it has one of that type.
+std::optional<uint32_t> cardinal(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
+                                 xcb_atom_t type)
+{
+    std::optional<uint32_t> value;
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, property, type, 0, 1), nullptr);
+    if (reply && reply->format == 32 && reply->type == type && xcb_get_property_value_length(reply) >= 4)
+        value = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    return value;
+}
+
+// Whether a running window manager takes activation requests: its check window names itself, as
+// a manager that has quit cannot, and it lists the request among those it supports.
+bool managerTakesActivationRequests(xcb_connection_t* connection, xcb_window_t root)
+{
+    const xcb_atom_t check = X11Connection::atom(QByteArrayLiteral("_NET_SUPPORTING_WM_CHECK"));
+    const auto manager = cardinal(connection, root, check, XCB_ATOM_WINDOW);
+    if (!manager || *manager == XCB_NONE || cardinal(connection, *manager, check, XCB_ATOM_WINDOW) != manager)
+        return false;
+    const std::vector<xcb_atom_t> supported =
+        X11Connection::atomList(root, X11Connection::atom(QByteArrayLiteral("_NET_SUPPORTED")));
+    return std::find(supported.begin(), supported.end(), X11Connection::atom(QByteArrayLiteral("_NET_ACTIVE_WINDOW")))
+           != supported.end();
+}
+
+// Whether the window is on screen, or iconified by a window manager that manages it: either way a
+// request for it is answered now. A window shown a moment ago waits for its manager to map it.
+bool isManagedOrViewable(xcb_connection_t* connection, xcb_window_t window)
+{
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
+    const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    if (viewable)
+        return true;
+    const xcb_atom_t state = X11Connection::atom(QByteArrayLiteral("WM_STATE"));
+    constexpr uint32_t iconic = 3;
+    return cardinal(connection, window, state, state) == iconic;
+}
+
+// The window that holds the keyboard, as the server knows it before the application has heard.
+xcb_window_t inputFocus(xcb_connection_t* connection)
+{
+    xcb_get_input_focus_reply_t* reply =
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    const xcb_window_t focus = reply ? reply->focus : XCB_NONE;
+    std::free(reply);
+    return focus;
+}
+
+// Asks for the keyboard for a window on screen, dated `time`.
+void requestForUser(QWidget* window, xcb_timestamp_t time)
+{
+    xcb_connection_t* connection = X11Connection::connection();
+    const xcb_window_t root = X11Connection::rootWindow();
+    if (!connection || !root || !window)
+        return;
+    const xcb_window_t id = xcb_window_t(window->winId());
+    if (managerTakesActivationRequests(connection, root)) {
+        // Source 2: a request on the user's behalf, which managers grant as they grant a pager's.
+        xcb_client_message_event_t request = {};
+        request.response_type = XCB_CLIENT_MESSAGE;
+        request.format = 32;
+        request.window = id;
+        request.type = X11Connection::atom(QByteArrayLiteral("_NET_ACTIVE_WINDOW"));
+        request.data.data32[0] = 2;
+        request.data.data32[1] = time;
+        const QWidget* active = QApplication::activeWindow();
+        request.data.data32[2] = active ? xcb_window_t(active->winId()) : XCB_NONE;
+        xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&request));
+    } else {
+        // No manager hands the focus on: take it, dated so the server does not ignore it.
+        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, id, time);
+    }
+    xcb_flush(connection);
+}
+
+// How long the window manager has to hand the keyboard on before the window takes it itself.
+constexpr int managerAnswerMilliseconds = 250;
+
+// One window's pending request: sent once the window is on screen, then followed until the window
+// has the keyboard.
+class PendingActivation : public QObject
+{
+public:
+    PendingActivation(QWidget* window, std::optional<xcb_timestamp_t> time)
+        : QObject(window), m_window(window), m_time(time)
+    {
+        // Named, so that a request still waiting can be told from the window's other children.
+        setObjectName(QStringLiteral("PendingActivation"));
+        m_answer.setSingleShot(true);
+        m_answer.setInterval(managerAnswerMilliseconds);
+        connect(&m_answer, &QTimer::timeout, this, &PendingActivation::takeFromOwnWindow);
+        window->installEventFilter(this);
+    }
+
+    void start()
+    {
+        xcb_connection_t* connection = X11Connection::connection();
+        QWindow* handle = m_window->windowHandle();
+        if (connection && handle && isManagedOrViewable(connection, xcb_window_t(handle->winId())))
+            send();
+        else if (handle)
+            handle->installEventFilter(this);
+        else
+            deleteLater();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window->windowHandle() && event->type() == QEvent::Expose && !m_sent
+            && m_window->windowHandle()->isExposed())
+            send();
+        else if (watched == m_window && event->type() == QEvent::Hide)
+            deleteLater();
+        return false;
+    }
+
+private:
+    void send()
+    {
+        m_sent = true;
+        if (QWindow* handle = m_window->windowHandle())
+            handle->removeEventFilter(this);
+        xcb_connection_t* connection = X11Connection::connection();
+        if (!connection || inputFocus(connection) == xcb_window_t(m_window->winId())) {
+            deleteLater();
+            return;
+        }
+        std::optional<xcb_timestamp_t> time = m_time;
+        if (!time)
+            time = UserActionTime::latest();
+        if (!time)
+            time = X11Connection::serverTime();
+        requestForUser(m_window, time.value_or(XCB_CURRENT_TIME));
+        m_answer.start();
+    }
+
+    // The manager left the keyboard with another window of the application (or handed it there):
+    // the application may move its own keyboard between its windows. Asked of the server, which
+    // knows where the keyboard is before the application has heard of it.
+    void takeFromOwnWindow()
+    {
+        xcb_connection_t* connection = X11Connection::connection();
+        if (connection && m_window->isVisible()) {
+            const xcb_window_t window = xcb_window_t(m_window->winId());
+            const xcb_window_t focus = inputFocus(connection);
+            if (focus != window && X11Connection::isOwnWindow(focus)) {
+                xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, window,
+                                    X11Connection::serverTime().value_or(XCB_CURRENT_TIME));
+                xcb_flush(connection);
+            }
+        }
+        deleteLater();
+    }
+
+    QWidget* m_window;
+    std::optional<xcb_timestamp_t> m_time;
+    QTimer m_answer;
+    bool m_sent = false;
+};
+
+} // namespace
+
+void activateForUser(QWidget* window, std::optional<xcb_timestamp_t> time)
+{
+    if (!window)
+        return;
+    if (!X11Connection::connection()) {
+        window->activateWindow();
+        return;
+    }
+    // The user's latest request replaces one still waiting, for whichever window: an older one
+    // would take the keyboard back from the window it now belongs to.
+    static QPointer<PendingActivation> waiting;
+    delete waiting.data();
+    waiting = new PendingActivation(window, time);
+    waiting->start();
+}
+
+} // namespace WindowActivation

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QWidget>
+#include <optional>
+#include <xcb/xcb.h>
+
+// Hands a window of the application the keyboard because the user asked for it (a key, a click, a
+// drop, or launching the application). Qt asks the window manager as an application would, dated
+// with the time of whatever event it handled last; window managers that guard against focus
+// stealing turn that down, or give the keyboard to another window of the application. Here the
+// request says it comes from the user and carries the time of the user's action.
+namespace WindowActivation {
+
+// Shows nothing itself: once the shown window is on screen, asks for the keyboard dated `time`, by
+// default the time of the user's latest key press, click or drop (the server's current time before
+// the first one): from the window manager when one runs and takes such requests, else from the
+// server. Where the window manager then leaves the keyboard with another window of the application,
+// the window takes it from there itself. A request for another window replaces one still waiting.
+// Without X11, activates the window as Qt does.
+void activateForUser(QWidget* window, std::optional<xcb_timestamp_t> time = std::nullopt);
+
+} // namespace WindowActivation

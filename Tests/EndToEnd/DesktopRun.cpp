@@ -1,0 +1,110 @@
+#include "DesktopRun.h"
+
+#include <QBuffer>
+#include <QDir>
+
+namespace {
+
+QByteArray pngBytes(QColor color)
+{
+    QImage image(160, 100, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+DesktopRun::DesktopRun(QSize screen) : display(screen) { setUp(); }
+
+DesktopRun::DesktopRun(const QList<QSize>& monitors) : display(monitors) { setUp(); }
+
+void DesktopRun::setUp()
+{
+    QDir().mkpath(folder);
+    suite.set(QStringLiteral("settings.islandDurationMode"), QStringLiteral("neverHide"));
+    suite.set(QStringLiteral("onboarding.floatingThumbnail.v1.completed"), true);
+}
+
+bool DesktopRun::launch()
+{
+    if (display.name().isEmpty() || bus.address().isEmpty())
+        return false;
+    app.environment = display.environment(app.environment);
+    app.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    app.environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    app.environment.insert(QStringLiteral("ORRILO_TEST_SCREENSHOT_DIR"), folder);
+    app.start();
+    return true;
+}
+
+bool DesktopRun::start() { return launch() && app.waitUntilReady(); }
+
+QProcessEnvironment DesktopRun::desktopEnvironment() const
+{
+    QProcessEnvironment variables = display.environment(app.environment);
+    variables.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                     QStringLiteral("unix:path=") + environment.path(QStringLiteral("no-bus")));
+    variables.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+    variables.insert(QStringLiteral("GIO_USE_VFS"), QStringLiteral("local"));
+    variables.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    return variables;
+}
+
+QString DesktopRun::shoot(const QString& name, QColor color)
+{
+    const QString path = writeFile(folder + QLatin1Char('/') + name, pngBytes(color));
+    const bool detected =
+        app.waitFor([&] { return app.eventPaths(QStringLiteral("screenshot_detected")).contains(path); });
+    return detected ? path : QString();
+}
+
+QString DesktopRun::islandWindow() const
+{
+    const QStringList windows = display.visibleWindows(island);
+    return windows.size() == 1 ? windows.first() : QString();
+}
+
+std::optional<QRect> DesktopRun::islandFrame() const { return display.visibleFrame(island); }
+
+bool DesktopRun::xdotool(const QStringList& arguments) const
+{
+    int exitCode = -1;
+    display.run(QStringLiteral("xdotool"), arguments, &exitCode);
+    return exitCode == 0;
+}
+
+bool DesktopRun::pointAt(QPoint point) const
+{
+    return xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
+}
+
+QImage DesktopRun::grab(const QRect& area) const
+{
+    const QString geometry =
+        QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y());
+    return QImage::fromData(display.runRaw(QStringLiteral("import"),
+                                           {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                                            geometry, QStringLiteral("+repage"), QStringLiteral("png:-")}),
+                            "PNG");
+}
+
+std::optional<QRect> DesktopRun::workArea() const
+{
+    const QStringList values =
+        display.run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")})
+            .section(QLatin1Char('='), 1)
+            .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (values.size() < 4)
+        return std::nullopt;
+    return QRect(values.at(0).trimmed().toInt(), values.at(1).trimmed().toInt(), values.at(2).trimmed().toInt(),
+                 values.at(3).trimmed().toInt());
+}
+
+QRect DesktopRun::cornerOf(const QRect& area, int side)
+{
+    return QRect(area.right() + 1 - side - 12, area.bottom() + 1 - side - 12, side, side);
+}

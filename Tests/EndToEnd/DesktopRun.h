@@ -1,0 +1,57 @@
+#pragma once
+
+#include "AppProcess.h"
+#include "DBusDaemon.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
+#include "PrivateDisplay.h"
+
+#include <QColor>
+#include <QImage>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The real bundle on an X server and a session bus of this test alone, its island kept up, for a
+// user past the onboarding: on screen are only the island and the desktop's programs.
+struct DesktopRun
+{
+    static inline const QString island = QStringLiteral("Island");
+
+    TestEnvironment environment;
+    PrivateDisplay display;
+    DBusDaemon bus;
+    QString folder = environment.path(QStringLiteral("Screenshots"));
+    AppProcess app{environment};
+    UserDefaults suite = *UserDefaults::suite(QStringLiteral("orrilo.e2e"));
+
+    explicit DesktopRun(QSize screen = QSize(1280, 800));
+    // On Xorg's dummy driver, with these monitors side by side.
+    explicit DesktopRun(const QList<QSize>& monitors);
+
+    // Starts the app; start() also waits until it is ready.
+    bool launch();
+    bool start();
+    // The desktop's programs run in the test's home, on this display, and reach no session bus:
+    // they start no services of this machine on the test's behalf.
+    QProcessEnvironment desktopEnvironment() const;
+    // A new screenshot, once the app has reported it; empty when it did not.
+    QString shoot(const QString& name, QColor color = Qt::darkCyan);
+
+    QString islandWindow() const;
+    std::optional<QRect> islandFrame() const;
+
+    bool xdotool(const QStringList& arguments) const;
+    bool pointAt(QPoint point) const;
+    // The screen's pixels in that rectangle, as another program reads them.
+    QImage grab(const QRect& area) const;
+    // The screen's work area, as the window manager announces it.
+    std::optional<QRect> workArea() const;
+
+    // Where the island rests in a work area: 12 points in from its bottom-right corner.
+    static QRect cornerOf(const QRect& area, int side);
+
+private:
+    void setUp();
+};

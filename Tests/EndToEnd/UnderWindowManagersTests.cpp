@@ -1,0 +1,330 @@
+#include "DesktopProgram.h"
+#include "DesktopRun.h"
+#include "FakeStatusNotifierWatcher.h"
+#include "WindowManager.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+
+// The island, its popovers and the windows opened from it under the window managers people run:
+// each test on an X server and a session bus of its own, with the real manager.
+
+namespace {
+
+using Program = WindowManager::Program;
+
+std::string testName(const testing::TestParamInfo<Program>& info)
+{
+    return WindowManager::programName(info.param).replace(QLatin1Char('-'), QLatin1Char('_')).toStdString();
+}
+
+// Whether the window is mapped and not iconified by its manager.
+bool isViewable(const PrivateDisplay& display, const QString& window)
+{
+    return display.run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window})
+        .contains(QStringLiteral("Map State: IsViewable"));
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+           && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// A normal window of another application (xmessage), of one colour where it shows no text.
+class OtherWindow
+{
+public:
+    OtherWindow(DesktopRun& run, const QString& title, const QRect& geometry, QColor color = QColor(200, 30, 30))
+        : m_run(run), m_title(title), m_program(QStringLiteral("xmessage"),
+                                                {QStringLiteral("-title"), title, QStringLiteral("-name"), title,
+                                                 QStringLiteral("-bg"), color.name(), QStringLiteral("-geometry"),
+                                                 QStringLiteral("%1x%2+%3+%4")
+                                                     .arg(geometry.width())
+                                                     .arg(geometry.height())
+                                                     .arg(geometry.x())
+                                                     .arg(geometry.y()),
+                                                 title},
+                                                run.desktopEnvironment())
+    {
+    }
+
+    bool waitUntilShown()
+    {
+        return m_run.app.waitFor([&] { return m_run.display.visibleWindows(m_title).size() == 1; });
+    }
+    QRect frame() const { return m_run.display.visibleFrame(m_title).value_or(QRect()); }
+    bool holdsKeyboard() const { return m_run.display.holdsKeyboard(m_title); }
+    // A click on the window where it shows only its colour, once the window holds the keyboard.
+    bool click(QPoint offset = QPoint(20, 20))
+    {
+        return m_run.pointAt(frame().topLeft() + offset)
+               && m_run.xdotool({QStringLiteral("click"), QStringLiteral("1")})
+               && m_run.app.waitFor([&] { return holdsKeyboard(); });
+    }
+
+private:
+    DesktopRun& m_run;
+    QString m_title;
+    DesktopProgram m_program;
+};
+
+// The real bundle under a window manager, once both run.
+struct ManagedRun : DesktopRun
+{
+    std::unique_ptr<WindowManager> manager;
+
+    explicit ManagedRun(Program program, QSize screen = QSize(1280, 800)) : DesktopRun(screen)
+    {
+        manager = std::make_unique<WindowManager>(display, environment, program, bus.address());
+    }
+
+    bool isRunning() const { return manager->isRunning(); }
+
+    // The pointer comes to rest on the island from elsewhere, and the island holds the keyboard.
+    bool hoverIsland()
+    {
+        const std::optional<QRect> frame = islandFrame();
+        return frame && pointAt(frame->topLeft() - QPoint(200, 200)) && pointAt(frame->center())
+               && app.waitFor([&] { return display.holdsKeyboard(island); });
+    }
+
+    // The island shows the newest screenshot, of `color`, in front of every other window there.
+    bool showsIslandAbove(QColor color) const
+    {
+        const std::optional<QRect> frame = islandFrame();
+        if (!frame || !isViewable(display, islandWindow()))
+            return false;
+        const QImage pixels = grab(*frame);
+        return !pixels.isNull() && near(pixels.pixelColor(pixels.width() / 2, pixels.height() / 2), color, 40);
+    }
+};
+
+#define SKIP_WITHOUT(program)                                                                                          \
+    if (!WindowManager::isInstalled(program) || QStandardPaths::findExecutable(QStringLiteral("xmessage")).isEmpty())  \
+    GTEST_SKIP() << "needs " << WindowManager::programName(program).toStdString() << " and xmessage"
+
+class IslandAmongOtherWindows : public testing::TestWithParam<Program>
+{};
+
+} // namespace
+
+// KWin by default hides the tool windows of an application that is not active; xfwm4 stacked a
+// clicked window over the island. The island stays up and in front whatever window is clicked.
+TEST_P(IslandAmongOtherWindows, StaysShownInFrontOfAWindowThatIsClicked)
+{
+    SKIP_WITHOUT(GetParam());
+    ManagedRun run(GetParam());
+    ASSERT_TRUE(run.isRunning());
+    ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
+    const QColor shot(0, 128, 128);
+    ASSERT_FALSE(run.shoot(QStringLiteral("Screenshot 2026-12-14 at 09.00.00.png"), shot).isEmpty());
+    ASSERT_TRUE(run.app.waitFor([&] { return !run.islandWindow().isEmpty(); }));
+
+    // A window of another application reaching under the island.
+    const QRect island = *run.islandFrame();
+    OtherWindow other(run, QStringLiteral("Other"),
+                      QRect(island.center() - QPoint(500, 350), island.center() + QPoint(40, 40)));
+    ASSERT_TRUE(other.waitUntilShown());
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(run.hoverIsland());
+        ASSERT_TRUE(other.click());
+        EXPECT_TRUE(run.app.waitFor([&] { return run.showsIslandAbove(shot); }));
+    }
+    // A new screenshot shows in the island, in front, while the other window stays active.
+    const QColor next(30, 90, 200);
+    ASSERT_FALSE(run.shoot(QStringLiteral("Screenshot 2026-12-14 at 09.00.01.png"), next).isEmpty());
+    EXPECT_TRUE(run.app.waitFor([&] { return run.showsIslandAbove(next); }));
+    EXPECT_TRUE(run.hoverIsland());
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, IslandAmongOtherWindows,
+                         testing::Values(Program::kwin, Program::xfwm4, Program::openbox), testName);
+
+namespace {
+
+class EditorFromTheIsland : public testing::TestWithParam<Program>
+{};
+
+} // namespace
+
+// Ctrl+E on the hovered island opens the editor with the keyboard, each time.
+TEST_P(EditorFromTheIsland, TakesTheKeyboardEachTime)
+{
+    SKIP_WITHOUT(GetParam());
+    ManagedRun run(GetParam());
+    ASSERT_TRUE(run.isRunning());
+    ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        const QString name = QStringLiteral("Screenshot 2026-12-14 at 10.0%1.00.png").arg(round);
+        ASSERT_FALSE(run.shoot(name).isEmpty()) << run.app.standardError().toStdString();
+        ASSERT_TRUE(run.app.waitFor([&] { return !run.islandWindow().isEmpty(); }));
+        ASSERT_TRUE(run.hoverIsland()) << run.display.describeKeyboardFocus().toStdString();
+        ASSERT_TRUE(run.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+e")}));
+        const QString editor = QStringLiteral("Edit ") + name;
+        ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(editor).size() == 1; }));
+        EXPECT_TRUE(run.app.waitFor([&] { return run.display.holdsKeyboard(editor); }))
+            << run.display.describeKeyboardFocus().toStdString();
+    }
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, EditorFromTheIsland,
+                         testing::Values(Program::icewm, Program::matchbox, Program::mutter, Program::fluxbox,
+                                         Program::i3, Program::awesome, Program::xfwm4, Program::openbox,
+                                         Program::kwin),
+                         testName);
+
+// i3 publishes no work area and puts a floating window it takes on a little below where it asked
+// to be: the island still sits 12 points in from the corner of the screen above i3bar.
+TEST(IslandUnderI3, SitsInsideTheScreenAboveTheBar)
+{
+    SKIP_WITHOUT(Program::i3);
+    ManagedRun run(Program::i3);
+    ASSERT_TRUE(run.isRunning());
+    ASSERT_FALSE(run.workArea()) << "i3 publishes a work area now";
+    ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
+    const QString bar = run.display
+                            .run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                             QStringLiteral("--class"), QStringLiteral("^i3bar$")})
+                            .section(QLatin1Char('\n'), 0, 0);
+    const std::optional<QRect> barFrame = run.display.frame(bar);
+    ASSERT_TRUE(barFrame);
+    const QRect screen(0, 0, 1280, 800);
+    const QRect aboveTheBar(0, 0, 1280, barFrame->top());
+    ASSERT_LT(aboveTheBar.height(), screen.height());
+
+    ASSERT_FALSE(run.shoot(QStringLiteral("Screenshot 2026-12-14 at 11.00.00.png")).isEmpty());
+    EXPECT_TRUE(run.app.waitFor([&] { return run.islandFrame() == DesktopRun::cornerOf(aboveTheBar, 232); }))
+        << run.islandFrame().value_or(QRect()).y();
+    QDir().mkpath(QStringLiteral(ORRILO_RENDER_DIR));
+    run.grab(QRect(880, 480, 400, 320)).save(QStringLiteral(ORRILO_RENDER_DIR "/island-above-i3bar.png"));
+
+    // Hidden and shown again by the hotkey: the same place, every show.
+    ASSERT_TRUE(run.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+2")}));
+    ASSERT_TRUE(run.app.waitFor([&] { return run.islandWindow().isEmpty(); }));
+    ASSERT_TRUE(run.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+2")}));
+    ASSERT_TRUE(run.app.waitFor([&] { return !run.islandWindow().isEmpty(); }));
+    EXPECT_TRUE(run.app.waitFor([&] { return run.islandFrame() == DesktopRun::cornerOf(aboveTheBar, 232); }))
+        << run.islandFrame().value_or(QRect()).y();
+    EXPECT_TRUE(screen.contains(run.islandFrame().value_or(QRect())));
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}
+
+// icewm's Alt+Tab goes round the windows the user works in: the island is not one of them.
+TEST(IslandUnderIcewm, TheSwitcherPassesTheIslandBy)
+{
+    SKIP_WITHOUT(Program::icewm);
+    ManagedRun run(Program::icewm);
+    ASSERT_TRUE(run.isRunning());
+    ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
+    ASSERT_FALSE(run.shoot(QStringLiteral("Screenshot 2026-12-14 at 12.00.00.png")).isEmpty());
+    ASSERT_TRUE(run.app.waitFor([&] { return !run.islandWindow().isEmpty(); }));
+    OtherWindow first(run, QStringLiteral("First"), QRect(40, 40, 300, 200));
+    OtherWindow second(run, QStringLiteral("Second"), QRect(400, 40, 300, 200));
+    ASSERT_TRUE(first.waitUntilShown());
+    ASSERT_TRUE(second.waitUntilShown());
+    ASSERT_TRUE(second.click());
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        // The island was used last before the first window: it would be the switcher's first choice.
+        ASSERT_TRUE(run.hoverIsland());
+        ASSERT_TRUE(first.click());
+        ASSERT_TRUE(run.xdotool({QStringLiteral("key"), QStringLiteral("alt+Tab")}));
+        EXPECT_TRUE(run.app.waitFor([&] { return second.holdsKeyboard(); }))
+            << run.display.describeKeyboardFocus().toStdString();
+        EXPECT_FALSE(run.display.holdsKeyboard(DesktopRun::island));
+    }
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}
+
+// A work area that other programs published empty, off the screen or a pixel wide: the island
+// takes the screen's corner instead and stays wholly on the screen.
+TEST(IslandInAPublishedWorkArea, AWorkAreaThatCannotHoldTheIslandLeavesItOnTheScreen)
+{
+    DesktopRun run(QSize(1440, 900));
+    ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
+    ASSERT_FALSE(run.shoot(QStringLiteral("Screenshot 2026-12-14 at 13.00.00.png")).isEmpty());
+    ASSERT_TRUE(run.app.waitFor([&] { return !run.islandWindow().isEmpty(); }));
+    auto publish = [&](const QString& area) {
+        run.display.run(QStringLiteral("xprop"),
+                        {QStringLiteral("-root"), QStringLiteral("-f"), QStringLiteral("_NET_WORKAREA"),
+                         QStringLiteral("32c"), QStringLiteral("-set"), QStringLiteral("_NET_WORKAREA"), area});
+    };
+    const QRect screen(0, 0, 1440, 900);
+    const QRect abovePanel(0, 0, 1440, 860);
+    for (const char* area : {"0,0,0,0", "5000,5000,100,100", "1430,890,1,1"}) {
+        SCOPED_TRACE(area);
+        // A sound work area first, so that the island moves when the bad one comes.
+        publish(QStringLiteral("0,0,1440,860"));
+        ASSERT_TRUE(run.app.waitFor([&] { return run.islandFrame() == DesktopRun::cornerOf(abovePanel, 232); }));
+        publish(QString::fromLatin1(area));
+        EXPECT_TRUE(run.app.waitFor([&] { return run.islandFrame() == DesktopRun::cornerOf(screen, 232); }))
+            << run.islandFrame().value_or(QRect()).x();
+        EXPECT_TRUE(screen.contains(run.islandFrame().value_or(QRect())));
+    }
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}
+
+// KWin hid the tray's popovers with the island. Opened from KDE's tray (a StatusNotifierItem host)
+// while another application is active, the actions popover shows with the keyboard and stays; a
+// click outside it closes it.
+TEST(TrayPopoverUnderKWin, ShowsWithTheKeyboardAndClosesOnAClickOutside)
+{
+    SKIP_WITHOUT(Program::kwin);
+    ManagedRun run(Program::kwin);
+    ASSERT_TRUE(run.isRunning());
+    FakeStatusNotifierWatcher tray(run.bus.address());
+    ASSERT_TRUE(tray.isRegistered());
+    ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
+    ASSERT_TRUE(run.app.waitFor([&] { return !tray.items.isEmpty(); }));
+    OtherWindow other(run, QStringLiteral("Other"), QRect(100, 100, 500, 400));
+    ASSERT_TRUE(other.waitUntilShown());
+    const QString actions = QStringLiteral("Orrilo");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(other.click());
+        ASSERT_TRUE(tray.activate(tray.items.first(), QPoint(1200, 10)));
+        ASSERT_TRUE(run.app.waitFor([&] { return run.display.holdsKeyboard(actions); }))
+            << run.display.describeKeyboardFocus().toStdString();
+        EXPECT_TRUE(isViewable(run.display, run.display.visibleWindows(actions).value(0)));
+        ASSERT_TRUE(other.click(QPoint(200, 300)));
+        EXPECT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(actions).isEmpty(); }));
+    }
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}
+
+// The install prompt at launch (the bundle does not run from an Applications folder) comes up
+// with the keyboard under xfwm4, at every launch.
+TEST(InstallPromptUnderXfwm4, TakesTheKeyboardAtEveryLaunch)
+{
+    SKIP_WITHOUT(Program::xfwm4);
+    ManagedRun run(Program::xfwm4);
+    ASSERT_TRUE(run.isRunning());
+    run.app.environment.insert(QStringLiteral("ORRILO_TEST_ENABLE_INSTALL_PROMPT"), QStringLiteral("1"));
+    const QString prompt = QStringLiteral("Move Orrilo to Applications?");
+    for (int launch = 1; launch <= 3; ++launch) {
+        SCOPED_TRACE(launch);
+        ASSERT_TRUE(run.launch());
+        ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(prompt).size() == 1; }))
+            << run.app.standardError().toStdString();
+        ASSERT_TRUE(run.app.waitFor([&] { return run.display.holdsKeyboard(prompt); }))
+            << run.display.describeKeyboardFocus().toStdString();
+        // Escape answers "Not Now"; the launch goes on.
+        ASSERT_TRUE(run.xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+        EXPECT_TRUE(run.app.waitFor(
+            [&] { return run.app.events(QStringLiteral("install_prompt_deferred")).size() == launch; }));
+        ASSERT_TRUE(run.app.waitUntilReady());
+        EXPECT_EQ(run.app.stop(SIGTERM), 0);
+    }
+}

@@ -1,0 +1,57 @@
+#include "OrriloPlatform/Windows/WindowActivation.h"
+
+#include "OrriloPlatform/Desktop/X11Connection.h"
+
+#include <QGuiApplication>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+xcb_window_t inputFocus()
+{
+    xcb_connection_t* connection = X11Connection::connection();
+    xcb_get_input_focus_reply_t* reply =
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    const xcb_window_t focus = reply ? reply->focus : XCB_NONE;
+    std::free(reply);
+    return focus;
+}
+
+bool hasWaitingRequest(const QWidget& window)
+{
+    return window.findChild<QObject*>(QStringLiteral("PendingActivation"), Qt::FindDirectChildrenOnly) != nullptr;
+}
+
+} // namespace
+
+// The user opens one window of the application and at once another (a key on the island, then the
+// editor it opens). The window manager hands the second the keyboard as it maps it; the request for
+// the first, still waiting to see whether the manager answered it, must not take the keyboard back.
+TEST(WindowActivationOnX11, TheWindowTheUserOpenedLastKeepsTheKeyboard)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !X11Connection::connection())
+        GTEST_SKIP() << "needs an X display";
+    QWidget first;
+    first.setGeometry(100, 100, 200, 150);
+    QWidget second;
+    second.setGeometry(400, 100, 200, 150);
+    first.show();
+    second.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
+
+    WindowActivation::activateForUser(&first);
+    ASSERT_EQ(inputFocus(), xcb_window_t(first.winId()));
+    ASSERT_TRUE(hasWaitingRequest(first));
+    // What a window manager does as it maps the window the user opened next.
+    xcb_set_input_focus(X11Connection::connection(), XCB_INPUT_FOCUS_PARENT, xcb_window_t(second.winId()),
+                        XCB_CURRENT_TIME);
+    WindowActivation::activateForUser(&second);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !hasWaitingRequest(first) && !hasWaitingRequest(second); }));
+    EXPECT_EQ(inputFocus(), xcb_window_t(second.winId()));
+}
