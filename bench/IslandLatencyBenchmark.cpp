@@ -1,6 +1,7 @@
 // Starts the real Orrilo.app on an X server of its own and measures the island:
 // - the time from a screenshot file's completion to the island panel being mapped, over 20 files
-//   of 2880 x 1800 (the island hides itself after one second between them);
+//   of 2880 x 1800 (the island hides itself after one second between them), the first show of the
+//   run against the median of the later ones;
 // - the memory of the process with the island shown holding 10 such screenshots, against the same
 //   process idle before its first screenshot;
 // - the processor time of an idle stretch before the first screenshot and of one with the island
@@ -272,6 +273,14 @@ int main(int argc, char** argv)
     out << "panel mapped after file completion: " << summary(latencies) << ", "
         << std::count_if(latencies.cbegin(), latencies.cend(), [](double value) { return value > 150; })
         << " over 150 ms\n";
+    if (latencies.size() > 1) {
+        // The first show of the run builds what every later one reuses.
+        QList<double> later = latencies.mid(1);
+        std::sort(later.begin(), later.end());
+        const double laterMedian = (later[(later.size() - 1) / 2] + later[later.size() / 2]) / 2;
+        out << "first show " << QString::number(latencies.first(), 'f', 1) << " ms, later shows " << summary(later)
+            << "; first / later median: " << QString::number(latencies.first() / laterMedian, 'f', 2) << " (aim 1.2)\n";
+    }
     out << "\"screenshot_detected\" seen after file completion: " << summary(detections) << "\n";
     out << "resident memory: idle " << idleKilobytes / 1024.0 << " MB, island shown with 10 screenshots "
         << shownKilobytes / 1024.0 << " MB, added "

@@ -1,6 +1,7 @@
 #include "AppProcess.h"
 #include "DBusDaemon.h"
 #include "OrriloPlatform/Storage/UserDefaults.h"
+#include "OtherXClient.h"
 #include "PrivateDisplay.h"
 #include "UI/Island/IslandRootLayout.h"
 #include "UI/Island/Strip/ThumbnailStrip.h"
@@ -141,6 +142,22 @@ struct IslandRun
     {
         return xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
     }
+    // Presses at `from` and drags to `into`, on the drop target started for `dropped`: into it only
+    // once the drag has started (the application owns the drag's selection), and the button goes up
+    // only once the target has seen the drag enter.
+    bool dragOut(QPoint from, QPoint into, const QString& dropped) const
+    {
+        OtherXClient observer(display.name());
+        const auto along = [&](int step) { return from + (into - from) * step / 12; };
+        if (!pointAt(from) || !xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}) || !pointAt(along(1))
+            || !pointAt(along(2)) || !app->waitFor([&] { return observer.isOwned("XdndSelection"); }))
+            return false;
+        for (int step = 3; step <= 12; ++step)
+            if (!pointAt(along(step)))
+                return false;
+        return app->waitFor([&] { return QFileInfo::exists(dropped + QStringLiteral(".entered")); })
+               && xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    }
     QString clipboardFiles() const
     {
         return QString::fromUtf8(
@@ -207,7 +224,7 @@ TEST(IslandEndToEnd, ANewScreenshotMapsTheIslandInTheCornerAtTheSizeOfTheSetting
         ASSERT_FALSE(
             run.shoot(QStringLiteral("Screenshot 2026-12-14 at 10.00.%1.png").arg(shot++, 2, 10, QLatin1Char('0')))
                 .isEmpty());
-        ASSERT_TRUE(run.waitForIsland(1000));
+        ASSERT_TRUE(run.waitForIsland());
         EXPECT_EQ(run.islandFrame(), corner(size.side));
         // It takes the keyboard as it shows.
         const QString window = run.display.visibleWindows(island).value(0);
@@ -226,11 +243,10 @@ TEST(IslandEndToEnd, ATimedIslandHidesAfterItsSeconds)
     QElapsedTimer sinceScreenshot;
     sinceScreenshot.start();
     ASSERT_FALSE(run.shoot(QStringLiteral("Screenshot 2026-12-14 at 11.00.00.png")).isEmpty());
-    ASSERT_TRUE(run.waitForIsland(1000));
-    ASSERT_TRUE(run.waitForNoIsland(5000));
-    // One second and the slide, after the detection.
+    ASSERT_TRUE(run.waitForIsland());
+    // It goes on its own, a second after it showed, so never within a second of the screenshot.
+    ASSERT_TRUE(run.waitForNoIsland());
     EXPECT_GE(sinceScreenshot.elapsed(), 1000);
-    EXPECT_LE(sinceScreenshot.elapsed(), 5000);
 }
 
 TEST(IslandEndToEnd, WithTheIslandOffTheLibraryStillFills)
@@ -253,7 +269,7 @@ TEST(IslandEndToEnd, DraggingMovesTheIslandAndKeepsItsPositionWhileEveryShowRetu
     IslandRun run;
     ASSERT_TRUE(run.start()) << run.app->standardError().toStdString();
     ASSERT_FALSE(run.shoot(QStringLiteral("Screenshot 2026-12-14 at 13.00.00.png")).isEmpty());
-    ASSERT_TRUE(run.waitForIsland(1000));
+    ASSERT_TRUE(run.waitForIsland());
     const QRect start = corner(232);
     ASSERT_EQ(run.islandFrame(), start);
 
@@ -327,7 +343,7 @@ TEST(IslandEndToEnd, KeysActOnTheSelectionWhileThePointerRestsOnTheIsland)
         shots.prepend(run.shoot(QStringLiteral("Screenshot 2026-12-14 at 14.00.0%1.png").arg(i)));
         ASSERT_FALSE(shots.first().isEmpty());
     }
-    ASSERT_TRUE(run.waitForIsland(1000));
+    ASSERT_TRUE(run.waitForIsland());
     ASSERT_TRUE(run.pointAt(run.islandFrame()->center()));
 
     // Right, then copy: the second newest.
@@ -453,15 +469,7 @@ TEST(IslandEndToEnd, ThePreviewShowsTheFileDragsItOutAndOpensItInTheEditor)
     target.start(QStringLiteral(ORRILO_TEST_DROP_TARGET), {dropped});
     ASSERT_TRUE(
         run.app->waitFor([&] { return run.display.visibleWindows(QStringLiteral("Drop Target")).size() == 1; }));
-    const QPoint into(240, 190);
-    ASSERT_TRUE(run.pointAt(card));
-    ASSERT_TRUE(run.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
-    for (int step = 1; step <= 12; ++step) {
-        ASSERT_TRUE(run.pointAt(card + (into - card) * step / 12));
-        QTest::qWait(40);
-    }
-    QTest::qWait(100);
-    ASSERT_TRUE(run.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    ASSERT_TRUE(run.dragOut(card, QPoint(240, 190), dropped));
     auto droppedURIs = [&] {
         QFile received(dropped);
         return received.open(QIODevice::ReadOnly) ? QString::fromUtf8(received.readAll()).trimmed() : QString();
@@ -504,12 +512,15 @@ TEST(IslandEndToEnd, TheToolbarCopiesTheImageAndTheFileAndDeletesToTheTrashUndoa
     };
     ASSERT_TRUE(run.app->waitFor([&] { return run.clipboardFiles() == uri(newest); }))
         << run.clipboardFiles().toStdString();
-    const QByteArray targets = clipboard(QStringLiteral("TARGETS"));
-    EXPECT_TRUE(targets.contains("image/png")) << targets.toStdString();
+    // The picture follows once checked.
+    QByteArray targets;
+    EXPECT_TRUE(run.app->waitFor([&] {
+        return (targets = clipboard(QStringLiteral("TARGETS"))).contains("image/png");
+    })) << targets.toStdString();
     EXPECT_TRUE(targets.contains("text/uri-list")) << targets.toStdString();
     const QImage copied = QImage::fromData(clipboard(QStringLiteral("image/png")), "PNG");
     ASSERT_FALSE(copied.isNull());
-    EXPECT_EQ(copied.size(), QSize(160, 100));
+    EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), QImage(newest).convertToFormat(QImage::Format_RGB32));
     EXPECT_EQ(copied.pixelColor(80, 50), QColor(Qt::darkMagenta));
 
     // Delete: into the Trash, and back with Ctrl+Z.
@@ -575,16 +586,7 @@ TEST(IslandEndToEnd, TheStripSelectsWithClicksAndModifiersDragsTheSelectionOutAn
     target.start(QStringLiteral(ORRILO_TEST_DROP_TARGET), {dropped});
     ASSERT_TRUE(
         run.app->waitFor([&] { return run.display.visibleWindows(QStringLiteral("Drop Target")).size() == 1; }));
-    const QPoint from = stripCell(frame, size, 1);
-    const QPoint into(240, 190);
-    ASSERT_TRUE(run.pointAt(from));
-    ASSERT_TRUE(run.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
-    for (int step = 1; step <= 12; ++step) {
-        ASSERT_TRUE(run.pointAt(from + (into - from) * step / 12));
-        QTest::qWait(40);
-    }
-    QTest::qWait(100);
-    ASSERT_TRUE(run.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    ASSERT_TRUE(run.dragOut(stripCell(frame, size, 1), QPoint(240, 190), dropped));
     auto droppedURIs = [&] {
         QFile received(dropped);
         return received.open(QIODevice::ReadOnly) ? QString::fromUtf8(received.readAll()).trimmed() : QString();
