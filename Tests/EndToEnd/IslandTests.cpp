@@ -233,6 +233,24 @@ TEST(IslandEndToEnd, ANewScreenshotMapsTheIslandInTheCornerAtTheSizeOfTheSetting
     }
 }
 
+// Once the launch has settled the island is made ready, hidden: its window exists unmapped, and
+// the first screenshot maps it.
+TEST(IslandEndToEnd, TheIslandIsMadeReadyHiddenOnceTheLaunchSettlesAndTheFirstScreenshotShowsIt)
+{
+    IslandRun run;
+    ASSERT_TRUE(run.start()) << run.app->standardError().toStdString();
+    ASSERT_TRUE(run.app->waitFor([&] {
+        return !run.display
+                    .run(QStringLiteral("xdotool"),
+                         {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Island$")})
+                    .trimmed()
+                    .isEmpty();
+    }));
+    EXPECT_TRUE(run.display.visibleWindows(island).isEmpty());
+    ASSERT_FALSE(run.shoot(QStringLiteral("Screenshot 2026-12-14 at 10.30.00.png")).isEmpty());
+    EXPECT_TRUE(run.waitForIsland());
+}
+
 TEST(IslandEndToEnd, ATimedIslandHidesAfterItsSeconds)
 {
     IslandRun run;

@@ -123,6 +123,8 @@ private:
     FirstRunFields firstRunFields() const;
 
     void startMaintenanceTimer();
+    // Builds what the island's first show needs, once the launch has settled.
+    void warmUpIsland();
     void onStatusItemVisibilityChanged(bool visible);
     void onRequestFolderAccess();
 
