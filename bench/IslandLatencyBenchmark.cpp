@@ -10,10 +10,11 @@
 // The benchmark sleeps while it waits: on the X server's connection and, through inotify, on the
 // event log.
 //
-//   build/bench/island_latency_benchmark [--load] [--launches N] [--first-shows]
+//   build/bench/island_latency_benchmark [--load] [--launches N] [--first-shows] [--bundle EXECUTABLE]
 //
 // --first-shows measures only the first shows against the later ones, over N fresh launches
-// (5 unless given).
+// (5 unless given). --bundle starts another build's executable (an earlier one, for a figure from
+// before a change) in place of this build's.
 // With --load, one busy-looping process per processor the benchmark may use runs beside it, at
 // nice 0: `taskset -c 0,1 build/bench/island_latency_benchmark --load`.
 
@@ -180,6 +181,21 @@ QString summary(QList<double> values)
 
 constexpr int showsPerLaunch = 4;
 
+// Waits until the process has settled after its launch: at least 3 s after its start, and its
+// processor time grew by less than 10 ms over the last half second (at most 30 s).
+void waitUntilSettled(qint64 pid)
+{
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    QList<double> samples{processorMilliseconds(pid)};
+    while (sinceStart.elapsed() < 30000) {
+        QThread::msleep(250);
+        samples.append(processorMilliseconds(pid));
+        if (sinceStart.elapsed() >= 3000 && samples.size() >= 3 && samples.last() - samples[samples.size() - 3] < 10)
+            return;
+    }
+}
+
 double idleProcessorMilliseconds(qint64 pid, int seconds)
 {
     const double before = processorMilliseconds(pid);
@@ -188,9 +204,10 @@ double idleProcessorMilliseconds(qint64 pid, int seconds)
 }
 
 // The first show of a run against the later ones, over fresh launches of the application, each
-// left to settle before its first screenshot.
-void compareFirstShows(QTextStream& out, const QString& display, const QProcessEnvironment& environment,
-                       const QString& root, const QList<QByteArray>& contents, int launches)
+// left to settle (its processor idle) before its first screenshot.
+void compareFirstShows(QTextStream& out, const QString& executable, const QString& display,
+                       const QProcessEnvironment& environment, const QString& root, const QList<QByteArray>& contents,
+                       int launches)
 {
     const QString diagnostics = environment.value(QStringLiteral("ORRILO_TEST_DIAGNOSTICS_DIR"));
     FolderChangeWait logChanges(diagnostics);
@@ -209,8 +226,9 @@ void compareFirstShows(QTextStream& out, const QString& display, const QProcessE
         QProcess run;
         run.setProcessEnvironment(launchEnvironment);
         run.setStandardErrorFile(QProcess::nullDevice());
-        run.start(QStringLiteral(ORRILO_BUNDLE_EXECUTABLE), {});
-        QThread::sleep(3);
+        run.start(executable, {});
+        run.waitForStarted();
+        waitUntilSettled(run.processId());
         for (int shot = 0; shot < showsPerLaunch; ++shot) {
             const QString path = launchFolder
                                  + QStringLiteral("/Screenshot 2026-12-15 at 1%1.00.%2.png")
@@ -292,16 +310,20 @@ int main(int argc, char** argv)
     const int launches = arguments.contains(QStringLiteral("--launches"))
                              ? arguments.value(arguments.indexOf(QStringLiteral("--launches")) + 1).toInt()
                              : 5;
+    const QString executable = arguments.contains(QStringLiteral("--bundle"))
+                                   ? arguments.value(arguments.indexOf(QStringLiteral("--bundle")) + 1)
+                                   : QStringLiteral(ORRILO_BUNDLE_EXECUTABLE);
+    out << "application: " << executable << "\n";
     if (arguments.contains(QStringLiteral("--first-shows"))) {
-        compareFirstShows(out, display.name(), environment, root.path(), contents, launches);
+        compareFirstShows(out, executable, display.name(), environment, root.path(), contents, launches);
         return 0;
     }
     QProcess app;
     app.setProcessEnvironment(environment);
     app.setStandardErrorFile(QProcess::nullDevice());
-    app.start(QStringLiteral(ORRILO_BUNDLE_EXECUTABLE), {});
+    app.start(executable, {});
     if (!app.waitForStarted()) {
-        out << "could not start " << ORRILO_BUNDLE_EXECUTABLE << "\n";
+        out << "could not start " << executable << "\n";
         return 1;
     }
     const qint64 pid = app.processId();
@@ -361,6 +383,6 @@ int main(int argc, char** argv)
         << " ms, with the island hidden again " << QString::number(idleAfter, 'f', 0) << " ms\n";
     ::kill(pid_t(pid), SIGTERM);
     app.waitForFinished(10000);
-    compareFirstShows(out, display.name(), environment, root.path(), contents, launches);
+    compareFirstShows(out, executable, display.name(), environment, root.path(), contents, launches);
     return latencies.size() == 20 ? 0 : 1;
 }

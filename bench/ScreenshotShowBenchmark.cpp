@@ -6,7 +6,9 @@
 // screen, in the island's preview and in the yardstick's window, read back from the X server. Reports Orrilo's first
 // screenshot of the run against the median of its later ones, and Orrilo's times against the yardstick's, as ratios.
 //
-//   build/bench/screenshot_show_benchmark
+//   build/bench/screenshot_show_benchmark [--bundle EXECUTABLE]
+//
+// --bundle starts another build's executable (an earlier one, for a figure from before a change).
 #include "AppProcess.h"
 #include "Backdrop.h"
 #include "BusyLoop.h"
@@ -64,6 +66,8 @@ int main(int argc, char** argv)
     PrivateDisplay display;
     DBusDaemon bus;
     AppProcess app(environment);
+    if (const QStringList arguments = application.arguments(); arguments.contains(QStringLiteral("--bundle")))
+        app.executable = arguments.value(arguments.indexOf(QStringLiteral("--bundle")) + 1);
     Backdrop backdrop(display.name());
     if (display.name().isEmpty() || bus.address().isEmpty() || !backdrop.isValid()) {
         out << "could not start Xvfb or the session bus\n";

@@ -363,6 +363,7 @@ TEST(IslandEndToEnd, KeysActOnTheSelectionWhileThePointerRestsOnTheIsland)
     }
     ASSERT_TRUE(run.waitForIsland());
     ASSERT_TRUE(run.pointAt(run.islandFrame()->center()));
+    ASSERT_TRUE(run.app->waitFor([&] { return run.display.holdsKeyboard(island); }));
 
     // Right, then copy: the second newest.
     ASSERT_TRUE(run.key(QStringLiteral("Right")));
@@ -384,9 +385,10 @@ TEST(IslandEndToEnd, KeysActOnTheSelectionWhileThePointerRestsOnTheIsland)
     ASSERT_TRUE(run.key(QStringLiteral("Left")));
     const QString previewTitle = QFileInfo(shots.at(1)).fileName();
     ASSERT_TRUE(run.key(QStringLiteral("space")));
-    ASSERT_TRUE(run.app->waitFor([&] { return run.display.visibleWindows(previewTitle).size() == 1; }));
+    ASSERT_TRUE(run.app->waitFor([&] { return run.display.holdsKeyboard(previewTitle); }));
     ASSERT_TRUE(run.key(QStringLiteral("space")));
     ASSERT_TRUE(run.app->waitFor([&] { return run.display.visibleWindows(previewTitle).isEmpty(); }));
+    ASSERT_TRUE(run.app->waitFor([&] { return run.display.holdsKeyboard(island); }));
 
     // Share offers its menu at the pointer; Escape closes it.
     auto visibleOrriloWindows = [&] {
@@ -397,11 +399,16 @@ TEST(IslandEndToEnd, KeysActOnTheSelectionWhileThePointerRestsOnTheIsland)
             .size();
     };
     const qsizetype windowsBefore = visibleOrriloWindows();
+    OtherXClient focus(run.display.name());
+    focus.watchFocus(run.display.visibleWindows(island).value(0).toUInt());
     ASSERT_TRUE(run.key(QStringLiteral("ctrl+shift+s")));
     ASSERT_TRUE(run.app->waitFor([&] { return visibleOrriloWindows() > windowsBefore; }));
+    // Escape is the menu's once it has taken the keyboard.
+    ASSERT_TRUE(run.app->waitFor([&] { return focus.keyboardGrabbedAway(); }));
     ASSERT_TRUE(run.key(QStringLiteral("Escape")));
     // The next key is the island's again only once the menu has gone.
     ASSERT_TRUE(run.app->waitFor([&] { return visibleOrriloWindows() == windowsBefore; }));
+    ASSERT_TRUE(run.app->waitFor([&] { return run.display.holdsKeyboard(island); }));
 
     // Delete moves the selected screenshot to the Trash; Ctrl+Z brings it back, island shown.
     const QString trashed = run.environment.dataHome() + QStringLiteral("/Trash/files/") + previewTitle;
