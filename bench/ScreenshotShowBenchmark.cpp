@@ -142,6 +142,11 @@ int main(int argc, char** argv)
                     for (auto it = closed.cbegin(); it != closed.cend(); ++it)
                         if (it.key().endsWith(QStringLiteral(".png")) && closedBefore.value(it.key(), -1) != it.value())
                             closedAt = it.value();
+                    if (closedAt < 0)
+                        return false;
+                    // The picture is taken: from now on the screen behind the windows no longer shows
+                    // its colour, nor does an island not yet painted or hidden.
+                    backdrop.fill(Qt::black);
                 }
                 if (!points)
                     if (const std::optional<QRect> frame = display.visibleFrame(island))

@@ -16,6 +16,7 @@
 #include "OrriloPlatform/Desktop/UserDirectories.h"
 #include "OrriloPlatform/Desktop/XSettings.h"
 #include "OrriloPlatform/Files/FileAttributes.h"
+#include "OrriloPlatform/Imaging/ImageLoader.h"
 #include "OrriloPlatform/Runtime/ProcessArguments.h"
 #include "OrriloPlatform/Runtime/ProcessMemory.h"
 #include "OrriloPlatform/Storage/MainBundle.h"
@@ -49,6 +50,7 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <QThreadPool>
 #include <QTimer>
 
 namespace {
@@ -270,6 +272,8 @@ void AppDelegate::warmUpIsland()
     // each step in a turn of its own so the interface never waits for more than one.
     if (m_overlayController || !settings().islandEnabled())
         return;
+    // The first screenshot's thumbnail and preview are read off the GUI thread, at low priority.
+    QThreadPool::globalInstance()->start([] { ImageLoader::prepareDecoders(); });
     IslandWarmUp::warm(store(), settings(), m_appearance->isDark());
     QMetaObject::invokeMethod(
         this,

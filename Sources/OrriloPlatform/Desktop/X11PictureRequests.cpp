@@ -70,7 +70,7 @@ bool X11PictureRequests::nativeEventFilter(const QByteArray& eventType, void* me
         if (ready && picture)
             serve(request, picture->data(format));
         else
-            notify(request, XCB_ATOM_NONE);
+            X11Connection::answerSelectionRequest(request, XCB_ATOM_NONE);
     });
     return true;
 }
@@ -87,7 +87,7 @@ void X11PictureRequests::serve(const xcb_selection_request_event_t& request, con
     if (bytes.size() <= pieceSize(c)) {
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, request.target, 8,
                             uint32_t(bytes.size()), bytes.constData());
-        notify(request, property);
+        X11Connection::answerSelectionRequest(request, property);
         return;
     }
     // In pieces: the asker deletes the property as it takes each piece, which the application hears.
@@ -103,7 +103,7 @@ void X11PictureRequests::serve(const xcb_selection_request_event_t& request, con
     transfer.bytes = bytes;
     transfer.sinceLastPiece.start();
     m_transfers.append(transfer);
-    notify(request, property);
+    X11Connection::answerSelectionRequest(request, property);
 }
 
 bool X11PictureRequests::continueTransfer(const xcb_property_notify_event_t& notice)
@@ -133,24 +133,4 @@ bool X11PictureRequests::continueTransfer(const xcb_property_notify_event_t& not
     }
     xcb_flush(c);
     return true;
-}
-
-void X11PictureRequests::notify(const xcb_selection_request_event_t& request, xcb_atom_t property)
-{
-    xcb_connection_t* c = X11Connection::connection();
-    if (!c)
-        return;
-    union
-    {
-        xcb_selection_notify_event_t notify;
-        char bytes[32];
-    } answer{};
-    answer.notify.response_type = XCB_SELECTION_NOTIFY;
-    answer.notify.time = request.time;
-    answer.notify.requestor = request.requestor;
-    answer.notify.selection = request.selection;
-    answer.notify.target = request.target;
-    answer.notify.property = property;
-    xcb_send_event(c, false, request.requestor, XCB_EVENT_MASK_NO_EVENT, answer.bytes);
-    xcb_flush(c);
 }

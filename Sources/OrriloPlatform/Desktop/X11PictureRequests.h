@@ -38,8 +38,6 @@ private:
     };
 
     void serve(const xcb_selection_request_event_t& request, const QByteArray& bytes);
-    // Answers the asker that the property holds its answer, or (XCB_ATOM_NONE) that it gets none.
-    static void notify(const xcb_selection_request_event_t& request, xcb_atom_t property);
     bool continueTransfer(const xcb_property_notify_event_t& notice);
 
     QPointer<PasteboardPicture> m_picture;
