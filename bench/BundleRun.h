@@ -18,13 +18,14 @@ class BundleRun
 {
 public:
     // `diagnostics`: the harness's folder that `environment` names; it must exist.
-    BundleRun(const QProcessEnvironment& environment, const QString& diagnostics)
+    BundleRun(const QProcessEnvironment& environment, const QString& diagnostics,
+              const QString& executable = QStringLiteral(ORRILO_BUNDLE_EXECUTABLE))
         : m_logChanges(diagnostics), m_events(diagnostics + QStringLiteral("/events.jsonl"))
     {
         m_clock.start();
         m_app.setProcessEnvironment(environment);
         m_app.setStandardErrorFile(QProcess::nullDevice());
-        m_app.start(QStringLiteral(ORRILO_BUNDLE_EXECUTABLE), {});
+        m_app.start(executable, {});
         m_started = m_app.waitForStarted();
     }
     ~BundleRun()

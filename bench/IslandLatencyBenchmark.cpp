@@ -1,6 +1,7 @@
 // Starts the real Orrilo.app on an X server of its own and measures the island:
 // - the time from a screenshot file's completion to the island panel being mapped, over 20 files
-//   of 2880 x 1800 (the island hides itself after one second between them);
+//   of 2880 x 1800 (the island hides itself after one second between them), the first show of the
+//   run against the median of the later ones, and the same over 5 fresh launches (4 files each);
 // - the memory of the process with the island shown holding 10 such screenshots, against the same
 //   process idle before its first screenshot;
 // - the processor time of an idle stretch before the first screenshot and of one with the island
@@ -9,8 +10,11 @@
 // The benchmark sleeps while it waits: on the X server's connection and, through inotify, on the
 // event log.
 //
-//   build/bench/island_latency_benchmark [--load]
+//   build/bench/island_latency_benchmark [--load] [--launches N] [--first-shows] [--bundle EXECUTABLE]
 //
+// --first-shows measures only the first shows against the later ones, over N fresh launches
+// (5 unless given). --bundle starts another build's executable (an earlier one, for a figure from
+// before a change) in place of this build's.
 // With --load, one busy-looping process per processor the benchmark may use runs beside it, at
 // nice 0: `taskset -c 0,1 build/bench/island_latency_benchmark --load`.
 
@@ -36,6 +40,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <poll.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -160,11 +165,101 @@ double processorMilliseconds(qint64 pid)
     return (fields.value(11).toLongLong() + fields.value(12).toLongLong()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : (values[(values.size() - 1) / 2] + values[values.size() / 2]) / 2;
+}
+
+QString summary(QList<double> values)
+{
+    if (values.isEmpty())
+        return QStringLiteral("none");
+    std::sort(values.begin(), values.end());
+    return QStringLiteral("%1 files, median %2 ms, worst %3 ms")
+        .arg(values.size())
+        .arg(median(values), 0, 'f', 1)
+        .arg(values.last(), 0, 'f', 1);
+}
+
+constexpr int showsPerLaunch = 4;
+
+// Waits until the process has settled after its launch: at least 3 s after its start, and its
+// processor time grew by less than 10 ms over the last half second (at most 30 s).
+void waitUntilSettled(qint64 pid)
+{
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    QList<double> samples{processorMilliseconds(pid)};
+    while (sinceStart.elapsed() < 30000) {
+        QThread::msleep(250);
+        samples.append(processorMilliseconds(pid));
+        if (sinceStart.elapsed() >= 3000 && samples.size() >= 3 && samples.last() - samples[samples.size() - 3] < 10)
+            return;
+    }
+}
+
 double idleProcessorMilliseconds(qint64 pid, int seconds)
 {
     const double before = processorMilliseconds(pid);
     QThread::sleep(seconds);
     return processorMilliseconds(pid) - before;
+}
+
+// The first show of a run against the later ones, over fresh launches of the application, each
+// left to settle (its processor idle) before its first screenshot.
+void compareFirstShows(QTextStream& out, const QString& executable, const QString& display,
+                       const QProcessEnvironment& environment, const QString& root, const QList<QByteArray>& contents,
+                       int launches)
+{
+    const QString diagnostics = environment.value(QStringLiteral("ORRILO_TEST_DIAGNOSTICS_DIR"));
+    FolderChangeWait logChanges(diagnostics);
+    QList<double> firstDetections;
+    QList<double> laterDetections;
+    MapWatcher watcher(display);
+    QElapsedTimer clock;
+    clock.start();
+    QList<double> firstShows;
+    QList<double> laterShows;
+    for (int launch = 0; launch < launches; ++launch) {
+        const QString launchFolder = root + QStringLiteral("/Launch %1").arg(launch);
+        QDir().mkpath(launchFolder);
+        QProcessEnvironment launchEnvironment = environment;
+        launchEnvironment.insert(QStringLiteral("ORRILO_TEST_SCREENSHOT_DIR"), launchFolder);
+        QProcess run;
+        run.setProcessEnvironment(launchEnvironment);
+        run.setStandardErrorFile(QProcess::nullDevice());
+        run.start(executable, {});
+        run.waitForStarted();
+        waitUntilSettled(run.processId());
+        for (int shot = 0; shot < showsPerLaunch; ++shot) {
+            const QString path = launchFolder
+                                 + QStringLiteral("/Screenshot 2026-12-15 at 1%1.00.%2.png")
+                                       .arg(launch)
+                                       .arg(shot, 2, 10, QLatin1Char('0'));
+            QFile file(path);
+            file.open(QIODevice::WriteOnly);
+            file.write(contents[shot]);
+            file.close();
+            const qint64 completedAt = clock.nsecsElapsed();
+            if (const auto mappedAt = watcher.waitFor(true, clock, 10000))
+                (shot == 0 ? firstShows : laterShows).append((*mappedAt - completedAt) / 1e6);
+            if (const auto detectedAt =
+                    waitForDetection(logChanges, diagnostics + QStringLiteral("/events.jsonl"), path, clock, 10000))
+                (shot == 0 ? firstDetections : laterDetections).append((*detectedAt - completedAt) / 1e6);
+            watcher.waitFor(false, clock, 10000);
+        }
+        ::kill(pid_t(run.processId()), SIGTERM);
+        run.waitForFinished(10000);
+    }
+    if (firstShows.isEmpty() || laterShows.isEmpty())
+        return;
+    out << "over " << launches << " fresh launches: first shows " << summary(firstShows) << "; later shows "
+        << summary(laterShows)
+        << "; first / later (medians): " << QString::number(median(firstShows) / median(laterShows), 'f', 2)
+        << " (aim 1.2)\n";
+    out << "  \"screenshot_detected\" seen: first " << summary(firstDetections) << "; later "
+        << summary(laterDetections) << "\n";
 }
 
 } // namespace
@@ -208,12 +303,24 @@ int main(int argc, char** argv)
     QProcessEnvironment environment =
         bundleEnvironment(display.environment(), home, diagnostics, QStringLiteral("xcb"));
     environment.insert(QStringLiteral("ORRILO_TEST_SCREENSHOT_DIR"), folder);
-    const BundleRun bundle(environment, diagnostics);
-    if (!bundle.isStarted()) {
-        out << "could not start " << ORRILO_BUNDLE_EXECUTABLE << "\n";
+    const QStringList arguments = application.arguments();
+    const int launches = arguments.contains(QStringLiteral("--launches"))
+                             ? arguments.value(arguments.indexOf(QStringLiteral("--launches")) + 1).toInt()
+                             : 5;
+    const QString executable = arguments.contains(QStringLiteral("--bundle"))
+                                   ? arguments.value(arguments.indexOf(QStringLiteral("--bundle")) + 1)
+                                   : QStringLiteral(ORRILO_BUNDLE_EXECUTABLE);
+    out << "application: " << executable << "\n";
+    if (arguments.contains(QStringLiteral("--first-shows"))) {
+        compareFirstShows(out, executable, display.name(), environment, root.path(), contents, launches);
+        return 0;
+    }
+    std::optional<BundleRun> bundle(std::in_place, environment, diagnostics, executable);
+    if (!bundle->isStarted()) {
+        out << "could not start " << executable << "\n";
         return 1;
     }
-    const qint64 pid = bundle.processId();
+    const qint64 pid = bundle->processId();
     // Settled after its launch, before any screenshot.
     QThread::sleep(3);
     const qint64 idleKilobytes = residentKilobytes(pid);
@@ -252,24 +359,24 @@ int main(int argc, char** argv)
     watcher.waitFor(false, clock, 10000);
     const double idleAfter = idleProcessorMilliseconds(pid, 20);
 
-    auto summary = [](QList<double> values) {
-        std::sort(values.begin(), values.end());
-        if (values.isEmpty())
-            return QStringLiteral("none");
-        const double median = (values[(values.size() - 1) / 2] + values[values.size() / 2]) / 2;
-        return QStringLiteral("%1 files, median %2 ms, worst %3 ms")
-            .arg(values.size())
-            .arg(median, 0, 'f', 1)
-            .arg(values.last(), 0, 'f', 1);
-    };
     out << "panel mapped after file completion: " << summary(latencies) << ", "
         << std::count_if(latencies.cbegin(), latencies.cend(), [](double value) { return value > 150; })
         << " over 150 ms\n";
+    if (latencies.size() > 1) {
+        // The first show of the run builds what every later one reuses.
+        const QList<double> later = latencies.mid(1);
+        const double laterMedian = median(later);
+        out << "first show " << QString::number(latencies.first(), 'f', 1) << " ms, later shows " << summary(later)
+            << "; first / later median: " << QString::number(latencies.first() / laterMedian, 'f', 2) << " (aim 1.2)\n";
+    }
     out << "\"screenshot_detected\" seen after file completion: " << summary(detections) << "\n";
     out << "resident memory: idle " << idleKilobytes / 1024.0 << " MB, island shown with 10 screenshots "
         << shownKilobytes / 1024.0 << " MB, added "
         << QString::number((shownKilobytes - idleKilobytes) / 1024.0, 'f', 1) << " MB\n";
     out << "processor time over 20 s idle: before any screenshot " << QString::number(idleBefore, 'f', 0)
         << " ms, with the island hidden again " << QString::number(idleAfter, 'f', 0) << " ms\n";
+    // The first shows are measured on fresh launches of their own.
+    bundle.reset();
+    compareFirstShows(out, executable, display.name(), environment, root.path(), contents, launches);
     return latencies.size() == 20 ? 0 : 1;
 }

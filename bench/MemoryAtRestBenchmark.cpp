@@ -4,7 +4,7 @@
 // (trayer, started here when the display has none), and prints each one's resident memory after
 // 5 s and processor time over the next 10 s, with Orrilo's figures relative to the minimal one.
 //
-//   scripts/test-session build/bench/memory_at_rest_benchmark [rounds]
+//   scripts/test-session build/bench/memory_at_rest_benchmark [rounds] [Orrilo.app folder]
 
 #include "OrriloPlatform/Storage/PropertyListSerialization.h"
 
@@ -99,7 +99,8 @@ int main(int argc, char** argv)
     const QString applications = home.filePath(QStringLiteral("Applications"));
     QDir().mkpath(applications);
     const QString bundle = applications + QStringLiteral("/Orrilo.app");
-    if (!copyFolder(QStringLiteral(ORRILO_BUNDLE_DIR), bundle)) {
+    const QString bundleSource = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(ORRILO_BUNDLE_DIR);
+    if (!copyFolder(bundleSource, bundle)) {
         out << "Cannot copy the bundle.\n";
         return 1;
     }

@@ -105,3 +105,28 @@ void OtherXClient::sendPropertyNotice(xcb_window_t window, xcb_timestamp_t time)
     xcb_send_event(m_connection, false, window, XCB_EVENT_MASK_NO_EVENT, event.bytes);
     xcb_flush(m_connection);
 }
+
+void OtherXClient::watchFocus(xcb_window_t window)
+{
+    m_watched = window;
+    m_grabbedAway = false;
+    // Each client chooses its own events on any window.
+    const uint32_t mask = XCB_EVENT_MASK_FOCUS_CHANGE;
+    xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, &mask);
+    // Applied before the caller acts on it.
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+}
+
+bool OtherXClient::keyboardGrabbedAway()
+{
+    xcb_flush(m_connection);
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+        if ((event->response_type & ~0x80) == XCB_FOCUS_OUT) {
+            const auto* out = reinterpret_cast<xcb_focus_out_event_t*>(event);
+            if (out->event == m_watched && out->mode == XCB_NOTIFY_MODE_GRAB)
+                m_grabbedAway = true;
+        }
+        std::free(event);
+    }
+    return m_grabbedAway;
+}

@@ -30,8 +30,15 @@ public:
     void sendTakeFocus(xcb_window_t window, xcb_timestamp_t time);
     // Sends a property-change notice dated `time` to another's window.
     void sendPropertyNotice(xcb_window_t window, xcb_timestamp_t time);
+    // Follows the keyboard focus of another's window from now on.
+    void watchFocus(xcb_window_t window);
+    // Whether, since watchFocus(), a grab (a menu's, say) has taken the keyboard from the window
+    // that had the focus: the keys now go to the grab's owner.
+    bool keyboardGrabbedAway();
 
 private:
     xcb_connection_t* m_connection;
     xcb_window_t m_window = XCB_NONE;
+    xcb_window_t m_watched = XCB_NONE;
+    bool m_grabbedAway = false;
 };

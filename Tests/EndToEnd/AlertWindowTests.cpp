@@ -85,9 +85,14 @@ TEST(AlertWindow, UnderAWindowManagerTheUpdateAlertShowsItsWholeTitle)
     app.start();
     ASSERT_TRUE(app.waitUntilReady()) << app.standardError().toStdString();
     writeFile(app.diagnosticsFolder() + QStringLiteral("/ingest-screenshot-request.txt"), "__check_for_updates__\n");
-    ASSERT_TRUE(app.waitFor([&] { return display.visibleWindows(QStringLiteral("Software Update")).size() == 1; }))
-        << app.standardError().toStdString();
-    const QString alert = display.visibleWindows(QStringLiteral("Software Update")).constFirst();
+    // Read once, as it shows: while the window manager takes the window in, it may show for a moment
+    // and then not.
+    QString alert;
+    ASSERT_TRUE(app.waitFor([&] {
+        const QStringList shown = display.visibleWindows(QStringLiteral("Software Update"));
+        alert = shown.size() == 1 ? shown.first() : QString();
+        return !alert.isEmpty();
+    })) << app.standardError().toStdString();
     std::optional<QMargins> extents;
     ASSERT_TRUE(app.waitFor([&] { return (extents = frameExtents(display, alert)) && extents->top() > 0; }));
     const std::optional<QRect> client = display.frame(alert);

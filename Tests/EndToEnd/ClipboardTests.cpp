@@ -145,7 +145,8 @@ struct ClipboardRun
                && xdotool({QStringLiteral("key"), QStringLiteral("space")});
     }
 
-    // Copies the island's selection with its toolbar's copy control; whether it reached the clipboard.
+    // Copies the island's selection with its toolbar's copy control; whether the file reached the
+    // clipboard and then, once checked, its picture.
     bool copyWithToolbar(const QString& path)
     {
         const QRect frame = *display.visibleFrame(island);
@@ -156,7 +157,8 @@ struct ClipboardRun
                                 + ToolbarRow::layout(row.width(), metrics).control(ToolbarControlID::copy).center())
                                    .toPoint();
         return pointAt(control) && xdotool({QStringLiteral("click"), QStringLiteral("1")})
-               && app.waitFor([&] { return clipboardFiles() == uri(path); });
+               && app.waitFor([&] { return clipboardFiles() == uri(path); })
+               && app.waitFor([&] { return !clipboardImage().isNull(); });
     }
 };
 
@@ -201,9 +203,13 @@ TEST(ClipboardEndToEnd, CopyTakesAfterAScreenshotWasDraggedIntoPcmanfm)
     // The preview card is dragged onto pcmanfm's file list, which copies the file in.
     const QPoint card(frame.left() + frame.width() / 2, frame.top() + 3 + 30 + 2 + 64);
     const QPoint into(350, 350);
+    OtherXClient observer(run.display.name());
     ASSERT_TRUE(run.pointAt(card));
     ASSERT_TRUE(run.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
-    for (int step = 1; step <= 16; ++step) {
+    // Into pcmanfm only once the drag has started: the application owns the drag's selection.
+    ASSERT_TRUE(run.pointAt(card + (into - card) / 16) && run.pointAt(card + (into - card) * 2 / 16));
+    ASSERT_TRUE(run.app.waitFor([&] { return observer.isOwned("XdndSelection"); }));
+    for (int step = 3; step <= 16; ++step) {
         ASSERT_TRUE(run.pointAt(card + (into - card) * step / 16));
         QTest::qWait(40);
     }
@@ -219,8 +225,10 @@ TEST(ClipboardEndToEnd, CopyTakesAfterAScreenshotWasDraggedIntoPcmanfm)
     ASSERT_TRUE(run.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")}));
     EXPECT_TRUE(run.app.waitFor([&] { return run.clipboardFiles() == uri(shot); }))
         << run.clipboardFiles().toStdString();
-    const QImage copied = run.clipboardImage();
-    ASSERT_FALSE(copied.isNull());
+    // The picture follows once checked, its pixels the file's.
+    QImage copied;
+    ASSERT_TRUE(run.app.waitFor([&] { return !(copied = run.clipboardImage()).isNull(); }));
+    EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), QImage(shot).convertToFormat(QImage::Format_RGB32));
     EXPECT_EQ(copied.pixelColor(80, 50), QColor(Qt::darkCyan));
     EXPECT_FALSE(run.app.standardError().contains("Cannot set X11 selection owner"));
     EXPECT_FALSE(run.app.standardError().contains("Failed to copy"));
@@ -259,7 +267,7 @@ TEST(ClipboardEndToEnd, TheCopiedScreenshotOutlivesOrriloUnderXfsettingsdsClipbo
         EXPECT_EQ(run.clipboardFiles(), uri(shot));
         const QImage kept = run.clipboardImage();
         ASSERT_FALSE(kept.isNull());
-        EXPECT_EQ(kept.size(), QSize(160, 100));
+        EXPECT_EQ(kept.convertToFormat(QImage::Format_RGB32), QImage(shot).convertToFormat(QImage::Format_RGB32));
         EXPECT_EQ(kept.pixelColor(80, 50), QColor(Qt::darkMagenta));
         EXPECT_FALSE(run.app.standardError().contains("Failed to hand the clipboard"))
             << run.app.standardError().toStdString();

@@ -1,5 +1,6 @@
 // A window that takes file drops, as a file manager does: `orrilo-test-drop-target <file>` shows
 // "Drop Target" at (40, 40), 400 x 300, and writes the URIs of every drop into <file>, one a line.
+// Once a drag of files has entered it, the file <file>.entered exists: the drop may come.
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -24,8 +25,11 @@ public:
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override
     {
-        if (event->mimeData()->hasUrls())
-            event->acceptProposedAction();
+        if (!event->mimeData()->hasUrls())
+            return;
+        event->acceptProposedAction();
+        QFile entered(m_output + QStringLiteral(".entered"));
+        entered.open(QIODevice::WriteOnly);
     }
     void dragMoveEvent(QDragMoveEvent* event) override
     {

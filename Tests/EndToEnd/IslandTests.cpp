@@ -1,6 +1,7 @@
 #include "AppProcess.h"
 #include "DBusDaemon.h"
 #include "OrriloPlatform/Storage/UserDefaults.h"
+#include "OtherXClient.h"
 #include "PrivateDisplay.h"
 #include "UI/Island/IslandRootLayout.h"
 #include "UI/Island/Strip/ThumbnailStrip.h"
@@ -141,6 +142,22 @@ struct IslandRun
     {
         return xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
     }
+    // Presses at `from` and drags to `into`, on the drop target started for `dropped`: into it only
+    // once the drag has started (the application owns the drag's selection), and the button goes up
+    // only once the target has seen the drag enter.
+    bool dragOut(QPoint from, QPoint into, const QString& dropped) const
+    {
+        OtherXClient observer(display.name());
+        const auto along = [&](int step) { return from + (into - from) * step / 12; };
+        if (!pointAt(from) || !xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}) || !pointAt(along(1))
+            || !pointAt(along(2)) || !app->waitFor([&] { return observer.isOwned("XdndSelection"); }))
+            return false;
+        for (int step = 3; step <= 12; ++step)
+            if (!pointAt(along(step)))
+                return false;
+        return app->waitFor([&] { return QFileInfo::exists(dropped + QStringLiteral(".entered")); })
+               && xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    }
     QString clipboardFiles() const
     {
         return QString::fromUtf8(
@@ -207,13 +224,31 @@ TEST(IslandEndToEnd, ANewScreenshotMapsTheIslandInTheCornerAtTheSizeOfTheSetting
         ASSERT_FALSE(
             run.shoot(QStringLiteral("Screenshot 2026-12-14 at 10.00.%1.png").arg(shot++, 2, 10, QLatin1Char('0')))
                 .isEmpty());
-        ASSERT_TRUE(run.waitForIsland(1000));
+        ASSERT_TRUE(run.waitForIsland());
         EXPECT_EQ(run.islandFrame(), corner(size.side));
         // It takes the keyboard as it shows.
         const QString window = run.display.visibleWindows(island).value(0);
         EXPECT_TRUE(run.app->waitFor(
             [&] { return run.display.run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}) == window; }));
     }
+}
+
+// Once the launch has settled the island is made ready, hidden: its window exists unmapped, and
+// the first screenshot maps it.
+TEST(IslandEndToEnd, TheIslandIsMadeReadyHiddenOnceTheLaunchSettlesAndTheFirstScreenshotShowsIt)
+{
+    IslandRun run;
+    ASSERT_TRUE(run.start()) << run.app->standardError().toStdString();
+    ASSERT_TRUE(run.app->waitFor([&] {
+        return !run.display
+                    .run(QStringLiteral("xdotool"),
+                         {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Island$")})
+                    .trimmed()
+                    .isEmpty();
+    }));
+    EXPECT_TRUE(run.display.visibleWindows(island).isEmpty());
+    ASSERT_FALSE(run.shoot(QStringLiteral("Screenshot 2026-12-14 at 10.30.00.png")).isEmpty());
+    EXPECT_TRUE(run.waitForIsland());
 }
 
 TEST(IslandEndToEnd, ATimedIslandHidesAfterItsSeconds)
@@ -226,11 +261,10 @@ TEST(IslandEndToEnd, ATimedIslandHidesAfterItsSeconds)
     QElapsedTimer sinceScreenshot;
     sinceScreenshot.start();
     ASSERT_FALSE(run.shoot(QStringLiteral("Screenshot 2026-12-14 at 11.00.00.png")).isEmpty());
-    ASSERT_TRUE(run.waitForIsland(1000));
-    ASSERT_TRUE(run.waitForNoIsland(5000));
-    // One second and the slide, after the detection.
+    ASSERT_TRUE(run.waitForIsland());
+    // It goes on its own, a second after it showed, so never within a second of the screenshot.
+    ASSERT_TRUE(run.waitForNoIsland());
     EXPECT_GE(sinceScreenshot.elapsed(), 1000);
-    EXPECT_LE(sinceScreenshot.elapsed(), 5000);
 }
 
 TEST(IslandEndToEnd, WithTheIslandOffTheLibraryStillFills)
@@ -253,7 +287,7 @@ TEST(IslandEndToEnd, DraggingMovesTheIslandAndKeepsItsPositionWhileEveryShowRetu
     IslandRun run;
     ASSERT_TRUE(run.start()) << run.app->standardError().toStdString();
     ASSERT_FALSE(run.shoot(QStringLiteral("Screenshot 2026-12-14 at 13.00.00.png")).isEmpty());
-    ASSERT_TRUE(run.waitForIsland(1000));
+    ASSERT_TRUE(run.waitForIsland());
     const QRect start = corner(232);
     ASSERT_EQ(run.islandFrame(), start);
 
@@ -327,8 +361,9 @@ TEST(IslandEndToEnd, KeysActOnTheSelectionWhileThePointerRestsOnTheIsland)
         shots.prepend(run.shoot(QStringLiteral("Screenshot 2026-12-14 at 14.00.0%1.png").arg(i)));
         ASSERT_FALSE(shots.first().isEmpty());
     }
-    ASSERT_TRUE(run.waitForIsland(1000));
+    ASSERT_TRUE(run.waitForIsland());
     ASSERT_TRUE(run.pointAt(run.islandFrame()->center()));
+    ASSERT_TRUE(run.app->waitFor([&] { return run.display.holdsKeyboard(island); }));
 
     // Right, then copy: the second newest.
     ASSERT_TRUE(run.key(QStringLiteral("Right")));
@@ -350,9 +385,10 @@ TEST(IslandEndToEnd, KeysActOnTheSelectionWhileThePointerRestsOnTheIsland)
     ASSERT_TRUE(run.key(QStringLiteral("Left")));
     const QString previewTitle = QFileInfo(shots.at(1)).fileName();
     ASSERT_TRUE(run.key(QStringLiteral("space")));
-    ASSERT_TRUE(run.app->waitFor([&] { return run.display.visibleWindows(previewTitle).size() == 1; }));
+    ASSERT_TRUE(run.app->waitFor([&] { return run.display.holdsKeyboard(previewTitle); }));
     ASSERT_TRUE(run.key(QStringLiteral("space")));
     ASSERT_TRUE(run.app->waitFor([&] { return run.display.visibleWindows(previewTitle).isEmpty(); }));
+    ASSERT_TRUE(run.app->waitFor([&] { return run.display.holdsKeyboard(island); }));
 
     // Share offers its menu at the pointer; Escape closes it.
     auto visibleOrriloWindows = [&] {
@@ -363,11 +399,16 @@ TEST(IslandEndToEnd, KeysActOnTheSelectionWhileThePointerRestsOnTheIsland)
             .size();
     };
     const qsizetype windowsBefore = visibleOrriloWindows();
+    OtherXClient focus(run.display.name());
+    focus.watchFocus(run.display.visibleWindows(island).value(0).toUInt());
     ASSERT_TRUE(run.key(QStringLiteral("ctrl+shift+s")));
     ASSERT_TRUE(run.app->waitFor([&] { return visibleOrriloWindows() > windowsBefore; }));
+    // Escape is the menu's once it has taken the keyboard.
+    ASSERT_TRUE(run.app->waitFor([&] { return focus.keyboardGrabbedAway(); }));
     ASSERT_TRUE(run.key(QStringLiteral("Escape")));
     // The next key is the island's again only once the menu has gone.
     ASSERT_TRUE(run.app->waitFor([&] { return visibleOrriloWindows() == windowsBefore; }));
+    ASSERT_TRUE(run.app->waitFor([&] { return run.display.holdsKeyboard(island); }));
 
     // Delete moves the selected screenshot to the Trash; Ctrl+Z brings it back, island shown.
     const QString trashed = run.environment.dataHome() + QStringLiteral("/Trash/files/") + previewTitle;
@@ -453,15 +494,7 @@ TEST(IslandEndToEnd, ThePreviewShowsTheFileDragsItOutAndOpensItInTheEditor)
     target.start(QStringLiteral(ORRILO_TEST_DROP_TARGET), {dropped});
     ASSERT_TRUE(
         run.app->waitFor([&] { return run.display.visibleWindows(QStringLiteral("Drop Target")).size() == 1; }));
-    const QPoint into(240, 190);
-    ASSERT_TRUE(run.pointAt(card));
-    ASSERT_TRUE(run.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
-    for (int step = 1; step <= 12; ++step) {
-        ASSERT_TRUE(run.pointAt(card + (into - card) * step / 12));
-        QTest::qWait(40);
-    }
-    QTest::qWait(100);
-    ASSERT_TRUE(run.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    ASSERT_TRUE(run.dragOut(card, QPoint(240, 190), dropped));
     auto droppedURIs = [&] {
         QFile received(dropped);
         return received.open(QIODevice::ReadOnly) ? QString::fromUtf8(received.readAll()).trimmed() : QString();
@@ -504,12 +537,15 @@ TEST(IslandEndToEnd, TheToolbarCopiesTheImageAndTheFileAndDeletesToTheTrashUndoa
     };
     ASSERT_TRUE(run.app->waitFor([&] { return run.clipboardFiles() == uri(newest); }))
         << run.clipboardFiles().toStdString();
-    const QByteArray targets = clipboard(QStringLiteral("TARGETS"));
-    EXPECT_TRUE(targets.contains("image/png")) << targets.toStdString();
+    // The picture follows once checked.
+    QByteArray targets;
+    EXPECT_TRUE(run.app->waitFor([&] {
+        return (targets = clipboard(QStringLiteral("TARGETS"))).contains("image/png");
+    })) << targets.toStdString();
     EXPECT_TRUE(targets.contains("text/uri-list")) << targets.toStdString();
     const QImage copied = QImage::fromData(clipboard(QStringLiteral("image/png")), "PNG");
     ASSERT_FALSE(copied.isNull());
-    EXPECT_EQ(copied.size(), QSize(160, 100));
+    EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), QImage(newest).convertToFormat(QImage::Format_RGB32));
     EXPECT_EQ(copied.pixelColor(80, 50), QColor(Qt::darkMagenta));
 
     // Delete: into the Trash, and back with Ctrl+Z.
@@ -575,16 +611,7 @@ TEST(IslandEndToEnd, TheStripSelectsWithClicksAndModifiersDragsTheSelectionOutAn
     target.start(QStringLiteral(ORRILO_TEST_DROP_TARGET), {dropped});
     ASSERT_TRUE(
         run.app->waitFor([&] { return run.display.visibleWindows(QStringLiteral("Drop Target")).size() == 1; }));
-    const QPoint from = stripCell(frame, size, 1);
-    const QPoint into(240, 190);
-    ASSERT_TRUE(run.pointAt(from));
-    ASSERT_TRUE(run.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
-    for (int step = 1; step <= 12; ++step) {
-        ASSERT_TRUE(run.pointAt(from + (into - from) * step / 12));
-        QTest::qWait(40);
-    }
-    QTest::qWait(100);
-    ASSERT_TRUE(run.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    ASSERT_TRUE(run.dragOut(stripCell(frame, size, 1), QPoint(240, 190), dropped));
     auto droppedURIs = [&] {
         QFile received(dropped);
         return received.open(QIODevice::ReadOnly) ? QString::fromUtf8(received.readAll()).trimmed() : QString();

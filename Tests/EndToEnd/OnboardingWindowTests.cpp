@@ -204,9 +204,12 @@ struct OnboardingRun
     run.suite.set(QStringLiteral("onboarding.autoResumeStep"), QStringLiteral("firstScreenshot"));
     if (!run.start())
         return ::testing::AssertionFailure() << run.app.standardError().toStdString();
-    if (!run.app.waitFor([&] { return run.window().has_value(); }) || !run.waitForStep("firstScreenshot"))
+    // The frame read once more may be none for a moment (a window manager at work on the window).
+    std::optional<QRect> shown;
+    if (!run.app.waitFor([&] { return run.window().has_value(); }) || !run.waitForStep("firstScreenshot")
+        || !run.app.waitFor([&] { return (shown = run.window()).has_value(); }))
         return ::testing::AssertionFailure() << "no last step";
-    frame = *run.window();
+    frame = *shown;
     window = run.onboardingWindow();
     if (!run.app.waitFor([&] { return run.holdsKeyboard(window); }))
         return ::testing::AssertionFailure() << "the onboarding does not hold the keyboard";

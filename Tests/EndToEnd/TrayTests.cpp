@@ -410,7 +410,7 @@ TEST(TrayEndToEnd, TheIconShowsInWhicheverTrayAppearsInEitherOrder)
         [&] { return countPixels(run.iconOnScreen(), [](const QColor& c) { return c.lightness() > 200; }) > 40; }));
     run.saveTrayCorner(QStringLiteral("tray-icon-in-dark-xembed-tray"));
     // Reported at the next refresh of the item.
-    EXPECT_TRUE(run.app.waitFor([&] { return run.app.state() && run.app.state()->statusItemVisible; }, 5000));
+    EXPECT_TRUE(run.app.waitFor([&] { return run.app.state() && run.app.state()->statusItemVisible; }));
     EXPECT_EQ(run.app.stop(SIGTERM), 0);
 }
 

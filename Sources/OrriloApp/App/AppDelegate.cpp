@@ -18,7 +18,9 @@
 #include "OrriloPlatform/Desktop/XSettings.h"
 #include "OrriloPlatform/Files/FileAttributes.h"
 #include "OrriloPlatform/Files/PathWatch.h"
+#include "OrriloPlatform/Imaging/ImageLoader.h"
 #include "OrriloPlatform/Runtime/ProcessArguments.h"
+#include "OrriloPlatform/Runtime/ProcessMemory.h"
 #include "OrriloPlatform/Runtime/ProcessStartTime.h"
 #include "OrriloPlatform/Storage/MainBundle.h"
 #include "OrriloPlatform/Windows/OpenPanel.h"
@@ -35,6 +37,7 @@
 #include "UI/Editor/ScreenshotEditorManager.h"
 #include "UI/Island/IslandOverlayController.h"
 #include "UI/Island/IslandPanel.h"
+#include "UI/Island/IslandWarmUp.h"
 #include "Utilities/AppDefaults.h"
 #include "Utilities/AppDisplayName.h"
 #include "Utilities/AppPaths.h"
@@ -50,6 +53,16 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <QThreadPool>
+#include <QTimer>
+
+namespace {
+
+// Long enough for the launch's own work (the status item, the watcher's first scan, the onboarding)
+// to be done, short enough to come before a user's first screenshot.
+constexpr int islandWarmUpDelayMilliseconds = 500;
+
+} // namespace
 
 AppDelegate::AppDelegate(OrriloReleaseTestConfiguration configuration,
                          OrriloReleaseTestDiagnostics& releaseTestDiagnostics, AnalyticsTracker& analyticsTracker,
@@ -275,6 +288,28 @@ void AppDelegate::finishInitialLaunch()
     showOnboarding(false);
     syncReleaseTestState(std::nullopt);
     hooks.processPendingReleaseTestRequest();
+    QTimer::singleShot(islandWarmUpDelayMilliseconds, this, &AppDelegate::warmUpIsland);
+}
+
+void AppDelegate::warmUpIsland()
+{
+    // The island's first show would otherwise build its controller, views, fonts and glass while the
+    // user waits for it. Unless a screenshot came first or the island is off, they are built now,
+    // each step in a turn of its own so the interface never waits for more than one.
+    if (m_overlayController || !settings().islandEnabled())
+        return;
+    // The first screenshot's thumbnail and preview are read off the GUI thread, at low priority.
+    QThreadPool::globalInstance()->start([] { ImageLoader::prepareDecoders(); });
+    IslandWarmUp::warm(store(), settings(), m_appearance->isDark());
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            overlayController().prepareFirstShow();
+            // What the steps left on the heaps goes back to the system.
+            QMetaObject::invokeMethod(
+                this, [] { ProcessMemory::releaseFreedMemory(); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
 }
 
 void AppDelegate::startMaintenanceTimer()

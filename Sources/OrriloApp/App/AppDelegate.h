@@ -127,6 +127,8 @@ private:
     // The folder as the resolver finds it; the settings it read are watched from then on.
     ScreenshotFolder resolveScreenshotFolder();
     void followScreenshotSettings(const QStringList& changedPaths);
+    // Builds what the island's first show needs, once the launch has settled.
+    void warmUpIsland();
     void onStatusItemVisibilityChanged(bool visible);
     void onRequestFolderAccess();
 

@@ -5,7 +5,6 @@
 #include "OrriloPlatform/Files/FileAttributes.h"
 #include "OrriloPlatform/Files/Trash.h"
 #include "OrriloPlatform/Files/TypedFileName.h"
-#include "OrriloPlatform/Imaging/ImageLoader.h"
 #include "OrriloPlatform/Runtime/SystemLog.h"
 #include "Utilities/FileNameParts.h"
 
@@ -19,11 +18,7 @@ bool copyToPasteboard(const QStringList& paths)
     if (paths.isEmpty())
         return false;
     Pasteboard::clearContents();
-    if (paths.size() == 1) {
-        const auto loaded = ImageLoader::load(paths.first());
-        return Pasteboard::write(loaded ? std::optional<QImage>(loaded->image) : std::nullopt, paths);
-    }
-    return Pasteboard::write(std::nullopt, paths);
+    return Pasteboard::writeFiles(paths);
 }
 
 void revealInFileManager(const QStringList& paths)

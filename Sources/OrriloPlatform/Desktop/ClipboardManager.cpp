@@ -1,5 +1,6 @@
 #include "OrriloPlatform/Desktop/ClipboardManager.h"
 
+#include "OrriloPlatform/Desktop/PasteboardPicture.h"
 #include "OrriloPlatform/Desktop/X11Connection.h"
 #include "OrriloPlatform/Desktop/X11EventWait.h"
 #include "OrriloPlatform/Runtime/SystemLog.h"
@@ -13,12 +14,17 @@ namespace ClipboardManager {
 namespace {
 
 // The clipboard's targets worth keeping: each format of the copied data under the target names
-// programs paste it by. An image is kept as PNG alone: every further image type Qt offers would be
-// encoded anew for the manager, which for a large screenshot takes longer than the exit may wait.
+// programs paste it by. An image is kept in the formats whose bytes are at hand, an image Qt holds
+// as PNG alone: any other would be encoded for the manager, which for a large screenshot takes
+// longer than the exit may wait.
 QList<xcb_atom_t> targetsToKeep(const QMimeData& data)
 {
+    QStringList formats = data.formats();
+    if (const auto* picture = qobject_cast<const PasteboardPicture*>(&data))
+        formats.removeIf(
+            [picture](const QString& format) { return picture->isImageType(format) && !picture->isReady(format); });
     QList<QByteArray> names;
-    for (const QString& format : data.formats()) {
+    for (const QString& format : std::as_const(formats)) {
         if (format == QLatin1String("application/x-qt-image") || format == QLatin1String("image/png"))
             names << QByteArrayLiteral("image/png");
         else if (format == QLatin1String("text/plain"))

@@ -1,7 +1,9 @@
 #include "OrriloPlatform/Desktop/Pasteboard.h"
 
+#include "OrriloPlatform/Desktop/PasteboardPicture.h"
 #include "OrriloPlatform/Desktop/X11Connection.h"
 #include "OrriloPlatform/Desktop/X11EventWait.h"
+#include "OrriloPlatform/Desktop/X11PictureRequests.h"
 #include "OrriloPlatform/Runtime/SystemLog.h"
 
 #include <QBuffer>
@@ -9,7 +11,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPointer>
+#include <QThreadPool>
 #include <QUrl>
+#include <functional>
 
 namespace {
 
@@ -52,9 +57,8 @@ private:
     mutable QByteArray m_png;
 };
 
-QMimeData* mimeDataFor(const std::optional<QImage>& image, const QStringList& filePaths)
+void addFiles(QMimeData* data, const QStringList& filePaths)
 {
-    QMimeData* data = image && !image->isNull() ? new PasteboardMimeData(*image) : new QMimeData;
     if (!filePaths.isEmpty()) {
         QList<QUrl> urls;
         QByteArray copiedFiles("copy");
@@ -66,6 +70,12 @@ QMimeData* mimeDataFor(const std::optional<QImage>& image, const QStringList& fi
         data->setUrls(urls);
         data->setData(copiedFilesType, copiedFiles);
     }
+}
+
+QMimeData* mimeDataFor(const std::optional<QImage>& image, const QStringList& filePaths)
+{
+    QMimeData* data = image && !image->isNull() ? new PasteboardMimeData(*image) : new QMimeData;
+    addFiles(data, filePaths);
     return data;
 }
 
@@ -101,6 +111,53 @@ bool catchUpWithServerTime()
     return noticed;
 }
 
+// Puts the data `make` gives on the clipboard, replacing what was there; the data now on it, null
+// when the display server kept another owner. A refused write is tried once more, dated with the
+// server's current time, and a second refusal is logged.
+QMimeData* take(const std::function<QMimeData*()>& make)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    QMimeData* data = make();
+    clipboard->setMimeData(data, QClipboard::Clipboard);
+    if (ownsClipboard())
+        return data;
+    // The server ignores an owner dated before the clipboard last changed hands, or after its own
+    // clock: once more, dated with the server's current time.
+    if (catchUpWithServerTime()) {
+        data = make();
+        clipboard->setMimeData(data, QClipboard::Clipboard);
+        if (ownsClipboard())
+            return data;
+    }
+    SystemLog::log(QStringLiteral("Failed to copy to the clipboard: the X server kept another owner"));
+    return nullptr;
+}
+
+// The files on the clipboard whose picture is being checked, and that check.
+QPointer<QMimeData>& filesAwaitingPicture()
+{
+    static QPointer<QMimeData> files;
+    return files;
+}
+quint64 pictureCheck = 0;
+
+void offerPicture(const QString& path, quint64 check, const std::optional<ImageFileEncodings::CheckedFile>& checked)
+{
+    QPointer<QMimeData>& files = filesAwaitingPicture();
+    // Only over the files it was checked for: a later copy, of this application or another, stays.
+    if (check != pictureCheck || !checked || !files
+        || QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard) != files.data())
+        return;
+    files = nullptr;
+    auto* picture = qobject_cast<PasteboardPicture*>(take([&] {
+        auto* data = new PasteboardPicture(path, *checked);
+        addFiles(data, {path});
+        return data;
+    }));
+    if (picture)
+        X11PictureRequests::follow(picture);
+}
+
 } // namespace
 
 namespace Pasteboard {
@@ -109,19 +166,29 @@ void clearContents() { QGuiApplication::clipboard()->clear(QClipboard::Clipboard
 
 bool write(const std::optional<QImage>& image, const QStringList& filePaths)
 {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    clipboard->setMimeData(mimeDataFor(image, filePaths), QClipboard::Clipboard);
-    if (ownsClipboard())
-        return true;
-    // The server ignores an owner dated before the clipboard last changed hands, or after its own
-    // clock: once more, dated with the server's current time.
-    if (catchUpWithServerTime()) {
-        clipboard->setMimeData(mimeDataFor(image, filePaths), QClipboard::Clipboard);
-        if (ownsClipboard())
-            return true;
-    }
-    SystemLog::log(QStringLiteral("Failed to copy to the clipboard: the X server kept another owner"));
-    return false;
+    return take([&] { return mimeDataFor(image, filePaths); }) != nullptr;
+}
+
+bool writeFiles(const QStringList& filePaths)
+{
+    QMimeData* files = take([&] { return mimeDataFor(std::nullopt, filePaths); });
+    const quint64 check = ++pictureCheck;
+    if (!files || filePaths.size() != 1)
+        return files != nullptr;
+    filesAwaitingPicture() = files;
+    PasteboardPicture::threads().start([path = filePaths.first(), check] {
+        const std::optional<ImageFileEncodings::CheckedFile> checked = ImageFileEncodings::check(path);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [path, check, checked] { offerPicture(path, check, checked); },
+            Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void waitForPictures()
+{
+    PasteboardPicture::threads().waitForDone();
+    QCoreApplication::sendPostedEvents();
 }
 
 } // namespace Pasteboard

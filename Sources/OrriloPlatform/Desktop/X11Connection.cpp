@@ -197,4 +197,24 @@ void destroyWindow(xcb_window_t window)
     xcb_flush(c);
 }
 
+void answerSelectionRequest(const xcb_selection_request_event_t& request, xcb_atom_t property)
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return;
+    union
+    {
+        xcb_selection_notify_event_t notify;
+        char bytes[32];
+    } answer{};
+    answer.notify.response_type = XCB_SELECTION_NOTIFY;
+    answer.notify.time = request.time;
+    answer.notify.requestor = request.requestor;
+    answer.notify.selection = request.selection;
+    answer.notify.target = request.target;
+    answer.notify.property = property;
+    xcb_send_event(c, false, request.requestor, XCB_EVENT_MASK_NO_EVENT, answer.bytes);
+    xcb_flush(c);
+}
+
 } // namespace X11Connection

@@ -33,6 +33,9 @@ std::vector<xcb_atom_t> atomList(xcb_window_t window, xcb_atom_t property);
 xcb_window_t selectionOwner(xcb_atom_t selection);
 // Whether the window was made through this application's connection.
 bool isOwnWindow(xcb_window_t window);
+// Tells the asker of a selection request that `property` of its window holds the answer, or
+// (XCB_ATOM_NONE) that it gets none.
+void answerSelectionRequest(const xcb_selection_request_event_t& request, xcb_atom_t property);
 
 // An unmapped input-only window of the application's own, for requests that need a window to be
 // answered at, receiving the events of `eventMask`; XCB_NONE without X11. Destroy it when done.

@@ -153,18 +153,6 @@ bool X11TimestampGuard::answerFromOutgoingDrag(const xcb_selection_request_event
     const xcb_atom_t property = request.property != XCB_ATOM_NONE ? request.property : request.target;
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, request.target, 8,
                         uint32_t(bytes.size()), bytes.constData());
-    union
-    {
-        xcb_selection_notify_event_t notify;
-        char bytes[32];
-    } answer{};
-    answer.notify.response_type = XCB_SELECTION_NOTIFY;
-    answer.notify.time = request.time;
-    answer.notify.requestor = request.requestor;
-    answer.notify.selection = request.selection;
-    answer.notify.target = request.target;
-    answer.notify.property = property;
-    xcb_send_event(c, false, request.requestor, XCB_EVENT_MASK_NO_EVENT, answer.bytes);
-    xcb_flush(c);
+    X11Connection::answerSelectionRequest(request, property);
     return true;
 }

@@ -6,8 +6,10 @@
 #include "OrriloPlatform/Imaging/ImageResolution.h"
 #include "OrriloPlatform/Imaging/PdfPageRendering.h"
 
+#include <QBuffer>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QImage>
 #include <QImageReader>
 #include <QtEndian>
 
@@ -165,6 +167,23 @@ std::optional<LoadedImage> loadFitting(const QString& path, QSize boundingPixels
 }
 
 void applyDecodeLimit() { QImageReader::setAllocationLimit(decodeLimitMegabytes); }
+
+void prepareDecoders()
+{
+    QImage sample(8, 8, QImage::Format_ARGB32);
+    sample.fill(Qt::transparent);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    sample.save(&buffer, "PNG");
+    buffer.close();
+    buffer.open(QIODevice::ReadOnly);
+    // As a file is read.
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    reader.read();
+}
 
 qint64 allocationLimitBytes()
 {

@@ -43,4 +43,9 @@ constexpr int renderBudgetMilliseconds = 4000;
 // Abandons every decode under way and every later one (called as the application quits).
 void abandonAll();
 
+// Loads what the first read of a file in the process would otherwise load while a user waits for
+// its picture (every image format plugin and its libraries, which a read that lets the content
+// decide the format asks in turn), by reading a small picture held in memory. Any thread.
+void prepareDecoders();
+
 } // namespace ImageLoader

@@ -5,6 +5,7 @@
 #include "OrriloPlatform/Windows/WindowActivation.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -42,6 +43,13 @@ QuickLookPanel::QuickLookPanel(QWidget* parent) : QWidget(parent, Qt::Tool | Qt:
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(200, 150);
+    m_loader.setMaxThreadCount(1);
+}
+
+QuickLookPanel::~QuickLookPanel()
+{
+    ++*m_latestLoad;
+    m_loader.waitForDone();
 }
 
 void QuickLookPanel::setDataSource(DataSource dataSource) { m_dataSource = std::move(dataSource); }
@@ -68,19 +76,45 @@ void QuickLookPanel::showCurrentItem()
     m_image = QImage();
     m_imagePointSize = QSizeF();
     m_icon = QIcon();
-    if (!m_currentPath.isEmpty()) {
+    const quint64 load = ++*m_latestLoad;
+    m_isLoading = !m_currentPath.isEmpty();
+    if (m_isLoading) {
         // Never decode more pixels than the screen can show.
         const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
         const QSize bounding = screen ? screen->availableSize() * screen->devicePixelRatio() : QSize(4096, 4096);
-        if (std::optional<LoadedImage> loaded = ImageLoader::loadFitting(m_currentPath, bounding)) {
-            m_image = loaded->image;
-            m_imagePointSize = loaded->pointSize;
-        } else {
-            m_icon = Workspace::iconForFile(m_currentPath);
-        }
+        QPointer<QuickLookPanel> self(this);
+        m_loader.start([self, latest = m_latestLoad, load, path = m_currentPath, bounding] {
+            // Overtaken before it began: not worth reading any more.
+            if (latest->load() != load)
+                return;
+            const std::optional<LoadedImage> loaded = ImageLoader::loadFitting(path, bounding);
+            // The pointer is read on the GUI thread only.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, load, loaded] {
+                    if (self)
+                        self->finishLoading(load, loaded);
+                },
+                Qt::QueuedConnection);
+        });
     }
     setWindowTitle(m_currentPath.isEmpty() ? QString() : QFileInfo(m_currentPath).fileName());
     update();
+}
+
+void QuickLookPanel::finishLoading(quint64 load, const std::optional<LoadedImage>& loaded)
+{
+    if (load != m_latestLoad->load())
+        return;
+    m_isLoading = false;
+    if (loaded) {
+        m_image = loaded->image;
+        m_imagePointSize = loaded->pointSize;
+    } else {
+        m_icon = Workspace::iconForFile(m_currentPath);
+    }
+    update();
+    emit currentItemLoaded();
 }
 
 void QuickLookPanel::makeKeyAndOrderFront()
@@ -157,7 +191,7 @@ void QuickLookPanel::paintEvent(QPaintEvent*)
         frame.moveCenter(QRectF(content).center());
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(frame, m_image);
-    } else if (!m_currentPath.isEmpty()) {
+    } else if (!m_currentPath.isEmpty() && !m_isLoading) {
         const QRect iconFrame(content.center().x() - iconSide / 2, content.center().y() - iconSide / 2 - margin,
                               iconSide, iconSide);
         m_icon.paint(&painter, iconFrame);

@@ -1,17 +1,23 @@
 #pragma once
 
+#include "OrriloPlatform/Imaging/LoadedImage.h"
+
 #include <QIcon>
 #include <QImage>
 #include <QPointer>
 #include <QString>
+#include <QThreadPool>
 #include <QWidget>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // A preview window for files, shared by the whole application: it asks its data source for the
 // files and shows the one at the current index (arrow keys move, Space or Escape close). A file
 // that does not read as an image shows its icon and name; an index outside the data source shows
-// nothing.
+// nothing. Files are read off the GUI thread: the window shows nothing but its background until
+// the file at the current index has been read, and a read that a newer one overtook is dropped.
 class QuickLookPanel : public QWidget
 {
     Q_OBJECT
@@ -39,15 +45,23 @@ public:
     bool isPanelVisible() const;
     // The file shown now; empty when none.
     QString currentPath() const;
+    // Whether the file at the current index is still being read.
+    bool isLoading() const { return m_isLoading; }
+
+signals:
+    // The file at the current index has been read (as an image or not).
+    void currentItemLoaded();
 
 protected:
     explicit QuickLookPanel(QWidget* parent = nullptr);
+    ~QuickLookPanel() override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     int itemCount() const;
     void showCurrentItem();
+    void finishLoading(quint64 load, const std::optional<LoadedImage>& loaded);
     void placeOnScreen();
 
     DataSource m_dataSource;
@@ -56,6 +70,10 @@ private:
     QImage m_image;
     QSizeF m_imagePointSize;
     QIcon m_icon;
+    bool m_isLoading = false;
+    // One read at a time; the latest asked for is the one that counts.
+    QThreadPool m_loader;
+    std::shared_ptr<std::atomic<quint64>> m_latestLoad = std::make_shared<std::atomic<quint64>>(0);
     // The window that had the keyboard when the panel opened.
     QPointer<QWidget> m_previousKeyWindow;
 };

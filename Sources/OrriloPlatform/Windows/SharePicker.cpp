@@ -2,7 +2,6 @@
 
 #include "OrriloPlatform/Desktop/Pasteboard.h"
 #include "OrriloPlatform/Desktop/Workspace.h"
-#include "OrriloPlatform/Imaging/ImageLoader.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -31,14 +30,7 @@ QList<SharePicker::Target> SharePicker::targets() const
                          QProcess::startDetached(mailer, arguments);
                      }});
     }
-    list.append({QStringLiteral("Copy"), [](const QStringList& paths) {
-                     std::optional<QImage> image;
-                     if (paths.size() == 1) {
-                         if (std::optional<LoadedImage> loaded = ImageLoader::load(paths.first()))
-                             image = loaded->image;
-                     }
-                     Pasteboard::write(image, paths);
-                 }});
+    list.append({QStringLiteral("Copy"), [](const QStringList& paths) { Pasteboard::writeFiles(paths); }});
     return list;
 }
 

@@ -1,11 +1,13 @@
 #include "LibraryFixture.h"
 #include "Models/PinnedRecord.h"
+#include "OrriloPlatform/Desktop/Pasteboard.h"
 #include "RecordingHttpServer.h"
 #include "StandardErrorCapture.h"
 
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageWriter>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeData>
@@ -205,28 +207,39 @@ TEST(ScreenshotStoreFileActions, CopyPutsTheImageAndTheFilesOnTheClipboard)
     ScreenshotStore& store = fixture.makeStore();
     const QString a = fixture.makeImage(QStringLiteral("a.png"), QSize(12, 8), Qt::blue);
     const QString b = fixture.makeImage(QStringLiteral("b.png"));
+    {
+        // Stored without compression, as another program may write it: no encoding of the picture
+        // gives these bytes again.
+        QImageWriter stored(a, "png");
+        stored.setQuality(100);
+        ASSERT_TRUE(stored.write(QImage(a)));
+    }
     store.ingestScreenshot(a, std::nullopt);
     store.ingestScreenshot(b, std::nullopt);
 
+    // The picture is the file's own bytes, checked off the GUI thread.
     store.select(store.items().last(), Qt::NoModifier);
     store.copySelection();
+    Pasteboard::waitForPictures();
     const QMimeData* single = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(single, nullptr);
-    EXPECT_TRUE(single->hasImage());
-    EXPECT_EQ(qvariant_cast<QImage>(single->imageData()).size(), QSize(12, 8));
+    EXPECT_EQ(single->data(QStringLiteral("image/png")), readFile(a));
+    EXPECT_EQ(QImage::fromData(single->data(QStringLiteral("image/png"))).size(), QSize(12, 8));
     EXPECT_EQ(single->urls(), (QList<QUrl>{QUrl::fromLocalFile(a)}));
 
     store.select(store.items().first(), Qt::ControlModifier);
     store.copySelection();
+    Pasteboard::waitForPictures();
     const QMimeData* several = QGuiApplication::clipboard()->mimeData();
-    EXPECT_FALSE(several->hasImage());
+    EXPECT_FALSE(several->hasFormat(QStringLiteral("image/png")));
     EXPECT_EQ(several->urls(), (QList<QUrl>{QUrl::fromLocalFile(b), QUrl::fromLocalFile(a)}));
 
     // A file that no longer reads as an image goes on the clipboard as a file only.
     writeFile(b, "no longer an image");
     store.select(store.items().first(), Qt::NoModifier);
     store.copySelection();
-    EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasImage());
+    Pasteboard::waitForPictures();
+    EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("image/png")));
     EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->urls(), (QList<QUrl>{QUrl::fromLocalFile(b)}));
 }
 

@@ -4,12 +4,146 @@
 #include "StandardErrorCapture.h"
 #include "TestEnvironment.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
+#include <QHash>
+#include <QImage>
+#include <QImageWriter>
+#include <QMutex>
+#include <QUrl>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <poll.h>
+#include <thread>
 
 namespace {
 
 bool runsOnX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+// A clipboard manager on an X connection and a thread of its own, as the desktop's runs: at a
+// SAVE_TARGETS request it reads the targets named, fetches each from the clipboard and answers that
+// it keeps them.
+class KeepingManager
+{
+public:
+    KeepingManager() : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        m_window = xcb_generate_id(m_connection);
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(m_connection, 0, m_window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+        xcb_set_selection_owner(m_connection, m_window, atom("CLIPBOARD_MANAGER"), XCB_CURRENT_TIME);
+        // Owned once the server has answered a later request.
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+        m_thread = std::thread([this] { run(); });
+    }
+    ~KeepingManager()
+    {
+        m_stopping = true;
+        m_thread.join();
+        xcb_disconnect(m_connection);
+    }
+
+    QList<QByteArray> targets() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_targets;
+    }
+    QByteArray kept(const QByteArray& target) const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_kept.value(target);
+    }
+
+private:
+    xcb_atom_t atom(const char* name)
+    {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(qstrlen(name)), name), nullptr);
+        const xcb_atom_t result = reply ? reply->atom : XCB_ATOM_NONE;
+        std::free(reply);
+        return result;
+    }
+    QByteArray nameOf(xcb_atom_t atom)
+    {
+        xcb_get_atom_name_reply_t* reply =
+            xcb_get_atom_name_reply(m_connection, xcb_get_atom_name(m_connection, atom), nullptr);
+        const QByteArray name =
+            reply ? QByteArray(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply)) : QByteArray();
+        std::free(reply);
+        return name;
+    }
+    QByteArray property(xcb_window_t window, xcb_atom_t property)
+    {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 1, window, property, XCB_ATOM_ANY, 0, 1 << 24), nullptr);
+        const QByteArray value = reply ? QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
+                                                    xcb_get_property_value_length(reply))
+                                       : QByteArray();
+        std::free(reply);
+        return value;
+    }
+    // The next event of the type, within ten seconds; freed by the caller.
+    xcb_generic_event_t* next(uint8_t type)
+    {
+        for (int waited = 0; !m_stopping && waited < 10000; waited += 20) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+                if ((event->response_type & ~0x80) == type)
+                    return event;
+                std::free(event);
+            }
+            pollfd ready{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+            ::poll(&ready, 1, 20);
+        }
+        return nullptr;
+    }
+    void run()
+    {
+        while (!m_stopping) {
+            auto* event = reinterpret_cast<xcb_selection_request_event_t*>(next(XCB_SELECTION_REQUEST));
+            if (!event)
+                continue;
+            const xcb_selection_request_event_t request = *event;
+            std::free(event);
+            const QByteArray list = property(request.requestor, request.property);
+            const auto* atoms = reinterpret_cast<const xcb_atom_t*>(list.constData());
+            for (qsizetype i = 0; i < list.size() / qsizetype(sizeof(xcb_atom_t)); ++i) {
+                const xcb_atom_t target = atoms[i];
+                const xcb_atom_t into = atom("KEPT");
+                xcb_convert_selection(m_connection, m_window, atom("CLIPBOARD"), target, into, request.time);
+                xcb_flush(m_connection);
+                std::free(next(XCB_SELECTION_NOTIFY));
+                QMutexLocker lock(&m_mutex);
+                m_targets.append(nameOf(target));
+                m_kept.insert(m_targets.last(), property(m_window, into));
+            }
+            union
+            {
+                xcb_selection_notify_event_t notify;
+                char bytes[32];
+            } answer{};
+            answer.notify.response_type = XCB_SELECTION_NOTIFY;
+            answer.notify.time = request.time;
+            answer.notify.requestor = request.requestor;
+            answer.notify.selection = request.selection;
+            answer.notify.target = request.target;
+            answer.notify.property = request.property;
+            xcb_send_event(m_connection, false, request.requestor, XCB_EVENT_MASK_NO_EVENT, answer.bytes);
+            xcb_flush(m_connection);
+        }
+    }
+
+    xcb_connection_t* m_connection;
+    xcb_window_t m_window = XCB_NONE;
+    std::atomic<bool> m_stopping = false;
+    mutable QMutex m_mutex;
+    QList<QByteArray> m_targets;
+    QHash<QByteArray, QByteArray> m_kept;
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -47,4 +181,35 @@ TEST(ClipboardManagerOnX11, AManagerThatNeverAnswersHoldsTheHandOverNoLongerThan
     EXPECT_FALSE(ClipboardManager::handOver(std::chrono::milliseconds(300)));
     EXPECT_TRUE(log.text().contains("Failed to hand the clipboard to the clipboard manager: no answer within 300 ms"))
         << log.text().toStdString();
+}
+
+// The hand-over names the formats whose bytes are at hand, and the manager keeps the screenshot's
+// own bytes: nothing is encoded while the exit waits.
+TEST(ClipboardManagerOnX11, TheManagerKeepsTheBytesAtHandOfACopiedScreenshot)
+{
+    if (!runsOnX11())
+        GTEST_SKIP() << "needs an X display";
+    TestEnvironment environment;
+    if (OtherXClient().isOwned("CLIPBOARD_MANAGER"))
+        GTEST_SKIP() << "a clipboard manager runs on this display";
+    QImage image(320, 200, QImage::Format_RGB32);
+    image.fill(QColor(30, 140, 90));
+    // Stored without compression, as another program may write it: no encoding gives these bytes.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.setQuality(100);
+    writer.write(image);
+    const QString path = writeFile(environment.path(QStringLiteral("Shot.png")), png);
+    ASSERT_TRUE(Pasteboard::writeFiles({path}));
+    Pasteboard::waitForPictures();
+
+    KeepingManager manager;
+    StandardErrorCapture log;
+    EXPECT_TRUE(ClipboardManager::handOver());
+    EXPECT_EQ(manager.targets(), (QList<QByteArray>{"image/png", "text/uri-list", "x-special/gnome-copied-files"}));
+    EXPECT_EQ(manager.kept("image/png"), png);
+    EXPECT_EQ(manager.kept("text/uri-list").trimmed(), QUrl::fromLocalFile(path).toEncoded());
+    EXPECT_FALSE(log.text().contains("clipboard manager")) << log.text().toStdString();
 }

@@ -1,8 +1,11 @@
 #include "OrriloPlatform/Desktop/Pasteboard.h"
+#include "OrriloPlatform/Desktop/PasteboardPicture.h"
 #include "TestEnvironment.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImageWriter>
 #include <QMimeData>
 #include <QPainter>
 #include <QUrl>
@@ -71,4 +74,139 @@ TEST(Pasteboard, WritingReplacesAndClearingEmpties)
     Pasteboard::clearContents();
     data = QGuiApplication::clipboard()->mimeData();
     EXPECT_TRUE(data == nullptr || data->formats().isEmpty());
+}
+
+namespace {
+
+// PNG is stored without compression, as another program may write it: no encoding of the picture
+// gives its bytes again.
+QByteArray encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (qstrcmp(format, "PNG") == 0)
+        writer.setQuality(100);
+    writer.write(image);
+    return bytes;
+}
+
+QStringList imageFormats(const QMimeData* data)
+{
+    QStringList formats = data ? data->formats() : QStringList();
+    formats.removeIf([](const QString& format) { return !format.startsWith(QLatin1String("image/")); });
+    return formats;
+}
+
+} // namespace
+
+// One file goes on the clipboard as the file at once; its picture follows once checked off the GUI
+// thread: a PNG's own bytes as "image/png", every other image format offered and encoded only when
+// asked for, off the GUI thread too.
+TEST(Pasteboard, AFileGoesOnAtOnceAndItsPictureFollowsAsTheFilesOwnBytes)
+{
+    TestEnvironment environment;
+    const QByteArray png = encoded(sampleImage(), "PNG");
+    const QString path = writeFile(environment.path(QStringLiteral("Shot.png")), png);
+
+    ASSERT_TRUE(Pasteboard::writeFiles({path}));
+    const QMimeData* files = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(files, nullptr);
+    EXPECT_EQ(files->urls(), QList<QUrl>{QUrl::fromLocalFile(path)});
+    EXPECT_TRUE(imageFormats(files).isEmpty());
+
+    Pasteboard::waitForPictures();
+    const auto* picture = qobject_cast<const PasteboardPicture*>(QGuiApplication::clipboard()->mimeData());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->urls(), QList<QUrl>{QUrl::fromLocalFile(path)});
+    EXPECT_EQ(picture->data(QStringLiteral("x-special/gnome-copied-files")),
+              "copy\n" + QUrl::fromLocalFile(path).toEncoded());
+    EXPECT_EQ(imageFormats(picture).value(0), QStringLiteral("image/png"));
+    EXPECT_TRUE(imageFormats(picture).contains(QStringLiteral("image/bmp")));
+    EXPECT_EQ(picture->data(QStringLiteral("image/png")), png);
+    EXPECT_EQ(picture->readyImageTypes(), QStringList{QStringLiteral("image/png")});
+    // Not at hand: nothing rather than an encoding on the GUI thread.
+    EXPECT_TRUE(picture->data(QStringLiteral("image/bmp")).isEmpty());
+
+    bool ready = false;
+    const_cast<PasteboardPicture*>(picture)->prepare(QStringLiteral("image/bmp"), [&](bool done) { ready = done; });
+    Pasteboard::waitForPictures();
+    EXPECT_TRUE(ready);
+    EXPECT_EQ(QImage::fromData(picture->data(QStringLiteral("image/bmp")), "BMP").convertToFormat(QImage::Format_RGB32),
+              sampleImage());
+}
+
+// A JPEG keeps its own bytes as "image/jpeg"; its PNG is encoded when asked for.
+TEST(Pasteboard, AnotherFormatIsOfferedAsItsOwnBytesAndAsPng)
+{
+    TestEnvironment environment;
+    const QByteArray jpeg = encoded(sampleImage(), "JPEG");
+    const QString path = writeFile(environment.path(QStringLiteral("Shot.jpg")), jpeg);
+    ASSERT_TRUE(Pasteboard::writeFiles({path}));
+    Pasteboard::waitForPictures();
+    auto* picture = qobject_cast<PasteboardPicture*>(const_cast<QMimeData*>(QGuiApplication::clipboard()->mimeData()));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->readyImageTypes(), QStringList{QStringLiteral("image/jpeg")});
+    EXPECT_EQ(picture->data(QStringLiteral("image/jpeg")), jpeg);
+
+    picture->prepare(QStringLiteral("image/png"), {});
+    Pasteboard::waitForPictures();
+    EXPECT_EQ(QImage::fromData(picture->data(QStringLiteral("image/png")), "PNG"), QImage::fromData(jpeg, "JPEG"));
+}
+
+// Only files: several files, a file that does not read as an image, and a file that a later copy
+// replaced before its check ended.
+TEST(Pasteboard, NoPictureFollowsForSeveralFilesAnUnreadableFileOrALaterCopy)
+{
+    TestEnvironment environment;
+    const QString shot = writeFile(environment.path(QStringLiteral("Shot.png")), encoded(sampleImage(), "PNG"));
+    const QString text = writeFile(environment.path(QStringLiteral("notes.png")), "not an image");
+    const struct
+    {
+        const char* name;
+        QStringList copied;
+        QStringList later;
+    } cases[] = {
+        {"several files", {shot, text}, {}},
+        {"not an image", {text}, {}},
+        {"a later copy", {shot}, {text}},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        ASSERT_TRUE(Pasteboard::writeFiles(testCase.copied));
+        const QStringList onTheClipboard = testCase.later.isEmpty() ? testCase.copied : testCase.later;
+        if (!testCase.later.isEmpty())
+            Pasteboard::write(std::nullopt, testCase.later);
+        Pasteboard::waitForPictures();
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        ASSERT_NE(data, nullptr);
+        EXPECT_TRUE(imageFormats(data).isEmpty()) << imageFormats(data).join(QLatin1Char(' ')).toStdString();
+        QList<QUrl> urls;
+        for (const QString& path : onTheClipboard)
+            urls.append(QUrl::fromLocalFile(path));
+        EXPECT_EQ(data->urls(), urls);
+    }
+}
+
+// A file changed after its check is not encoded anew: the bytes pasted are those checked.
+TEST(Pasteboard, AFileChangedAfterItsCheckKeepsItsCheckedBytesAndEncodesNothingElse)
+{
+    TestEnvironment environment;
+    const QByteArray png = encoded(sampleImage(), "PNG");
+    const QString path = writeFile(environment.path(QStringLiteral("Shot.png")), png);
+    ASSERT_TRUE(Pasteboard::writeFiles({path}));
+    Pasteboard::waitForPictures();
+    auto* picture = qobject_cast<PasteboardPicture*>(const_cast<QMimeData*>(QGuiApplication::clipboard()->mimeData()));
+    ASSERT_NE(picture, nullptr);
+
+    QImage other(64, 48, QImage::Format_RGB32);
+    other.fill(Qt::green);
+    writeFile(path, encoded(other, "PNG") + QByteArray(64, '\0'));
+    std::optional<bool> ready;
+    picture->prepare(QStringLiteral("image/bmp"), [&](bool done) { ready = done; });
+    Pasteboard::waitForPictures();
+    EXPECT_EQ(ready, false);
+    EXPECT_FALSE(picture->formats().contains(QStringLiteral("image/bmp")));
+    EXPECT_EQ(picture->data(QStringLiteral("image/png")), png);
 }

@@ -6,8 +6,10 @@
 #include "StandardErrorCapture.h"
 #include "TestEnvironment.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImageWriter>
 #include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
@@ -244,4 +246,82 @@ TEST(PasteboardOnX11, AWriteTheServerRefusesTwiceIsAnsweredFalseAndLogged)
     EXPECT_TRUE(log.text().contains("Failed to copy to the clipboard: the X server kept another owner"))
         << log.text().toStdString();
     X11Connection::destroyWindow(window);
+}
+
+namespace {
+
+// A PNG as another program writes it: stored without compression, so that no encoding of its
+// picture gives its bytes again.
+QByteArray storedPng(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.setQuality(100);
+    writer.write(image);
+    return bytes;
+}
+
+// Larger stored than one piece of a transfer (1 MB): it goes to the asker in pieces.
+QImage stripes()
+{
+    QImage image(1200, 800, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, ((x + y) * 3) % 256));
+    return image;
+}
+
+} // namespace
+
+// Another program pastes the file's own bytes as "image/png"; a format the picture does not hold
+// yet is encoded off the GUI thread while the request waits, and then served. Both are larger than
+// one piece of a transfer.
+TEST(PasteboardOnX11, AnotherProgramPastesTheFilesOwnBytesAndAnyOtherFormatEncodedForIt)
+{
+    if (!runsOnX11())
+        GTEST_SKIP() << "needs an X display and xclip";
+    TestEnvironment environment;
+    const QByteArray png = storedPng(stripes());
+    const QString path = writeFile(environment.path(QStringLiteral("Shot.png")), png);
+    ASSERT_TRUE(Pasteboard::writeFiles({path}));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return readWithXclip(QStringLiteral("TARGETS")).output.contains("image/png"); }, 20000));
+
+    const Reading targets = readWithXclip(QStringLiteral("TARGETS"));
+    for (const char* target : {"image/png", "image/bmp", "text/uri-list", "x-special/gnome-copied-files"})
+        EXPECT_TRUE(targets.output.split('\n').contains(target)) << target << " in " << targets.output.toStdString();
+    ASSERT_GT(png.size(), 2 * 1024 * 1024);
+    const Reading own = readWithXclip(QStringLiteral("image/png"));
+    ASSERT_TRUE(own.ok);
+    EXPECT_EQ(own.output, png);
+    const Reading uris = readWithXclip(QStringLiteral("text/uri-list"));
+    EXPECT_EQ(QString::fromUtf8(uris.output).trimmed(), uriOf(path));
+
+    const Reading bitmap = readWithXclip(QStringLiteral("image/bmp"));
+    ASSERT_TRUE(bitmap.ok);
+    EXPECT_EQ(QImage::fromData(bitmap.output, "BMP").convertToFormat(QImage::Format_RGB32), stripes());
+}
+
+// A format that can no longer be encoded (the file changed since its check) is refused at once,
+// while the bytes checked are still pasted.
+TEST(PasteboardOnX11, ARequestForAFormatThatCannotBeEncodedIsRefused)
+{
+    if (!runsOnX11())
+        GTEST_SKIP() << "needs an X display and xclip";
+    TestEnvironment environment;
+    const QByteArray png = storedPng(stripes());
+    const QString path = writeFile(environment.path(QStringLiteral("Shot.png")), png);
+    ASSERT_TRUE(Pasteboard::writeFiles({path}));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return readWithXclip(QStringLiteral("TARGETS")).output.contains("image/png"); }, 20000));
+    writeFile(path, "no longer an image");
+
+    const Reading bitmap = readWithXclip(QStringLiteral("image/bmp"));
+    EXPECT_FALSE(bitmap.ok && !bitmap.output.isEmpty());
+    EXPECT_FALSE(readWithXclip(QStringLiteral("TARGETS")).output.contains("image/bmp"));
+    const Reading own = readWithXclip(QStringLiteral("image/png"));
+    ASSERT_TRUE(own.ok);
+    EXPECT_EQ(own.output, png);
 }

@@ -1,8 +1,10 @@
 #include "ImageKinds.h"
 #include "OrriloPlatform/Windows/QuickLookPanel.h"
+#include "RenderOutput.h"
 #include "TestEnvironment.h"
 
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -22,6 +24,12 @@ QColor centreColour(QWidget* widget)
 {
     const QImage image = widget->grab().toImage();
     return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+// Once the panel has read the file at its current index.
+bool loaded(QuickLookPanel* panel)
+{
+    return QTest::qWaitFor([panel] { return !panel->isLoading(); }, 20000);
 }
 
 // The shared panel over a list of files that the test can change.
@@ -79,16 +87,62 @@ TEST_F(QuickLookPanelTest, ShowsTheImageAtTheCurrentIndexAndTheNameOfOtherFiles)
     panel->makeKeyAndOrderFront();
     EXPECT_EQ(panel->currentPath(), files.at(0));
     EXPECT_EQ(panel->windowTitle(), QStringLiteral("red.png"));
+    ASSERT_TRUE(loaded(panel));
     EXPECT_EQ(centreColour(panel), QColor(Qt::red));
 
     panel->setCurrentPreviewItemIndex(1);
     EXPECT_EQ(panel->currentPath(), files.at(1));
     EXPECT_EQ(panel->windowTitle(), QStringLiteral("notes.png"));
+    ASSERT_TRUE(loaded(panel));
     EXPECT_NE(centreColour(panel), QColor(Qt::red));
     EXPECT_NE(centreColour(panel), QColor(Qt::blue));
 
     panel->setCurrentPreviewItemIndex(2);
+    ASSERT_TRUE(loaded(panel));
     EXPECT_EQ(centreColour(panel), QColor(Qt::blue));
+}
+
+// The file is read off the GUI thread: until then the panel shows its background alone, and of
+// reads asked one after the other only the latest shows.
+TEST_F(QuickLookPanelTest, ReadsOffTheGuiThreadAndShowsOnlyTheLatestFileAskedFor)
+{
+    panel->makeKeyAndOrderFront();
+    ASSERT_TRUE(loaded(panel));
+    const QColor background = panel->palette().color(QPalette::Window);
+    QSignalSpy loads(panel, &QuickLookPanel::currentItemLoaded);
+
+    panel->setCurrentPreviewItemIndex(1);
+    panel->setCurrentPreviewItemIndex(2);
+    EXPECT_TRUE(panel->isLoading());
+    EXPECT_EQ(panel->windowTitle(), QStringLiteral("blue.png"));
+    EXPECT_EQ(centreColour(panel), background);
+    ASSERT_TRUE(loaded(panel));
+    EXPECT_EQ(centreColour(panel), QColor(Qt::blue));
+    // Later results of the overtaken read would show now.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(loads.count(), 1);
+    EXPECT_EQ(centreColour(panel), QColor(Qt::blue));
+}
+
+// Pictures for people: a screenshot, a file that is no image, and a file still being read, in the
+// light and the dark appearance.
+TEST_F(QuickLookPanelTest, RendersAPictureAFileAndAReadUnderWayInBothAppearances)
+{
+    panel->makeKeyAndOrderFront();
+    panel->resize(420, 320);
+    for (const bool dark : {false, true}) {
+        const RenderOutput::DarkAppearance appearance(dark);
+        const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        panel->setPalette(QApplication::palette());
+        panel->setCurrentPreviewItemIndex(0);
+        EXPECT_TRUE(RenderOutput::save(RenderOutput::grab(panel), QStringLiteral("quick-look-reading-") + look));
+        ASSERT_TRUE(loaded(panel));
+        EXPECT_TRUE(RenderOutput::save(RenderOutput::grab(panel), QStringLiteral("quick-look-picture-") + look));
+        panel->setCurrentPreviewItemIndex(1);
+        ASSERT_TRUE(loaded(panel));
+        EXPECT_TRUE(RenderOutput::save(RenderOutput::grab(panel), QStringLiteral("quick-look-file-") + look));
+    }
+    panel->setPalette(QApplication::palette());
 }
 
 // Larger than the test screen, so the panel reads each file at a reduced size: every kind shows as the
@@ -107,8 +161,10 @@ TEST_F(QuickLookPanelTest, ShowsEveryKindOfImageAsItself)
     for (int index = 0; index < kinds.size(); ++index) {
         SCOPED_TRACE(kinds.at(index).name.toStdString());
         panel->setCurrentPreviewItemIndex(2 * index);
+        ASSERT_TRUE(loaded(panel));
         const QImage shown = panel->grab().toImage();
         panel->setCurrentPreviewItemIndex(2 * index + 1);
+        ASSERT_TRUE(loaded(panel));
         const QImage expected = panel->grab().toImage();
         EXPECT_LT(ImageKinds::meanChannelDifference(shown, expected), ImageKinds::tolerance);
     }

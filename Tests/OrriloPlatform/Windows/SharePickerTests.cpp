@@ -92,21 +92,23 @@ TEST(SharePicker, OpenAndCopyTargets)
     target(picker.targets(), QStringLiteral("Open")).perform({image, text});
     EXPECT_EQ(opener.urls, (QList<QUrl>{QUrl::fromLocalFile(image), QUrl::fromLocalFile(text)}));
 
-    const auto copy = target(picker.targets(), QStringLiteral("Copy")).perform;
-    copy({image});
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    // Copy: as the island's copy, the picture once checked off the GUI thread.
+    const auto copy = [&](const QStringList& paths) {
+        target(picker.targets(), QStringLiteral("Copy")).perform(paths);
+        Pasteboard::waitForPictures();
+        return QGuiApplication::clipboard()->mimeData();
+    };
+    const QMimeData* data = copy({image});
     ASSERT_NE(data, nullptr);
-    EXPECT_TRUE(data->hasImage());
+    EXPECT_EQ(data->data(QStringLiteral("image/png")), readFile(image));
     EXPECT_EQ(data->urls(), QList<QUrl>{QUrl::fromLocalFile(image)});
 
-    copy({text});
-    data = QGuiApplication::clipboard()->mimeData();
-    EXPECT_FALSE(data->hasImage());
+    data = copy({text});
+    EXPECT_FALSE(data->hasFormat(QStringLiteral("image/png")));
     EXPECT_EQ(data->urls(), QList<QUrl>{QUrl::fromLocalFile(text)});
 
-    copy({image, text});
-    data = QGuiApplication::clipboard()->mimeData();
-    EXPECT_FALSE(data->hasImage());
+    data = copy({image, text});
+    EXPECT_FALSE(data->hasFormat(QStringLiteral("image/png")));
     EXPECT_EQ(data->urls(), (QList<QUrl>{QUrl::fromLocalFile(image), QUrl::fromLocalFile(text)}));
 }
 

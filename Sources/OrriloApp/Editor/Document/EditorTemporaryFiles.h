@@ -3,9 +3,10 @@
 #include <QString>
 #include <chrono>
 
-// The hidden files the editor writes beside a screenshot and then renames over it. One that a
-// killed process left behind is removed the next time the editor opens a file in that folder;
-// none of them is ever a screenshot of the library.
+// The hidden files the editor writes beside a screenshot, or beside a download, and then renames
+// over it. One that a killed process left behind is removed the next time the editor opens a file
+// in that folder or, for the Downloads folder, any file; none of them is ever a screenshot of the
+// library.
 namespace EditorTemporaryFiles {
 
 // How old a left-behind file must be before it is removed: no write under way takes that long.

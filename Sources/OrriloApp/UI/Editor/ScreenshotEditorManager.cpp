@@ -69,8 +69,11 @@ void ScreenshotEditorManager::open(const QString& fileURL, const QObject* receiv
         return;
     }
 
-    // What an interrupted crop or undo left beside the file goes before the editor writes its own.
+    // What an interrupted crop or undo left beside the file goes before the editor writes its own,
+    // and so does what an interrupted download left in the Downloads folder.
     EditorTemporaryFiles::removeStale(QFileInfo(fileURL).path());
+    if (!m_services.downloadsFolder.isEmpty())
+        EditorTemporaryFiles::removeStale(m_services.downloadsFolder);
 
     auto state = std::make_unique<EditorState>(fileURL, m_services);
     EditorState* editorState = state.get();

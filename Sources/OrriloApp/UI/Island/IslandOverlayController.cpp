@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
@@ -179,6 +180,20 @@ void IslandOverlayController::bindSettings()
         });
     });
     applyAppearanceStyle(false);
+}
+
+void IslandOverlayController::prepareFirstShow()
+{
+    if (m_panel->isVisible())
+        return;
+    refreshFolderAccessState();
+    m_panel->setCornerRadius(IslandLayoutMetrics::forSize(m_settings.islandSize()).cornerRadius);
+    applyAppearanceStyle(false);
+    m_panel->winId();
+    QImage canvas(m_panel->size() * m_panel->devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(m_panel->devicePixelRatioF());
+    canvas.fill(Qt::transparent);
+    m_panel->render(&canvas);
 }
 
 void IslandOverlayController::show(std::optional<quint32> preferredDisplayID)

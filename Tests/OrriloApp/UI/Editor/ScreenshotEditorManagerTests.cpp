@@ -90,6 +90,21 @@ TEST_F(EditorWindows, OpeningAFileRemovesTheEditorsOldTemporariesBesideIt)
     EXPECT_TRUE(QFileInfo(linkNamedLikeOne).isSymLink());
 }
 
+// A download killed mid-write leaves its temporary in the Downloads folder, which the editor writes
+// to whatever folder the screenshot is in: it goes at the same moment, under the same age rule.
+TEST_F(EditorWindows, OpeningAFileRemovesTheEditorsOldTemporariesInDownloads)
+{
+    const QString downloads = context.downloadsFolder();
+    const QString stale = agedBy(writeFile(downloads + QStringLiteral("/.orrilo-edit-KILLED.png"), "half"), 11);
+    const QString fresh = agedBy(writeFile(downloads + QStringLiteral("/.orrilo-edit-WRITING.png"), "busy"), 9);
+    const QString download = agedBy(writeFile(downloads + QStringLiteral("/Shot.png"), "kept"), 60);
+
+    manager.open(screenshot, {});
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_TRUE(QFileInfo::exists(fresh));
+    EXPECT_TRUE(QFileInfo::exists(download));
+}
+
 TEST_F(EditorWindows, OpeningAFileTwiceGivesOneWindowWithItsFirstSaveHandler)
 {
     QStringList firstSaves, secondSaves;

@@ -1,9 +1,11 @@
 #include "IslandFixture.h"
 #include "OrriloPlatform/Desktop/Screens.h"
+#include "UI/Island/IslandWarmUp.h"
 #include "UI/Island/Toolbar/CloseToolbarButton.h"
 #include "UI/Island/Toolbar/ToolbarRow.h"
 #include "Utilities/ScreenUtilities.h"
 
+#include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -26,6 +28,36 @@ TEST(IslandOverlayController, BuildsItsPanelHiddenWithThePresentationDefaults)
     EXPECT_TRUE(state.screenshotFolderReadable());
     EXPECT_EQ(state.screenshotFolderPath(), QString());
     EXPECT_FALSE(controller.hasPendingHide());
+}
+
+// What the first show needs, built ahead of it: nothing shows, nothing of the library changes, no
+// window is left behind but the island's own, and the first show then shows the island as ever.
+TEST(IslandOverlayController, PreparingTheFirstShowShowsNothingAndLeavesTheLibraryAlone)
+{
+    IslandFixture fixture;
+    fixture.library.makeStore();
+    const QWidgetList before = QApplication::topLevelWidgets();
+    IslandWarmUp::warm(fixture.store(), fixture.library.settings, true);
+    EXPECT_EQ(QApplication::topLevelWidgets(), before);
+    EXPECT_TRUE(fixture.store().items().isEmpty());
+    EXPECT_FALSE(fixture.store().selectedItem().has_value());
+
+    IslandOverlayController& controller = fixture.makeController();
+    controller.prepareFirstShow();
+    EXPECT_FALSE(fixture.panel().isVisible());
+    EXPECT_TRUE(fixture.panel().testAttribute(Qt::WA_WState_Created));
+    EXPECT_EQ(controller.presentationState().screenshotFolderPath(), fixture.library.folder);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_FALSE(widget->isVisible()) << widget->metaObject()->className();
+
+    fixture.addScreenshot(QStringLiteral("Screenshot 2026-12-14 at 10.00.00.png"));
+    controller.show(std::nullopt);
+    EXPECT_TRUE(fixture.panel().isVisible());
+    // A preparation while the island shows changes nothing.
+    const QRect frame = fixture.panel().geometry();
+    controller.prepareFirstShow();
+    EXPECT_TRUE(fixture.panel().isVisible());
+    EXPECT_EQ(fixture.panel().geometry(), frame);
 }
 
 TEST(IslandOverlayController, ShowsInTheCornerOfTheScreenAndFollowsTheSizeSetting)

@@ -9,6 +9,8 @@
 #include "UI/Editor/Views/TextEditing/InlineTextEditorView.h"
 #include "UI/Editor/Views/TextEditing/InlineTextFieldView.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
@@ -121,9 +123,13 @@ TEST(InlineTextEditor, TextIsDrawnWhereTheCommittedTextBoxDrawsIt)
     const QRectF frame = frameAt(imageRect, QPointF(0.25, 0.4), width, std::max(committed.height(), 34.0));
 
     InlineTextEditorView box(state, fixture.canvas.get());
+    QElapsedTimer sincePresented;
+    sincePresented.start();
     box.present(frame, imageRect);
-    // After the box's select-all passes: a caret at the start, no selection.
-    QTest::qWait(80);
+    // After the box's select-all passes: once the later one is due, one turn of the event loop runs
+    // it, however late the test gets there. Then a caret at the start, no selection.
+    QTest::qWaitFor([&] { return sincePresented.elapsed() > InlineTextFieldView::secondSelectAllDelayMilliseconds; });
+    QCoreApplication::processEvents();
     box.container()->textView()->setTextCursor(QTextCursor(box.container()->textView()->document()));
     box.container()->textView()->clearFocus();
     TextViewsFixture::settle();
