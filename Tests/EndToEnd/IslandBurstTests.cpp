@@ -1,4 +1,5 @@
 #include "AppProcess.h"
+#include "BusyLoop.h"
 #include "DBusDaemon.h"
 #include "Models/SettingsTable.h"
 #include "OrriloPlatform/Storage/UserDefaults.h"
@@ -60,40 +61,6 @@ struct SelectionPoints
     }
 };
 
-// A loop that takes all it can of one processor, until it goes.
-struct BusyLoop
-{
-    QProcess process;
-
-    explicit BusyLoop(int processor)
-    {
-        process.start(QStringLiteral("taskset"),
-                      {QStringLiteral("-c"), QString::number(processor), QStringLiteral("sh"), QStringLiteral("-c"),
-                       QStringLiteral("while :; do :; done")});
-        process.waitForStarted(10000);
-    }
-    ~BusyLoop()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            ::kill(pid_t(process.processId()), SIGKILL);
-            process.waitForFinished(5000);
-        }
-    }
-};
-
-// The first processor this test may use.
-int firstProcessor()
-{
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
-        for (int processor = 0; processor < CPU_SETSIZE; ++processor)
-            if (CPU_ISSET(processor, &allowed))
-                return processor;
-    }
-    return 0;
-}
-
 } // namespace
 
 // The real bundle watching a fresh user's Pictures folder, sharing its processor with a busy loop.
@@ -122,13 +89,13 @@ TEST(IslandBursts, AfterEachBurstTheSelectedCellShowsWhollyInView)
     app.environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
     app.environment.remove(QStringLiteral("ORRILO_TEST_SCREENSHOT_DIR"));
     app.environment.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
-    const int processor = firstProcessor();
+    const int processor = BusyLoop::processors(1).value_or(QList<int>{0}).first();
     app.executable = QStringLiteral("taskset");
     app.start({QStringLiteral("-c"), QString::number(processor), QStringLiteral(ORRILO_BUNDLE_EXECUTABLE)});
     ASSERT_TRUE(app.waitUntilReady()) << app.standardError().toStdString();
     display.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("40"), QStringLiteral("40")});
     BusyLoop load(processor);
-    ASSERT_EQ(load.process.state(), QProcess::Running);
+    ASSERT_TRUE(load.isRunning());
 
     int shot = 0;
     int reported = 0;
