@@ -28,6 +28,9 @@ constexpr double menuGap = 16;
 constexpr double menuTopLimit = 30;
 constexpr double menuBottomMargin = 8;
 constexpr double minimumDisplayScale = 0.01;
+// How much of a long text one slice of laying out takes, between the window's events (a few
+// milliseconds' work).
+constexpr qsizetype measuringSlice = 4096;
 
 QString editorPlaceholderText() { return QStringLiteral("Add text"); }
 
@@ -220,16 +223,40 @@ double InlineTextEditing::inlineTextEditorHeight(double width, const QRectF& ima
     const QFont font = EditorState::font(typed ? own : style);
     const double scale = typed ? TextBoxMetrics::layoutScale(own, style) : 1;
     // Typing changes the text a key at a time: the kept layout lays out again only the lines a key
-    // can move.
+    // can move. A long paste is laid out a slice at a time between the window's events, its height
+    // reckoned from what is laid out until the rest is.
     if (!m_layout || m_layout->font != font || m_layout->alignment != style.alignment || m_layout->width != width
         || m_layout->scale != scale)
         m_layout.reset(new KeptLayout{font, style.alignment, width, scale,
-                                      EditorTextLayout(text, font, style.alignment, width, scale)});
-    else
-        m_layout->layout.setText(text);
+                                      EditorTextLayout(QString(), font, style.alignment, width, scale)});
+    m_layout->layout.setText(text, measuringSlice);
     const double height = std::max(m_layout->layout.height(), minimumEditorHeight);
     m_lastMeasurement = Measurement{text, style, width, height};
+    if (!m_layout->layout.isComplete())
+        scheduleMeasuring();
     return height;
+}
+
+void InlineTextEditing::scheduleMeasuring()
+{
+    if (m_measuringScheduled)
+        return;
+    m_measuringScheduled = true;
+    QTimer::singleShot(0, &m_state, [this] {
+        m_measuringScheduled = false;
+        // A closed box needs no height.
+        if (!m_layout || m_layout->layout.isComplete() || !m_state.inlineTextAnchor())
+            return;
+        m_layout->layout.continueLayout(measuringSlice);
+        if (m_lastMeasurement && m_lastMeasurement->text == m_layout->layout.text())
+            m_lastMeasurement->height = std::max(m_layout->layout.height(), minimumEditorHeight);
+        else
+            m_lastMeasurement.reset();
+        if (!m_layout->layout.isComplete())
+            scheduleMeasuring();
+        // The box takes its new height.
+        m_state.inlineTextSession().markChanged();
+    });
 }
 
 std::optional<QRectF> InlineTextEditing::floatingTextMenuFrame(const QRectF& imageRect, const QSizeF& canvasSize)

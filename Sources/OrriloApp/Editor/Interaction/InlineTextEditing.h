@@ -41,7 +41,8 @@ public:
     std::optional<QRectF> currentTextTargetRect(const QRectF& imageRect, const QSizeF& canvasSize);
 
     // The open box's frame: its top-left corner on the anchor, its width from the edited width or
-    // 250 image points (at least 80), its height from the text.
+    // 250 image points (at least 80), its height from the text. A text too long to lay out at once
+    // is laid out over the next turns of the event loop, and the box grows to its height as it is.
     QRectF inlineTextEditorFrame(const QPointF& anchor, const QRectF& imageRect, const QSizeF& canvasSize);
     double inlineTextEditorHeight(double width, const QRectF& imageRect);
     // The floating text bar's frame, placed above (else below) the current text target.
@@ -51,6 +52,8 @@ private:
     AnnotationBounds allowedRange();
     double defaultBoxWidth();
     void scheduleFocus();
+    // Lays out the next slice of a text too long for one, on a later turn of the event loop.
+    void scheduleMeasuring();
 
     EditorState& m_state;
     // The latest measurement: the box, the text bar and the pointer ask for the same height many
@@ -72,4 +75,5 @@ private:
         EditorTextLayout layout;
     };
     std::unique_ptr<KeptLayout> m_layout;
+    bool m_measuringScheduled = false;
 };

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTextLayout>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QPainter;
@@ -22,28 +23,45 @@ class QPaintDevice;
 // the end of that stretch, and a text broken a change at a time gets the same lines as the same
 // text broken at once. A line feed ends a paragraph; each paragraph takes its direction from its
 // first strong character, as a whole-paragraph layout would.
+//
+// Breaking can stop after a budget of characters and resume later: a long text is then broken in
+// slices, and the lines come out the same.
 class WrappedTextLines
 {
 public:
     WrappedTextLines(const QFont& font, EditorTextAlignment alignment, double lineWidth, const QPaintDevice* device);
+    ~WrappedTextLines();
     WrappedTextLines(const WrappedTextLines&) = delete;
     WrappedTextLines& operator=(const WrappedTextLines&) = delete;
 
-    // Replaces the text, breaking again only the lines the difference can move.
-    void setText(const QString& text);
+    // Replaces the text, breaking again only the lines the difference can move. With a budget, lines
+    // are broken until they hold that many characters (at least one line), and the rest wait for
+    // continueBreaking(); without one, every line.
+    void setText(const QString& text, qsizetype budget = unlimited);
+    // Breaks the lines still to break, as many as the budget allows, at least one.
+    void continueBreaking(qsizetype budget = unlimited);
+    static constexpr qsizetype unlimited = -1;
+    bool isComplete() const { return m_resumeAt < 0; }
+    // How much of the text the lines broken so far hold.
+    qsizetype brokenLength() const { return isComplete() ? m_text.size() : m_resumeAt; }
     const QString& text() const { return m_text; }
 
+    // The lines broken so far.
     int lineCount() const { return int(m_lines.size()); }
     // Where each line starts in the text.
     QList<int> lineStarts() const;
     // The lines' heights with font leading, added up.
     double height() const { return m_height; }
-    // How many lines the last setText() broken afresh (every line on the first).
+    // How many lines the last setText() broken afresh (every line on the first), its continuations
+    // included.
     int linesBrokenByLastChange() const { return m_linesBrokenByLastChange; }
-    // Draws the lines with the first one's top-left corner at `topLeft`, in the painter's pen.
+    // Draws the lines with the first one's top-left corner at `topLeft`, in the painter's pen: those
+    // that meet the painter's device and clip.
     void draw(QPainter& painter, const QPointF& topLeft) const;
 
 private:
+    // A line keeps where it lies, not its glyphs: a long text would hold hundreds of megabytes of
+    // them. The few lines drawn are laid out again from the same stretch, which breaks them the same.
     struct Line
     {
         int start = 0;
@@ -52,16 +70,40 @@ private:
         int lookedAtEnd = 0;
         bool rightToLeft = false;
         double height = 0;
-        std::unique_ptr<QTextLayout> layout;
+        // The heights of the lines above, added up.
+        double top = 0;
+    };
+    // The lines of the text before a change, which breaking after the change may meet again: from
+    // `from` on, at their old positions, `shift` characters before where they now are.
+    struct OldLines
+    {
+        std::vector<Line>* lines = nullptr;
+        size_t from = 0;
+        int changeEnd = 0;
+        int shift = 0;
+        // Where breaking the old text was to resume; below zero when it was complete.
+        int resumeAt = -1;
+    };
+    // How breaking ended: at the end of the text, at an old line met again (kept with the rest),
+    // or at the deadline.
+    enum class Ending {
+        finished,
+        met,
+        stopped,
     };
 
+    std::unique_ptr<QTextLayout> layOut(int start, int end, bool rightToLeft) const;
     Line breakLine(int start, int paragraphEnd, bool rightToLeft) const;
-    // Breaks lines from `start` to the end of the text, or until a line starts where an old line at
-    // or after `oldFrom` starts (shifted by `shift`), which is then kept with the rest.
-    void breakFrom(int start, std::vector<Line>& oldLines, size_t oldFrom, int oldChangeEnd, int shift);
+    // Breaks lines from `start` into `into`, until the end of the text, an old line that starts
+    // where a new one does (old.from then names it), or the budget is spent (m_resumeAt then names
+    // where to go on).
+    Ending breakFrom(int start, std::vector<Line>& into, OldLines& old, qsizetype budget);
     int paragraphEnd(int start) const;
     bool paragraphIsRightToLeft(int position) const;
-    void measure();
+    // Adds up the heights from line `index` on.
+    void measureFrom(size_t index);
+    // The laid-out line, from the few kept for drawing or laid out again.
+    const QTextLayout& drawnLayout(const Line& line) const;
 
     QFont m_font;
     Qt::Alignment m_alignment;
@@ -70,6 +112,13 @@ private:
     int m_firstStretch = 0;
     QString m_text;
     std::vector<Line> m_lines;
+    // Where the next line to break starts; below zero once every line is broken.
+    int m_resumeAt = -1;
+    // The old lines that breaking, stopped for its budget, may still meet again.
+    std::vector<Line> m_pendingLines;
+    OldLines m_pending;
     double m_height = 0;
     int m_linesBrokenByLastChange = 0;
+    // Lines laid out for drawing, by where they start; emptied at every change of the text.
+    mutable std::unordered_map<int, std::unique_ptr<QTextLayout>> m_drawn;
 };
