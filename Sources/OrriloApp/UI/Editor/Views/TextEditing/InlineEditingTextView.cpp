@@ -52,27 +52,30 @@ InlineEditingTextView::InlineEditingTextView(QWidget* parent) : QPlainTextEdit(p
     });
     connect(this, &QPlainTextEdit::selectionChanged, viewport(), qOverload<>(&QWidget::update));
     connect(this, &QPlainTextEdit::textChanged, this, &InlineEditingTextView::keepTopLineInView);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &InlineEditingTextView::keepTopLineInView);
     // The box is sized to the text: nothing scrolls, even where lines laid out in image points reach
-    // past the view's own measure.
-    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
-        connect(bar, &QScrollBar::rangeChanged, bar, [bar](int, int maximum) {
-            if (maximum != 0)
-                bar->setRange(0, 0);
-        });
-    }
-    // Each paragraph keeps its shaped glyphs between layout, drawing and caret placement.
-    connect(document(), &QTextDocument::blockCountChanged, this, &InlineEditingTextView::enableGlyphCaches);
-    connect(document(), &QTextDocument::contentsChange, this,
-            [this](int position, int, int) { document()->findBlock(position).layout()->setCacheEnabled(true); });
-    enableGlyphCaches();
+    // past the view's own measure. The vertical bar holds only the line at the view's top.
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int minimum, int maximum) {
+        if (minimum != m_topLine || maximum != m_topLine)
+            keepTopLineInView();
+    });
+    connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        if (maximum != 0)
+            horizontalScrollBar()->setRange(0, 0);
+    });
+    // Moving the caret out of view moves the base class's top paragraph; it goes back.
+    connect(this, &QPlainTextEdit::updateRequest, this, [this] {
+        if (firstVisibleBlock().blockNumber() != m_topParagraph)
+            keepTopLineInView();
+    });
+    // Paragraphs below a change move.
+    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int) {
+        const QTextBlock block = document()->findBlock(position);
+        forgetParagraphTops(block.isValid() ? block.blockNumber() + 1 : 1);
+        // The changed paragraph keeps its shaped glyphs between layout, drawing and caret placement.
+        if (block.isValid())
+            block.layout()->setCacheEnabled(true);
+    });
     takeOverRepaints();
-}
-
-void InlineEditingTextView::enableGlyphCaches()
-{
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
-        block.layout()->setCacheEnabled(true);
 }
 
 void InlineEditingTextView::takeOverRepaints()
@@ -129,18 +132,63 @@ void InlineEditingTextView::repaintChangedLines()
 
 QPointF InlineEditingTextView::layoutOrigin() const
 {
-    // Where the first line starts, in layout units.
-    return blockBoundingGeometry(document()->firstBlock()).topLeft() + contentOffset()
-           + QPointF(document()->documentMargin(), 0);
+    // Where the first line starts, in layout units: the base class places the paragraph at the
+    // view's top, the paragraphs before it lie above.
+    const QTextBlock top = firstVisibleBlock();
+    return blockBoundingGeometry(top).topLeft() + contentOffset()
+           + QPointF(document()->documentMargin(), -paragraphTop(top.blockNumber()));
 }
 
-QPointF InlineEditingTextView::shownOrigin() const
+double InlineEditingTextView::shownInset() const
 {
     // The fraction of a point by which the whole-pixel view is wider than the box, split on both
     // sides as the committed text box is placed.
     const double width = m_layoutWidth > 0 ? m_layoutWidth : viewport()->width();
-    const double inset = std::clamp((viewport()->width() - width) / 2, 0.0, 1.0);
-    return QPointF(inset, inset);
+    return std::clamp((viewport()->width() - width) / 2, 0.0, 1.0);
+}
+
+QPointF InlineEditingTextView::shownOrigin() const
+{
+    // The box's top lies above a view that shows a band further down.
+    return QPointF(shownInset(), shownInset() - m_shownTop);
+}
+
+void InlineEditingTextView::measureParagraphs(int through, double below) const
+{
+    QTextBlock block = document()->findBlockByNumber(int(m_paragraphTops.size()) - 1);
+    while ((int(m_paragraphTops.size()) <= through || m_paragraphTops.back() <= below) && block.isValid()
+           && block.next().isValid()) {
+        m_paragraphTops.push_back(m_paragraphTops.back() + blockBoundingRect(block).height());
+        block = block.next();
+    }
+}
+
+double InlineEditingTextView::paragraphTop(int number) const
+{
+    measureParagraphs(number, -1);
+    return m_paragraphTops[size_t(std::clamp(number, 0, int(m_paragraphTops.size()) - 1))];
+}
+
+int InlineEditingTextView::paragraphAt(double y) const
+{
+    measureParagraphs(0, y);
+    const auto after = std::upper_bound(m_paragraphTops.begin(), m_paragraphTops.end(), y);
+    return std::max(0, int(after - m_paragraphTops.begin()) - 1);
+}
+
+void InlineEditingTextView::forgetParagraphTops(int from)
+{
+    if (size_t(std::max(from, 1)) < m_paragraphTops.size())
+        m_paragraphTops.resize(size_t(std::max(from, 1)));
+}
+
+void InlineEditingTextView::setShownTop(int top)
+{
+    if (m_shownTop == top)
+        return;
+    m_shownTop = top;
+    keepTopLineInView();
+    viewport()->update();
 }
 
 QPointF InlineEditingTextView::layoutPosition(const QPointF& shown) const
@@ -213,9 +261,13 @@ QVariant InlineEditingTextView::inputMethodQuery(Qt::InputMethodQuery query) con
     return shown;
 }
 
-void InlineEditingTextView::scrollContentsBy(int, int)
+void InlineEditingTextView::scrollContentsBy(int dx, int dy)
 {
-    // Shown positions never depend on the scroll offset: draw again rather than move pixels.
+    // The base class takes the bar's line as the view's top; pixels moved in layout units would land
+    // in the wrong place at any other scale: draw again instead.
+    viewport()->setUpdatesEnabled(false);
+    QPlainTextEdit::scrollContentsBy(dx, dy);
+    viewport()->setUpdatesEnabled(true);
     viewport()->update();
 }
 
@@ -228,6 +280,7 @@ void InlineEditingTextView::applyActiveEditorStyle(const QFont& font, const QCol
     if (this->font() != font || document()->defaultFont() != font) {
         setFont(font);
         document()->setDefaultFont(font);
+        forgetParagraphTops();
         applyLayoutWidth();
         changed = true;
     }
@@ -244,6 +297,8 @@ void InlineEditingTextView::applyActiveEditorStyle(const QFont& font, const QCol
     changed = changed || m_alignment != alignment;
     m_alignment = alignment;
     QTextOption option = document()->defaultTextOption();
+    if (changed)
+        keepTopLineInView();
     if (option.alignment() != textAlignmentFlags(alignment)) {
         option.setAlignment(textAlignmentFlags(alignment));
         document()->setDefaultTextOption(option);
@@ -317,6 +372,8 @@ void InlineEditingTextView::paintEvent(QPaintEvent* event)
             if (start < end)
                 selections.append(QTextLayout::FormatRange{start, end - start, selected});
         }
+        // Each paragraph shown keeps its shaped glyphs between drawing, typing and caret placement.
+        block.layout()->setCacheEnabled(true);
         block.layout()->draw(&painter, bounds.topLeft(), selections, clip);
     }
     painter.resetTransform();
@@ -412,12 +469,37 @@ void InlineEditingTextView::applyLayoutWidth()
     // wrapping width exactly the box's in layout units.
     const double width = m_layoutWidth > 0 ? m_layoutWidth : viewport()->width();
     const double margin = (viewport()->width() - width / m_scale) / 2;
-    if (document()->documentMargin() != margin)
-        document()->setDocumentMargin(margin);
+    if (document()->documentMargin() == margin)
+        return;
+    document()->setDocumentMargin(margin);
+    forgetParagraphTops();
+    keepTopLineInView();
 }
+
 void InlineEditingTextView::keepTopLineInView()
 {
-    // The box grows with the text; until it has, the first line stays at the top.
-    if (verticalScrollBar()->value() != 0)
-        verticalScrollBar()->setValue(0);
+    // The line at the view's top: the first, unless the view shows a band further down the box.
+    int paragraph = 0;
+    int value = 0;
+    if (m_shownTop > 0) {
+        const double top = (m_shownTop - shownInset()) / m_scale;
+        paragraph = paragraphAt(top);
+        const QTextBlock block = document()->findBlockByNumber(paragraph);
+        blockBoundingRect(block);
+        const QTextLayout* layout = block.layout();
+        const double within = top - paragraphTop(paragraph);
+        int line = 0;
+        while (line + 1 < layout->lineCount() && layout->lineAt(line + 1).y() <= within)
+            ++line;
+        value = block.firstLineNumber() + line;
+    }
+    m_topParagraph = paragraph;
+    m_topLine = value;
+    // The bar holds that line and no other: the base class, which keeps the caret's line in view,
+    // cannot move off it.
+    QScrollBar* bar = verticalScrollBar();
+    if (bar->minimum() != value || bar->maximum() != value)
+        bar->setRange(value, value);
+    if (firstVisibleBlock().blockNumber() != paragraph)
+        scrollContentsBy(0, 0);
 }

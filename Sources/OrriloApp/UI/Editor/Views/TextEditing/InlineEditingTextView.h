@@ -10,10 +10,13 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // The multi-line text view of the inline text editor: plain text only, no frame, no insets and no
-// scrolling (its box is sized to fit the text), laid out for the same 72-dpi device as the text
-// boxes drawn on the canvas, so a font and a width wrap and measure here exactly as they do there.
+// scrolling of its own (its box is sized to fit the text), laid out for the same 72-dpi device as
+// the text boxes drawn on the canvas, so a font and a width wrap and measure here exactly as they do
+// there. The view may cover only a band of the box (the part in view): it then shows the lines that
+// lie there, and lays out no more than those and the paragraphs above them.
 // With a layout scale the text is laid out in the font's own points (image points) in a width
 // `layoutWidth / scale` and shown `scale` times as large, as the canvas shows committed text: lines
 // break while typing where they break once the text is committed.
@@ -38,6 +41,9 @@ public:
     // How many times larger than its font's points the text is shown (1 by default).
     void setLayoutScale(double scale);
     double layoutScale() const { return m_scale; }
+    // How far below the box's top the view lies, in points (0 by default).
+    void setShownTop(int top);
+    int shownTop() const { return m_shownTop; }
     // The caret's rectangle in the viewport, as shown (cursorRect() is in layout units).
     QRectF shownCursorRect() const;
     // Viewport positions as shown to layout units and back.
@@ -75,12 +81,21 @@ protected:
 private:
     void blinkCaret();
 
+    // Scrolls the base class to the line at the view's top.
     void keepTopLineInView();
     void applyLayoutWidth();
     void takeOverRepaints();
     void noteChange(int position);
     void repaintChangedLines();
-    void enableGlyphCaches();
+    // Where paragraph `number` starts below the first one, in layout units; the paragraphs above it
+    // are laid out the first time.
+    double paragraphTop(int number) const;
+    // The paragraph in which layout height `y` below the first line's top lies.
+    int paragraphAt(double y) const;
+    // Measures the paragraphs not yet measured until `through` and one starting below `below` are.
+    void measureParagraphs(int through, double below) const;
+    void forgetParagraphTops(int from = 1);
+    double shownInset() const;
     QPointF layoutOrigin() const;
     QPointF shownOrigin() const;
     // `event` at its position in layout units.
@@ -90,6 +105,12 @@ private:
     QColor m_textColor = Qt::black;
     double m_layoutWidth = 0;
     double m_scale = 1;
+    int m_shownTop = 0;
+    // The line at the view's top (in the scroll bar's count) and its paragraph.
+    int m_topLine = 0;
+    int m_topParagraph = 0;
+    // Where each paragraph starts, for the paragraphs from the first on that have been measured.
+    mutable std::vector<double> m_paragraphTops{0};
     // Repaints follow the lines a change touched instead of the whole paragraph.
     bool m_ownsRepaints = false;
     int m_changeFrom = -1;
