@@ -5,7 +5,9 @@
 #include "Editor/Interaction/TextMoveSessionHandler.h"
 #include "Editor/State/EditorState.h"
 #include "Editor/Text/EditorTextLayout.h"
+#include "Editor/Text/TextAnnotationLayout.h"
 #include "Editor/Text/TextBoxMetrics.h"
+#include "Editor/Text/TextLayoutCache.h"
 
 #include <QTimer>
 
@@ -131,6 +133,7 @@ void InlineTextEditing::commitInlineTextIfNeeded(bool finalizeTool)
                 m_state.pushUndoSnapshot();
                 m_state.replaceAnnotation(*editedIndex, updated);
             }
+            keepLayoutFor(text, style);
             m_state.log(QStringLiteral("updated ") + updated.label());
             m_state.selection().selectAnnotation(updated);
         } else {
@@ -153,6 +156,7 @@ void InlineTextEditing::commitInlineTextIfNeeded(bool finalizeTool)
         created.fillEnabled = false;
         created.fillOpacity = 0;
         m_state.addAnnotation(created);
+        keepLayoutFor(text, style);
         m_state.log(QStringLiteral("created ") + created.label());
         m_state.selection().selectAnnotation(created);
     }
@@ -162,6 +166,20 @@ void InlineTextEditing::commitInlineTextIfNeeded(bool finalizeTool)
         m_state.setTool(std::nullopt);
         m_state.requestCursor(Qt::ArrowCursor);
     }
+}
+
+void InlineTextEditing::keepLayoutFor(const QString& text, const EditorTextStyle& style)
+{
+    // The box's layout holds the typed text as the canvas shows it: given the committed text, it is
+    // the layout the canvas would make for the new annotation, mostly laid out already.
+    if (!m_layout)
+        return;
+    std::unique_ptr<KeptLayout> kept = std::move(m_layout);
+    m_lastMeasurement.reset();
+    kept->layout->setText(style.preparedText(text));
+    QFont font = kept->font;
+    font.setStrikeOut(TextAnnotationLayout::font(style).strikeOut());
+    TextLayoutCache::keep(std::move(kept->layout), font, kept->alignment, kept->width, kept->scale);
 }
 
 void InlineTextEditing::cancelInlineText()
@@ -227,12 +245,13 @@ double InlineTextEditing::inlineTextEditorHeight(double width, const QRectF& ima
     // reckoned from what is laid out until the rest is.
     if (!m_layout || m_layout->font != font || m_layout->alignment != style.alignment || m_layout->width != width
         || m_layout->scale != scale)
-        m_layout.reset(new KeptLayout{font, style.alignment, width, scale,
-                                      EditorTextLayout(QString(), font, style.alignment, width, scale)});
-    m_layout->layout.setText(text, measuringSlice);
-    const double height = std::max(m_layout->layout.height(), minimumEditorHeight);
+        m_layout.reset(
+            new KeptLayout{font, style.alignment, width, scale,
+                           std::make_unique<EditorTextLayout>(QString(), font, style.alignment, width, scale)});
+    m_layout->layout->setText(text, measuringSlice);
+    const double height = std::max(m_layout->layout->height(), minimumEditorHeight);
     m_lastMeasurement = Measurement{text, style, width, height};
-    if (!m_layout->layout.isComplete())
+    if (!m_layout->layout->isComplete())
         scheduleMeasuring();
     return height;
 }
@@ -245,14 +264,14 @@ void InlineTextEditing::scheduleMeasuring()
     QTimer::singleShot(0, &m_state, [this] {
         m_measuringScheduled = false;
         // A closed box needs no height.
-        if (!m_layout || m_layout->layout.isComplete() || !m_state.inlineTextAnchor())
+        if (!m_layout || m_layout->layout->isComplete() || !m_state.inlineTextAnchor())
             return;
-        m_layout->layout.continueLayout(measuringSlice);
-        if (m_lastMeasurement && m_lastMeasurement->text == m_layout->layout.text())
-            m_lastMeasurement->height = std::max(m_layout->layout.height(), minimumEditorHeight);
+        m_layout->layout->continueLayout(measuringSlice);
+        if (m_lastMeasurement && m_lastMeasurement->text == m_layout->layout->text())
+            m_lastMeasurement->height = std::max(m_layout->layout->height(), minimumEditorHeight);
         else
             m_lastMeasurement.reset();
-        if (!m_layout->layout.isComplete())
+        if (!m_layout->layout->isComplete())
             scheduleMeasuring();
         // The box takes its new height.
         m_state.inlineTextSession().markChanged();

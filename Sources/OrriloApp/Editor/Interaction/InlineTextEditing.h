@@ -54,6 +54,8 @@ private:
     void scheduleFocus();
     // Lays out the next slice of a text too long for one, on a later turn of the event loop.
     void scheduleMeasuring();
+    // Hands the box's layout to the canvas for the text just committed in `style`.
+    void keepLayoutFor(const QString& text, const EditorTextStyle& style);
 
     EditorState& m_state;
     // The latest measurement: the box, the text bar and the pointer ask for the same height many
@@ -72,7 +74,7 @@ private:
         EditorTextAlignment alignment;
         double width = 0;
         double scale = 1;
-        EditorTextLayout layout;
+        std::unique_ptr<EditorTextLayout> layout;
     };
     std::unique_ptr<KeptLayout> m_layout;
     bool m_measuringScheduled = false;
