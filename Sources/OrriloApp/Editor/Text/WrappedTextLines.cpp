@@ -17,7 +17,7 @@ namespace {
 // Characters past a break that can still decide it (break rules look a few characters ahead, and
 // the last characters of a stretch are measured without what follows them).
 constexpr int breakLookahead = 8;
-constexpr int shortestStretch = 32;
+constexpr int shortestStretch = 16;
 
 } // namespace
 
@@ -28,7 +28,7 @@ WrappedTextLines::WrappedTextLines(const QFont& font, EditorTextAlignment alignm
     // About twice the characters a line holds: most lines break inside their first stretch.
     const double average = QFontMetricsF(m_font, m_device).averageCharWidth();
     const double perLine = average > 0 ? m_lineWidth / average : 0;
-    m_firstStretch = int(std::clamp(2 * perLine, double(shortestStretch), 4096.0)) + breakLookahead;
+    m_firstStretch = int(std::clamp(1.0 * perLine, double(shortestStretch), 4096.0)) + breakLookahead;
     setText(QString());
 }
 
@@ -173,6 +173,8 @@ void WrappedTextLines::setText(const QString& text, qsizetype budget)
     // Old lines a slice of breaking left waiting belong to a text older still.
     m_pendingLines.clear();
     m_pending = OldLines();
+    m_firstChangedLine = 0;
+    m_lastChangeMovedLines = true;
     if (m_lines.empty()) {
         OldLines none;
         breakFrom(0, m_lines, none, budget);
@@ -200,14 +202,25 @@ void WrappedTextLines::setText(const QString& text, qsizetype budget)
                  m_resumeAt};
     std::vector<Line> fresh;
     const Ending ending = breakFrom(m_lines[firstChanged].start, fresh, old, budget);
+    m_firstChangedLine = int(firstChanged);
+    m_lastChangeMovedLines = true;
     switch (ending) {
-    case Ending::met:
+    case Ending::met: {
+        // The same number of lines as tall as before leaves the lines below where they were.
+        double oldHeight = 0;
+        for (size_t index = firstChanged; index < old.from; ++index)
+            oldHeight += m_lines[index].height;
+        double freshHeight = 0;
+        for (const Line& line : fresh)
+            freshHeight += line.height;
+        m_lastChangeMovedLines = fresh.size() != old.from - firstChanged || freshHeight != oldHeight;
         for (size_t index = old.from; index < m_lines.size(); ++index) {
             m_lines[index].start += old.shift;
             m_lines[index].lookedAtEnd += old.shift;
         }
         replaceLines(m_lines, firstChanged, old.from, fresh);
         break;
+    }
     case Ending::stopped:
         // The old lines after the stop may still be met by the next slices.
         m_pendingLines.assign(m_lines.begin() + qsizetype(std::min(old.from, m_lines.size())), m_lines.end());
@@ -274,7 +287,37 @@ const QTextLayout& WrappedTextLines::drawnLayout(const Line& line) const
     return *m_drawn.emplace(line.start, layOut(line.start, line.lookedAtEnd, line.rightToLeft)).first->second;
 }
 
-void WrappedTextLines::draw(QPainter& painter, const QPointF& topLeft) const
+WrappedTextLines::Placement WrappedTextLines::line(int index) const
+{
+    const Line& line = m_lines.at(size_t(index));
+    return Placement{line.start, line.length, line.top, line.height};
+}
+
+int WrappedTextLines::lineAt(int position) const
+{
+    // Where breaking stopped, the next line is not broken yet.
+    if (position < 0 || m_lines.empty() || (isComplete() ? position > m_text.size() : position >= m_resumeAt))
+        return -1;
+    const auto after = std::upper_bound(m_lines.begin(), m_lines.end(), position,
+                                        [](int at, const Line& line) { return at < line.start; });
+    return std::max(0, int(after - m_lines.begin()) - 1);
+}
+
+int WrappedTextLines::lineAtHeight(double y) const
+{
+    const auto after =
+        std::upper_bound(m_lines.begin(), m_lines.end(), y, [](double at, const Line& line) { return at < line.top; });
+    return std::max(0, int(after - m_lines.begin()) - 1);
+}
+
+double WrappedTextLines::cursorX(int index, int position) const
+{
+    const Line& line = m_lines.at(size_t(index));
+    return drawnLayout(line).lineAt(0).cursorToX(std::clamp(position - line.start, 0, line.length));
+}
+
+void WrappedTextLines::draw(QPainter& painter, const QPointF& topLeft, int selectionStart, int selectionEnd,
+                            const QTextCharFormat& selected) const
 {
     // What the painter can show, in its own coordinates: a long text draws the few lines in view.
     QRectF shown = painter.combinedTransform().inverted().mapRect(QRectF(painter.viewport()));
@@ -286,6 +329,12 @@ void WrappedTextLines::draw(QPainter& painter, const QPointF& topLeft) const
     const double bottom = shown.bottom() - topLeft.y() + reach;
     auto line = std::partition_point(m_lines.begin(), m_lines.end(),
                                      [&](const Line& each) { return each.top + each.height < top; });
-    for (; line != m_lines.end() && line->top <= bottom; ++line)
-        drawnLayout(*line).draw(&painter, QPointF(topLeft.x(), topLeft.y() + line->top));
+    for (; line != m_lines.end() && line->top <= bottom; ++line) {
+        QList<QTextLayout::FormatRange> selections;
+        const int from = std::max(selectionStart, line->start) - line->start;
+        const int to = std::min(selectionEnd, line->start + line->length) - line->start;
+        if (from < to)
+            selections.append(QTextLayout::FormatRange{from, to - from, selected});
+        drawnLayout(*line).draw(&painter, QPointF(topLeft.x(), topLeft.y() + line->top), selections);
+    }
 }

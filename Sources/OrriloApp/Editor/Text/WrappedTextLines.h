@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPointF>
 #include <QString>
+#include <QTextCharFormat>
 #include <QTextLayout>
 #include <memory>
 #include <unordered_map>
@@ -55,9 +56,32 @@ public:
     // How many lines the last setText() broken afresh (every line on the first), its continuations
     // included.
     int linesBrokenByLastChange() const { return m_linesBrokenByLastChange; }
+    // The first line the last setText() broke afresh, and whether the lines below it moved (else
+    // only the lines it broke afresh changed).
+    int firstLineOfLastChange() const { return m_firstChangedLine; }
+    bool lastChangeMovedLinesBelow() const { return m_lastChangeMovedLines; }
+
+    struct Placement
+    {
+        int start = 0;
+        int length = 0;
+        double top = 0;
+        double height = 0;
+    };
+    Placement line(int index) const;
+    // The line broken so far that holds the caret at text position `position` (a line's end belongs
+    // to the next line unless a paragraph ends there); -1 past the lines broken so far.
+    int lineAt(int position) const;
+    // The line at height `y` below the first line's top, the nearest one above or below the lines.
+    int lineAtHeight(double y) const;
+    // Where the caret at `position` stands across line `index`, from the line's left edge.
+    double cursorX(int index, int position) const;
+
     // Draws the lines with the first one's top-left corner at `topLeft`, in the painter's pen: those
-    // that meet the painter's device and clip.
-    void draw(QPainter& painter, const QPointF& topLeft) const;
+    // that meet the painter's device and clip, the characters from `selectionStart` to
+    // `selectionEnd` in `selected`.
+    void draw(QPainter& painter, const QPointF& topLeft, int selectionStart = 0, int selectionEnd = 0,
+              const QTextCharFormat& selected = QTextCharFormat()) const;
 
 private:
     // A line keeps where it lies, not its glyphs: a long text would hold hundreds of megabytes of
@@ -119,6 +143,8 @@ private:
     OldLines m_pending;
     double m_height = 0;
     int m_linesBrokenByLastChange = 0;
+    int m_firstChangedLine = 0;
+    bool m_lastChangeMovedLines = true;
     // Lines laid out for drawing, by where they start; emptied at every change of the text.
     mutable std::unordered_map<int, std::unique_ptr<QTextLayout>> m_drawn;
 };

@@ -2,6 +2,8 @@
 
 #include "Editor/Text/EditorTextLayout.h"
 #include "Editor/Text/TextAlignmentFlags.h"
+#include "UI/Editor/Views/TextEditing/DeferredParagraphLayout.h"
+#include "UI/Editor/Views/TextEditing/InlineTextLines.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -17,10 +19,78 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
+
+namespace {
+
+// Paragraphs are laid out the base class's way while it does work that reads their lines.
+class LayingOutParagraphs
+{
+public:
+    explicit LayingOutParagraphs(DeferredParagraphLayout& layout) : m_layout(layout), m_was(layout.isLayingOut())
+    {
+        m_layout.setLayingOut(true);
+    }
+    ~LayingOutParagraphs() { m_layout.setLayingOut(m_was); }
+    LayingOutParagraphs(const LayingOutParagraphs&) = delete;
+    LayingOutParagraphs& operator=(const LayingOutParagraphs&) = delete;
+
+private:
+    DeferredParagraphLayout& m_layout;
+    bool m_was;
+};
+
+// Keys that move the caret by characters, words, lines or pages read the lines of the paragraphs
+// they move through; keys that put text in or take it out do not.
+bool movesTheCaret(const QKeyEvent& event)
+{
+    static const QKeySequence::StandardKey moves[] = {
+        QKeySequence::MoveToNextChar,        QKeySequence::MoveToPreviousChar,  QKeySequence::MoveToNextWord,
+        QKeySequence::MoveToPreviousWord,    QKeySequence::MoveToNextLine,      QKeySequence::MoveToPreviousLine,
+        QKeySequence::MoveToNextPage,        QKeySequence::MoveToPreviousPage,  QKeySequence::MoveToStartOfLine,
+        QKeySequence::MoveToEndOfLine,       QKeySequence::MoveToStartOfBlock,  QKeySequence::MoveToEndOfBlock,
+        QKeySequence::MoveToStartOfDocument, QKeySequence::MoveToEndOfDocument, QKeySequence::SelectNextChar,
+        QKeySequence::SelectPreviousChar,    QKeySequence::SelectNextWord,      QKeySequence::SelectPreviousWord,
+        QKeySequence::SelectNextLine,        QKeySequence::SelectPreviousLine,  QKeySequence::SelectNextPage,
+        QKeySequence::SelectPreviousPage,    QKeySequence::SelectStartOfLine,   QKeySequence::SelectEndOfLine,
+        QKeySequence::SelectStartOfBlock,    QKeySequence::SelectEndOfBlock,    QKeySequence::SelectStartOfDocument,
+        QKeySequence::SelectEndOfDocument,   QKeySequence::DeleteEndOfLine,     QKeySequence::DeleteCompleteLine,
+    };
+    return std::any_of(std::begin(moves), std::end(moves),
+                       [&](QKeySequence::StandardKey key) { return event.matches(key); });
+}
+
+// Events on the view that find their place in paragraphs' lines.
+bool placedInLines(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 InlineEditingTextView::InlineEditingTextView(QWidget* parent) : QPlainTextEdit(parent)
 {
     setObjectName(QStringLiteral("InlineEditingTextView"));
+    auto* document = new QTextDocument(this);
+    m_paragraphs = new DeferredParagraphLayout(document);
+    document->setDocumentLayout(m_paragraphs);
+    setDocument(document);
+    m_lines = std::make_unique<InlineTextLines>(*document);
+    m_paragraphs->paragraphHeight = [this](const QTextBlock& paragraph) { return m_lines->paragraphHeight(paragraph); };
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -32,15 +102,20 @@ InlineEditingTextView::InlineEditingTextView(QWidget* parent) : QPlainTextEdit(p
     setAttribute(Qt::WA_TranslucentBackground);
     setContentsMargins(0, 0, 0, 0);
     setViewportMargins(0, 0, 0, 0);
-    document()->setDocumentMargin(0);
+    document->setDocumentMargin(0);
     // Font points are laid out as logical pixels, as the canvas's text boxes are.
-    document()->documentLayout()->setPaintDevice(const_cast<QPaintDevice*>(EditorTextLayout::referenceDevice()));
+    m_paragraphs->setPaintDevice(const_cast<QPaintDevice*>(EditorTextLayout::referenceDevice()));
     QPalette colors = palette();
     colors.setColor(QPalette::Base, Qt::transparent);
     setPalette(colors);
     setCursorWidth(0);
+    restyleLines();
     m_caretBlink.setInterval(QApplication::cursorFlashTime() > 0 ? QApplication::cursorFlashTime() / 2 : 500);
     connect(&m_caretBlink, &QTimer::timeout, this, &InlineEditingTextView::blinkCaret);
+    connect(document, &QTextDocument::contentsChange, this, [this](int position, int, int) {
+        m_lines->noteChange();
+        noteChange(position);
+    });
     // Typing and moving the caret show it at once.
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
         m_caretOn = true;
@@ -67,22 +142,17 @@ InlineEditingTextView::InlineEditingTextView(QWidget* parent) : QPlainTextEdit(p
         if (firstVisibleBlock().blockNumber() != m_topParagraph)
             keepTopLineInView();
     });
-    // Paragraphs below a change move.
-    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int) {
-        const QTextBlock block = document()->findBlock(position);
-        forgetParagraphTops(block.isValid() ? block.blockNumber() + 1 : 1);
-        // The changed paragraph keeps its shaped glyphs between layout, drawing and caret placement.
-        if (block.isValid())
-            block.layout()->setCacheEnabled(true);
-    });
     takeOverRepaints();
 }
+
+InlineEditingTextView::~InlineEditingTextView() = default;
 
 void InlineEditingTextView::takeOverRepaints()
 {
     // The base class repaints a whole paragraph for every key, and in layout units; here only the
     // lines a change can move are repainted, where they are shown. Where the text control cannot be
-    // found, the base class's repaints stay (slower, still correct).
+    // found, every change repaints the whole view (slower, still correct).
+    connect(this, &QPlainTextEdit::textChanged, this, &InlineEditingTextView::repaintChangedLines);
     QObject* control = nullptr;
     for (QObject* child : children()) {
         if (child->inherits("QWidgetTextControl")) {
@@ -94,11 +164,8 @@ void InlineEditingTextView::takeOverRepaints()
         || !QObject::disconnect(control, SIGNAL(updateRequest(QRectF)), this, SLOT(_q_repaintContents(QRectF))))
         return;
     m_ownsRepaints = true;
-    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int) { noteChange(position); });
-    connect(this, &QPlainTextEdit::textChanged, this, &InlineEditingTextView::repaintChangedLines);
-    // A new line count or a new width moves everything below.
-    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::update, viewport(),
-            qOverload<>(&QWidget::update));
+    // A new width moves everything.
+    connect(m_paragraphs, &QAbstractTextDocumentLayout::update, viewport(), qOverload<>(&QWidget::update));
 }
 
 void InlineEditingTextView::noteChange(int position)
@@ -112,31 +179,24 @@ void InlineEditingTextView::repaintChangedLines()
     m_changeFrom = -1;
     if (from < 0)
         return;
-    const QTextBlock block = document()->findBlock(from);
-    QTextLayout* layout = block.isValid() ? block.layout() : nullptr;
-    if (!layout || layout->lineCount() == 0) {
+    if (m_composing || !m_ownsRepaints) {
         viewport()->update();
         return;
     }
-    QTextLine line = layout->lineForTextPosition(from - block.position());
-    int first = line.isValid() ? line.lineNumber() : layout->lineCount() - 1;
+    const WrappedTextLines& lines = m_lines->through((viewport()->height() - shownOrigin().y()) / m_scale);
     // A shorter word may move up to the line before.
-    first = std::max(0, first - 1);
-    const double top = blockBoundingGeometry(block).translated(contentOffset()).top();
-    const double lineTop = layout->lineAt(first).y();
-    const QRectF changed(0, top + lineTop, viewport()->width() / m_scale, layout->boundingRect().bottom() - lineTop);
-    const QRectF shown = shownRect(changed);
-    viewport()->update(QRect(0, int(std::floor(shown.top())), viewport()->width(),
-                             int(std::ceil(shown.bottom())) - int(std::floor(shown.top())) + 1));
-}
-
-QPointF InlineEditingTextView::layoutOrigin() const
-{
-    // Where the first line starts, in layout units: the base class places the paragraph at the
-    // view's top, the paragraphs before it lie above.
-    const QTextBlock top = firstVisibleBlock();
-    return blockBoundingGeometry(top).topLeft() + contentOffset()
-           + QPointF(document()->documentMargin(), -paragraphTop(top.blockNumber()));
+    const int first = std::max(0, lines.firstLineOfLastChange() - 1);
+    const double top = first < lines.lineCount() ? lines.line(first).top : lines.height();
+    double bottom = std::numeric_limits<double>::infinity();
+    const int last = lines.firstLineOfLastChange() + lines.linesBrokenByLastChange() - 1;
+    if (!lines.lastChangeMovedLinesBelow() && last < lines.lineCount())
+        bottom = lines.line(last).top + lines.line(last).height;
+    const double shownTop = shownOrigin().y() + top * m_scale;
+    const double shownBottom = std::min(shownOrigin().y() + bottom * m_scale, double(viewport()->height()));
+    if (shownBottom < 0 || shownTop > viewport()->height())
+        return;
+    viewport()->update(QRect(0, int(std::floor(shownTop)), viewport()->width(),
+                             int(std::ceil(shownBottom)) - int(std::floor(shownTop)) + 1));
 }
 
 double InlineEditingTextView::shownInset() const
@@ -153,42 +213,13 @@ QPointF InlineEditingTextView::shownOrigin() const
     return QPointF(shownInset(), shownInset() - m_shownTop);
 }
 
-void InlineEditingTextView::measureParagraphs(int through, double below) const
+QPointF InlineEditingTextView::layoutOrigin() const
 {
-    QTextBlock block = document()->findBlockByNumber(int(m_paragraphTops.size()) - 1);
-    while ((int(m_paragraphTops.size()) <= through || m_paragraphTops.back() <= below) && block.isValid()
-           && block.next().isValid()) {
-        m_paragraphTops.push_back(m_paragraphTops.back() + blockBoundingRect(block).height());
-        block = block.next();
-    }
-}
-
-double InlineEditingTextView::paragraphTop(int number) const
-{
-    measureParagraphs(number, -1);
-    return m_paragraphTops[size_t(std::clamp(number, 0, int(m_paragraphTops.size()) - 1))];
-}
-
-int InlineEditingTextView::paragraphAt(double y) const
-{
-    measureParagraphs(0, y);
-    const auto after = std::upper_bound(m_paragraphTops.begin(), m_paragraphTops.end(), y);
-    return std::max(0, int(after - m_paragraphTops.begin()) - 1);
-}
-
-void InlineEditingTextView::forgetParagraphTops(int from)
-{
-    if (size_t(std::max(from, 1)) < m_paragraphTops.size())
-        m_paragraphTops.resize(size_t(std::max(from, 1)));
-}
-
-void InlineEditingTextView::setShownTop(int top)
-{
-    if (m_shownTop == top)
-        return;
-    m_shownTop = top;
-    keepTopLineInView();
-    viewport()->update();
+    // Where the first line starts in the base class's layout units: the base class places the
+    // paragraph at the view's top, the paragraphs before it lie above.
+    const QTextBlock top = firstVisibleBlock();
+    return blockBoundingGeometry(top).topLeft() + contentOffset()
+           + QPointF(document()->documentMargin(), -m_lines->paragraphTop(top));
 }
 
 QPointF InlineEditingTextView::layoutPosition(const QPointF& shown) const
@@ -202,7 +233,31 @@ QRectF InlineEditingTextView::shownRect(const QRectF& layoutRect) const
     return QRectF(topLeft, layoutRect.size() * m_scale);
 }
 
-QRectF InlineEditingTextView::shownCursorRect() const { return shownRect(QRectF(cursorRect())); }
+QRectF InlineEditingTextView::shownCaretAt(int position) const
+{
+    // The base class lays out the paragraph an input method composes in.
+    if (m_composing) {
+        QTextCursor cursor(document());
+        cursor.setPosition(std::clamp(position, 0, document()->characterCount() - 1));
+        return shownRect(QRectF(cursorRect(cursor)));
+    }
+    const double lowest = (viewport()->height() - shownOrigin().y()) / m_scale;
+    const int index = m_lines->lineAt(position, lowest);
+    const WrappedTextLines& lines = m_lines->through(0);
+    if (index < 0)
+        return QRectF(shownOrigin().x(), viewport()->height() + 1, 0, 1);
+    const WrappedTextLines::Placement line = lines.line(index);
+    const QPointF at(lines.cursorX(index, position), line.top);
+    return QRectF(shownOrigin() + at * m_scale, QSizeF(0, line.height * m_scale));
+}
+
+QRectF InlineEditingTextView::shownCursorRect() const { return shownCaretAt(textCursor().position()); }
+
+QList<int> InlineEditingTextView::shownLineStarts() const
+{
+    const double lowest = (viewport()->height() - shownOrigin().y()) / m_scale;
+    return m_lines->through(lowest).lineStarts();
+}
 
 std::unique_ptr<QMouseEvent> InlineEditingTextView::inLayoutUnits(const QMouseEvent& event) const
 {
@@ -211,6 +266,14 @@ std::unique_ptr<QMouseEvent> InlineEditingTextView::inLayoutUnits(const QMouseEv
                                                 event.modifiers(), event.pointingDevice());
     mapped->setTimestamp(event.timestamp());
     return mapped;
+}
+
+bool InlineEditingTextView::viewportEvent(QEvent* event)
+{
+    if (!placedInLines(event->type()))
+        return QPlainTextEdit::viewportEvent(event);
+    const LayingOutParagraphs layingOut(*m_paragraphs);
+    return QPlainTextEdit::viewportEvent(event);
 }
 
 void InlineEditingTextView::mousePressEvent(QMouseEvent* event)
@@ -243,22 +306,25 @@ void InlineEditingTextView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void InlineEditingTextView::inputMethodEvent(QInputMethodEvent* event)
 {
-    QPlainTextEdit::inputMethodEvent(event);
+    {
+        const LayingOutParagraphs layingOut(*m_paragraphs);
+        QPlainTextEdit::inputMethodEvent(event);
+    }
+    // While text is composed, the paragraph holding it is laid out the base class's way.
+    m_composing = !textCursor().block().layout()->preeditAreaText().isEmpty();
+    m_paragraphs->setLayingOut(m_composing);
     // Composed text changes no document text, so no change repaints it.
     viewport()->update();
 }
 
 QVariant InlineEditingTextView::inputMethodQuery(Qt::InputMethodQuery query) const
 {
-    QVariant value = QPlainTextEdit::inputMethodQuery(query);
     if (query != Qt::ImCursorRectangle && query != Qt::ImAnchorRectangle)
-        return value;
+        return QPlainTextEdit::inputMethodQuery(query);
     // Input method windows open beside the caret as shown.
-    const QPointF viewportOffset = viewport()->pos();
-    const QRectF shown = shownRect(value.toRectF().translated(-viewportOffset)).translated(viewportOffset);
-    if (value.userType() == QMetaType::QRect)
-        return shown.toAlignedRect();
-    return shown;
+    const QTextCursor cursor = textCursor();
+    return shownCaretAt(query == Qt::ImCursorRectangle ? cursor.position() : cursor.anchor())
+        .translated(viewport()->pos());
 }
 
 void InlineEditingTextView::scrollContentsBy(int dx, int dy)
@@ -280,7 +346,6 @@ void InlineEditingTextView::applyActiveEditorStyle(const QFont& font, const QCol
     if (this->font() != font || document()->defaultFont() != font) {
         setFont(font);
         document()->setDefaultFont(font);
-        forgetParagraphTops();
         applyLayoutWidth();
         changed = true;
     }
@@ -297,8 +362,6 @@ void InlineEditingTextView::applyActiveEditorStyle(const QFont& font, const QCol
     changed = changed || m_alignment != alignment;
     m_alignment = alignment;
     QTextOption option = document()->defaultTextOption();
-    if (changed)
-        keepTopLineInView();
     if (option.alignment() != textAlignmentFlags(alignment)) {
         option.setAlignment(textAlignmentFlags(alignment));
         document()->setDefaultTextOption(option);
@@ -310,8 +373,11 @@ void InlineEditingTextView::applyActiveEditorStyle(const QFont& font, const QCol
         all.mergeBlockFormat(block);
         changed = true;
     }
-    if (changed)
-        viewport()->update();
+    if (!changed)
+        return;
+    restyleLines();
+    keepTopLineInView();
+    viewport()->update();
 }
 
 void InlineEditingTextView::keyPressEvent(QKeyEvent* event)
@@ -329,8 +395,14 @@ void InlineEditingTextView::keyPressEvent(QKeyEvent* event)
             onCancel();
         return;
     default:
-        QPlainTextEdit::keyPressEvent(event);
+        break;
     }
+    if (!movesTheCaret(*event)) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    const LayingOutParagraphs layingOut(*m_paragraphs);
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 void InlineEditingTextView::blinkCaret()
@@ -342,18 +414,44 @@ void InlineEditingTextView::blinkCaret()
 void InlineEditingTextView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
-    const QRectF clip = QRectF(layoutPosition(event->rect().topLeft()), layoutPosition(event->rect().bottomRight()))
-                            .adjusted(-1, -1, 1, 1);
+    // Only what is repainted is drawn; the lines know which of them meet it.
+    painter.setClipRect(event->rect());
+    painter.setPen(m_textColor);
+    const QTextCursor cursor = textCursor();
+    if (m_composing) {
+        paintLaidOutParagraphs(painter, event->rect());
+    } else {
+        QTextCharFormat selected;
+        const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
+        selected.setBackground(palette().brush(group, QPalette::Highlight));
+        selected.setForeground(palette().brush(group, QPalette::HighlightedText));
+        const double bottom = (event->rect().bottom() + 1 - shownOrigin().y()) / m_scale;
+        const WrappedTextLines& lines = m_lines->through(bottom);
+        painter.translate(shownOrigin());
+        painter.scale(m_scale, m_scale);
+        lines.draw(painter, QPointF(0, 0), cursor.selectionStart(), cursor.selectionEnd(), selected);
+        painter.resetTransform();
+    }
+
+    if (!hasFocus() || !m_caretOn || cursor.hasSelection())
+        return;
+    const QRectF caret = shownCursorRect();
+    painter.fillRect(QRectF(std::round(caret.left()), caret.top(), caretWidth, caret.height()), m_textColor);
+}
+
+void InlineEditingTextView::paintLaidOutParagraphs(QPainter& painter, const QRect& area)
+{
+    const QRectF clip =
+        QRectF(layoutPosition(area.topLeft()), layoutPosition(area.bottomRight())).adjusted(-1, -1, 1, 1);
+    painter.save();
     painter.translate(shownOrigin());
     painter.scale(m_scale, m_scale);
     painter.translate(-layoutOrigin());
-    painter.setPen(m_textColor);
-
     const QTextCursor cursor = textCursor();
     QTextCharFormat selected;
-    selected.setBackground(palette().brush(hasFocus() ? QPalette::Active : QPalette::Inactive, QPalette::Highlight));
-    selected.setForeground(
-        palette().brush(hasFocus() ? QPalette::Active : QPalette::Inactive, QPalette::HighlightedText));
+    const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
+    selected.setBackground(palette().brush(group, QPalette::Highlight));
+    selected.setForeground(palette().brush(group, QPalette::HighlightedText));
     QPointF offset = contentOffset();
     for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
         // The last paragraph's bounds lose the bottom margin, which is below zero where the text is
@@ -372,16 +470,9 @@ void InlineEditingTextView::paintEvent(QPaintEvent* event)
             if (start < end)
                 selections.append(QTextLayout::FormatRange{start, end - start, selected});
         }
-        // Each paragraph shown keeps its shaped glyphs between drawing, typing and caret placement.
-        block.layout()->setCacheEnabled(true);
         block.layout()->draw(&painter, bounds.topLeft(), selections, clip);
     }
-    painter.resetTransform();
-
-    if (!hasFocus() || !m_caretOn || cursor.hasSelection())
-        return;
-    const QRectF caret = shownCursorRect();
-    painter.fillRect(QRectF(std::round(caret.left()), caret.top(), caretWidth, caret.height()), m_textColor);
+    painter.restore();
 }
 
 void InlineEditingTextView::focusInEvent(QFocusEvent* event)
@@ -434,7 +525,6 @@ void InlineEditingTextView::insertFromMimeData(const QMimeData* source)
     if (!source->hasText())
         return;
     insertPlainText(pastableText(source->text()));
-    ensureCursorVisible();
 }
 
 void InlineEditingTextView::resizeEvent(QResizeEvent* event)
@@ -462,6 +552,15 @@ void InlineEditingTextView::setLayoutScale(double scale)
     viewport()->update();
 }
 
+void InlineEditingTextView::setShownTop(int top)
+{
+    if (m_shownTop == top)
+        return;
+    m_shownTop = top;
+    keepTopLineInView();
+    viewport()->update();
+}
+
 void InlineEditingTextView::applyLayoutWidth()
 {
     // The view wraps at its whole-pixel width less twice the document margin: a margin of half the
@@ -469,37 +568,36 @@ void InlineEditingTextView::applyLayoutWidth()
     // wrapping width exactly the box's in layout units.
     const double width = m_layoutWidth > 0 ? m_layoutWidth : viewport()->width();
     const double margin = (viewport()->width() - width / m_scale) / 2;
+    restyleLines();
     if (document()->documentMargin() == margin)
         return;
     document()->setDocumentMargin(margin);
-    forgetParagraphTops();
     keepTopLineInView();
+}
+
+void InlineEditingTextView::restyleLines()
+{
+    const double width = m_layoutWidth > 0 ? m_layoutWidth : viewport()->width();
+    m_lines->setStyle(document()->defaultFont(), m_alignment, width / m_scale);
 }
 
 void InlineEditingTextView::keepTopLineInView()
 {
-    // The line at the view's top: the first, unless the view shows a band further down the box.
-    int paragraph = 0;
-    int value = 0;
+    // The paragraph at the view's top: the first, unless the view shows a band further down the box.
+    QTextBlock paragraph = document()->firstBlock();
     if (m_shownTop > 0) {
         const double top = (m_shownTop - shownInset()) / m_scale;
-        paragraph = paragraphAt(top);
-        const QTextBlock block = document()->findBlockByNumber(paragraph);
-        blockBoundingRect(block);
-        const QTextLayout* layout = block.layout();
-        const double within = top - paragraphTop(paragraph);
-        int line = 0;
-        while (line + 1 < layout->lineCount() && layout->lineAt(line + 1).y() <= within)
-            ++line;
-        value = block.firstLineNumber() + line;
+        const WrappedTextLines& lines = m_lines->through(top);
+        paragraph = document()->findBlock(lines.line(lines.lineAtHeight(top)).start);
     }
-    m_topParagraph = paragraph;
+    const int value = paragraph.firstLineNumber();
+    m_topParagraph = paragraph.blockNumber();
     m_topLine = value;
     // The bar holds that line and no other: the base class, which keeps the caret's line in view,
     // cannot move off it.
     QScrollBar* bar = verticalScrollBar();
     if (bar->minimum() != value || bar->maximum() != value)
         bar->setRange(value, value);
-    if (firstVisibleBlock().blockNumber() != paragraph)
+    if (firstVisibleBlock().blockNumber() != m_topParagraph)
         scrollContentsBy(0, 0);
 }

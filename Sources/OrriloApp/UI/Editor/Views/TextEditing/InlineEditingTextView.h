@@ -10,16 +10,21 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
-#include <vector>
+
+class DeferredParagraphLayout;
+class InlineTextLines;
 
 // The multi-line text view of the inline text editor: plain text only, no frame, no insets and no
 // scrolling of its own (its box is sized to fit the text), laid out for the same 72-dpi device as
 // the text boxes drawn on the canvas, so a font and a width wrap and measure here exactly as they do
 // there. The view may cover only a band of the box (the part in view): it then shows the lines that
-// lie there, and lays out no more than those and the paragraphs above them.
+// lie there.
 // With a layout scale the text is laid out in the font's own points (image points) in a width
 // `layoutWidth / scale` and shown `scale` times as large, as the canvas shows committed text: lines
 // break while typing where they break once the text is committed.
+// The view draws and places its caret from lines it breaks itself a few at a time (InlineTextLines):
+// a key lays out the lines it changes, a long paste the lines in view. Paragraphs are laid out the
+// base class's way only for the base class's own work that reads them (see DeferredParagraphLayout).
 // Return and keypad Enter commit, Escape cancels, whatever modifiers are held.
 class InlineEditingTextView : public QPlainTextEdit
 {
@@ -27,6 +32,7 @@ class InlineEditingTextView : public QPlainTextEdit
 
 public:
     explicit InlineEditingTextView(QWidget* parent = nullptr);
+    ~InlineEditingTextView() override;
 
     std::function<void()> onCommit;
     std::function<void()> onCancel;
@@ -44,9 +50,13 @@ public:
     // How far below the box's top the view lies, in points (0 by default).
     void setShownTop(int top);
     int shownTop() const { return m_shownTop; }
-    // The caret's rectangle in the viewport, as shown (cursorRect() is in layout units).
+    // The caret's rectangle in the viewport, as shown (below the viewport when the caret lies below
+    // the lines in view).
     QRectF shownCursorRect() const;
-    // Viewport positions as shown to layout units and back.
+    // Where the lines the view has broken so far start in the text: those of the part in view and
+    // above it.
+    QList<int> shownLineStarts() const;
+    // Viewport positions as shown to the base class's layout units and back.
     QPointF layoutPosition(const QPointF& shown) const;
     QRectF shownRect(const QRectF& layoutRect) const;
     QColor textColor() const { return m_textColor; }
@@ -71,6 +81,7 @@ protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -81,26 +92,29 @@ protected:
 private:
     void blinkCaret();
 
-    // Scrolls the base class to the line at the view's top.
+    // Scrolls the base class to the paragraph at the view's top.
     void keepTopLineInView();
     void applyLayoutWidth();
+    // The lines' font, alignment and width follow the view's.
+    void restyleLines();
     void takeOverRepaints();
     void noteChange(int position);
     void repaintChangedLines();
-    // Where paragraph `number` starts below the first one, in layout units; the paragraphs above it
-    // are laid out the first time.
-    double paragraphTop(int number) const;
-    // The paragraph in which layout height `y` below the first line's top lies.
-    int paragraphAt(double y) const;
-    // Measures the paragraphs not yet measured until `through` and one starting below `below` are.
-    void measureParagraphs(int through, double below) const;
-    void forgetParagraphTops(int from = 1);
+    // The caret's rectangle at text position `position`, as shown.
+    QRectF shownCaretAt(int position) const;
+    // While an input method composes, its text shows inside a paragraph the base class lays out:
+    // the view then draws the paragraphs the base class's way.
+    void paintLaidOutParagraphs(QPainter& painter, const QRect& area);
     double shownInset() const;
-    QPointF layoutOrigin() const;
+    // Where the first line's top-left corner is shown.
     QPointF shownOrigin() const;
+    QPointF layoutOrigin() const;
     // `event` at its position in layout units.
     std::unique_ptr<QMouseEvent> inLayoutUnits(const QMouseEvent& event) const;
 
+    DeferredParagraphLayout* m_paragraphs = nullptr;
+    std::unique_ptr<InlineTextLines> m_lines;
+    bool m_composing = false;
     EditorTextAlignment m_alignment = EditorTextAlignment::leading;
     QColor m_textColor = Qt::black;
     double m_layoutWidth = 0;
@@ -109,8 +123,6 @@ private:
     // The line at the view's top (in the scroll bar's count) and its paragraph.
     int m_topLine = 0;
     int m_topParagraph = 0;
-    // Where each paragraph starts, for the paragraphs from the first on that have been measured.
-    mutable std::vector<double> m_paragraphTops{0};
     // Repaints follow the lines a change touched instead of the whole paragraph.
     bool m_ownsRepaints = false;
     int m_changeFrom = -1;
