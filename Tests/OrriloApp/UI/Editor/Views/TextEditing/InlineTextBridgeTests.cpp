@@ -237,6 +237,16 @@ TEST(InlineTextBridge, ChangesFromElsewhereReplaceTheTextAndStyleChangesApplyAtO
     const QImage shown = host.textView()->viewport()->grab().toImage();
     EXPECT_EQ(shown.pixelColor(int(std::round(shownCaret.left())), int(shownCaret.center().y())), QColor(20, 90, 220));
     EXPECT_EQ(host.bindingWrites, writes);
+
+    // A text the view reads back otherwise (a non-breaking space reads as a space) is set once:
+    // later updates leave the caret where it is.
+    host.text = QStringLiteral("10\u00A0km");
+    host.update();
+    caret = host.textView()->textCursor();
+    caret.setPosition(2);
+    host.textView()->setTextCursor(caret);
+    host.update();
+    EXPECT_EQ(host.textView()->textCursor().position(), 2);
 }
 
 // The view wraps and measures text exactly as the committed text box does.
