@@ -32,7 +32,7 @@ constexpr double menuBottomMargin = 8;
 constexpr double minimumDisplayScale = 0.01;
 // How much of a long text one slice of laying out takes, between the window's events (a few
 // milliseconds' work).
-constexpr qsizetype measuringSlice = 4096;
+constexpr qsizetype measuringSlice = 2048;
 
 QString editorPlaceholderText() { return QStringLiteral("Add text"); }
 
@@ -61,6 +61,13 @@ double InlineTextEditing::defaultBoxWidth()
 }
 
 QPointF InlineTextEditing::clampedTextNormalized(const QPointF& point) { return allowedRange().clamped(point); }
+
+InlineTextEditing::InlineTextEditing(EditorState& state) : m_state(state)
+{
+    m_measuring.setSingleShot(true);
+    m_measuring.setInterval(0);
+    QObject::connect(&m_measuring, &QTimer::timeout, &m_state, [this] { measureMore(); });
+}
 
 void InlineTextEditing::scheduleFocus()
 {
@@ -258,24 +265,24 @@ double InlineTextEditing::inlineTextEditorHeight(double width, const QRectF& ima
 
 void InlineTextEditing::scheduleMeasuring()
 {
-    if (m_measuringScheduled)
+    if (!m_measuring.isActive())
+        m_measuring.start();
+}
+
+void InlineTextEditing::measureMore()
+{
+    // A closed box needs no height.
+    if (!m_layout || m_layout->layout->isComplete() || !m_state.inlineTextAnchor())
         return;
-    m_measuringScheduled = true;
-    QTimer::singleShot(0, &m_state, [this] {
-        m_measuringScheduled = false;
-        // A closed box needs no height.
-        if (!m_layout || m_layout->layout->isComplete() || !m_state.inlineTextAnchor())
-            return;
-        m_layout->layout->continueLayout(measuringSlice);
-        if (m_lastMeasurement && m_lastMeasurement->text == m_layout->layout->text())
-            m_lastMeasurement->height = std::max(m_layout->layout->height(), minimumEditorHeight);
-        else
-            m_lastMeasurement.reset();
-        if (!m_layout->layout->isComplete())
-            scheduleMeasuring();
-        // The box takes its new height.
-        m_state.inlineTextSession().markChanged();
-    });
+    m_layout->layout->continueLayout(measuringSlice);
+    if (m_lastMeasurement && m_lastMeasurement->text == m_layout->layout->text())
+        m_lastMeasurement->height = std::max(m_layout->layout->height(), minimumEditorHeight);
+    else
+        m_lastMeasurement.reset();
+    if (!m_layout->layout->isComplete())
+        scheduleMeasuring();
+    // The box takes its new height.
+    m_state.inlineTextSession().markChanged();
 }
 
 std::optional<QRectF> InlineTextEditing::floatingTextMenuFrame(const QRectF& imageRect, const QSizeF& canvasSize)

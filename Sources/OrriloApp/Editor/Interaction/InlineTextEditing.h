@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QTimer>
 #include <memory>
 #include <optional>
 
@@ -26,7 +27,7 @@ public:
     static constexpr double minimumEditorWidth = 80;
     static constexpr double minimumEditorHeight = 34;
 
-    explicit InlineTextEditing(EditorState& state) : m_state(state) {}
+    explicit InlineTextEditing(EditorState& state);
 
     // Opens a new box at a point already clamped with clampedTextNormalized().
     void beginInlineText(const QPointF& point);
@@ -54,6 +55,7 @@ private:
     void scheduleFocus();
     // Lays out the next slice of a text too long for one, on a later turn of the event loop.
     void scheduleMeasuring();
+    void measureMore();
     // Hands the box's layout to the canvas for the text just committed in `style`.
     void keepLayoutFor(const QString& text, const EditorTextStyle& style);
 
@@ -77,5 +79,6 @@ private:
         std::unique_ptr<EditorTextLayout> layout;
     };
     std::unique_ptr<KeptLayout> m_layout;
-    bool m_measuringScheduled = false;
+    // A timer, not a queued call: input and timers get their turn between two slices.
+    QTimer m_measuring;
 };

@@ -4,18 +4,18 @@
 
 #include <QFontMetricsF>
 #include <QTextBlock>
-#include <QTextDocument>
 
 #include <limits>
+#include <utility>
 
 namespace {
 
-// Characters broken at a time: the lines of a view and a few more, in a few milliseconds.
-constexpr qsizetype slice = 4096;
+// Characters broken at a time: about the lines of a view, in a millisecond or so.
+constexpr qsizetype slice = 1024;
 
 } // namespace
 
-InlineTextLines::InlineTextLines(const QTextDocument& document) : m_document(document) {}
+InlineTextLines::InlineTextLines(std::function<QString()> text) : m_text(std::move(text)) {}
 
 void InlineTextLines::setStyle(const QFont& font, EditorTextAlignment alignment, double width)
 {
@@ -35,7 +35,7 @@ WrappedTextLines& InlineTextLines::lines()
     }
     if (m_stale) {
         m_stale = false;
-        m_lines->setText(m_document.toPlainText(), slice);
+        m_lines->setText(m_text(), slice);
     }
     return *m_lines;
 }
