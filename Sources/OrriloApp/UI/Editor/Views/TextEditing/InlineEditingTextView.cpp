@@ -89,7 +89,7 @@ InlineEditingTextView::InlineEditingTextView(QWidget* parent) : QPlainTextEdit(p
     m_paragraphs = new DeferredParagraphLayout(document);
     document->setDocumentLayout(m_paragraphs);
     setDocument(document);
-    m_lines = std::make_unique<InlineTextLines>(*document);
+    m_lines = std::make_unique<InlineTextLines>([this] { return plainText(); });
     m_paragraphs->paragraphHeight = [this](const QTextBlock& paragraph) { return m_lines->paragraphHeight(paragraph); };
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -113,6 +113,7 @@ InlineEditingTextView::InlineEditingTextView(QWidget* parent) : QPlainTextEdit(p
     m_caretBlink.setInterval(QApplication::cursorFlashTime() > 0 ? QApplication::cursorFlashTime() / 2 : 500);
     connect(&m_caretBlink, &QTimer::timeout, this, &InlineEditingTextView::blinkCaret);
     connect(document, &QTextDocument::contentsChange, this, [this](int position, int, int) {
+        m_plainTextStale = true;
         m_lines->noteChange();
         noteChange(position);
     });
@@ -249,6 +250,15 @@ QRectF InlineEditingTextView::shownCaretAt(int position) const
     const WrappedTextLines::Placement line = lines.line(index);
     const QPointF at(lines.cursorX(index, position), line.top);
     return QRectF(shownOrigin() + at * m_scale, QSizeF(0, line.height * m_scale));
+}
+
+const QString& InlineEditingTextView::plainText() const
+{
+    if (m_plainTextStale) {
+        m_plainText = toPlainText();
+        m_plainTextStale = false;
+    }
+    return m_plainText;
 }
 
 QRectF InlineEditingTextView::shownCursorRect() const { return shownCaretAt(textCursor().position()); }

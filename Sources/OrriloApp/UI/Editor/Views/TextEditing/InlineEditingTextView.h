@@ -60,6 +60,8 @@ public:
     QPointF layoutPosition(const QPointF& shown) const;
     QRectF shownRect(const QRectF& layoutRect) const;
     QColor textColor() const { return m_textColor; }
+    // The text as toPlainText() gives it, read out of the document once per change.
+    const QString& plainText() const;
 
     // Text as pasted: line breaks kept (any convention becomes "\n"), tabs kept, every other
     // control character dropped.
@@ -114,6 +116,8 @@ private:
 
     DeferredParagraphLayout* m_paragraphs = nullptr;
     std::unique_ptr<InlineTextLines> m_lines;
+    mutable QString m_plainText;
+    mutable bool m_plainTextStale = true;
     bool m_composing = false;
     EditorTextAlignment m_alignment = EditorTextAlignment::leading;
     QColor m_textColor = Qt::black;

@@ -4,10 +4,11 @@
 #include "Editor/Text/WrappedTextLines.h"
 
 #include <QFont>
+#include <QString>
+#include <functional>
 #include <memory>
 
 class QTextBlock;
-class QTextDocument;
 
 // The lines the text box shows, broken from its document's text a few at a time as they are
 // needed: the lines of the part in view and those above it, not the rest of a long text. Heights
@@ -16,7 +17,8 @@ class QTextDocument;
 class InlineTextLines
 {
 public:
-    explicit InlineTextLines(const QTextDocument& document);
+    // `text` gives the document's text as it is now.
+    explicit InlineTextLines(std::function<QString()> text);
 
     // The text's font, alignment and wrapping width (layout units); the lines are broken anew.
     void setStyle(const QFont& font, EditorTextAlignment alignment, double width);
@@ -39,7 +41,7 @@ private:
     // Breaks one more slice; false once every line is broken.
     bool breakMore();
 
-    const QTextDocument& m_document;
+    std::function<QString()> m_text;
     QFont m_font;
     EditorTextAlignment m_alignment = EditorTextAlignment::leading;
     double m_width = 0;
