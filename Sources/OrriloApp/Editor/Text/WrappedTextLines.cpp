@@ -169,13 +169,13 @@ void WrappedTextLines::setText(const QString& text, qsizetype budget)
     }
     const QString oldText = m_text;
     m_text = text;
-    m_drawn.clear();
     // Old lines a slice of breaking left waiting belong to a text older still.
     m_pendingLines.clear();
     m_pending = OldLines();
     m_firstChangedLine = 0;
     m_lastChangeMovedLines = true;
     if (m_lines.empty()) {
+        m_drawn.clear();
         OldLines none;
         breakFrom(0, m_lines, none, budget);
         measureFrom(0);
@@ -197,6 +197,8 @@ void WrappedTextLines::setText(const QString& text, qsizetype budget)
     while (firstChanged > 0
            && m_lines[firstChanged - 1].rightToLeft != paragraphIsRightToLeft(m_lines[firstChanged - 1].start))
         --firstChanged;
+    // Lines above the first one broken again keep their text, and so what is drawn of them.
+    std::erase_if(m_drawn, [&](const auto& drawn) { return drawn.first >= m_lines[firstChanged].start; });
 
     OldLines old{&m_lines, firstChanged + 1, int(oldText.size() - suffix), int(text.size() - oldText.size()),
                  m_resumeAt};

@@ -145,6 +145,7 @@ private:
     int m_linesBrokenByLastChange = 0;
     int m_firstChangedLine = 0;
     bool m_lastChangeMovedLines = true;
-    // Lines laid out for drawing, by where they start; emptied at every change of the text.
+    // Lines laid out for drawing, by where they start; a change of the text drops those from the first
+    // line it breaks again.
     mutable std::unordered_map<int, std::unique_ptr<QTextLayout>> m_drawn;
 };
