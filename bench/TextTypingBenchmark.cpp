@@ -3,6 +3,7 @@
 // through the editor's monitors to the text box, the editor's coalesced change (the box's new
 // frame and height, the text bar's placement) and the redraw that follows.
 // Prints its figures; run it on an idle machine: build/bench/text_typing_benchmark
+#include "BenchmarkHome.h"
 #include "Editor/Interaction/InlineTextEditing.h"
 #include "Editor/Logging/EditorInteractionLogger.h"
 #include "Editor/State/EditorState.h"
@@ -13,6 +14,7 @@
 #include "UI/Editor/ScreenshotEditorWindow.h"
 #include "UI/Editor/ScreenshotEditorWindowController.h"
 #include "UI/Editor/Views/TextEditing/InlineEditingTextView.h"
+#include "UI/Editor/Views/TextEditing/InlineTextEditorView.h"
 #include "Utilities/AppVersion.h"
 
 #include <QApplication>
@@ -89,13 +91,8 @@ double mean(const std::vector<double>& values, size_t from, size_t to)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")).toLocal8Bit());
-    // No usage event leaves the machine.
-    qputenv("ORRILO_API_BASE_URL", "http://127.0.0.1:9");
+    useBenchmarkHome(home);
     QApplication application(argc, argv);
 
     const QString path = home.filePath(QStringLiteral("Screenshot 4K.png"));
@@ -149,10 +146,11 @@ int main(int argc, char** argv)
     if (!typedAll)
         std::fprintf(stderr, "typed %lld characters: %s\n", qint64(state.inlineTextValue().size()),
                      qPrintable(state.inlineTextValue().left(120)));
+    const QRectF frame = window->findChild<InlineTextEditorView*>()->frame();
     std::printf("Typing into the inline text box: a %dx%d window over a 3840 x 2160 screenshot\n", window->width(),
                 window->height());
     std::printf("  %d keys, %d paint events, all %d characters arrived: %s, box %d x %d points\n", characters,
-                paints.count, characters, typedAll ? "yes" : "no", box->width(), box->height());
+                paints.count, characters, typedAll ? "yes" : "no", int(frame.width()), int(frame.height()));
     std::printf("  per key (delivery, change, redraw): mean %6.3f ms, median %6.3f ms, 95th %6.3f ms, max %6.3f ms"
                 "   (aim < 4 ms)\n",
                 mean(perKey, 0, perKey.size()), percentile(perKey, 0.5), percentile(perKey, 0.95),

@@ -5,7 +5,9 @@
 #include "Editor/Interaction/TextMoveSessionHandler.h"
 #include "Editor/State/EditorState.h"
 #include "Editor/Text/EditorTextLayout.h"
+#include "Editor/Text/TextAnnotationLayout.h"
 #include "Editor/Text/TextBoxMetrics.h"
+#include "Editor/Text/TextLayoutCache.h"
 
 #include <QTimer>
 
@@ -28,6 +30,9 @@ constexpr double menuGap = 16;
 constexpr double menuTopLimit = 30;
 constexpr double menuBottomMargin = 8;
 constexpr double minimumDisplayScale = 0.01;
+// How much of a long text one slice of laying out takes, between the window's events (a few
+// milliseconds' work).
+constexpr qsizetype measuringSlice = 2048;
 
 QString editorPlaceholderText() { return QStringLiteral("Add text"); }
 
@@ -56,6 +61,13 @@ double InlineTextEditing::defaultBoxWidth()
 }
 
 QPointF InlineTextEditing::clampedTextNormalized(const QPointF& point) { return allowedRange().clamped(point); }
+
+InlineTextEditing::InlineTextEditing(EditorState& state) : m_state(state)
+{
+    m_measuring.setSingleShot(true);
+    m_measuring.setInterval(0);
+    QObject::connect(&m_measuring, &QTimer::timeout, &m_state, [this] { measureMore(); });
+}
 
 void InlineTextEditing::scheduleFocus()
 {
@@ -128,6 +140,7 @@ void InlineTextEditing::commitInlineTextIfNeeded(bool finalizeTool)
                 m_state.pushUndoSnapshot();
                 m_state.replaceAnnotation(*editedIndex, updated);
             }
+            keepLayoutFor(text, style);
             m_state.log(QStringLiteral("updated ") + updated.label());
             m_state.selection().selectAnnotation(updated);
         } else {
@@ -150,6 +163,7 @@ void InlineTextEditing::commitInlineTextIfNeeded(bool finalizeTool)
         created.fillEnabled = false;
         created.fillOpacity = 0;
         m_state.addAnnotation(created);
+        keepLayoutFor(text, style);
         m_state.log(QStringLiteral("created ") + created.label());
         m_state.selection().selectAnnotation(created);
     }
@@ -159,6 +173,20 @@ void InlineTextEditing::commitInlineTextIfNeeded(bool finalizeTool)
         m_state.setTool(std::nullopt);
         m_state.requestCursor(Qt::ArrowCursor);
     }
+}
+
+void InlineTextEditing::keepLayoutFor(const QString& text, const EditorTextStyle& style)
+{
+    // The box's layout holds the typed text as the canvas shows it: given the committed text, it is
+    // the layout the canvas would make for the new annotation, mostly laid out already.
+    if (!m_layout)
+        return;
+    std::unique_ptr<KeptLayout> kept = std::move(m_layout);
+    m_lastMeasurement.reset();
+    kept->layout->setText(style.preparedText(text));
+    QFont font = kept->font;
+    font.setStrikeOut(TextAnnotationLayout::font(style).strikeOut());
+    TextLayoutCache::keep(std::move(kept->layout), font, kept->alignment, kept->width, kept->scale);
 }
 
 void InlineTextEditing::cancelInlineText()
@@ -220,16 +248,41 @@ double InlineTextEditing::inlineTextEditorHeight(double width, const QRectF& ima
     const QFont font = EditorState::font(typed ? own : style);
     const double scale = typed ? TextBoxMetrics::layoutScale(own, style) : 1;
     // Typing changes the text a key at a time: the kept layout lays out again only the lines a key
-    // can move.
+    // can move. A long paste is laid out a slice at a time between the window's events, its height
+    // reckoned from what is laid out until the rest is.
     if (!m_layout || m_layout->font != font || m_layout->alignment != style.alignment || m_layout->width != width
         || m_layout->scale != scale)
-        m_layout.reset(new KeptLayout{font, style.alignment, width, scale,
-                                      EditorTextLayout(text, font, style.alignment, width, scale)});
-    else
-        m_layout->layout.setText(text);
-    const double height = std::max(m_layout->layout.height(), minimumEditorHeight);
+        m_layout.reset(
+            new KeptLayout{font, style.alignment, width, scale,
+                           std::make_unique<EditorTextLayout>(QString(), font, style.alignment, width, scale)});
+    m_layout->layout->setText(text, measuringSlice);
+    const double height = std::max(m_layout->layout->height(), minimumEditorHeight);
     m_lastMeasurement = Measurement{text, style, width, height};
+    if (!m_layout->layout->isComplete())
+        scheduleMeasuring();
     return height;
+}
+
+void InlineTextEditing::scheduleMeasuring()
+{
+    if (!m_measuring.isActive())
+        m_measuring.start();
+}
+
+void InlineTextEditing::measureMore()
+{
+    // A closed box needs no height.
+    if (!m_layout || m_layout->layout->isComplete() || !m_state.inlineTextAnchor())
+        return;
+    m_layout->layout->continueLayout(measuringSlice);
+    if (m_lastMeasurement && m_lastMeasurement->text == m_layout->layout->text())
+        m_lastMeasurement->height = std::max(m_layout->layout->height(), minimumEditorHeight);
+    else
+        m_lastMeasurement.reset();
+    if (!m_layout->layout->isComplete())
+        scheduleMeasuring();
+    // The box takes its new height.
+    m_state.inlineTextSession().markChanged();
 }
 
 std::optional<QRectF> InlineTextEditing::floatingTextMenuFrame(const QRectF& imageRect, const QSizeF& canvasSize)

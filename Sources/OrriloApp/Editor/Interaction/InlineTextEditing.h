@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QTimer>
 #include <memory>
 #include <optional>
 
@@ -26,7 +27,7 @@ public:
     static constexpr double minimumEditorWidth = 80;
     static constexpr double minimumEditorHeight = 34;
 
-    explicit InlineTextEditing(EditorState& state) : m_state(state) {}
+    explicit InlineTextEditing(EditorState& state);
 
     // Opens a new box at a point already clamped with clampedTextNormalized().
     void beginInlineText(const QPointF& point);
@@ -41,7 +42,8 @@ public:
     std::optional<QRectF> currentTextTargetRect(const QRectF& imageRect, const QSizeF& canvasSize);
 
     // The open box's frame: its top-left corner on the anchor, its width from the edited width or
-    // 250 image points (at least 80), its height from the text.
+    // 250 image points (at least 80), its height from the text. A text too long to lay out at once
+    // is laid out over the next turns of the event loop, and the box grows to its height as it is.
     QRectF inlineTextEditorFrame(const QPointF& anchor, const QRectF& imageRect, const QSizeF& canvasSize);
     double inlineTextEditorHeight(double width, const QRectF& imageRect);
     // The floating text bar's frame, placed above (else below) the current text target.
@@ -51,6 +53,11 @@ private:
     AnnotationBounds allowedRange();
     double defaultBoxWidth();
     void scheduleFocus();
+    // Lays out the next slice of a text too long for one, on a later turn of the event loop.
+    void scheduleMeasuring();
+    void measureMore();
+    // Hands the box's layout to the canvas for the text just committed in `style`.
+    void keepLayoutFor(const QString& text, const EditorTextStyle& style);
 
     EditorState& m_state;
     // The latest measurement: the box, the text bar and the pointer ask for the same height many
@@ -69,7 +76,9 @@ private:
         EditorTextAlignment alignment;
         double width = 0;
         double scale = 1;
-        EditorTextLayout layout;
+        std::unique_ptr<EditorTextLayout> layout;
     };
     std::unique_ptr<KeptLayout> m_layout;
+    // A timer, not a queued call: input and timers get their turn between two slices.
+    QTimer m_measuring;
 };

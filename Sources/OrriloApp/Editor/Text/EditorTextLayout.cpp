@@ -32,10 +32,25 @@ EditorTextLayout::EditorTextLayout(const QString& text, const QFont& font, Edito
     setText(text);
 }
 
-void EditorTextLayout::setText(const QString& text)
+void EditorTextLayout::setText(const QString& text, qsizetype budget)
 {
-    m_lines.setText(text);
-    m_height = std::ceil(m_lines.height() * m_scale);
+    m_lines.setText(text, budget);
+    measure();
+}
+
+void EditorTextLayout::continueLayout(qsizetype budget)
+{
+    m_lines.continueBreaking(budget);
+    measure();
+}
+
+void EditorTextLayout::measure()
+{
+    double height = m_lines.height();
+    const qsizetype broken = m_lines.brokenLength();
+    if (!m_lines.isComplete() && broken > 0)
+        height += height / double(broken) * double(m_lines.text().size() - broken);
+    m_height = std::ceil(height * m_scale);
 }
 
 QSizeF EditorTextLayout::boxSize() const { return QSizeF(m_width, std::max(m_height, TextBoxMetrics::minimumHeight)); }

@@ -33,11 +33,15 @@ public:
     EditorTextLayout(const EditorTextLayout&) = delete;
     EditorTextLayout& operator=(const EditorTextLayout&) = delete;
 
-    // Lays out `text` in place of the current text.
-    void setText(const QString& text);
+    // Lays out `text` in place of the current text: all of it, or with a budget of characters about
+    // as many lines as hold them (see WrappedTextLines); continueLayout() lays out more.
+    void setText(const QString& text, qsizetype budget = WrappedTextLines::unlimited);
+    void continueLayout(qsizetype budget = WrappedTextLines::unlimited);
+    bool isComplete() const { return m_lines.isComplete(); }
     const QString& text() const { return m_lines.text(); }
 
-    // The laid-out height with font leading, rounded up to whole points.
+    // The laid-out height with font leading, rounded up to whole points. While lines are still to be
+    // laid out, the rest of the text is reckoned as tall as the text laid out so far, for its length.
     double height() const { return m_height; }
     // (width, height held to at least 18).
     QSizeF boxSize() const;
@@ -46,13 +50,15 @@ public:
     QList<int> lineStarts() const { return m_lines.lineStarts(); }
     // How many lines the last setText() laid out again.
     int linesLaidOutByLastChange() const { return m_lines.linesBrokenByLastChange(); }
-    // Draws the text with its top-left corner at `topLeft`, in `color`.
+    // Draws the text with its top-left corner at `topLeft`, in `color`: the lines the painter can show.
     void draw(QPainter& painter, const QPointF& topLeft, const QColor& color) const;
 
     // The 72-dpi device layouts are made for.
     static const QPaintDevice* referenceDevice();
 
 private:
+    void measure();
+
     double m_width = 0;
     double m_scale = 1;
     WrappedTextLines m_lines;

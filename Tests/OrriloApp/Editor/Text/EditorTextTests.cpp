@@ -4,6 +4,7 @@
 #include "EditorTestContext.h"
 
 #include <QFontDatabase>
+#include <QPainter>
 #include <QTextLayout>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -264,9 +265,20 @@ QStringList typedOneByOne(const QString& start, qsizetype at, const QString& typ
     return texts;
 }
 
+// The layout drawn in black on white.
+QImage drawn(const EditorTextLayout& layout, double width)
+{
+    QImage image(int(width) + 2, int(layout.height()) + 2, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    layout.draw(painter, QPointF(1, 1), Qt::black);
+    return image;
+}
+
 } // namespace
 
-// A kept layout given new text lays it out as a fresh layout of that text would, whatever the change.
+// A kept layout given new text lays it out and draws it as a fresh layout of that text would,
+// whatever the change.
 TEST(EditorTextLayout, AKeptLayoutGivenNewTextLaysOutAsAFreshOne)
 {
     const QString twoParagraphs = longParagraph + QStringLiteral("\n") + longParagraph;
@@ -303,6 +315,9 @@ TEST(EditorTextLayout, AKeptLayoutGivenNewTextLaysOutAsAFreshOne)
                     const EditorTextLayout fresh(text, font, alignment, width, 0.61);
                     ASSERT_EQ(kept.lineStarts(), fresh.lineStarts()) << qPrintable(text);
                     ASSERT_EQ(kept.height(), fresh.height());
+                    // What it drew before the change is drawn anew where the change reaches.
+                    if (width == 250.0)
+                        ASSERT_EQ(drawn(kept, width), drawn(fresh, width)) << qPrintable(text);
                 }
             }
         }

@@ -6,7 +6,9 @@ class InlineEditingTextView;
 class InlineTextPlaceholderLabel;
 
 // Holds the inline text view and, over it, the placeholder shown while the view is empty. The
-// text view fills the container; the placeholder lies along its top edge.
+// text view spans the container's width over the rows of it that its ancestors leave in view (a
+// box holding a long text reaches far past the window, and a text view lays out what it covers);
+// the placeholder lies along its top edge.
 class InlineEditingTextViewContainer : public QWidget
 {
     Q_OBJECT
@@ -18,8 +20,11 @@ public:
     InlineTextPlaceholderLabel* placeholderLabel() const { return m_placeholderLabel; }
 
     void updatePlaceholderVisibility();
-    // The text view over the whole container, the placeholder along its top at its own height.
+    // The text view over the container's rows in view, the placeholder along its top at its own
+    // height. Called again whenever the container may have moved in its window.
     void layoutSubviews();
+    // The container's rows its ancestors leave in view, at least one.
+    QRect shownRows() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -9,11 +9,10 @@
 #include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 
-#include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -96,64 +95,23 @@ void InlineTextEditorView::dismiss()
 
 void InlineTextEditorView::paintEvent(QPaintEvent* event)
 {
-    const QImage& image = chrome();
+    // Only what is repainted is drawn: a box holding a long text is far taller than the window,
+    // and each key repaints a few lines of it.
+    const QRectF area = QRectF(event->rect()).adjusted(-outlineWidth, -outlineWidth, outlineWidth, outlineWidth);
+    const QRectF box = QRectF(rect()).adjusted(outsideMargin, outsideMargin, -outsideMargin, -outsideMargin);
     QPainter painter(this);
-    // One rectangle at a time: an image copied into a plain rectangle is a straight copy.
-    for (const QRect& area : event->region()) {
-        painter.setClipRect(area);
-        painter.drawImage(QPointF(0, 0), image);
-    }
-}
-
-const QImage& InlineTextEditorView::chrome()
-{
-    const double ratio = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * ratio).toSize();
-    const QColor accent = palette().color(QPalette::Highlight);
-    if (m_chrome.size() == pixels && m_chrome.devicePixelRatio() == ratio && m_chromeAccent == accent)
-        return m_chrome;
-    m_chromeAccent = accent;
-    // Every row between the top and bottom edges is the same: paint a short box (the outline and a
-    // row of the middle) and repeat its middle row.
-    const int sampleHeight = std::min(height(), 4 * outsideMargin + 3);
-    QImage sample((QSizeF(width(), sampleHeight) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    sample.setDevicePixelRatio(ratio);
-    sample.fill(Qt::transparent);
-    {
-        QPainter painter(&sample);
-        paintChrome(painter, QSize(width(), sampleHeight));
-    }
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    const int rows = image.height();
-    const int middle = sample.height() / 2;
-    const int below = sample.height() - middle - 1;
-    const size_t rowBytes = size_t(std::min(image.bytesPerLine(), sample.bytesPerLine()));
-    for (int row = 0; row < rows; ++row) {
-        int source = middle;
-        if (row < middle)
-            source = row;
-        else if (row >= rows - below)
-            source = sample.height() - (rows - row);
-        std::memcpy(image.scanLine(row), sample.constScanLine(std::clamp(source, 0, sample.height() - 1)), rowBytes);
-    }
-    m_chrome = image;
-    return m_chrome;
-}
-
-void InlineTextEditorView::paintChrome(QPainter& painter, const QSize& size) const
-{
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box =
-        QRectF(QPointF(0, 0), QSizeF(size)).adjusted(outsideMargin, outsideMargin, -outsideMargin, -outsideMargin);
     QColor fill(Qt::white);
     fill.setAlphaF(float(backgroundOpacity));
-    painter.fillRect(box, fill);
+    painter.fillRect(box & area, fill);
+    // The outline centred on the box's edge, with mitred corners: the ring between the box grown and
+    // shrunk by half its width. Both rectangles are cut at the same rows, which cancel out.
+    const double half = outlineWidth / 2;
+    QPainterPath outline;
+    outline.addRect(box.adjusted(-half, -half, half, half) & area);
+    if (const QRectF inner = box.adjusted(half, half, -half, -half) & area; !inner.isEmpty())
+        outline.addRect(inner);
     QColor accent = palette().color(QPalette::Highlight);
     accent.setAlphaF(float(outlineOpacity));
-    QPen outline(accent, outlineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-    outline.setMiterLimit(10);
-    painter.setPen(outline);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(box);
+    painter.fillPath(outline, accent);
 }

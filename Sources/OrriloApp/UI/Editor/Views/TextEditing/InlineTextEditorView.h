@@ -4,7 +4,6 @@
 #include "UI/Editor/Views/TextEditing/InlineTextFieldView.h"
 
 #include <QColor>
-#include <QImage>
 #include <QPointer>
 #include <QRectF>
 #include <QWidget>
@@ -47,15 +46,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // The box's fill and outline at the view's size, made once per size and colour: drawn as an
-    // image it costs a copy, where filling and stroking a tall box costs work spread over threads
-    // at every key.
-    const QImage& chrome();
-    void paintChrome(QPainter& painter, const QSize& size) const;
-
     EditorState& m_state;
-    QImage m_chrome;
-    QColor m_chromeAccent;
     QRectF m_frame;
     std::unique_ptr<InlineTextFieldCoordinator> m_coordinator;
     QPointer<InlineEditingTextViewContainer> m_container;

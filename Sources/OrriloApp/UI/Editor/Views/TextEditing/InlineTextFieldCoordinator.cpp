@@ -7,7 +7,8 @@ InlineTextFieldCoordinator::InlineTextFieldCoordinator(InlineTextFieldView paren
 
 void InlineTextFieldCoordinator::textDidChange(InlineEditingTextView& textView)
 {
-    const QString typed = textView.toPlainText();
+    const QString typed = textView.plainText();
+    m_viewText = typed;
     if (m_parent.text && m_parent.setText && m_parent.text() != typed)
         m_parent.setText(typed);
     if (auto* container = qobject_cast<InlineEditingTextViewContainer*>(textView.parentWidget()))

@@ -3,6 +3,7 @@
 #include "UI/Editor/Views/TextEditing/InlineTextFieldView.h"
 
 #include <QObject>
+#include <QString>
 #include <optional>
 
 class InlineEditingTextView;
@@ -20,6 +21,10 @@ public:
     void setParentView(InlineTextFieldView parent) { m_parent = std::move(parent); }
     std::optional<int> lastSelectAllToken() const { return m_lastSelectAllToken; }
     void setLastSelectAllToken(int token) { m_lastSelectAllToken = token; }
+    // The text the view holds, as last typed or set: a long text is not copied out of the view at
+    // every update of the editor.
+    const QString& viewText() const { return m_viewText; }
+    void setViewText(const QString& text) { m_viewText = text; }
 
     // Delegate operations of the text view.
     void textDidChange(InlineEditingTextView& textView);
@@ -29,4 +34,5 @@ public:
 private:
     InlineTextFieldView m_parent;
     std::optional<int> m_lastSelectAllToken;
+    QString m_viewText;
 };

@@ -45,7 +45,8 @@ InlineEditingTextViewContainer* InlineTextFieldView::makeView(InlineTextFieldCoo
     {
         // The view's first text is no edit of the user's.
         const QSignalBlocker quiet(textView);
-        textView->setPlainText(text ? text() : QString());
+        coordinator.setViewText(text ? text() : QString());
+        textView->setPlainText(coordinator.viewText());
     }
     textView->setLayoutScale(layoutScale);
     textView->applyActiveEditorStyle(font, textColor, alignment);
@@ -62,8 +63,9 @@ void InlineTextFieldView::updateView(InlineEditingTextViewContainer& container,
     textView->onCancel = onCancel;
     const QString bound = text ? text() : QString();
     // Only a change made elsewhere replaces the text; typing never resets the caret.
-    if (textView->toPlainText() != bound) {
+    if (coordinator.viewText() != bound) {
         const QSignalBlocker quiet(textView);
+        coordinator.setViewText(bound);
         textView->setPlainText(bound);
     }
     InlineTextPlaceholderLabel* label = container.placeholderLabel();

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -232,10 +233,20 @@ TEST(InlineTextBridge, ChangesFromElsewhereReplaceTheTextAndStyleChangesApplyAtO
     QTextCursor end = host.textView()->textCursor();
     end.movePosition(QTextCursor::End);
     host.textView()->setTextCursor(end);
-    const QRect caretRect = host.textView()->cursorRect();
+    const QRectF shownCaret = host.textView()->shownCursorRect();
     const QImage shown = host.textView()->viewport()->grab().toImage();
-    EXPECT_EQ(shown.pixelColor(caretRect.left(), caretRect.center().y()), QColor(20, 90, 220));
+    EXPECT_EQ(shown.pixelColor(int(std::round(shownCaret.left())), int(shownCaret.center().y())), QColor(20, 90, 220));
     EXPECT_EQ(host.bindingWrites, writes);
+
+    // A text the view reads back otherwise (a non-breaking space reads as a space) is set once:
+    // later updates leave the caret where it is.
+    host.text = QStringLiteral("10\u00A0km");
+    host.update();
+    caret = host.textView()->textCursor();
+    caret.setPosition(2);
+    host.textView()->setTextCursor(caret);
+    host.update();
+    EXPECT_EQ(host.textView()->textCursor().position(), 2);
 }
 
 // The view wraps and measures text exactly as the committed text box does.
@@ -270,13 +281,10 @@ TEST(InlineTextBridge, LaysOutTextLikeTheCommittedTextBox)
         view.setPlainText(c.text);
         const EditorTextLayout committed(c.text, font, c.alignment, c.width);
 
-        int lines = 0;
         double height = 0;
-        for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
-            lines += block.layout()->lineCount();
+        for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
             height += view.document()->documentLayout()->blockBoundingRect(block).height();
-        }
-        EXPECT_EQ(lines, committed.lineCount());
+        EXPECT_EQ(view.shownLineStarts(), committed.lineStarts());
         EXPECT_NEAR(height, committed.height(), 1.0);
     }
 }

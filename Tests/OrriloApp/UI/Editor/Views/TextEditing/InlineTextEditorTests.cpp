@@ -9,8 +9,12 @@
 #include "UI/Editor/Views/TextEditing/InlineTextEditorView.h"
 #include "UI/Editor/Views/TextEditing/InlineTextFieldView.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
@@ -18,6 +22,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -196,30 +201,17 @@ TEST(InlineTextEditor, LinesBreakWhileTypingAsTheyBreakOnceCommitted)
             InlineTextEditorView box(state, fixture.canvas.get());
             box.present(frameAt(imageRect, QPointF(0.1, 0.1), width, expected.boxSize().height()), imageRect);
             InlineEditingTextView* view = box.container()->textView();
-            QList<int> starts;
-            double height = 0;
-            for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
-                for (int line = 0; line < block.layout()->lineCount(); ++line)
-                    starts.append(block.position() + block.layout()->lineAt(line).textStart());
-                height += block.layout()->boundingRect().height();
-            }
-            EXPECT_EQ(starts, expected.lineStarts());
+            // The paragraphs' heights, less the document's margin below the last one.
+            double height = -view->document()->documentMargin();
+            for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next())
+                height += view->document()->documentLayout()->blockBoundingRect(block).height();
+            EXPECT_EQ(view->shownLineStarts(), expected.lineStarts());
             EXPECT_NEAR(std::ceil(height * scale), expected.height(), 1.0);
         }
     }
 }
 
 namespace {
-
-// Where the box's lines start, over all its paragraphs.
-QList<int> shownLineStarts(InlineEditingTextView& view)
-{
-    QList<int> starts;
-    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
-        for (int line = 0; line < block.layout()->lineCount(); ++line)
-            starts.append(block.position() + block.layout()->lineAt(line).textStart());
-    return starts;
-}
 
 // Set once the select-all passes of a box presented just before have run: timers due earlier fire
 // first.
@@ -307,7 +299,7 @@ TEST(InlineTextEditor, LinesBreakAsCommittedAfterEditsAnywhereInTheText)
         const EditorTextStyle own = state.inlineTextDraftStyle();
         const double scale = TextBoxMetrics::layoutScale(own, state.previewScaledTextStyle(own, imageRect));
         const EditorTextLayout committed(text, EditorState::font(own), own.alignment, frame.width(), scale);
-        EXPECT_EQ(shownLineStarts(view), committed.lineStarts());
+        EXPECT_EQ(view.shownLineStarts(), committed.lineStarts());
         const QRectF measured =
             state.inlineText().inlineTextEditorFrame(QPointF(0.1, 0.1), imageRect, QSizeF(900, 600));
         EXPECT_EQ(measured.height(), std::max(committed.height(), InlineTextEditing::minimumEditorHeight));
@@ -388,4 +380,142 @@ TEST(InlineTextEditor, AKeyRepaintsOnlyTheLinesItChanges)
     TextViewsFixture::settle();
     EXPECT_FALSE(region.painted.intersects(QRect(0, 0, view.viewport()->width(), 20)))
         << "painted " << region.painted.boundingRect().top() << " to " << region.painted.boundingRect().bottom();
+}
+
+namespace {
+
+// The bounds of each run of rows holding ink (dark in every channel): a line of text each, where
+// lines do not touch.
+QList<QRect> inkLines(const QImage& image)
+{
+    QList<QRect> lines;
+    bool inLine = false;
+    for (int y = 0; y < image.height(); ++y) {
+        QRect row;
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qRed(pixel) < 110 && qGreen(pixel) < 110 && qBlue(pixel) < 110)
+                row |= QRect(x, y, 1, 1);
+        }
+        if (row.isEmpty())
+            inLine = false;
+        else if (inLine)
+            lines.back() |= row;
+        else
+            lines.append(row);
+        inLine = !row.isEmpty();
+    }
+    return lines;
+}
+
+// Whether `shown` holds the lines of `expected`, each within a point of where it is there (the box
+// stands on whole pixels).
+::testing::AssertionResult sameInkLines(const QImage& shown, const QImage& expected)
+{
+    const QList<QRect> ours = inkLines(shown);
+    const QList<QRect> theirs = inkLines(expected);
+    if (ours.size() != theirs.size())
+        return ::testing::AssertionFailure() << ours.size() << " lines shown, " << theirs.size() << " expected";
+    for (qsizetype line = 0; line < ours.size(); ++line) {
+        const QRect a = ours[line];
+        const QRect b = theirs[line];
+        if (std::abs(a.left() - b.left()) > 1 || std::abs(a.right() - b.right()) > 1 || std::abs(a.top() - b.top()) > 1
+            || std::abs(a.bottom() - b.bottom()) > 1)
+            return ::testing::AssertionFailure()
+                   << "line " << line << " shown at " << a.x() << "," << a.y() << " " << a.width() << "x" << a.height()
+                   << ", expected at " << b.x() << "," << b.y() << " " << b.width() << "x" << b.height();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+// A long pasted text in a box reaching far above and below the canvas (the canvas scrolled to the
+// text's middle): the lines in view are drawn where the committed text box draws them, none cut or
+// missing, and the caret and a selection show there.
+TEST(InlineTextEditor, ALongPastedTextScrolledShowsItsLinesCaretAndSelectionLightAndDark)
+{
+    QString pasted;
+    for (int paragraph = 0; pasted.size() < 200 * 1024; ++paragraph) {
+        pasted += QStringLiteral("%1. Measure twice, cut once; ").arg(paragraph);
+        pasted += QString(QStringLiteral("words of quite different widths wrap here ")).repeated(paragraph % 5);
+        pasted += QLatin1Char('\n');
+    }
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        Appearance appearance(dark);
+        TextViewsFixture fixture;
+        EditorState& state = *fixture.state;
+        state.setTool(EditorTool::text);
+        state.setInlineTextAnchor(QPointF(0.25, 0.1));
+        const QRectF imageRect = fixture.imageRect();
+        const EditorTextStyle own = state.inlineTextDraftStyle();
+        const EditorTextStyle scaled = state.previewScaledTextStyle(own, imageRect);
+        const double width = 250 * (imageRect.width() / 1440.0);
+        InlineTextEditorView box(state, fixture.canvas.get());
+        box.present(frameAt(imageRect, QPointF(0.25, 0.1), width, 34), imageRect);
+        QTest::qWait(80);
+        InlineEditingTextView* view = box.container()->textView();
+        ASSERT_TRUE(view->hasFocus());
+        auto* data = new QMimeData;
+        data->setText(pasted);
+        QApplication::clipboard()->setMimeData(data);
+        view->paste();
+        ASSERT_EQ(state.inlineTextValue(), pasted);
+
+        // The box's top lies 40 canvas heights above the canvas.
+        const EditorTextLayout committed(pasted, EditorState::font(own), scaled.alignment, width,
+                                         TextBoxMetrics::layoutScale(own, scaled));
+        const QRectF frame(imageRect.left() + 0.25 * imageRect.width(), -40 * 600.0, width, committed.height());
+        box.present(frame, imageRect);
+        view->clearFocus();
+        TextViewsFixture::settle();
+        const QRect band = frame.toAlignedRect().adjusted(2, 0, -2, 0) & fixture.canvas->rect();
+        ASSERT_EQ(band.height(), fixture.canvas->height());
+
+        const QImage shown = fixture.grabCanvas().copy(band).convertToFormat(QImage::Format_RGB32);
+        QImage expected(band.size(), QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            committed.draw(painter, frame.topLeft() - band.topLeft(), Qt::black);
+        }
+        EXPECT_TRUE(sameInkLines(shown, expected));
+
+        // A caret and a selection among the lines in view.
+        const QList<int> starts = view->shownLineStarts();
+        // The first line in the view's lower half.
+        const auto middle = std::partition_point(starts.begin(), starts.end(), [&](int start) {
+            moveCaret(*view, start);
+            return view->shownCursorRect().top() < view->height() / 2;
+        });
+        ASSERT_TRUE(middle - starts.begin() > 10 && starts.end() - middle > 10);
+        const int line = int(middle - starts.begin());
+        view->setFocus();
+        moveCaret(*view, starts[line] + 3);
+        TextViewsFixture::settle();
+        const QImage withCaret = fixture.grabCanvas();
+        const QRectF caret = view->shownCursorRect().translated(view->mapTo(fixture.canvas.get(), QPoint()));
+        ASSERT_TRUE(QRectF(fixture.canvas->rect()).contains(caret.center()));
+        EXPECT_EQ(withCaret.pixelColor(int(std::round(caret.left())), int(caret.center().y())), view->textColor());
+
+        QTextCursor selection = view->textCursor();
+        selection.setPosition(starts[line - 6]);
+        selection.setPosition(starts[line - 3] + 4, QTextCursor::KeepAnchor);
+        view->setTextCursor(selection);
+        TextViewsFixture::settle();
+        const QImage withSelection = fixture.grabCanvas();
+        const QColor highlight = view->palette().color(QPalette::Active, QPalette::Highlight);
+        int highlighted = 0;
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            for (int x = band.left(); x <= band.right(); ++x)
+                highlighted += withSelection.pixelColor(x, y) == highlight ? 1 : 0;
+        // Three lines and a few characters, a good part of each line's area.
+        EXPECT_GT(highlighted, band.width() * 20);
+
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        saveRender(withCaret, QStringLiteral("text-box-long-paste-scrolled-caret") + suffix);
+        saveRender(withSelection, QStringLiteral("text-box-long-paste-scrolled-selection") + suffix);
+    }
 }

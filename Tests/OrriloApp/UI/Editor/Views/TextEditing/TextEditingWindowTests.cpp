@@ -3,6 +3,8 @@
 // follows the selected text. Renders of the box while editing and once committed, with the bar and
 // its colour popover, light and dark.
 #include "Editor/Interaction/InlineTextEditing.h"
+#include "Editor/Text/EditorTextLayout.h"
+#include "Editor/Text/TextBoxMetrics.h"
 #include "EditorTestContext.h"
 #include "OrriloPlatform/Windows/Popover.h"
 #include "TextViewsFixture.h"
@@ -121,6 +123,44 @@ TEST_F(TextEditingWindow, PastingAMegabyteKeepsTheBoxAndTheWindowResponsive)
     settle();
     ASSERT_EQ(state().annotations().size(), 1);
     EXPECT_EQ(state().annotations().front().text->size(), huge.trimmed().size());
+}
+
+// A long paste leaves what a short one leaves: the text, a box as tall as the committed text, and
+// one step to undo.
+TEST_F(TextEditingWindow, ALongPasteKeepsItsTextBoxSizeAndUndoesInOneStep)
+{
+    ASSERT_TRUE(placeText(0.1, 0.1));
+    QTest::keyClicks(typing(), QStringLiteral("Intro "));
+    QString pasted;
+    for (int paragraph = 0; pasted.size() < 300 * 1024; ++paragraph) {
+        pasted += QStringLiteral("Paragraph %1: the window shows an error after clicking Save, ").arg(paragraph);
+        pasted += QString(QStringLiteral("nothing else changes but restarting helps ")).repeated(1 + paragraph % 7);
+        pasted += QLatin1Char('\n');
+    }
+    auto* data = new QMimeData;
+    data->setText(pasted);
+    QApplication::clipboard()->setMimeData(data);
+    QTest::keyClick(typing(), Qt::Key_V, Qt::ControlModifier);
+    const QString whole = QStringLiteral("Intro ") + pasted;
+    EXPECT_EQ(state().inlineTextValue(), whole);
+    EXPECT_EQ(typing()->toPlainText(), whole);
+
+    // The box grows to the committed text's height, measured afresh.
+    const QRectF imageRect = state().latestCanvasImageRect();
+    const EditorTextStyle own = state().inlineTextDraftStyle();
+    const double scale = TextBoxMetrics::layoutScale(own, state().previewScaledTextStyle(own, imageRect));
+    const EditorTextLayout committed(whole, EditorState::font(own), own.alignment, box->frame().width(), scale);
+    const double height = std::max(committed.height(), InlineTextEditing::minimumEditorHeight);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->frame().height() == height; }, 10000));
+    EXPECT_EQ(box->frame().height(), height);
+
+    QTest::keyClick(typing(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(state().inlineTextValue(), QStringLiteral("Intro "));
+    EXPECT_EQ(typing()->toPlainText(), QStringLiteral("Intro "));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return box->frame().height() == InlineTextEditing::minimumEditorHeight; }, 10000));
+    QTest::keyClick(typing(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(state().inlineTextValue(), whole);
 }
 
 TEST(TextEditingRenders, BoxWhileEditingAndCommittedWithTheBarLightAndDark)
