@@ -29,17 +29,6 @@ namespace {
 
 const QString island = QStringLiteral("Island");
 
-QByteArray pngBytes(QColor color)
-{
-    QImage image(160, 100, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 QString uri(const QString& path) { return QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded()); }
 
 // The real bundle on a display and a bus of the test's own, its island never hiding.
@@ -85,7 +74,7 @@ struct ClipboardRun
     // A new screenshot, once the island shows it.
     QString shoot(const QString& name, QColor color)
     {
-        const QString path = writeFile(folder + QLatin1Char('/') + name, pngBytes(color));
+        const QString path = writeFile(folder + QLatin1Char('/') + name, solidPng(color));
         const bool shown = app.waitFor([&] {
             return app.eventPaths(QStringLiteral("screenshot_detected")).contains(path);
         }) && app.waitFor([&] { return display.visibleWindows(island).size() == 1; });

@@ -3,21 +3,6 @@
 #include <QBuffer>
 #include <QDir>
 
-namespace {
-
-QByteArray pngBytes(QColor color)
-{
-    QImage image(160, 100, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-} // namespace
-
 DesktopRun::DesktopRun(QSize screen) : display(screen) { setUp(); }
 
 DesktopRun::DesktopRun(const QList<QSize>& monitors) : display(monitors) { setUp(); }
@@ -56,7 +41,7 @@ QProcessEnvironment DesktopRun::desktopEnvironment() const
 
 QString DesktopRun::shoot(const QString& name, QColor color)
 {
-    const QString path = writeFile(folder + QLatin1Char('/') + name, pngBytes(color));
+    const QString path = writeFile(folder + QLatin1Char('/') + name, solidPng(color));
     const bool detected =
         app.waitFor([&] { return app.eventPaths(QStringLiteral("screenshot_detected")).contains(path); });
     return detected ? path : QString();

@@ -7,6 +7,7 @@
 #include "PrivateDisplay.h"
 #include "Services/AnalyticsTracker.h"
 #include "Services/BackendConfiguration.h"
+#include "TestPictures.h"
 #include "UI/Editor/DesktopEditorServices.h"
 #include "UI/Editor/ScreenshotEditorWindow.h"
 #include "UI/Editor/Views/Toolbar/Actions/EditorActionGroup.h"
@@ -27,17 +28,6 @@
 namespace {
 
 const QString island = QStringLiteral("Island");
-
-QByteArray pngBytes(QColor color)
-{
-    QImage image(800, 500, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // Where the editor window shows its toolbar's rename button: the same window laid out here, off the
 // screen, with the same fonts.
@@ -91,7 +81,7 @@ struct FilesRun
     QStringList detected() const { return app.eventPaths(QStringLiteral("screenshot_detected")); }
 
     // A screenshot put into the folder whole, once the app has reported it.
-    bool shoot(const QString& name, const QByteArray& bytes = pngBytes(Qt::darkCyan))
+    bool shoot(const QString& name, const QByteArray& bytes = TestPictures::solidPng(Qt::darkCyan, QSize(800, 500)))
     {
         const QString staged = environment.path(QStringLiteral("staged.png"));
         writeFile(staged, bytes);

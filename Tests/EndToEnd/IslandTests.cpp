@@ -26,17 +26,6 @@
 
 namespace {
 
-QByteArray pngBytes(QColor color = Qt::darkCyan)
-{
-    QImage image(160, 100, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 const QString island = QStringLiteral("Island");
 
 // Stands in for the desktop's file manager on a test's own bus and records what it is asked to show.
@@ -115,7 +104,7 @@ struct IslandRun
     // A new screenshot, once the app has reported it.
     QString shoot(const QString& name, QColor color = Qt::darkCyan)
     {
-        const QString path = writeFile(folder + QLatin1Char('/') + name, pngBytes(color));
+        const QString path = writeFile(folder + QLatin1Char('/') + name, solidPng(color));
         const bool detected =
             app->waitFor([&] { return app->eventPaths(QStringLiteral("screenshot_detected")).contains(path); });
         return detected ? path : QString();
@@ -274,7 +263,8 @@ TEST(IslandEndToEnd, WithTheIslandOffTheLibraryStillFills)
     ASSERT_TRUE(run.start()) << run.app->standardError().toStdString();
     ASSERT_FALSE(run.shoot(QStringLiteral("Screenshot 2026-12-14 at 12.00.00.png")).isEmpty());
     // A request served by a later poll marks the moment the island would long have appeared.
-    const QString requested = writeFile(run.environment.path(QStringLiteral("elsewhere/requested.png")), pngBytes());
+    const QString requested =
+        writeFile(run.environment.path(QStringLiteral("elsewhere/requested.png")), solidPng(Qt::darkCyan));
     writeFile(run.app->diagnosticsFolder() + QStringLiteral("/ingest-screenshot-request.txt"), requested.toUtf8());
     ASSERT_TRUE(run.app->waitFor(
         [&] { return run.app->eventPaths(QStringLiteral("screenshot_detected")).contains(requested); }));

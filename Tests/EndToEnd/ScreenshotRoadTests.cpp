@@ -2,6 +2,7 @@
 #include "DBusDaemon.h"
 #include "OrriloPlatform/Desktop/ScreenCapturePreferences.h"
 #include "OrriloPlatform/Storage/UserDefaults.h"
+#include "TestPictures.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -15,17 +16,6 @@
 #include <csignal>
 
 namespace {
-
-QByteArray pngBytes(QColor color = Qt::darkCyan)
-{
-    QImage image(64, 48, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // A running app that watches its own test screenshot folder.
 struct RoadFixture
@@ -61,11 +51,11 @@ TEST(ScreenshotRoad, SeededFilesAreInTheLibraryOldestFirstWithinTheHistoryLimit)
     const QStringList seeded{QStringLiteral("first.PNG"), QStringLiteral("second.png"), QStringLiteral("third.jpg"),
                              QStringLiteral("fourth.png")};
     for (const QString& name : seeded) {
-        writeFile(fixture.shot(name), pngBytes());
+        writeFile(fixture.shot(name), TestPictures::solidPng());
         QThread::msleep(5);
     }
     writeFile(fixture.shot(QStringLiteral("notes.txt")), "text");
-    writeFile(fixture.shot(QStringLiteral(".hidden.png")), pngBytes());
+    writeFile(fixture.shot(QStringLiteral(".hidden.png")), TestPictures::solidPng());
     fixture.start();
 
     QStringList expectedOrder;
@@ -81,7 +71,7 @@ TEST(ScreenshotRoad, SeededFilesAreInTheLibraryOldestFirstWithinTheHistoryLimit)
     // folder's files in turn, the launch's scan first: once a screenshot made now is reported, a
     // report of a seeded file would have come before it.
     const QString later = fixture.shot(QStringLiteral("Screenshot 2026-12-14 at 09.00.00.png"));
-    writeFile(later, pngBytes());
+    writeFile(later, TestPictures::solidPng());
     ASSERT_TRUE(fixture.waitForDetected(later));
     EXPECT_EQ(fixture.app.eventPaths(QStringLiteral("screenshot_detected")), QStringList{later});
     EXPECT_EQ(fixture.app.stop(SIGTERM), 0);
@@ -93,12 +83,12 @@ TEST(ScreenshotRoad, ANewScreenshotIsReportedOnceHoweverItArrives)
     fixture.start();
 
     const QString whole = fixture.shot(QStringLiteral("Screenshot 2026-12-14 at 10.00.00.png"));
-    writeFile(whole, pngBytes());
+    writeFile(whole, TestPictures::solidPng());
     ASSERT_TRUE(fixture.waitForDetected(whole));
 
     // Written slowly, in pieces.
     const QString slow = fixture.shot(QStringLiteral("Screenshot 2026-12-14 at 10.00.01.png"));
-    const QByteArray bytes = pngBytes(Qt::magenta);
+    const QByteArray bytes = TestPictures::solidPng(Qt::magenta);
     {
         QFile file(slow);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -111,8 +101,9 @@ TEST(ScreenshotRoad, ANewScreenshotIsReportedOnceHoweverItArrives)
     ASSERT_TRUE(fixture.waitForDetected(slow));
 
     // Renamed into the folder from elsewhere on the same file system.
-    const QString staged = writeFile(
-        fixture.environment.path(QStringLiteral("staging/Screenshot 2026-12-14 at 10.00.02.png")), pngBytes());
+    const QString staged =
+        writeFile(fixture.environment.path(QStringLiteral("staging/Screenshot 2026-12-14 at 10.00.02.png")),
+                  TestPictures::solidPng());
     const QString moved = fixture.shot(QStringLiteral("Screenshot 2026-12-14 at 10.00.02.png"));
     ASSERT_TRUE(QFile::rename(staged, moved));
     ASSERT_TRUE(fixture.waitForDetected(moved));
@@ -120,7 +111,7 @@ TEST(ScreenshotRoad, ANewScreenshotIsReportedOnceHoweverItArrives)
     // Removed and written again: reported again.
     QFile::remove(whole);
     QTest::qWait(300);
-    writeFile(whole, pngBytes(Qt::yellow));
+    writeFile(whole, TestPictures::solidPng(Qt::yellow));
     ASSERT_TRUE(fixture.waitForDetected(whole, 2));
 
     EXPECT_EQ(fixture.app.events(QStringLiteral("screenshot_detected")).size(), 4);
@@ -134,16 +125,16 @@ TEST(ScreenshotRoad, FilesThatAreNotNewScreenshotsAreNotReported)
 {
     RoadFixture fixture;
     fixture.start();
-    writeFile(fixture.shot(QStringLiteral("sub/Screenshot 2026-12-14 at 11.00.00.png")), pngBytes());
-    writeFile(fixture.shot(QStringLiteral("Screenshot 2026-12-14 at 11.00.01.gif")), pngBytes());
-    writeFile(fixture.shot(QStringLiteral("Screenshot 2026-12-14 at 11.00.02.tif")), pngBytes());
-    writeFile(fixture.shot(QStringLiteral("holiday.png")), pngBytes());
+    writeFile(fixture.shot(QStringLiteral("sub/Screenshot 2026-12-14 at 11.00.00.png")), TestPictures::solidPng());
+    writeFile(fixture.shot(QStringLiteral("Screenshot 2026-12-14 at 11.00.01.gif")), TestPictures::solidPng());
+    writeFile(fixture.shot(QStringLiteral("Screenshot 2026-12-14 at 11.00.02.tif")), TestPictures::solidPng());
+    writeFile(fixture.shot(QStringLiteral("holiday.png")), TestPictures::solidPng());
     writeFile(fixture.shot(QStringLiteral("Screenshot 2026-12-14 at 11.00.03.png")), QByteArray());
     // The watcher looks at the files in the order they came: once a screenshot written after them
     // is reported, it has looked at each of them, and one it took for a screenshot would have been
     // reported first. Each is known to it from then on, so no rescan reports it later either.
     const QString later = fixture.shot(QStringLiteral("Screenshot 2026-12-14 at 11.00.04.png"));
-    writeFile(later, pngBytes());
+    writeFile(later, TestPictures::solidPng());
     ASSERT_TRUE(fixture.waitForDetected(later));
     EXPECT_EQ(fixture.app.eventPaths(QStringLiteral("screenshot_detected")), QStringList{later});
     EXPECT_EQ(fixture.app.stop(SIGTERM), 0);
@@ -157,10 +148,11 @@ TEST(ScreenshotRoad, TheDriverBringsFilesInByArgumentRequestFileAndNotification)
     ASSERT_FALSE(bus.address().isEmpty());
     fixture.app.environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
     const QString byArgument =
-        writeFile(fixture.environment.path(QStringLiteral("elsewhere/argument.png")), pngBytes());
-    const QString byRequest = writeFile(fixture.environment.path(QStringLiteral("elsewhere/request.png")), pngBytes());
+        writeFile(fixture.environment.path(QStringLiteral("elsewhere/argument.png")), TestPictures::solidPng());
+    const QString byRequest =
+        writeFile(fixture.environment.path(QStringLiteral("elsewhere/request.png")), TestPictures::solidPng());
     const QString byNotification =
-        writeFile(fixture.environment.path(QStringLiteral("elsewhere/notification.png")), pngBytes());
+        writeFile(fixture.environment.path(QStringLiteral("elsewhere/notification.png")), TestPictures::solidPng());
     // A request waiting at launch is served at the end of the launch.
     writeFile(fixture.app.diagnosticsFolder() + QStringLiteral("/ingest-screenshot-request.txt"),
               "  " + byRequest.toUtf8() + "\n");
@@ -201,7 +193,8 @@ TEST(ScreenshotRoad, TheWatcherFollowsAChangeOfTheScreenshotLocation)
     app.start();
     ASSERT_TRUE(app.waitUntilReady()) << app.standardError().toStdString();
 
-    const QString inFirst = writeFile(first + QStringLiteral("/Screenshot 2026-12-14 at 12.00.00.png"), pngBytes());
+    const QString inFirst =
+        writeFile(first + QStringLiteral("/Screenshot 2026-12-14 at 12.00.00.png"), TestPictures::solidPng());
     ASSERT_TRUE(app.waitFor([&] { return app.eventPaths(QStringLiteral("screenshot_detected")).contains(inFirst); }));
     ScreenCapturePreferences::setValue(QStringLiteral("location"), second);
     // Files already there when the watcher moves over are not new: keep adding screenshots until
@@ -212,7 +205,7 @@ TEST(ScreenshotRoad, TheWatcherFollowsAChangeOfTheScreenshotLocation)
             written.append(writeFile(second
                                          + QStringLiteral("/Screenshot 2026-12-14 at 12.00.%1.png")
                                                .arg(written.size(), 2, 10, QLatin1Char('0')),
-                                     pngBytes()));
+                                     TestPictures::solidPng()));
             QTest::qWait(250);
             for (const QString& path : app.eventPaths(QStringLiteral("screenshot_detected")))
                 if (path.startsWith(second + QLatin1Char('/')))
