@@ -174,6 +174,10 @@ struct DesktopToolRun
             return ::testing::AssertionFailure()
                    << "not reported: " << path.toStdString() << "; reported: "
                    << app.eventPaths(QStringLiteral("screenshot_detected")).join(QStringLiteral(", ")).toStdString()
+                   << "; ignored as duplicates: "
+                   << app.eventPaths(QStringLiteral("screenshot_duplicate_ignored"))
+                          .join(QStringLiteral(", "))
+                          .toStdString()
                    << "\nfolder: " << folderListing(QFileInfo(path).path()).toStdString() << "\napplication's log:\n"
                    << app.standardError().right(4000).toStdString();
         if (!app.waitFor(

@@ -197,8 +197,29 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
     {
         if (!folderURL)
             return;
-        for (const QString& path : listFolder(*folderURL))
+        const QStringList listed = listFolder(*folderURL);
+        forgetRemovedPaths(listed);
+        for (const QString& path : listed)
             processCandidatePath(path);
+    }
+
+    // A removal whose event was lost (the queue overflowed, or the folder was not watched) would
+    // keep its path known, and a screenshot saved later under the same name would never show. Known
+    // paths the folder no longer holds are forgotten; while the folder itself is missing nothing is.
+    void forgetRemovedPaths(const QStringList& listed)
+    {
+        if (!FileAttributes::exists(*folderURL))
+            return;
+        QSet<QString> present;
+        for (const QString& path : listed)
+            present.insert(FilePaths::standardized(path));
+        for (auto it = knownPaths.begin(); it != knownPaths.end();) {
+            if (present.contains(*it) || pendingPaths.contains(*it) || ownMoveTargets.contains(*it)
+                || FileAttributes::exists(*it))
+                ++it;
+            else
+                it = knownPaths.erase(it);
+        }
     }
 
     // A new entry, a removed one, a folder deleted and made again all change the folder's stamp;

@@ -12,11 +12,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QSemaphore>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <ctime>
 #include <fcntl.h>
 #include <functional>
@@ -525,4 +527,56 @@ TEST(ScreenshotWatcher, TheFirstLookAfterLaunchTakesWhatWasSavedSinceAsNew)
     EXPECT_EQ(fixture.reports, (QStringList{since, later}));
     EXPECT_FALSE(fixture.reports.contains(before));
     EXPECT_FALSE(fixture.reports.contains(elsewhere));
+}
+
+// The kernel drops a folder's events once its queue is full, while the watcher is busy elsewhere.
+// A removal lost that way must not keep the name known: a screenshot saved again under it shows.
+TEST(ScreenshotWatcher, AScreenshotSavedAgainUnderItsNameShowsEvenWhenTheRemovalEventWasLost)
+{
+    WatcherFixture fixture;
+    // Holds the watcher's queue inside a listing until the test lets it go.
+    QSemaphore listingEntered;
+    QSemaphore listingReleased;
+    std::atomic<bool> holdNextListing = false;
+    fixture.watcher = std::make_unique<ScreenshotWatcher>(
+        fixture.settings, OrriloReleaseTestConfiguration({}), QString(), [&fixture] { return fixture.folder; }, nullptr,
+        [&](const QString& folder) {
+            if (holdNextListing.exchange(false)) {
+                listingEntered.release();
+                listingReleased.acquire();
+            }
+            return ScreenshotWatcher::existingImagePaths(folder);
+        });
+    QObject::connect(fixture.watcher.get(), &ScreenshotWatcher::onNewScreenshot,
+                     [&fixture](const QString& path, std::optional<quint32>) { fixture.reports.append(path); });
+    fixture.watcher->restartWatcher(false);
+    const QString name = QStringLiteral("Screenshot 2026-12-16 at 09.00.00.png");
+    const QString shot = fixture.writeAndWaitForReport(fixture.folder, name);
+    ASSERT_FALSE(shot.isEmpty());
+
+    holdNextListing = true;
+    fixture.watcher->scanDirectoryForNewScreenshots();
+    ASSERT_TRUE(listingEntered.tryAcquire(1, 10000));
+    // More changes than the kernel queues for one watcher, on two files in turn so that none is
+    // merged with the one before; then the removal, which finds the queue full.
+    bool limitRead = false;
+    const int queueLimit = QString::fromLatin1(readFile(QStringLiteral("/proc/sys/fs/inotify/max_queued_events")))
+                               .trimmed()
+                               .toInt(&limitRead);
+    ASSERT_TRUE(limitRead);
+    const QByteArray notes[] = {QFile::encodeName(fixture.folder + QStringLiteral("/a.txt")),
+                                QFile::encodeName(fixture.folder + QStringLiteral("/b.txt"))};
+    for (const QByteArray& note : notes)
+        writeFile(QFile::decodeName(note), "note");
+    for (int change = 0; change < queueLimit + 1000; ++change)
+        ::utimensat(AT_FDCWD, notes[change % 2].constData(), nullptr, 0);
+    ASSERT_TRUE(QFile::remove(shot));
+    listingReleased.release();
+
+    // The watcher has caught up once a later screenshot shows; then the name is saved again.
+    ASSERT_FALSE(fixture.writeAndWaitForReport(fixture.folder, QStringLiteral("Screenshot 2026-12-16 at 09.00.01.png"))
+                     .isEmpty());
+    writeFile(shot, TestPictures::solidPng(Qt::darkRed));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.reports.count(shot) == 2; }, 10000))
+        << fixture.reports.join(QLatin1Char(' ')).toStdString();
 }
