@@ -6,6 +6,7 @@
 #include "Models/SettingsTable.h"
 #include "OrriloPlatform/Desktop/ScreenCapturePermission.h"
 #include "OrriloPlatform/Desktop/UserDirectories.h"
+#include "OrriloPlatform/Windows/WindowActivation.h"
 #include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/FirstRunExperience.h"
 #include "Services/ScreenshotThumbnailPreference.h"
@@ -115,7 +116,8 @@ void OnboardingCoordinator::bringWindowFront()
     OnboardingWindow* window = m_onboardingController->window();
     window->show();
     window->raise();
-    window->activateWindow();
+    // Shown at launch or after the user's click: the keyboard is the user's request.
+    WindowActivation::activateForUser(window);
 }
 
 void OnboardingCoordinator::sendWindowBack()
