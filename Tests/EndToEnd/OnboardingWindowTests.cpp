@@ -212,7 +212,8 @@ struct OnboardingRun
     frame = *shown;
     window = run.onboardingWindow();
     if (!run.app.waitFor([&] { return run.holdsKeyboard(window); }))
-        return ::testing::AssertionFailure() << "the onboarding does not hold the keyboard";
+        return ::testing::AssertionFailure()
+               << "the onboarding does not hold the keyboard; it is with " << run.display.keyboardFocus().toStdString();
     return ::testing::AssertionSuccess();
 }
 
