@@ -85,6 +85,20 @@ struct OnboardingRun
     }
 
     std::optional<QRect> window() const { return display.visibleFrame(windowTitle); }
+    // Waits for the onboarding on screen and keeps its id and frame from one look: read again, a
+    // window manager at work on the window may hide it for a moment.
+    bool waitForWindow(QString& id, QRect& frame)
+    {
+        return app.waitFor([&] {
+            const QStringList windows = display.visibleWindows(windowTitle);
+            const std::optional<QRect> seen = windows.size() == 1 ? display.frame(windows.first()) : std::nullopt;
+            if (seen) {
+                id = windows.first();
+                frame = *seen;
+            }
+            return seen.has_value();
+        });
+    }
     bool waitForStep(const char* step)
     {
         return app.waitFor([&] {
@@ -104,7 +118,6 @@ struct OnboardingRun
                         QStringLiteral("click"), QStringLiteral("1")});
     }
     bool key(const QString& keys) const { return xdotool({QStringLiteral("key"), keys}); }
-    QString onboardingWindow() const { return display.visibleWindows(windowTitle).value(0); }
     bool holdsKeyboard(const QString& window) const
     {
         return !window.isEmpty()
@@ -204,16 +217,13 @@ struct OnboardingRun
     run.suite.set(QStringLiteral("onboarding.autoResumeStep"), QStringLiteral("firstScreenshot"));
     if (!run.start())
         return ::testing::AssertionFailure() << run.app.standardError().toStdString();
-    // The frame read once more may be none for a moment (a window manager at work on the window).
-    std::optional<QRect> shown;
     if (!run.app.waitFor([&] { return run.window().has_value(); }) || !run.waitForStep("firstScreenshot")
-        || !run.app.waitFor([&] { return (shown = run.window()).has_value(); }))
+        || !run.waitForWindow(window, frame))
         return ::testing::AssertionFailure() << "no last step";
-    frame = *shown;
-    window = run.onboardingWindow();
     if (!run.app.waitFor([&] { return run.holdsKeyboard(window); }))
         return ::testing::AssertionFailure()
-               << "the onboarding does not hold the keyboard; it is with " << run.display.keyboardFocus().toStdString();
+               << "the onboarding " << window.toStdString() << " does not hold the keyboard; it is with "
+               << run.display.keyboardFocus().toStdString();
     return ::testing::AssertionSuccess();
 }
 
@@ -225,8 +235,9 @@ TEST(OnboardingEndToEnd, TheUserGoesThroughEveryStepWithMouseAndKeysAndAScreensh
     // The watched folder is not there yet: its row asks for access until the first screenshot makes it.
     QDir(run.folder).removeRecursively();
     ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
-    ASSERT_TRUE(run.app.waitFor([&] { return run.window().has_value(); })) << run.app.standardError().toStdString();
-    const QRect frame = *run.window();
+    QString window;
+    QRect frame;
+    ASSERT_TRUE(run.waitForWindow(window, frame)) << run.app.standardError().toStdString();
     // Frameless, 760 by 560, in the middle of the 1280 by 800 screen.
     EXPECT_EQ(frame, QRect(260, 120, 760, 560));
     EXPECT_TRUE(run.app.state()->onboardingVisible);
@@ -310,13 +321,18 @@ TEST(OnboardingEndToEnd, TurningOnTheDesktopRowWithNoSettingsToOpenKeepsTheWindo
     other.start(QStringLiteral("xmessage"),
                 {QStringLiteral("-geometry"), QStringLiteral("+0+0"), QStringLiteral("-title"),
                  QStringLiteral("Another program"), QStringLiteral("Another program's window")});
+    QString otherWindow;
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return run.display.visibleWindows(QStringLiteral("Another program")).size() == 1; }, 10000));
-    const QString otherWindow = run.display.visibleWindows(QStringLiteral("Another program")).first();
+        [&] {
+            const QStringList windows = run.display.visibleWindows(QStringLiteral("Another program"));
+            otherWindow = windows.value(0);
+            return windows.size() == 1;
+        },
+        10000));
     ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
-    ASSERT_TRUE(run.app.waitFor([&] { return run.window().has_value(); }));
-    const QRect frame = *run.window();
-    const QString window = run.onboardingWindow();
+    QString window;
+    QRect frame;
+    ASSERT_TRUE(run.waitForWindow(window, frame));
     ASSERT_TRUE(run.app.waitFor([&] { return run.holdsKeyboard(window); }));
     const auto inFront = [&] {
         const QStringList order = run.stackingOrder();
@@ -352,8 +368,9 @@ TEST(OnboardingEndToEnd, TheWindowIsDraggedByItsBackground)
 {
     OnboardingRun run;
     ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
-    ASSERT_TRUE(run.app.waitFor([&] { return run.window().has_value(); }));
-    const QRect frame = *run.window();
+    QString window;
+    QRect frame;
+    ASSERT_TRUE(run.waitForWindow(window, frame));
     const QPoint grip = frame.topLeft() + QPoint(380, 12);
     ASSERT_TRUE(run.xdotool({QStringLiteral("mousemove"), QString::number(grip.x()),
                              QString::number(grip.y()),   QStringLiteral("mousedown"),
