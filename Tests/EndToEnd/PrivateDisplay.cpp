@@ -37,10 +37,13 @@ EndSection
 PrivateDisplay::PrivateDisplay(QSize size)
 {
     m_server.setStandardErrorFile(QProcess::nullDevice());
+    // No reset when the last client leaves: the probes of a test (xprop, xdotool) come and go while
+    // a window manager or the app connects, and a resetting server drops a connection it has just
+    // accepted.
     m_server.start(QStringLiteral("Xvfb"),
                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                    QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp")});
+                    QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()), QStringLiteral("-noreset"),
+                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     readDisplayName();
 }
 
