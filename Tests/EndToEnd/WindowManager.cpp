@@ -163,6 +163,10 @@ WindowManager::WindowManager(const PrivateDisplay& display, const TestEnvironmen
     QObject::connect(&m_process, &QProcess::finished, &m_process, [this] { m_endedAfter = m_started.elapsed(); });
     QObject::connect(&m_settingsService, &QProcess::finished, &m_settingsService,
                      [this] { m_settingsServiceEndedAfter = m_started.elapsed(); });
+    if (display.name().isEmpty()) {
+        m_displayFailure = display.failure();
+        return;
+    }
     QProcessEnvironment variables = display.environment();
     variables.insert(QStringLiteral("HOME"), environment.home());
     variables.insert(QStringLiteral("XDG_CONFIG_HOME"), environment.configHome());
@@ -214,6 +218,8 @@ QString WindowManager::logOf(const QString& name) const
 
 QString WindowManager::describe() const
 {
+    if (!m_displayFailure.isEmpty())
+        return m_program + QStringLiteral(" was not started: ") + m_displayFailure;
     QString text = describe(m_process, m_program, m_endedAfter);
     if (!m_settingsServiceProgram.isEmpty())
         text += QLatin1Char('\n') + describe(m_settingsService, m_settingsServiceProgram, m_settingsServiceEndedAfter);

@@ -60,6 +60,8 @@ private:
     void end(QProcess& process, const QString& name, qint64 endedAfter) const;
 
     QString m_program;
+    // Why the display has no X server, when it has none.
+    QString m_displayFailure;
     QString m_settingsServiceProgram;
     // What the manager and its settings service write, kept for a failure's message.
     QTemporaryDir m_logs;
