@@ -217,7 +217,7 @@ TEST(EditorEndToEnd, EscapeInTheColourPanelGivesTheKeyboardBackToCustomUnderAWin
         SCOPED_TRACE(program == WindowManager::Program::openbox ? "openbox" : "xfwm4");
         EditorRun run;
         WindowManager manager(run.display, run.environment, program, run.bus.address());
-        ASSERT_TRUE(manager.isRunning());
+        ASSERT_TRUE(manager.isRunning()) << manager.describe().toStdString();
         ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
         ASSERT_TRUE(run.openEditor());
 

@@ -116,7 +116,7 @@ TEST(IslandAmongDesktopPrograms, RestingThePointerOnTheIslandTakesTheKeyboardFro
         if (scenario.manager) {
             manager =
                 std::make_unique<WindowManager>(run.display, run.environment, *scenario.manager, run.bus.address());
-            ASSERT_TRUE(manager->isRunning());
+            ASSERT_TRUE(manager->isRunning()) << manager->describe().toStdString();
         }
         DesktopProgram thunar(QStringLiteral("thunar"), {run.folder}, run.desktopEnvironment());
         const QString fileManager = QStringLiteral("Screenshots - Thunar");
@@ -165,7 +165,7 @@ TEST(IslandAmongDesktopPrograms, APanelThatTakesTheBottomOfTheScreenMovesTheIsla
         SCOPED_TRACE(program == WindowManager::Program::openbox ? "openbox" : "xfwm4");
         DesktopRun run;
         WindowManager manager(run.display, run.environment, program, run.bus.address());
-        ASSERT_TRUE(manager.isRunning());
+        ASSERT_TRUE(manager.isRunning()) << manager.describe().toStdString();
         ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
         ASSERT_FALSE(run.shoot(QStringLiteral("Screenshot 2026-12-14 at 19.00.00.png")).isEmpty());
         ASSERT_TRUE(run.app.waitFor([&] { return !run.islandWindow().isEmpty(); }));
@@ -266,7 +266,7 @@ TEST(IslandAmongDesktopPrograms, TheIslandMovesOntoAScreenThatExistsWhenItsMonit
         std::optional<WindowManager> manager;
         if (withWindowManager) {
             manager.emplace(display, run.environment);
-            ASSERT_TRUE(manager->isRunning());
+            ASSERT_TRUE(manager->isRunning()) << manager->describe().toStdString();
         }
         ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
 

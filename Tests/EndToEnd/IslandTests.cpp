@@ -428,7 +428,7 @@ TEST(IslandEndToEnd, ClosingThePreviewWithSpaceGivesTheKeyboardBackToTheIsland)
         std::unique_ptr<WindowManager> windowManager;
         if (withWindowManager) {
             windowManager = std::make_unique<WindowManager>(run.display, run.environment);
-            ASSERT_TRUE(windowManager->isRunning());
+            ASSERT_TRUE(windowManager->isRunning()) << windowManager->describe().toStdString();
         }
         ASSERT_TRUE(run.start()) << run.app->standardError().toStdString();
         QStringList shots;

@@ -407,7 +407,7 @@ TEST_P(OnboardingWaitEndToEnd, OnceTheWaitRunsOutTheButtonFinishesTheOnboarding)
     const bool withKeyboard = GetParam();
     OnboardingRun run;
     WindowManager manager(run.display, run.environment);
-    ASSERT_TRUE(manager.isRunning());
+    ASSERT_TRUE(manager.isRunning()) << manager.describe().toStdString();
     QRect frame;
     QString window;
     ASSERT_TRUE(openOnTheLastStep(run, frame, window));
@@ -437,7 +437,7 @@ TEST(OnboardingEndToEnd, AScreenshotWhileTheOnboardingHoldsTheKeyboardLeavesItTh
 {
     OnboardingRun run;
     WindowManager manager(run.display, run.environment);
-    ASSERT_TRUE(manager.isRunning());
+    ASSERT_TRUE(manager.isRunning()) << manager.describe().toStdString();
     QRect frame;
     QString window;
     ASSERT_TRUE(openOnTheLastStep(run, frame, window));

@@ -1,8 +1,11 @@
 #include "PrivateDisplay.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -36,25 +39,28 @@ EndSection
 
 PrivateDisplay::PrivateDisplay(QSize size)
 {
-    m_server.setStandardErrorFile(QProcess::nullDevice());
+    m_server.setStandardErrorFile(serverOutput());
+    // No reset when the last client leaves: the probes of a test (xprop, xdotool) come and go while
+    // a window manager or the app connects, and a resetting server drops a connection it has just
+    // accepted.
     m_server.start(QStringLiteral("Xvfb"),
                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                    QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp")});
+                    QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()), QStringLiteral("-noreset"),
+                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     readDisplayName();
 }
 
-PrivateDisplay::PrivateDisplay(const QList<QSize>& monitors) : m_folder(std::make_unique<QTemporaryDir>())
+PrivateDisplay::PrivateDisplay(const QList<QSize>& monitors)
 {
-    const QString configuration = m_folder->filePath(QStringLiteral("xorg.conf"));
+    const QString configuration = m_folder.filePath(QStringLiteral("xorg.conf"));
     QFile file(configuration);
     if (!file.open(QIODevice::WriteOnly) || file.write(dummyConfiguration) < 0 || !file.flush())
         return;
     file.close();
-    m_server.setStandardErrorFile(QProcess::nullDevice());
+    m_server.setStandardErrorFile(serverOutput());
     m_server.start(QStringLiteral("Xorg"),
                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-config"), configuration,
-                    QStringLiteral("-logfile"), m_folder->filePath(QStringLiteral("xorg.log")),
+                    QStringLiteral("-logfile"), m_folder.filePath(QStringLiteral("xorg.log")),
                     QStringLiteral("-noreset"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
                     QStringLiteral("-novtswitch"), QStringLiteral("-sharevts")});
     readDisplayName();
@@ -107,14 +113,31 @@ std::optional<QRect> PrivateDisplay::monitor(const QString& output) const
 
 void PrivateDisplay::readDisplayName()
 {
-    // The server writes its display number to standard output once it accepts clients.
+    // The server writes its display number to standard output once it accepts clients. It may take
+    // many seconds on a busy machine (it compiles its keymap with another program): only a hang
+    // outlasts this.
+    QDeadlineTimer deadline(60000);
     while (!m_server.canReadLine()) {
-        if (!m_server.waitForReadyRead(10000))
+        if (!m_server.waitForReadyRead(int(deadline.remainingTime())))
             return;
     }
     const QString number = QString::fromUtf8(m_server.readLine()).trimmed();
     if (!number.isEmpty())
         m_name = QLatin1Char(':') + number;
+}
+
+QString PrivateDisplay::failure() const
+{
+    QString text = m_server.state() == QProcess::Running ? QStringLiteral("the X server runs but named no display")
+                   : m_server.error() == QProcess::FailedToStart
+                       ? QStringLiteral("the X server did not start: ") + m_server.errorString()
+                       : QStringLiteral("the X server ended (status %1)").arg(m_server.exitCode());
+    QFile output(serverOutput());
+    if (!output.open(QIODevice::ReadOnly))
+        return text;
+    output.seek(std::max<qint64>(0, output.size() - 2000));
+    const QString written = QString::fromLocal8Bit(output.readAll()).trimmed();
+    return text + (written.isEmpty() ? QStringLiteral("; it wrote nothing") : QStringLiteral("; it wrote: ") + written);
 }
 
 PrivateDisplay::~PrivateDisplay()

@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <memory>
 #include <optional>
 
 // An X server of one test alone (Xvfb), so that its windows, keyboard focus, pointer, key grabs
@@ -29,6 +28,8 @@ public:
 
     // ":N"; empty when the server did not start.
     QString name() const { return m_name; }
+    // For a failure's message when there is no name: whether the server runs, and what it wrote.
+    QString failure() const;
     // The given environment pointed at this display.
     QProcessEnvironment environment(QProcessEnvironment base = QProcessEnvironment::systemEnvironment()) const;
 
@@ -52,8 +53,10 @@ public:
 private:
     void readDisplayName();
 
+    QString serverOutput() const { return m_folder.filePath(QStringLiteral("server.err")); }
+
+    // Xorg's configuration and log; what the server writes to standard error.
+    QTemporaryDir m_folder;
     QProcess m_server;
     QString m_name;
-    // Xorg's configuration and log.
-    std::unique_ptr<QTemporaryDir> m_folder;
 };

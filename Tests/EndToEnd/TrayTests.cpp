@@ -442,7 +442,7 @@ TEST(TrayEndToEnd, OnADarkDesktopTheIconReadsInTint2AndXfcePanelAndThePopoverFol
 
     // XFCE's own window manager, which tint2 needs as well.
     WindowManager manager(run.display, run.environment, WindowManager::Program::xfwm4, run.bus.address());
-    ASSERT_TRUE(manager.isRunning());
+    ASSERT_TRUE(manager.isRunning()) << manager.describe().toStdString();
     QTemporaryDir folder;
     DesktopProgram tint2(QStringLiteral("tint2"), {QStringLiteral("-c"), writeTint2Configuration(folder.path())},
                          desktop);

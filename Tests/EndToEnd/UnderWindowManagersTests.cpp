@@ -121,7 +121,7 @@ TEST_P(IslandAmongOtherWindows, StaysShownInFrontOfAWindowThatIsClicked)
 {
     SKIP_WITHOUT(GetParam());
     ManagedRun run(GetParam());
-    ASSERT_TRUE(run.isRunning());
+    ASSERT_TRUE(run.isRunning()) << run.manager->describe().toStdString();
     ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
     const QColor shot(0, 128, 128);
     ASSERT_FALSE(run.shoot(QStringLiteral("Screenshot 2026-12-14 at 09.00.00.png"), shot).isEmpty());
@@ -161,7 +161,7 @@ TEST_P(EditorFromTheIsland, TakesTheKeyboardEachTime)
 {
     SKIP_WITHOUT(GetParam());
     ManagedRun run(GetParam());
-    ASSERT_TRUE(run.isRunning());
+    ASSERT_TRUE(run.isRunning()) << run.manager->describe().toStdString();
     ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE(round);
@@ -190,7 +190,7 @@ TEST(IslandUnderI3, SitsInsideTheScreenAboveTheBar)
 {
     SKIP_WITHOUT(Program::i3);
     ManagedRun run(Program::i3);
-    ASSERT_TRUE(run.isRunning());
+    ASSERT_TRUE(run.isRunning()) << run.manager->describe().toStdString();
     ASSERT_FALSE(run.workArea()) << "i3 publishes a work area now";
     ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
     const QString bar = run.display
@@ -225,7 +225,7 @@ TEST(IslandUnderIcewm, TheSwitcherPassesTheIslandBy)
 {
     SKIP_WITHOUT(Program::icewm);
     ManagedRun run(Program::icewm);
-    ASSERT_TRUE(run.isRunning());
+    ASSERT_TRUE(run.isRunning()) << run.manager->describe().toStdString();
     ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
     ASSERT_FALSE(run.shoot(QStringLiteral("Screenshot 2026-12-14 at 12.00.00.png")).isEmpty());
     ASSERT_TRUE(run.app.waitFor([&] { return !run.islandWindow().isEmpty(); }));
@@ -283,7 +283,7 @@ TEST(TrayPopoverUnderKWin, ShowsWithTheKeyboardAndClosesOnAClickOutside)
 {
     SKIP_WITHOUT(Program::kwin);
     ManagedRun run(Program::kwin);
-    ASSERT_TRUE(run.isRunning());
+    ASSERT_TRUE(run.isRunning()) << run.manager->describe().toStdString();
     FakeStatusNotifierWatcher tray(run.bus.address());
     ASSERT_TRUE(tray.isRegistered());
     ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
@@ -310,7 +310,7 @@ TEST(InstallPromptUnderXfwm4, TakesTheKeyboardAtEveryLaunch)
 {
     SKIP_WITHOUT(Program::xfwm4);
     ManagedRun run(Program::xfwm4);
-    ASSERT_TRUE(run.isRunning());
+    ASSERT_TRUE(run.isRunning()) << run.manager->describe().toStdString();
     run.app.environment.insert(QStringLiteral("ORRILO_TEST_ENABLE_INSTALL_PROMPT"), QStringLiteral("1"));
     const QString prompt = QStringLiteral("Move Orrilo to Applications?");
     for (int launch = 1; launch <= 3; ++launch) {

@@ -5,23 +5,68 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <QUuid>
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
 namespace {
 
-void end(QProcess& process)
+// How much of what a program wrote goes into a failure's message: its last lines.
+constexpr qint64 logTail = 4000;
+
+QByteArray procEntry(qint64 pid, const char* entry)
 {
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(3000)) {
-        process.kill();
-        process.waitForFinished(3000);
+    QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(entry)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The processes the given one started, and theirs, with their command lines.
+QStringList descendants(qint64 pid)
+{
+    QStringList found;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool isNumber = false;
+        const qint64 child = entry.toLongLong(&isNumber);
+        if (!isNumber)
+            continue;
+        // "pid (name) state ppid ...": the name may hold spaces and parentheses.
+        const QByteArray stat = procEntry(child, "stat");
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 2 || fields.at(1).toLongLong() != pid)
+            continue;
+        QByteArray command = procEntry(child, "cmdline");
+        command.replace('\0', ' ');
+        found << QStringLiteral("%1 [%2] %3")
+                     .arg(child)
+                     .arg(QString::fromLatin1(fields.at(0)), QString::fromLocal8Bit(command.trimmed()));
+        found << descendants(child);
     }
+    return found;
+}
+
+// A running process: its state, the kernel function it waits in, and what it started.
+QString processState(qint64 pid)
+{
+    const QRegularExpressionMatch state =
+        QRegularExpression(QStringLiteral("^State:\\s*(.*)$"), QRegularExpression::MultilineOption)
+            .match(QString::fromLatin1(procEntry(pid, "status")));
+    QString text = QStringLiteral("runs as %1, %2, waiting in %3")
+                       .arg(pid)
+                       .arg(state.captured(1), QString::fromLatin1(procEntry(pid, "wchan")));
+    const QStringList children = descendants(pid);
+    return text
+           + (children.isEmpty() ? QStringLiteral(", with no child process")
+                                 : QStringLiteral(", with child processes (") + children.join(QStringLiteral("; "))
+                                       + QLatin1Char(')'));
 }
 
 // The program the desktop's bus would start for Xfce's settings service.
@@ -112,7 +157,16 @@ bool WindowManager::isInstalled(Program program)
 
 WindowManager::WindowManager(const PrivateDisplay& display, const TestEnvironment& environment, Program program,
                              const QString& busAddress)
+    : m_program(programName(program))
 {
+    m_started.start();
+    QObject::connect(&m_process, &QProcess::finished, &m_process, [this] { m_endedAfter = m_started.elapsed(); });
+    QObject::connect(&m_settingsService, &QProcess::finished, &m_settingsService,
+                     [this] { m_settingsServiceEndedAfter = m_started.elapsed(); });
+    if (display.name().isEmpty()) {
+        m_displayFailure = display.failure();
+        return;
+    }
     QProcessEnvironment variables = display.environment();
     variables.insert(QStringLiteral("HOME"), environment.home());
     variables.insert(QStringLiteral("XDG_CONFIG_HOME"), environment.configHome());
@@ -125,34 +179,93 @@ WindowManager::WindowManager(const PrivateDisplay& display, const TestEnvironmen
     if (program == Program::fluxbox)
         writeFluxboxConfiguration(environment);
     m_process.setProcessEnvironment(variables);
-    m_process.setStandardOutputFile(QProcess::nullDevice());
-    m_process.setStandardErrorFile(QProcess::nullDevice());
-    m_process.start(programName(program), argumentsFor(program, environment));
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.setStandardOutputFile(logOf(m_program));
+    m_process.start(m_program, argumentsFor(program, environment));
     if (!m_process.waitForStarted(5000))
         return;
-    // A running manager names its check window on the root window.
-    m_running = QTest::qWaitFor(
-        [&] {
-            return display
-                .run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                .contains(QStringLiteral("window id"));
-        },
-        30000);
+    // A running manager names its check window on the root window; one that ended never will. The
+    // bound is the app's own for its launch: only a hang exceeds it, even on a busy machine.
+    const auto waitWhileRunning = [&](const std::function<bool()>& shows) {
+        return QTest::qWaitFor([&] { return m_process.state() != QProcess::Running || shows(); }, 60000)
+               && m_process.state() == QProcess::Running;
+    };
+    m_running = waitWhileRunning([&] {
+        return display
+            .run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+            .contains(QStringLiteral("window id"));
+    });
+    // i3 is ready once its bar shows.
     if (m_running && program == Program::i3)
-        m_running = QTest::qWaitFor(
-            [&] {
-                return !display
-                            .run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                             QStringLiteral("--class"), QStringLiteral("^i3bar$")})
-                            .isEmpty();
-            },
-            30000);
+        m_running = waitWhileRunning([&] {
+            return !display
+                        .run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                         QStringLiteral("--class"), QStringLiteral("^i3bar$")})
+                        .isEmpty();
+        });
 }
 
 WindowManager::~WindowManager()
 {
-    end(m_process);
-    end(m_settingsService);
+    end(m_process, m_program, m_endedAfter);
+    end(m_settingsService, m_settingsServiceProgram, m_settingsServiceEndedAfter);
+}
+
+QString WindowManager::logOf(const QString& name) const
+{
+    return m_logs.filePath(QFileInfo(name).fileName() + QStringLiteral(".log"));
+}
+
+QString WindowManager::describe() const
+{
+    if (!m_displayFailure.isEmpty())
+        return m_program + QStringLiteral(" was not started: ") + m_displayFailure;
+    QString text = describe(m_process, m_program, m_endedAfter);
+    if (!m_settingsServiceProgram.isEmpty())
+        text += QLatin1Char('\n') + describe(m_settingsService, m_settingsServiceProgram, m_settingsServiceEndedAfter);
+    return text;
+}
+
+QString WindowManager::describe(const QProcess& process, const QString& name, qint64 endedAfter) const
+{
+    QString text = name + QLatin1Char(' ');
+    if (process.state() == QProcess::NotRunning && process.error() == QProcess::FailedToStart)
+        return text + QStringLiteral("did not start: ") + process.errorString();
+    if (process.state() == QProcess::NotRunning && process.processId() == 0 && endedAfter < 0)
+        return text + QStringLiteral("was not started");
+    const QString after = QStringLiteral(" %1 s after the manager's start")
+                              .arg((endedAfter < 0 ? m_started.elapsed() : endedAfter) / 1000.0, 0, 'f', 1);
+    if (process.state() != QProcess::NotRunning)
+        text += processState(process.processId()) + QStringLiteral(",") + after;
+    else if (process.exitStatus() == QProcess::CrashExit)
+        text += QStringLiteral("was ended by signal %1").arg(process.exitCode()) + after;
+    else
+        text += QStringLiteral("exited with code %1").arg(process.exitCode()) + after;
+    QFile log(logOf(name));
+    if (!log.open(QIODevice::ReadOnly))
+        return text + QStringLiteral("; what it wrote is lost: ") + log.errorString();
+    const qint64 size = log.size();
+    log.seek(std::max<qint64>(0, size - logTail));
+    const QString written = QString::fromLocal8Bit(log.readAll()).trimmed();
+    if (written.isEmpty())
+        return text + QStringLiteral("; it wrote nothing");
+    return text + QStringLiteral("; it wrote")
+           + (size > logTail ? QStringLiteral(", ending:\n") : QStringLiteral(":\n")) + written;
+}
+
+void WindowManager::end(QProcess& process, const QString& name, qint64 endedAfter) const
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    // Only a hang outlasts this, even on a busy machine.
+    if (process.waitForFinished(10000))
+        return;
+    const QString stuck = describe(process, name, endedAfter);
+    process.kill();
+    process.waitForFinished(10000);
+    std::fprintf(stderr, "%s\n",
+                 qPrintable(name + QStringLiteral(" stayed 10 s after SIGTERM and was killed; before that, ") + stuck));
 }
 
 bool WindowManager::startSettingsService(const QProcessEnvironment& variables, const QString& busAddress)
@@ -160,9 +273,10 @@ bool WindowManager::startSettingsService(const QProcessEnvironment& variables, c
     const QString program = installedSettingsService();
     if (program.isEmpty() || busAddress.isEmpty())
         return false;
+    m_settingsServiceProgram = program;
     m_settingsService.setProcessEnvironment(variables);
-    m_settingsService.setStandardOutputFile(QProcess::nullDevice());
-    m_settingsService.setStandardErrorFile(QProcess::nullDevice());
+    m_settingsService.setProcessChannelMode(QProcess::MergedChannels);
+    m_settingsService.setStandardOutputFile(logOf(program));
     m_settingsService.start(program, {});
     if (!m_settingsService.waitForStarted(5000))
         return false;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 
 class PrivateDisplay;
 class TestEnvironment;
@@ -40,6 +42,9 @@ public:
 
     // Whether the manager runs and has announced itself on the display.
     bool isRunning() const { return m_running; }
+    // For a failure's message: what the manager's process is doing (running, what it waits in and
+    // what it started; or how it ended), and the end of what it wrote.
+    QString describe() const;
 
     // The manager's program, as it is started.
     static QString programName(Program program);
@@ -48,8 +53,23 @@ public:
 
 private:
     bool startSettingsService(const QProcessEnvironment& variables, const QString& busAddress);
+    QString logOf(const QString& name) const;
+    // The process's state, and the end of what it wrote.
+    QString describe(const QProcess& process, const QString& name, qint64 endedAfter) const;
+    // Ends a process with SIGTERM, or with SIGKILL and a note on standard error when it stays.
+    void end(QProcess& process, const QString& name, qint64 endedAfter) const;
 
+    QString m_program;
+    // Why the display has no X server, when it has none.
+    QString m_displayFailure;
+    QString m_settingsServiceProgram;
+    // What the manager and its settings service write, kept for a failure's message.
+    QTemporaryDir m_logs;
     QProcess m_settingsService;
     QProcess m_process;
+    QElapsedTimer m_started;
+    // When each process ended, in milliseconds after the manager's start; -1 while it runs.
+    qint64 m_settingsServiceEndedAfter = -1;
+    qint64 m_endedAfter = -1;
     bool m_running = false;
 };
