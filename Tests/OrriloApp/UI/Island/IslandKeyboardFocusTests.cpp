@@ -156,9 +156,11 @@ TEST(IslandOnX11, APreparedFirstShowMapsNothingKeepsTheKeyboardAndThenShowsThePi
     controller.prepareFirstShow();
     QCoreApplication::processEvents();
     EXPECT_FALSE(isMapped(fixture.panel()));
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget != &keeper && widget->testAttribute(Qt::WA_WState_Created))
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget != &keeper && widget->testAttribute(Qt::WA_WState_Created)) {
             EXPECT_FALSE(isMapped(*widget)) << widget->metaObject()->className();
+        }
+    }
     EXPECT_TRUE(holdsKeyboard(keeper));
     EXPECT_TRUE(keeper.isActiveWindow());
 
