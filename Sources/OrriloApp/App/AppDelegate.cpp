@@ -293,9 +293,12 @@ void AppDelegate::finishInitialLaunch()
 
 void AppDelegate::warmUpIsland()
 {
-    // The island's first show would otherwise build its controller, views, fonts and glass while the
-    // user waits for it. Unless a screenshot came first or the island is off, they are built now,
-    // each step in a turn of its own so the interface never waits for more than one.
+    // The first screenshot would otherwise load what the watcher's checks use, and build the island's
+    // controller, views, fonts and glass, while the user waits for it. Unless a screenshot came first
+    // or the island is off, they are built now, each step in a turn of its own so the interface
+    // never waits for more than one.
+    if (m_watcher)
+        m_watcher->prepareFirstCheck();
     if (m_overlayController || !settings().islandEnabled())
         return;
     // The first screenshot's thumbnail and preview are read off the GUI thread, at low priority.

@@ -105,6 +105,16 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
     {
     }
 
+    void prepareFirstCheck()
+    {
+        // The checks of a file that is not there: every step runs, and none finds anything.
+        const QString absent = folderURL.value_or(picturesFolder) + QStringLiteral("/.orrilo-first-check.png");
+        FileAttributes::read(absent);
+        FileChangeStamp::of(absent);
+        ImageFileCompleteness::isWhole(absent);
+        ScreenshotFileClassifier::classify(absent, picturesFolder);
+    }
+
     // Taken before the listing, so a change made while it runs shows at the next check.
     QStringList listFolder(const QString& folder)
     {
@@ -508,6 +518,12 @@ ScreenshotWatcher::~ScreenshotWatcher()
     stop();
     // The core's last steps run on the queue; drop it there, then end the queue.
     m_queue->sync([this] { m_core.reset(); });
+}
+
+void ScreenshotWatcher::prepareFirstCheck()
+{
+    std::shared_ptr<Core> core = m_core;
+    m_queue->async([core] { core->prepareFirstCheck(); });
 }
 
 void ScreenshotWatcher::restartWatcher(bool force)

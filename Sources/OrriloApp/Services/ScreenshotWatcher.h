@@ -60,6 +60,11 @@ public:
     // new screenshot, whatever the order in which the folder's events for the move arrive. Returns
     // once the watcher knows the path.
     void markPathKnown(const QString& path);
+    // Loads, on the watcher's queue, what the first check of a new file would load while the user
+    // waits for it: the screenshot tools' file names in the user's language and their patterns,
+    // the folders only screenshots go to, the code that reads a file's attributes and bytes.
+    // Reads no file of the folder and reports nothing. Returns once the work is queued.
+    void prepareFirstCheck();
 
     // The folder being watched (read from the watcher's queue); empty when none.
     QString watchedFolder() const;

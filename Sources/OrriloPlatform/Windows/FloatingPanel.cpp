@@ -5,6 +5,7 @@
 #include "OrriloPlatform/Windows/PanelWindowHints.h"
 #include "OrriloPlatform/Windows/WindowActivation.h"
 
+#include <QBackingStore>
 #include <QBitmap>
 #include <QGuiApplication>
 #include <QPainter>
@@ -108,6 +109,18 @@ bool FloatingPanel::nativeEvent(const QByteArray& eventType, void* message, qint
         }
     }
     return QWidget::nativeEvent(eventType, message, result);
+}
+
+void FloatingPanel::prepareFirstPaint()
+{
+    if (isVisible())
+        return;
+    ensurePolished();
+    // A withdrawn window may carry its hints long before its map; the show writes them again.
+    PanelWindowHints::apply(this);
+    QBackingStore* store = backingStore();
+    if (store && store->size() != size())
+        store->resize(size());
 }
 
 void FloatingPanel::makeKeyAndOrderFront()

@@ -27,6 +27,10 @@ public:
     void makeKeyAndOrderFront();
     void orderOut();
     bool isKeyWindow() const;
+    // Makes, while the panel is hidden, what its first show and paint need at its present size: the
+    // native window with the hints a show gives it, the polished widgets, and the backing store
+    // (on X11 a shared-memory image the server attaches). Shows nothing.
+    void prepareFirstPaint();
     // The window manager's frame around the panel, as it publishes it; none where it draws none.
     QMargins frameExtents() const;
 

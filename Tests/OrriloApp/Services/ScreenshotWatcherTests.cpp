@@ -580,3 +580,24 @@ TEST(ScreenshotWatcher, AScreenshotSavedAgainUnderItsNameShowsEvenWhenTheRemoval
     EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.reports.count(shot) == 2; }, 10000))
         << fixture.reports.join(QLatin1Char(' ')).toStdString();
 }
+
+// Readying the checks ahead of the first screenshot looks at no file of the folder and reports
+// nothing, and the screenshot that comes next is reported as ever.
+TEST(ScreenshotWatcher, PreparingTheFirstCheckReportsNothingAndLeavesTheFolderAsItWas)
+{
+    WatcherFixture fixture;
+    const QString pictures = fixture.environment.home() + QStringLiteral("/Pictures");
+    QDir().mkpath(pictures);
+    ScreenshotWatcher& watcher = fixture.watch({}, pictures);
+    // Once the folder is listed, what is saved there is new.
+    ASSERT_EQ(watcher.watchedFolder(), fixture.folder);
+    watcher.prepareFirstCheck();
+    // The queue runs its work in order: once the screenshot is reported, the preparation has run.
+    const QString shot =
+        fixture.writeAndWaitForReport(fixture.folder, QStringLiteral("Screenshot from 2026-12-16 09-00-00.png"));
+    ASSERT_FALSE(shot.isEmpty());
+    EXPECT_EQ(fixture.reports, QStringList{shot});
+    EXPECT_EQ(QDir(fixture.folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QFileInfo(shot).fileName()});
+    EXPECT_TRUE(QDir(pictures).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}

@@ -190,6 +190,11 @@ void IslandOverlayController::prepareFirstShow()
     m_panel->setCornerRadius(IslandLayoutMetrics::forSize(m_settings.islandSize()).cornerRadius);
     applyAppearanceStyle(false);
     m_panel->winId();
+    // Where a show on the screen under the pointer puts it: the window manager's frame and the work
+    // area are read once, and the hidden window is placed and sized as its first show needs.
+    if (QScreen* screen = resolveTargetScreen(std::nullopt))
+        m_panel->setGeometry(desiredFrame(screen));
+    m_panel->prepareFirstPaint();
     QImage canvas(m_panel->size() * m_panel->devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
     canvas.setDevicePixelRatio(m_panel->devicePixelRatioF());
     canvas.fill(Qt::transparent);

@@ -53,8 +53,9 @@ public:
 
     // Shows the island on the screen of that display, else on the screen under the pointer.
     void show(std::optional<quint32> preferredDisplayID);
-    // Does what the first show would do for the first time, but showing: the panel's native window
-    // and outline, the palette, the folder's state, and a first paint of its content.
+    // Does what the first show would do for the first time, without showing: the panel's native
+    // window in the place a show under the pointer gives it, its backing store and outline, the
+    // palette, the folder's state, and a first paint of its content.
     void prepareFirstShow();
     void hide(bool animated, double duration, bool shouldSlide);
 

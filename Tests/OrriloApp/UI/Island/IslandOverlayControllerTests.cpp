@@ -6,6 +6,7 @@
 #include "Utilities/ScreenUtilities.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -49,10 +50,15 @@ TEST(IslandOverlayController, PreparingTheFirstShowShowsNothingAndLeavesTheLibra
     EXPECT_EQ(controller.presentationState().screenshotFolderPath(), fixture.library.folder);
     for (QWidget* widget : QApplication::topLevelWidgets())
         EXPECT_FALSE(widget->isVisible()) << widget->metaObject()->className();
+    // Hidden in the place the first show gives it, with the backing store its first paint needs.
+    EXPECT_EQ(fixture.panel().geometry(), IslandFixture::cornerFrame(232));
+    ASSERT_NE(fixture.panel().backingStore(), nullptr);
+    EXPECT_EQ(fixture.panel().backingStore()->size(), QSize(232, 232));
 
     fixture.addScreenshot(QStringLiteral("Screenshot 2026-12-14 at 10.00.00.png"));
     controller.show(std::nullopt);
     EXPECT_TRUE(fixture.panel().isVisible());
+    EXPECT_EQ(fixture.panel().geometry(), IslandFixture::cornerFrame(232));
     // A preparation while the island shows changes nothing.
     const QRect frame = fixture.panel().geometry();
     controller.prepareFirstShow();
