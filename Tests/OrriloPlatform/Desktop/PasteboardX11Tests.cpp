@@ -273,6 +273,14 @@ QImage stripes()
     return image;
 }
 
+// Copies the file and waits until its picture is offered beside it.
+bool copyAndWaitForItsPicture(const QString& path)
+{
+    return Pasteboard::writeFiles({path})
+           && QTest::qWaitFor([] { return readWithXclip(QStringLiteral("TARGETS")).output.contains("image/png"); },
+                              20000);
+}
+
 } // namespace
 
 // Another program pastes the file's own bytes as "image/png"; a format the picture does not hold
@@ -285,9 +293,7 @@ TEST(PasteboardOnX11, AnotherProgramPastesTheFilesOwnBytesAndAnyOtherFormatEncod
     TestEnvironment environment;
     const QByteArray png = storedPng(stripes());
     const QString path = writeFile(environment.path(QStringLiteral("Shot.png")), png);
-    ASSERT_TRUE(Pasteboard::writeFiles({path}));
-    ASSERT_TRUE(
-        QTest::qWaitFor([] { return readWithXclip(QStringLiteral("TARGETS")).output.contains("image/png"); }, 20000));
+    ASSERT_TRUE(copyAndWaitForItsPicture(path));
 
     const Reading targets = readWithXclip(QStringLiteral("TARGETS"));
     for (const char* target : {"image/png", "image/bmp", "text/uri-list", "x-special/gnome-copied-files"})
@@ -313,9 +319,7 @@ TEST(PasteboardOnX11, ARequestForAFormatThatCannotBeEncodedIsRefused)
     TestEnvironment environment;
     const QByteArray png = storedPng(stripes());
     const QString path = writeFile(environment.path(QStringLiteral("Shot.png")), png);
-    ASSERT_TRUE(Pasteboard::writeFiles({path}));
-    ASSERT_TRUE(
-        QTest::qWaitFor([] { return readWithXclip(QStringLiteral("TARGETS")).output.contains("image/png"); }, 20000));
+    ASSERT_TRUE(copyAndWaitForItsPicture(path));
     writeFile(path, "no longer an image");
 
     const Reading bitmap = readWithXclip(QStringLiteral("image/bmp"));
