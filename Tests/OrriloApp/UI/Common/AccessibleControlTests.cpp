@@ -1,4 +1,7 @@
+#include "AccessibleEventLog.h"
 #include "UI/Common/AccessibleControl.h"
+#include "UI/Common/AccessibleText.h"
+#include "UI/Common/SpokenNotice.h"
 
 #include <QAccessibleActionInterface>
 #include <QAccessibleValueInterface>
@@ -86,4 +89,75 @@ TEST(AccessibleControl, ItemsDrawnByAControlAreItsChildren)
     EXPECT_EQ(list->childCount(), 1);
     EXPECT_EQ(list->child(0), first);
     EXPECT_FALSE(second->isValid());
+}
+
+// Qt announces a name or description each time one is set, even the same text: set through these,
+// assistive technologies hear of a change only, however often a view refreshes.
+TEST(AccessibleControl, NamesAndDescriptionsAreAnnouncedOnlyWhenTheyChange)
+{
+    QWidget window;
+    auto* control = new QWidget(&window);
+    AccessibleControl* accessible = AccessibleControl::attach(control, QAccessible::Button);
+    window.show();
+    AccessibleEventLog log;
+    for (int refresh = 0; refresh < 30; ++refresh) {
+        accessible->setName(QStringLiteral("Close"));
+        AccessibleText::setDescription(control, QStringLiteral("Close the island"));
+    }
+    EXPECT_EQ(log.count(QAccessible::NameChanged, control), 1);
+    EXPECT_EQ(log.count(QAccessible::DescriptionChanged, control), 1);
+    accessible->setName(QStringLiteral("Close"), QKeySequence(Qt::Key_Escape));
+    accessible->setName(QStringLiteral("Quit"));
+    AccessibleText::setDescription(control, QString());
+    EXPECT_EQ(log.count(QAccessible::NameChanged, control), 2);
+    EXPECT_EQ(log.count(QAccessible::DescriptionChanged, control), 2);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name), QStringLiteral("Quit"));
+}
+
+// A number is read out as it can be set, rounded to the decimals of its step, not as the float
+// underneath.
+TEST(AccessibleControl, AValueIsReadRoundedToItsStep)
+{
+    const struct
+    {
+        double number;
+        double step;
+        double read;
+        const char* text;
+    } cases[] = {
+        {36.02, 1, 36, "36"},        {0.19999999999999998, 0.01, 0.2, "0.2"},
+        {0.125, 0.01, 0.13, "0.13"}, {7.25, 0.5, 7.3, "7.3"},
+        {3.0, 3.52, 3.0, "3"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.text);
+        QWidget control;
+        AccessibleControl::attach(&control, QAccessible::Slider)
+            ->setValue({[&] { return testCase.number; }, nullptr, 0, 100, testCase.step, nullptr});
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&control);
+        EXPECT_DOUBLE_EQ(iface->valueInterface()->currentValue().toDouble(), testCase.read);
+        EXPECT_DOUBLE_EQ(iface->valueInterface()->minimumStepSize().toDouble(), testCase.step);
+        EXPECT_EQ(iface->text(QAccessible::Value), QString::fromLatin1(testCase.text));
+    }
+}
+
+// A notice is a notification that shows for a while with its message, and shows anew for each one,
+// the same message too: a screen reader reads it each time.
+TEST(SpokenNotice, ShowsEachMessageAnewAndThenGoes)
+{
+    QWidget window;
+    window.resize(100, 100);
+    auto* notice = new SpokenNotice(&window);
+    window.show();
+    EXPECT_FALSE(notice->isVisible());
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(notice);
+    EXPECT_EQ(iface->role(), QAccessible::Notification);
+    EXPECT_TRUE(notice->testAttribute(Qt::WA_TransparentForMouseEvents));
+    AccessibleEventLog log;
+    notice->say(QStringLiteral("Moved to the Trash: a.png"));
+    notice->say(QStringLiteral("Moved to the Trash: a.png"));
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Moved to the Trash: a.png"));
+    EXPECT_EQ(log.count(QAccessible::ObjectShow, notice), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, SpokenNotice::shownMilliseconds * 3));
 }
