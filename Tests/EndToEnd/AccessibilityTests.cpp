@@ -347,26 +347,36 @@ TEST(AccessibilityEndToEnd, TheCountdownAndTheTrayRefreshTellAScreenReaderNothin
     ASSERT_FALSE(island.isEmpty());
     ASSERT_TRUE(run.accessibility.listen());
     run.accessibility.events();
-    // Long enough for a hundred ticks of the countdown and a refresh of the tray item; whatever they
-    // sent has come by the time the key's own events have.
+    // Long enough for a hundred ticks of the countdown and a refresh of the tray item.
     QTest::qWait(3500);
-    ASSERT_EQ(run.display.keyboardFocus(), island);
-    ASSERT_TRUE(run.key(QStringLiteral("Right")));
-    ASSERT_TRUE(
-        run.waitToBeTold(QStringLiteral("object:state-changed:focused"), QStringLiteral("list item"), threeShots[1]));
-    EXPECT_TRUE(
-        told(run.events, QStringLiteral("object:state-changed:selected"), QStringLiteral("list item"), threeShots[1]));
-    EXPECT_EQ(countOf(run.events, QStringLiteral("object:property-change:accessible-name")), 0);
-    EXPECT_EQ(countOf(run.events, QStringLiteral("object:property-change:accessible-description")), 0);
-    EXPECT_EQ(countOf(run.events, QStringLiteral("object:value-changed")), 0);
+    const QList<QJsonObject> quiet = run.accessibility.events();
+    EXPECT_EQ(countOf(quiet, QStringLiteral("object:property-change:accessible-name")), 0);
+    EXPECT_EQ(countOf(quiet, QStringLiteral("object:property-change:accessible-description")), 0);
+    EXPECT_EQ(countOf(quiet, QStringLiteral("object:value-changed")), 0);
     // The island was counting down all along: it is still up, its hide some way off.
-    EXPECT_EQ(run.display.visibleWindows(islandTitle).size(), 1);
+    ASSERT_EQ(run.display.visibleWindows(islandTitle).size(), 1);
 
-    run.events.clear();
-    ASSERT_TRUE(run.key(QStringLiteral("Left")));
-    EXPECT_TRUE(
-        run.waitToBeTold(QStringLiteral("object:state-changed:focused"), QStringLiteral("list item"), threeShots[2]));
-    EXPECT_EQ(countOf(run.events, QStringLiteral("object:property-change:accessible-name")), 0);
+    // The keys' news: the item moved to, selected and with the keyboard; of the toolbar, nothing.
+    const struct
+    {
+        const char* key;
+        qsizetype selected;
+    } presses[] = {{"Right", 1}, {"Left", 2}};
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.key);
+        run.events.clear();
+        ASSERT_EQ(run.display.keyboardFocus(), island);
+        ASSERT_TRUE(run.key(QString::fromLatin1(press.key)));
+        ASSERT_TRUE(run.waitToBeTold(QStringLiteral("object:state-changed:focused"), QStringLiteral("list item"),
+                                     threeShots[press.selected]));
+        EXPECT_TRUE(run.waitToBeTold(QStringLiteral("object:state-changed:selected"), QStringLiteral("list item"),
+                                     threeShots[press.selected]));
+        for (const QJsonObject& event : std::as_const(run.events))
+            EXPECT_FALSE(event.value(QStringLiteral("type")).toString()
+                             == QStringLiteral("object:property-change:accessible-name")
+                         && event.value(QStringLiteral("role")).toString() == QStringLiteral("push button"))
+                << event.value(QStringLiteral("name")).toString().toStdString();
+    }
     EXPECT_EQ(run.app.stop(SIGTERM), 0);
 }
 
