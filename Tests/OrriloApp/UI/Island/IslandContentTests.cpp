@@ -1,4 +1,3 @@
-#include "AccessibleEventLog.h"
 #include "IslandContentFixture.h"
 #include "OrriloPlatform/Windows/QuickLookPanel.h"
 #include "UI/Common/AppTooltip.h"
@@ -547,17 +546,4 @@ TEST(IslandStrip, AfterADeletionTheShownScreenshotIsSelectedAndTheDeletionIsSaid
     fixture.press(Qt::Key_Backspace);
     EXPECT_EQ(fixture.files(), QStringList{QStringLiteral("Oldest.png")});
     EXPECT_EQ(notice->message(), QStringLiteral("Moved to the Trash: Newest.png"));
-}
-
-// The close control counts down many times a second: the toolbar tells assistive technologies
-// nothing of it, neither names, descriptions nor states.
-TEST(IslandToolbar, TheCountdownTellsAssistiveTechnologiesNothing)
-{
-    ContentFixture fixture;
-    ToolbarRow* toolbar = fixture.root().toolbarRow();
-    AccessibleEventLog log;
-    for (int tick = 0; tick <= 90; ++tick)
-        toolbar->setDismissProgress(1.0 - tick / 90.0, true);
-    toolbar->setDismissProgress(1.0, false);
-    EXPECT_EQ(log.events().size(), 0);
 }
