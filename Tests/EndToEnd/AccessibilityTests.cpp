@@ -387,13 +387,17 @@ TEST(AccessibilityEndToEnd, AKeyboardRenameOutlastsTheDelayAndTheIslandHidesAfte
     AccessibleRun run;
     run.suite.set(QStringLiteral("settings.islandDurationSeconds"), 2.0);
     ASSERT_TRUE(run.startPastOnboarding()) << run.app.standardError().toStdString();
-    const QString island = run.islandWithScreenshots({threeShots[0]});
+    ASSERT_FALSE(run.shoot(threeShots[0], Qt::darkCyan).isEmpty());
+    // The pointer keeps the island up until the rename has begun, however slow this machine is.
+    const QString island = run.windowWithKeyboard(islandTitle, true);
     ASSERT_FALSE(island.isEmpty());
     ASSERT_TRUE(run.accessibility.listen());
     ASSERT_TRUE(run.key(QStringLiteral("Return")));
     ASSERT_TRUE(
         run.waitToBeTold(QStringLiteral("object:state-changed:focused"), QString(), QStringLiteral("Filename")));
-    // About three seconds of typing, over the name the field holds selected.
+    // From here only the open field keeps it: about three seconds of typing, over the name the
+    // field holds selected.
+    ASSERT_TRUE(run.pointAt(QPoint(5, 5)));
     ASSERT_TRUE(run.type(QStringLiteral("Typed slowly by keyboard"), 120));
     ASSERT_EQ(run.display.visibleWindows(islandTitle).size(), 1);
     ASSERT_EQ(run.display.keyboardFocus(), island);
