@@ -371,11 +371,13 @@ TEST(AccessibilityEndToEnd, TheCountdownAndTheTrayRefreshTellAScreenReaderNothin
                                      threeShots[press.selected]));
         EXPECT_TRUE(run.waitToBeTold(QStringLiteral("object:state-changed:selected"), QStringLiteral("list item"),
                                      threeShots[press.selected]));
+        QStringList renamedButtons;
         for (const QJsonObject& event : std::as_const(run.events))
-            EXPECT_FALSE(event.value(QStringLiteral("type")).toString()
-                             == QStringLiteral("object:property-change:accessible-name")
-                         && event.value(QStringLiteral("role")).toString() == QStringLiteral("push button"))
-                << event.value(QStringLiteral("name")).toString().toStdString();
+            if (event.value(QStringLiteral("type")).toString()
+                    == QStringLiteral("object:property-change:accessible-name")
+                && event.value(QStringLiteral("role")).toString() == QStringLiteral("push button"))
+                renamedButtons << event.value(QStringLiteral("name")).toString();
+        EXPECT_EQ(renamedButtons.size(), 0) << renamedButtons.join(QStringLiteral(", ")).left(200).toStdString();
     }
     EXPECT_EQ(run.app.stop(SIGTERM), 0);
 }
@@ -395,12 +397,14 @@ TEST(AccessibilityEndToEnd, AKeyboardRenameOutlastsTheDelayAndTheIslandHidesAfte
     ASSERT_TRUE(run.key(QStringLiteral("Return")));
     ASSERT_TRUE(
         run.waitToBeTold(QStringLiteral("object:state-changed:focused"), QString(), QStringLiteral("Filename")));
-    // From here only the open field keeps it: about three seconds of typing, over the name the
-    // field holds selected.
+    // From here only the open field keeps it: half the name, a pause longer than the delay (where
+    // the island used to go, and the rest of the name with it), then the rest.
     ASSERT_TRUE(run.pointAt(QPoint(5, 5)));
-    ASSERT_TRUE(run.type(QStringLiteral("Typed slowly by keyboard"), 120));
+    ASSERT_TRUE(run.type(QStringLiteral("Typed slowly"), 60));
+    QTest::qWait(3000);
     ASSERT_EQ(run.display.visibleWindows(islandTitle).size(), 1);
     ASSERT_EQ(run.display.keyboardFocus(), island);
+    ASSERT_TRUE(run.type(QStringLiteral(" by keyboard"), 60));
     ASSERT_TRUE(run.key(QStringLiteral("Return")));
     const QString renamed = run.folder + QStringLiteral("/Typed slowly by keyboard.png");
     ASSERT_TRUE(run.app.waitFor([&] { return QFileInfo::exists(renamed); })) << run.app.standardError().toStdString();
@@ -477,18 +481,20 @@ TEST(AccessibilityEndToEnd, RightOnAnInspectorSliderMovesItByOneShownUnit)
     ASSERT_TRUE(run.key(QStringLiteral("b")));
     const QString automatic = QStringLiteral("Automatic");
     QList<QJsonObject> nodes = run.waitForTree([&](const QList<QJsonObject>& nodes) {
-        return valueOf(nodes, QStringLiteral("slider"), QStringLiteral("Padding"));
+        return valueOf(nodes, QStringLiteral("slider"), QStringLiteral("Padding")).has_value();
     });
     ASSERT_TRUE(valueOf(nodes, QStringLiteral("slider"), QStringLiteral("Padding"))) << describe(nodes).toStdString();
     ASSERT_TRUE(run.accessibility.press(run.app.processId(), QStringLiteral("check box"), automatic));
     ASSERT_TRUE(run.accessibility.listen());
-    ASSERT_TRUE(run.app.waitFor([&] {
-        const QList<QJsonObject> now = run.tree();
-        return std::any_of(now.begin(), now.end(), [](const QJsonObject& node) {
-            return node.value(QStringLiteral("name")).toString() == QStringLiteral("Padding")
+    const auto paddingEnabled = [](const QList<QJsonObject>& nodes) {
+        return std::any_of(nodes.begin(), nodes.end(), [](const QJsonObject& node) {
+            return node.value(QStringLiteral("role")).toString() == QStringLiteral("slider")
+                   && node.value(QStringLiteral("name")).toString() == QStringLiteral("Padding")
                    && AccessibilityBus::hasState(node, QStringLiteral("enabled"));
         });
-    }));
+    };
+    nodes = run.waitForTree(paddingEnabled);
+    ASSERT_TRUE(paddingEnabled(nodes)) << describe(nodes).toStdString();
     ASSERT_TRUE(run.accessibility.focus(run.app.processId(), QStringLiteral("slider"), QStringLiteral("Padding")));
     ASSERT_TRUE(run.waitToBeTold(QStringLiteral("object:state-changed:focused"), QStringLiteral("slider"),
                                  QStringLiteral("Padding")));
