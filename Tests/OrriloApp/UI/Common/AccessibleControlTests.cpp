@@ -118,7 +118,7 @@ TEST(AccessibleControl, AValueIsReadRoundedToItsStep)
 
 // A notice is a notification that shows for a while with its message (a screen reader reads it as
 // it shows), drawing nothing and taking no pointer.
-TEST(SpokenNotice, ShowsEachMessageAnewAndThenGoes)
+TEST(SpokenNotice, ShowsItsMessageForAWhileAndThenGoes)
 {
     QWidget window;
     window.resize(100, 100);

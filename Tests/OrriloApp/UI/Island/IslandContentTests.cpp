@@ -19,6 +19,7 @@
 #include "UI/Island/Strip/ThumbnailStrip.h"
 #include "UI/Island/Toolbar/ToolbarRow.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
