@@ -192,7 +192,7 @@ TEST_F(OnboardingView, TheKeyboardTakesTheUserThroughEveryStep)
 }
 
 // A step that comes by the keyboard takes it: its title holds the keyboard, telling a screen reader
-// the step's text too, and Tab goes on from there through the step's controls to the footer.
+// the step's text too, and Tab goes on from there through the step's controls.
 TEST_F(OnboardingView, AStepThatArrivesTakesTheKeyboardOnItsTitle)
 {
     auto view = open(OrriloOnboardingStep::welcome);
@@ -211,16 +211,15 @@ TEST_F(OnboardingView, AStepThatArrivesTakesTheKeyboardOnItsTitle)
     EXPECT_TRUE(heading->state().focused);
     EXPECT_EQ(heading->text(QAccessible::Description), OnboardingTexts::permissionsBody(QStringLiteral("Orrilo")));
 
+    // (Continue waits for both permissions: disabled, it is no stop yet.)
     const QList<QWidget*> order{permissions->screenRecordingRow()->button(), permissions->desktopFolderRow()->button(),
-                                permissions->launchSetupCard()->toggle(), view->primaryButton()};
+                                permissions->launchSetupCard()->toggle(), permissions->screenRecordingRow()->button()};
     for (QWidget* expected : order) {
         QTest::keyClick(window, Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), expected)
             << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
     }
-    // The title is no stop of its own: Tab comes round to the first control again.
-    QTest::keyClick(window, Qt::Key_Tab);
-    EXPECT_NE(QApplication::focusWidget(), title);
+    // The title is no stop of its own: Tab came round to the first control again.
 
     // The next step, by Return on the footer's button, takes the keyboard the same way.
     permissions->screenRecordingRow()->button()->click();
