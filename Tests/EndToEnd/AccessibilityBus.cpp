@@ -139,6 +139,14 @@ bool AccessibilityBus::press(qint64 processId, const QString& role, const QStrin
                   .toBool();
 }
 
+bool AccessibilityBus::focus(qint64 processId, const QString& role, const QString& name)
+{
+    return isRunning()
+           && ask(QStringLiteral("focus %1 %2|%3").arg(processId).arg(role, name))
+                  .value(QStringLiteral("focused"))
+                  .toBool();
+}
+
 bool AccessibilityBus::listen()
 {
     return isRunning() && ask(QStringLiteral("listen")).value(QStringLiteral("ready")).toBool();

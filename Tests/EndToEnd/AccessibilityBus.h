@@ -31,9 +31,12 @@ public:
     // Does the first action of the showing element with that role and name (AT-SPI's role name,
     // "push button"), as a screen reader's user does on it.
     bool press(qint64 processId, const QString& role, const QString& name);
+    // Puts the keyboard on the showing element with that role and name, as a screen reader's
+    // command to focus it does.
+    bool focus(qint64 processId, const QString& role, const QString& name);
     // Starts keeping the events a screen reader acts on.
     bool listen();
-    // The events kept since the last call: type, detail, role, name.
+    // The events kept since the last call, in the order they came: type, detail, role, name.
     QList<QJsonObject> events();
 
     // What a screen reader user would stumble on: a focusable element without a name, an operable

@@ -13,8 +13,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -53,16 +56,37 @@ QString selectedItem(const QList<QJsonObject>& nodes, const QString& list)
     return {};
 }
 
-// Whether a screen reader was told of an element with that role and name by an event of that type.
+// Whether a screen reader was told of an element with that role (any role when empty) and name by
+// an event of that type.
 bool told(const QList<QJsonObject>& events, const QString& type, const QString& role, const QString& name)
 {
     return std::any_of(events.begin(), events.end(), [&](const QJsonObject& event) {
         return event.value(QStringLiteral("type")).toString() == type
                && event.value(QStringLiteral("detail")).toInt() == 1
-               && event.value(QStringLiteral("role")).toString() == role
+               && (role.isEmpty() || event.value(QStringLiteral("role")).toString() == role)
                && event.value(QStringLiteral("name")).toString() == name;
     });
 }
+
+// The events of that type, of any element.
+qsizetype countOf(const QList<QJsonObject>& events, const QString& type)
+{
+    return std::count_if(events.begin(), events.end(), [&](const QJsonObject& event) {
+        return event.value(QStringLiteral("type")).toString() == type;
+    });
+}
+
+// The value of the first element with that role and name; none when there is no such element.
+std::optional<double> valueOf(const QList<QJsonObject>& nodes, const QString& role, const QString& name)
+{
+    for (const QJsonObject& node : nodes)
+        if (node.value(QStringLiteral("role")).toString() == role
+            && node.value(QStringLiteral("name")).toString() == name && !node.value(QStringLiteral("value")).isNull())
+            return node.value(QStringLiteral("value")).toDouble();
+    return std::nullopt;
+}
+
+const QString islandTitle = QStringLiteral("Island");
 
 // The real bundle on an X server, a session bus and an accessibility bus of this test alone.
 struct AccessibleRun
@@ -128,6 +152,11 @@ struct AccessibleRun
         return exitCode == 0;
     }
     bool key(const QString& keys) const { return xdotool({QStringLiteral("key"), keys}); }
+    // Types as a person does, a key every `delay` milliseconds.
+    bool type(const QString& text, int delay) const
+    {
+        return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QString::number(delay), text});
+    }
     bool pointAt(QPoint point) const
     {
         return xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
@@ -149,6 +178,23 @@ struct AccessibleRun
                 return {};
         }
         return app.waitFor([&] { return display.keyboardFocus() == window; }) ? window : QString();
+    }
+    // A user past the onboarding, the pointer away from where the island shows: nothing keeps the
+    // island up, and it counts down to its hide.
+    bool startPastOnboarding()
+    {
+        suite.set(QStringLiteral("onboarding.floatingThumbnail.v1.completed"), true);
+        return start() && pointAt(QPoint(5, 5));
+    }
+    // Screenshots with these names, the last one the newest, and the island that shows them with
+    // the keyboard it took when it showed.
+    QString islandWithScreenshots(const QStringList& names)
+    {
+        const QColor colors[] = {Qt::darkCyan, Qt::darkMagenta, Qt::darkYellow};
+        for (qsizetype index = 0; index < names.size(); ++index)
+            if (shoot(names[index], colors[index % 3]).isEmpty())
+                return {};
+        return windowWithKeyboard(islandTitle, false);
     }
     QString selectedFileName() const
     {
@@ -279,5 +325,190 @@ TEST(AccessibilityEndToEnd, TheOnboardingReadsOutTheFirstScreenshotAndTheTrayPop
     ASSERT_NE(history, nodes.end()) << describe(nodes).toStdString();
     EXPECT_FALSE(history->value(QStringLiteral("value")).isNull());
     EXPECT_TRUE(has(nodes, QStringLiteral("check box"), QStringLiteral("Launch at login")));
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}
+
+namespace {
+
+const QStringList threeShots{QStringLiteral("Screenshot 2026-12-15 at 09.00.01.png"),
+                             QStringLiteral("Screenshot 2026-12-15 at 09.00.02.png"),
+                             QStringLiteral("Screenshot 2026-12-15 at 09.00.03.png")};
+
+} // namespace
+
+// In the default configuration the island counts down to its hide many times a second, and the
+// tray item refreshes every few seconds: neither tells a screen reader of names or descriptions that
+// did not change, so the keys' own news (the item Right moves to) comes at once.
+TEST(AccessibilityEndToEnd, TheCountdownAndTheTrayRefreshTellAScreenReaderNothing)
+{
+    AccessibleRun run;
+    ASSERT_TRUE(run.startPastOnboarding()) << run.app.standardError().toStdString();
+    const QString island = run.islandWithScreenshots(threeShots);
+    ASSERT_FALSE(island.isEmpty());
+    ASSERT_TRUE(run.accessibility.listen());
+    run.accessibility.events();
+    // Long enough for a hundred ticks of the countdown and a refresh of the tray item.
+    QTest::qWait(3500);
+    const QList<QJsonObject> quiet = run.accessibility.events();
+    EXPECT_EQ(countOf(quiet, QStringLiteral("object:property-change:accessible-name")), 0);
+    EXPECT_EQ(countOf(quiet, QStringLiteral("object:property-change:accessible-description")), 0);
+    EXPECT_EQ(countOf(quiet, QStringLiteral("object:value-changed")), 0);
+    // The island was counting down all along: it is still up, its hide some way off.
+    ASSERT_EQ(run.display.visibleWindows(islandTitle).size(), 1);
+
+    // The keys' news: the item moved to, selected and with the keyboard; of the toolbar, nothing.
+    const struct
+    {
+        const char* key;
+        qsizetype selected;
+    } presses[] = {{"Right", 1}, {"Left", 2}};
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.key);
+        run.events.clear();
+        ASSERT_EQ(run.display.keyboardFocus(), island);
+        ASSERT_TRUE(run.key(QString::fromLatin1(press.key)));
+        ASSERT_TRUE(run.waitToBeTold(QStringLiteral("object:state-changed:focused"), QStringLiteral("list item"),
+                                     threeShots[press.selected]));
+        EXPECT_TRUE(run.waitToBeTold(QStringLiteral("object:state-changed:selected"), QStringLiteral("list item"),
+                                     threeShots[press.selected]));
+        QStringList renamedButtons;
+        for (const QJsonObject& event : std::as_const(run.events))
+            if (event.value(QStringLiteral("type")).toString()
+                    == QStringLiteral("object:property-change:accessible-name")
+                && event.value(QStringLiteral("role")).toString() == QStringLiteral("push button"))
+                renamedButtons << event.value(QStringLiteral("name")).toString();
+        EXPECT_EQ(renamedButtons.size(), 0) << renamedButtons.join(QStringLiteral(", ")).left(200).toStdString();
+    }
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}
+
+// A rename typed from the keyboard alone, slower than the island's delay: the island stays while
+// the field is open, the whole name reaches the file, and then the island hides after its delay.
+TEST(AccessibilityEndToEnd, AKeyboardRenameOutlastsTheDelayAndTheIslandHidesAfterIt)
+{
+    AccessibleRun run;
+    run.suite.set(QStringLiteral("settings.islandDurationSeconds"), 2.0);
+    ASSERT_TRUE(run.startPastOnboarding()) << run.app.standardError().toStdString();
+    ASSERT_FALSE(run.shoot(threeShots[0], Qt::darkCyan).isEmpty());
+    // The pointer keeps the island up until the rename has begun, however slow this machine is.
+    const QString island = run.windowWithKeyboard(islandTitle, true);
+    ASSERT_FALSE(island.isEmpty());
+    ASSERT_TRUE(run.accessibility.listen());
+    ASSERT_TRUE(run.key(QStringLiteral("Return")));
+    ASSERT_TRUE(
+        run.waitToBeTold(QStringLiteral("object:state-changed:focused"), QString(), QStringLiteral("Filename")));
+    // From here only the open field keeps it: half the name, a pause longer than the delay (where
+    // the island used to go, and the rest of the name with it), then the rest.
+    ASSERT_TRUE(run.pointAt(QPoint(5, 5)));
+    ASSERT_TRUE(run.type(QStringLiteral("Typed slowly"), 60));
+    QTest::qWait(3000);
+    ASSERT_EQ(run.display.visibleWindows(islandTitle).size(), 1);
+    ASSERT_EQ(run.display.keyboardFocus(), island);
+    ASSERT_TRUE(run.type(QStringLiteral(" by keyboard"), 60));
+    ASSERT_TRUE(run.key(QStringLiteral("Return")));
+    const QString renamed = run.folder + QStringLiteral("/Typed slowly by keyboard.png");
+    ASSERT_TRUE(run.app.waitFor([&] { return QFileInfo::exists(renamed); })) << run.app.standardError().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(run.folder + QLatin1Char('/') + threeShots[0]));
+    EXPECT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(islandTitle).isEmpty(); }));
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}
+
+// Backspace moves the selected screenshot to the Trash: a screen reader hears which one, and the
+// screenshot the island then shows is the selected one, with the keyboard on it.
+TEST(AccessibilityEndToEnd, ADeletionIsReadOutAndLeavesTheShownScreenshotSelected)
+{
+    AccessibleRun run;
+    ASSERT_TRUE(run.startPastOnboarding()) << run.app.standardError().toStdString();
+    const QString island = run.islandWithScreenshots(threeShots);
+    ASSERT_FALSE(island.isEmpty());
+    ASSERT_TRUE(run.accessibility.listen());
+    ASSERT_TRUE(run.key(QStringLiteral("BackSpace")));
+    EXPECT_TRUE(run.waitToBeTold(QStringLiteral("object:state-changed:showing"), QStringLiteral("notification"),
+                                 QStringLiteral("Moved to the Trash: ") + threeShots[2]));
+    EXPECT_TRUE(
+        run.waitToBeTold(QStringLiteral("object:state-changed:focused"), QStringLiteral("list item"), threeShots[1]));
+    const QList<QJsonObject> nodes = run.waitForTree([](const QList<QJsonObject>& nodes) {
+        return selectedItem(nodes, QStringLiteral("Screenshots")) == threeShots[1];
+    });
+    EXPECT_EQ(selectedItem(nodes, QStringLiteral("Screenshots")), threeShots[1]) << describe(nodes).toStdString();
+    EXPECT_EQ(run.selectedFileName(), threeShots[1]);
+    EXPECT_FALSE(QFileInfo::exists(run.folder + QLatin1Char('/') + threeShots[2]));
+
+    // The next Backspace deletes the screenshot just named and shown.
+    ASSERT_EQ(run.display.keyboardFocus(), island);
+    ASSERT_TRUE(run.key(QStringLiteral("BackSpace")));
+    EXPECT_TRUE(run.waitToBeTold(QStringLiteral("object:state-changed:showing"), QStringLiteral("notification"),
+                                 QStringLiteral("Moved to the Trash: ") + threeShots[1]));
+    EXPECT_TRUE(run.app.waitFor([&] { return run.selectedFileName() == threeShots[0]; }));
+    EXPECT_TRUE(QFileInfo::exists(run.folder + QLatin1Char('/') + threeShots[0]));
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}
+
+// Return on the onboarding's first step: the keyboard moves onto the next step's title, which a
+// screen reader reads with the step's text.
+TEST(AccessibilityEndToEnd, AnOnboardingStepChangePutsTheKeyboardOnTheNewStep)
+{
+    AccessibleRun run;
+    ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
+    const QString title = OnboardingTexts::welcomeTitle(QStringLiteral("Orrilo"));
+    ASSERT_FALSE(run.windowWithKeyboard(title, false).isEmpty());
+    ASSERT_TRUE(run.accessibility.listen());
+    ASSERT_TRUE(run.key(QStringLiteral("Return")));
+    const QString heading = OnboardingTexts::permissionsTitle(QStringLiteral("Orrilo"));
+    EXPECT_TRUE(run.waitToBeTold(QStringLiteral("object:state-changed:focused"), QStringLiteral("heading"), heading));
+    const QList<QJsonObject> nodes = run.tree();
+    const auto found = std::find_if(nodes.begin(), nodes.end(), [&](const QJsonObject& node) {
+        return node.value(QStringLiteral("name")).toString() == heading;
+    });
+    ASSERT_NE(found, nodes.end()) << describe(nodes).toStdString();
+    EXPECT_EQ(found->value(QStringLiteral("description")).toString(),
+              OnboardingTexts::permissionsBody(QStringLiteral("Orrilo")));
+    EXPECT_EQ(AccessibilityBus::faults(nodes), QStringList()) << describe(nodes).toStdString();
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}
+
+// The background inspector's sliders move from the keyboard by what a screen reader reads out:
+// Right on Padding adds one point.
+TEST(AccessibilityEndToEnd, RightOnAnInspectorSliderMovesItByOneShownUnit)
+{
+    AccessibleRun run;
+    run.suite.set(QStringLiteral("settings.islandDurationMode"), QStringLiteral("neverHide"));
+    ASSERT_TRUE(run.startPastOnboarding()) << run.app.standardError().toStdString();
+    ASSERT_FALSE(run.islandWithScreenshots({threeShots[0]}).isEmpty());
+    ASSERT_TRUE(run.key(QStringLiteral("ctrl+e")));
+    const QString editor = run.windowWithKeyboard(QStringLiteral("Edit ") + threeShots[0], false);
+    ASSERT_FALSE(editor.isEmpty());
+    ASSERT_TRUE(run.key(QStringLiteral("b")));
+    const QString automatic = QStringLiteral("Automatic");
+    QList<QJsonObject> nodes = run.waitForTree([&](const QList<QJsonObject>& nodes) {
+        return valueOf(nodes, QStringLiteral("slider"), QStringLiteral("Padding")).has_value();
+    });
+    ASSERT_TRUE(valueOf(nodes, QStringLiteral("slider"), QStringLiteral("Padding"))) << describe(nodes).toStdString();
+    ASSERT_TRUE(run.accessibility.press(run.app.processId(), QStringLiteral("check box"), automatic));
+    ASSERT_TRUE(run.accessibility.listen());
+    const auto paddingEnabled = [](const QList<QJsonObject>& nodes) {
+        return std::any_of(nodes.begin(), nodes.end(), [](const QJsonObject& node) {
+            return node.value(QStringLiteral("role")).toString() == QStringLiteral("slider")
+                   && node.value(QStringLiteral("name")).toString() == QStringLiteral("Padding")
+                   && AccessibilityBus::hasState(node, QStringLiteral("enabled"));
+        });
+    };
+    nodes = run.waitForTree(paddingEnabled);
+    ASSERT_TRUE(paddingEnabled(nodes)) << describe(nodes).toStdString();
+    ASSERT_TRUE(run.accessibility.focus(run.app.processId(), QStringLiteral("slider"), QStringLiteral("Padding")));
+    ASSERT_TRUE(run.waitToBeTold(QStringLiteral("object:state-changed:focused"), QStringLiteral("slider"),
+                                 QStringLiteral("Padding")));
+    const std::optional<double> before = valueOf(run.tree(), QStringLiteral("slider"), QStringLiteral("Padding"));
+    ASSERT_TRUE(before);
+    EXPECT_EQ(*before, std::round(*before));
+    ASSERT_EQ(run.display.keyboardFocus(), editor);
+    ASSERT_TRUE(run.key(QStringLiteral("Right")));
+    std::optional<double> after;
+    EXPECT_TRUE(run.app.waitFor([&] {
+        after = valueOf(run.tree(), QStringLiteral("slider"), QStringLiteral("Padding"));
+        return after && *after != *before;
+    }));
+    ASSERT_TRUE(after);
+    EXPECT_EQ(*after, *before + 1);
     EXPECT_EQ(run.app.stop(SIGTERM), 0);
 }

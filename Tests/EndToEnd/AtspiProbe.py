@@ -5,11 +5,14 @@
 #   tree PID     every element of the application with that process id, in tree order:
 #                {"depth", "role", "name", "description", "states", "actions", "value", "editable"}
 #   listen       from now on, keep the events a screen reader acts on (focus, selection, showing,
-#                names); answers {"ready": true}
+#                names, descriptions, values); answers {"ready": true}
 #   events       the events kept since the last call: {"type", "detail", "role", "name"}
 #   press PID ROLE|NAME
 #                does the first action of the first showing element with that role and name, as a
 #                screen reader's user does on it; answers {"pressed": true or false}
+#   focus PID ROLE|NAME
+#                puts the keyboard on the first showing element with that role and name, as a screen
+#                reader's command to focus it does; answers {"focused": true or false}
 #   quit
 import json
 import sys
@@ -108,17 +111,31 @@ def find(accessible, role, name, depth=0):
     return None
 
 
-def press(process_id, role, name):
+def find_in(process_id, role, name):
     app = application(process_id)
     if app is None:
-        return {"pressed": False}
+        return None
     app.clear_cache()
     app.set_cache_mask(Atspi.Cache.NONE)
     for index in range(app.get_child_count()):
         found = find(app.get_child_at_index(index), role, name)
-        if found is not None and "Action" in found.get_interfaces():
-            return {"pressed": Atspi.Action.do_action(found, 0)}
+        if found is not None:
+            return found
+    return None
+
+
+def press(process_id, role, name):
+    found = find_in(process_id, role, name)
+    if found is not None and "Action" in found.get_interfaces():
+        return {"pressed": Atspi.Action.do_action(found, 0)}
     return {"pressed": False}
+
+
+def focus(process_id, role, name):
+    found = find_in(process_id, role, name)
+    if found is None or "Component" not in found.get_interfaces():
+        return {"focused": False}
+    return {"focused": Atspi.Component.grab_focus(found)}
 
 
 def on_event(event):
@@ -148,12 +165,13 @@ def on_command(channel, condition):
     command = words[0] if words else ""
     if command == "tree" and len(words) == 2:
         answer(tree(int(words[1])))
-    elif command == "press" and len(words) >= 3:
+    elif command in ("press", "focus") and len(words) >= 3:
         role, _, name = line.split(None, 2)[2].rstrip("\n").partition("|")
-        answer(press(int(words[1]), role, name))
+        answer((press if command == "press" else focus)(int(words[1]), role, name))
     elif command == "listen":
         for kind in ("focus:", "object:state-changed:focused", "object:state-changed:selected",
-                     "object:state-changed:showing", "object:property-change:accessible-name"):
+                     "object:state-changed:showing", "object:property-change:accessible-name",
+                     "object:property-change:accessible-description", "object:value-changed"):
             listener.register(kind)
         answer({"ready": True})
     elif command == "events":

@@ -459,16 +459,15 @@ void ScreenshotStore::revealSelectionInFinder()
     ScreenshotFileActions::revealInFileManager(fileURLsOf(selectedItems()));
 }
 
-void ScreenshotStore::moveToTrash(const ScreenshotItem& requested)
+std::optional<ScreenshotItem> ScreenshotStore::trashItem(const ScreenshotItem& requested)
 {
-    const ChangeBatch batch(*this);
     const int index = indexOfItem(requested.id);
     if (index < 0)
-        return;
+        return std::nullopt;
     const ScreenshotItem item = m_items[index];
     const auto trashedURL = ScreenshotFileActions::moveToTrash(item.fileURL);
     if (!trashedURL)
-        return;
+        return std::nullopt;
     pushDeletedRecord(DeletedScreenshotRecord{item, item.fileURL, *trashedURL});
     QList<ScreenshotItem> items = m_items;
     items.removeAt(index);
@@ -477,16 +476,27 @@ void ScreenshotStore::moveToTrash(const ScreenshotItem& requested)
     m_analyticsTracker.track(AnalyticsEventName::screenshotDeleted, {{QStringLiteral("path"), item.fileURL}});
     m_pinnedPaths.remove(item.fileURL);
     persistPinned();
-    m_selection.normalizeSelection(std::nullopt, true);
-    syncReleaseTestDiagnostics();
+    return item;
 }
 
-void ScreenshotStore::moveSelectedToTrash()
+void ScreenshotStore::moveToTrash(const ScreenshotItem& requested) { moveToTrash(QList<ScreenshotItem>{requested}); }
+
+void ScreenshotStore::moveSelectedToTrash() { moveToTrash(selectedItems()); }
+
+void ScreenshotStore::moveToTrash(const QList<ScreenshotItem>& requested)
 {
     const ChangeBatch batch(*this);
-    for (const ScreenshotItem& item : selectedItems())
-        moveToTrash(item);
-    m_selection.normalizeSelection(std::nullopt, true);
+    QList<ScreenshotItem> trashed;
+    for (const ScreenshotItem& item : requested)
+        if (const auto moved = trashItem(item))
+            trashed.append(*moved);
+    if (trashed.isEmpty())
+        return;
+    // The island shows the first item when nothing is selected, and its keys act on that item: it
+    // is selected, so that what is shown, what is selected and what the keys act on agree.
+    m_selection.normalizeSelection(std::nullopt, false);
+    syncReleaseTestDiagnostics();
+    emit movedToTrash(trashed);
 }
 
 void ScreenshotStore::pushDeletedRecord(const DeletedScreenshotRecord& record)

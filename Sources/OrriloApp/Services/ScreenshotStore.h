@@ -105,6 +105,8 @@ public:
     bool copySelection();
     void shareSelection();
     void revealSelectionInFinder();
+    // A move to the Trash leaves the item the island then shows selected (the first one), rather
+    // than no selection that the keys would still act on through its fallback.
     void moveToTrash(const ScreenshotItem& item);
     void moveSelectedToTrash();
     bool undoLastDeletion();
@@ -122,10 +124,16 @@ signals:
     void sharePickerRequested(const QStringList& fileURLs);
     // A rename made here is about to move a file of the library to this path.
     void fileWillMove(const QString& target);
+    // These items went to the Trash, by one call; sent before the change signals of that call.
+    void movedToTrash(const QList<ScreenshotItem>& items);
 
 private:
     void setItems(QList<ScreenshotItem> items);
     int indexOfItem(const QUuid& id) const;
+    // Moves the item's file to the Trash and the item out of the list; the item as it was, or none
+    // when it is not in the list or its file could not be moved (logged).
+    std::optional<ScreenshotItem> trashItem(const ScreenshotItem& item);
+    void moveToTrash(const QList<ScreenshotItem>& items);
     QList<ScreenshotItem> itemsWithIDs(const QList<QUuid>& ids) const;
     // Puts the item in front, replacing an entry of the same file, and selects it alone.
     void insertNewest(const ScreenshotItem& item);

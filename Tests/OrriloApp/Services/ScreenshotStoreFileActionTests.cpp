@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -100,7 +101,9 @@ TEST(ScreenshotStoreFileActions, TrashOfAVanishedFileLogsAndKeepsTheEntry)
     const QString shot = fixture.makeImage(QStringLiteral("gone.png"));
     store.ingestScreenshot(shot, std::nullopt);
     QFile::remove(shot);
+    QSignalSpy trashed(&store, &ScreenshotStore::movedToTrash);
     store.moveSelectedToTrash();
+    EXPECT_EQ(trashed.count(), 0);
     EXPECT_EQ(store.items().size(), 1);
     EXPECT_TRUE(store.recentlyDeleted().isEmpty());
 }
@@ -296,4 +299,56 @@ TEST(ScreenshotStoreFileActions, UsageEventsOfTheFileActionsReachTheBackend)
               (QJsonObject{{QStringLiteral("path"), renamed}}));
     EXPECT_EQ(metadataByEvent.value(QStringLiteral("screenshot_restored")),
               (QJsonObject{{QStringLiteral("path"), renamed}}));
+}
+
+// After a move to the Trash the item that the island shows (the first) is the selected one, so that
+// the keys act on the item shown and selected; the items that went are told once per call.
+TEST(ScreenshotStoreFileActions, TrashLeavesTheFirstItemSelectedAndTellsWhatWent)
+{
+    const struct
+    {
+        const char* name;
+        QStringList selected;
+        QStringList left;
+    } cases[] = {
+        {"the middle one", {QStringLiteral("B.png")}, {QStringLiteral("A.png"), QStringLiteral("C.png")}},
+        {"the first one", {QStringLiteral("A.png")}, {QStringLiteral("B.png"), QStringLiteral("C.png")}},
+        {"two of them", {QStringLiteral("A.png"), QStringLiteral("B.png")}, {QStringLiteral("C.png")}},
+        {"all of them", {QStringLiteral("A.png"), QStringLiteral("B.png"), QStringLiteral("C.png")}, {}},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        LibraryFixture fixture;
+        ScreenshotStore& store = fixture.makeStore();
+        for (const char* name : {"C", "B", "A"})
+            store.ingestScreenshot(fixture.makeImage(QLatin1String(name) + QStringLiteral(".png")), std::nullopt);
+        // A click on the first, Ctrl+click on the others.
+        for (const QString& name : testCase.selected)
+            for (const ScreenshotItem& item : store.items())
+                if (QFileInfo(item.fileURL).fileName() == name)
+                    store.select(item, name == testCase.selected.first() ? Qt::NoModifier : Qt::ControlModifier);
+        QStringList selected;
+        for (const ScreenshotItem& item : store.selectedItems())
+            selected << QFileInfo(item.fileURL).fileName();
+        ASSERT_EQ(selected, testCase.selected);
+
+        QSignalSpy trashed(&store, &ScreenshotStore::movedToTrash);
+        store.moveSelectedToTrash();
+        EXPECT_EQ(fixture.paths(), testCase.left);
+        ASSERT_EQ(trashed.count(), 1);
+        QStringList told;
+        for (const ScreenshotItem& item : trashed.first().first().value<QList<ScreenshotItem>>())
+            told << QFileInfo(item.fileURL).fileName();
+        EXPECT_EQ(told, testCase.selected);
+        if (store.items().isEmpty()) {
+            EXPECT_FALSE(store.selectedItemID());
+            EXPECT_TRUE(store.selectedItemIDs().isEmpty());
+            continue;
+        }
+        const QUuid first = store.items().first().id;
+        EXPECT_EQ(store.selectedItemID(), first);
+        EXPECT_EQ(store.selectedItemIDs(), QSet<QUuid>{first});
+        EXPECT_EQ(store.selectionAnchorID(), first);
+        EXPECT_EQ(fixture.diagnostics.loadPersistedState()->selectedScreenshotPath, store.items().first().fileURL);
+    }
 }

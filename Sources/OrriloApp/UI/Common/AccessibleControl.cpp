@@ -1,5 +1,7 @@
 #include "UI/Common/AccessibleControl.h"
 
+#include "UI/Common/AccessibleText.h"
+
 #include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QLabel>
@@ -10,6 +12,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -53,6 +56,19 @@ bool isPressable(QAccessible::Role role)
 bool isToggle(QAccessible::Role role) { return role == QAccessible::CheckBox || role == QAccessible::RadioButton; }
 
 void send(QAccessibleEvent& event) { QAccessible::updateAccessibility(&event); }
+
+// The number with as many decimals as the step has: what a user can set is what is read out, not
+// the float underneath ("0.2", never "0.19999999999999998").
+double roundedToStep(double value, double step)
+{
+    int decimals = 0;
+    double scale = 1;
+    while (decimals < 6 && step > 0 && std::abs(step * scale - std::round(step * scale)) > 1e-9 * scale) {
+        ++decimals;
+        scale *= 10;
+    }
+    return std::round(value * scale) / scale;
+}
 
 // States of the control turned (those set in `changed`): a screen reader reads them again.
 void sendStateChange(QWidget* control, QAccessible::State changed)
@@ -228,7 +244,7 @@ public:
     QVariant currentValue() const override
     {
         const AccessibleControl* control = owner();
-        return control && control->value() ? QVariant(control->value()->read()) : QVariant();
+        return control && control->value() ? QVariant(control->roundedValue()) : QVariant();
     }
 
     void setCurrentValue(const QVariant& value) override
@@ -404,7 +420,7 @@ AccessibleControl::~AccessibleControl()
 void AccessibleControl::setName(const QString& name, const QKeySequence& shortcut)
 {
     m_shortcut = shortcut;
-    m_control->setAccessibleName(name);
+    AccessibleText::setName(m_control, name);
 }
 
 void AccessibleControl::setAvailable(bool available)
@@ -431,10 +447,12 @@ void AccessibleControl::setChecked(bool checked)
 
 void AccessibleControl::setValue(Value value) { m_value = std::move(value); }
 
+double AccessibleControl::roundedValue() const { return m_value ? roundedToStep(m_value->read(), m_value->step) : 0; }
+
 QString AccessibleControl::valueText() const
 {
     if (m_value) {
-        const double number = m_value->read();
+        const double number = roundedValue();
         return m_value->text ? m_value->text(number) : QString::number(number);
     }
     if (m_items)
@@ -448,7 +466,7 @@ void AccessibleControl::valueChanged()
 {
     if (!m_value)
         return;
-    QAccessibleValueChangeEvent event(m_control, m_value->read());
+    QAccessibleValueChangeEvent event(m_control, roundedValue());
     send(event);
 }
 

@@ -32,8 +32,9 @@ public:
         std::function<void(double)> write;
         double minimum = 0;
         double maximum = 0;
+        // What one press of a key or an increase moves; the number is read out rounded to it.
         double step = 1;
-        // The number as it is shown ("5 px", "10"); the bare number when null.
+        // The number as it is shown ("5 px", "10"), handed the rounded number; that number when null.
         std::function<QString(double)> text;
     };
 
@@ -71,7 +72,8 @@ public:
     QWidget* control() const { return m_control; }
     QAccessible::Role role() const { return m_role; }
 
-    // The name, and the keys that do the control's action, spoken apart from it.
+    // The name, and the keys that do the control's action, spoken apart from it. Announced to
+    // assistive technologies only when it changes.
     void setName(const QString& name, const QKeySequence& shortcut = {});
     QKeySequence shortcut() const { return m_shortcut; }
 
@@ -85,6 +87,8 @@ public:
 
     void setValue(Value value);
     const std::optional<Value>& value() const { return m_value; }
+    // The number rounded to the decimals of its step, and as it is read out.
+    double roundedValue() const;
     QString valueText() const;
     // The number changed (the control announces it).
     void valueChanged();

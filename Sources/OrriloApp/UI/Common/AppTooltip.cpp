@@ -1,5 +1,6 @@
 #include "UI/Common/AppTooltip.h"
 
+#include "UI/Common/AccessibleText.h"
 #include "UI/Common/AppTooltipHost.h"
 
 #include <QEvent>
@@ -80,7 +81,7 @@ void AppTooltip::describe(const QString& previous)
     // unless the widget was given a description of its own.
     const QString described = m_source->accessibleDescription();
     if (described.isEmpty() || described == previous)
-        m_source->setAccessibleDescription(m_text);
+        AccessibleText::setDescription(m_source, m_text);
 }
 
 void AppTooltip::pointerEntered()

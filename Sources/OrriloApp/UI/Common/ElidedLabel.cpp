@@ -1,6 +1,6 @@
 #include "UI/Common/ElidedLabel.h"
 
-#include "UI/Common/AccessibleControl.h"
+#include "UI/Common/AccessibleText.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -12,7 +12,7 @@ ElidedLabel::ElidedLabel(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     m_font = font();
-    AccessibleControl::attach(this, QAccessible::StaticText);
+    AccessibleText::attachLabel(this, m_text);
 }
 
 void ElidedLabel::setText(const QString& text)
@@ -20,8 +20,7 @@ void ElidedLabel::setText(const QString& text)
     if (text == m_text)
         return;
     m_text = text;
-    // Read whole, however little of it shows.
-    AccessibleControl::of(this)->setName(text);
+    AccessibleText::setLabelText(this, text);
     updateGeometry();
     update();
 }

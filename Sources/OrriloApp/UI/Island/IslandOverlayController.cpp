@@ -130,6 +130,12 @@ void IslandOverlayController::setupPanel()
             scheduleHideIfNeeded();
         }
     });
+    // A hide in the middle of a rename would hand the rest of the name, typed from the keyboard, to
+    // the window behind: the island stays while the field is open and then waits its full delay.
+    connect(content, &IslandOverlayRootView::renamingChanged, this, [this](bool renaming) {
+        m_isRenaming = renaming;
+        scheduleHideIfNeeded();
+    });
     connect(content, &IslandOverlayRootView::folderAccessRequested, this, [this] {
         emit folderAccessRequested();
         refreshFolderAccessState();

@@ -81,6 +81,7 @@ public:
     void syncHoverStateWithCurrentPointer();
     bool isHovered() const { return m_isHovered; }
     bool isWindowDragging() const { return m_isWindowDragging; }
+    bool isRenaming() const { return m_isRenaming; }
     bool hasPendingHide() const { return m_hideWorkItem.isActive(); }
     bool isCountdownRunning() const { return m_dismissProgressTimer.isActive(); }
 
@@ -139,6 +140,7 @@ private:
     bool m_pointerStayedOnPanel = false;
     bool m_isWindowDragging = false;
     bool m_isItemDragging = false;
+    bool m_isRenaming = false;
     std::optional<QPoint> m_dragStartOrigin;
     QTimer m_dismissProgressTimer;
     double m_dismissProgressStart = 0;

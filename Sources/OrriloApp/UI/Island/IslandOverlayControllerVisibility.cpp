@@ -19,6 +19,7 @@ bool IslandOverlayController::shouldRemainVisible(IslandDurationMode mode) const
     inputs.isHovered = m_isHovered;
     inputs.isWindowDragging = m_isWindowDragging;
     inputs.isItemDragging = m_isItemDragging;
+    inputs.isRenaming = m_isRenaming;
     inputs.pinnedKeepsVisible = m_settings.pinnedKeepsVisible();
     inputs.anyItemPinned = std::any_of(m_store.items().cbegin(), m_store.items().cend(),
                                        [](const ScreenshotItem& item) { return item.isPinned; });

@@ -6,6 +6,8 @@
 #include "Services/ScreenshotStore.h"
 #include "UI/Common/AccessibleControl.h"
 #include "UI/Common/AppTooltipHost.h"
+#include "UI/Common/SpokenNotice.h"
+#include "UI/Island/FileNameDisplay.h"
 #include "UI/Island/Glass/GlassEdgeOverlay.h"
 #include "UI/Island/Glass/GlassSurfaceModifier.h"
 #include "UI/Island/IslandContainerEffect.h"
@@ -84,6 +86,7 @@ IslandOverlayRootView::IslandOverlayRootView(ScreenshotStore& store, AppSettings
     m_toolbarRow = new ToolbarRow(std::move(toolbarActions), this);
     m_metaRow = new MetaRow(
         [this](const ScreenshotItem& item, const QString& name) { return m_store.rename(item, name); }, this);
+    connect(m_metaRow, &MetaRow::renamingChanged, this, &IslandOverlayRootView::renamingChanged);
     ThumbnailStrip::Callbacks stripCallbacks;
     stripCallbacks.onSelect = [this](const ScreenshotItem& item, Qt::KeyboardModifiers modifiers) {
         m_store.select(item, modifiers);
@@ -94,6 +97,12 @@ IslandOverlayRootView::IslandOverlayRootView(ScreenshotStore& store, AppSettings
     stripCallbacks.thumbnail = [](const ScreenshotItem& item) { return item.thumbnail; };
     m_thumbnailStrip = new ThumbnailStrip(std::move(stripCallbacks), this);
     m_emptyStateDetails = new EmptyStateDetails(this);
+    m_notice = new SpokenNotice(this);
+    connect(&m_store, &ScreenshotStore::movedToTrash, this, [this](const QList<ScreenshotItem>& items) {
+        m_notice->say(items.size() == 1
+                          ? QStringLiteral("Moved to the Trash: ") + FileNameDisplay::fileName(items.first().fileURL)
+                          : QStringLiteral("%1 screenshots moved to the Trash").arg(items.size()));
+    });
     m_edge = new GlassEdgeOverlay(this);
     // Outermost, so every tooltip of the island is drawn inside it, above everything else.
     m_tooltipHost = AppTooltipHost::install(this);

@@ -21,6 +21,7 @@ class IslandOverlayPresentationState;
 class MainPreview;
 class MetaRow;
 class ScreenshotStore;
+class SpokenNotice;
 class ThumbnailStrip;
 class ToolbarRow;
 
@@ -46,6 +47,8 @@ public:
     ThumbnailStrip* thumbnailStrip() const { return m_thumbnailStrip; }
     EmptyStateDetails* emptyStateDetails() const { return m_emptyStateDetails; }
     AppTooltipHost* tooltipHost() const { return m_tooltipHost; }
+    // What a screen reader is told of a deletion, which the island shows only as a picture gone.
+    SpokenNotice* notice() const { return m_notice; }
 
     IslandLayoutMetrics metrics() const;
     // The palette in force (between two palettes while the appearance changes).
@@ -72,6 +75,8 @@ signals:
     // The toolbar is dragged by `translation` (y grows downwards) since the press.
     void windowDragged(QSizeF translation, bool ended);
     void itemDragStateChanged(bool dragging);
+    // The file-name row's rename field opened or closed.
+    void renamingChanged(bool renaming);
     void folderAccessRequested();
     // A sharper (or the first) picture of the selected screenshot is on the preview card.
     void previewImageLoaded();
@@ -102,6 +107,7 @@ private:
     EmptyStateDetails* m_emptyStateDetails;
     GlassEdgeOverlay* m_edge;
     AppTooltipHost* m_tooltipHost;
+    SpokenNotice* m_notice;
     IslandContainerEffect* m_containerEffect;
 
     bool m_isPreviewHolding = false;

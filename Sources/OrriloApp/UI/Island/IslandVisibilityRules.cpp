@@ -7,7 +7,7 @@ namespace IslandVisibilityRules {
 
 bool shouldRemainVisible(const Inputs& inputs)
 {
-    if (inputs.isHovered || inputs.isWindowDragging || inputs.isItemDragging)
+    if (inputs.isHovered || inputs.isWindowDragging || inputs.isItemDragging || inputs.isRenaming)
         return true;
     if (inputs.pinnedKeepsVisible && inputs.anyItemPinned)
         return true;

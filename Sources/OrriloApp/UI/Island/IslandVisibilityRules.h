@@ -16,6 +16,8 @@ struct Inputs
     bool isHovered = false;
     bool isWindowDragging = false;
     bool isItemDragging = false;
+    // The file-name row's rename field is open: the keys typed are the name's.
+    bool isRenaming = false;
     bool pinnedKeepsVisible = true;
     bool anyItemPinned = false;
     IslandDurationMode durationMode = IslandDurationMode::timed;

@@ -2,11 +2,13 @@
 
 #include "Models/AppSettings.h"
 #include "UI/Common/AccessibleControl.h"
+#include "UI/Common/AccessibleText.h"
 #include "UI/Onboarding/DemoStepView.h"
 #include "UI/Onboarding/FirstScreenshotStepView.h"
 #include "UI/Onboarding/FooterButton.h"
 #include "UI/Onboarding/OnboardingKeyboardMonitor.h"
 #include "UI/Onboarding/OnboardingPainting.h"
+#include "UI/Onboarding/OnboardingTextBlock.h"
 #include "UI/Onboarding/OnboardingTexts.h"
 #include "UI/Onboarding/OnboardingTheme.h"
 #include "UI/Onboarding/PermissionsStepView.h"
@@ -123,6 +125,25 @@ void FloatingThumbnailOnboardingView::showStep(OrriloOnboardingStep step)
     leaving->deleteLater();
     arriving->show();
     m_transition->run(leavingPicture, arrivingPicture);
+    moveKeyboardInto(arriving);
+}
+
+void FloatingThumbnailOnboardingView::moveKeyboardInto(QWidget* step)
+{
+    // The keyboard moves onto the title of the step that arrived, which a screen reader reads with
+    // the step's text (the text that follows the title); Tab goes on from there through the step's
+    // controls to the footer's button. The title takes the keyboard only so: Tab never stops there.
+    const QList<OnboardingTextBlock*> blocks = step->findChildren<OnboardingTextBlock*>();
+    for (qsizetype index = 0; index < blocks.size(); ++index) {
+        OnboardingTextBlock* title = blocks[index];
+        if (!title->style().isHeading)
+            continue;
+        if (index + 1 < blocks.size())
+            AccessibleText::setDescription(title, blocks[index + 1]->text());
+        title->setFocusPolicy(Qt::ClickFocus);
+        title->setFocus(Qt::OtherFocusReason);
+        return;
+    }
 }
 
 void FloatingThumbnailOnboardingView::refreshFooter()

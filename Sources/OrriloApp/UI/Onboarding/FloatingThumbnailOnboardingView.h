@@ -47,6 +47,7 @@ protected:
 private:
     QWidget* makeStepView(OrriloOnboardingStep step);
     void showStep(OrriloOnboardingStep step);
+    void moveKeyboardInto(QWidget* step);
     void refreshFooter();
     void installKeyboardMonitorsIfNeeded();
     void removeKeyboardMonitors();

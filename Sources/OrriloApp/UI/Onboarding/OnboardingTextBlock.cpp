@@ -1,6 +1,6 @@
 #include "UI/Onboarding/OnboardingTextBlock.h"
 
-#include "UI/Common/AccessibleControl.h"
+#include "UI/Common/AccessibleText.h"
 #include "UI/Onboarding/OnboardingTextLayout.h"
 
 #include <QFontMetricsF>
@@ -14,8 +14,7 @@ OnboardingTextBlock::OnboardingTextBlock(const QString& text, Style style, QWidg
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    AccessibleControl::attach(this, m_style.isHeading ? QAccessible::Heading : QAccessible::StaticText)
-        ->setName(m_text);
+    AccessibleText::attachLabel(this, m_text, m_style.isHeading ? QAccessible::Heading : QAccessible::StaticText);
 }
 
 void OnboardingTextBlock::setText(const QString& text)
@@ -23,7 +22,7 @@ void OnboardingTextBlock::setText(const QString& text)
     if (text == m_text)
         return;
     m_text = text;
-    AccessibleControl::of(this)->setName(text);
+    AccessibleText::setLabelText(this, text);
     updateGeometry();
     update();
 }

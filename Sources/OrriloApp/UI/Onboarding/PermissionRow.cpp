@@ -1,6 +1,7 @@
 #include "UI/Onboarding/PermissionRow.h"
 
 #include "UI/Common/AccessibleControl.h"
+#include "UI/Common/AccessibleText.h"
 #include "UI/Common/SymbolImage.h"
 #include "UI/Onboarding/FooterButton.h"
 #include "UI/Onboarding/OnboardingFont.h"
@@ -57,9 +58,9 @@ void PermissionRow::describe()
 {
     // The row reads as its permission and state; its button, whose title every row shares, is
     // told apart by the permission it acts on.
-    setAccessibleName(m_inputs.title + QStringLiteral(": ") + status(m_inputs.isGranted).text);
-    setAccessibleDescription(m_inputs.description);
-    m_button->setAccessibleDescription(m_inputs.title);
+    AccessibleText::setName(this, m_inputs.title + QStringLiteral(": ") + status(m_inputs.isGranted).text);
+    AccessibleText::setDescription(this, m_inputs.description);
+    AccessibleText::setDescription(m_button, m_inputs.title);
 }
 
 void PermissionRow::setInputs(Inputs inputs)

@@ -2,6 +2,7 @@
 
 #include "Editor/Geometry/ContinuousRoundedRect.h"
 #include "UI/Common/AccessibleControl.h"
+#include "UI/Common/AccessibleText.h"
 #include "UI/Common/FocusRing.h"
 
 #include <QFontMetricsF>
@@ -53,7 +54,7 @@ ActionCard::ActionCard(QString title, QString subtitle, QList<QColor> iconBackgr
 void ActionCard::setContent(const QString& subtitle, const QList<QColor>& iconBackground, bool isHighlighted)
 {
     m_subtitle = subtitle;
-    setAccessibleDescription(subtitle);
+    AccessibleText::setDescription(this, subtitle);
     m_iconBackground = iconBackground;
     m_isHighlighted = isHighlighted;
     update();

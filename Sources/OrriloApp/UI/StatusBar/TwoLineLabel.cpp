@@ -1,6 +1,6 @@
 #include "UI/StatusBar/TwoLineLabel.h"
 
-#include "UI/Common/AccessibleControl.h"
+#include "UI/Common/AccessibleText.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -11,7 +11,7 @@
 TwoLineLabel::TwoLineLabel(QWidget* parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    AccessibleControl::attach(this, QAccessible::StaticText);
+    AccessibleText::attachLabel(this, m_text);
 }
 
 void TwoLineLabel::setText(const QString& text)
@@ -19,8 +19,7 @@ void TwoLineLabel::setText(const QString& text)
     if (text == m_text)
         return;
     m_text = text;
-    // Read whole, however little of it shows.
-    AccessibleControl::of(this)->setName(text);
+    AccessibleText::setLabelText(this, text);
     updateGeometry();
     update();
 }

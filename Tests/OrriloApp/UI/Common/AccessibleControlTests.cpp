@@ -1,4 +1,5 @@
 #include "UI/Common/AccessibleControl.h"
+#include "UI/Common/SpokenNotice.h"
 
 #include <QAccessibleActionInterface>
 #include <QAccessibleValueInterface>
@@ -86,4 +87,50 @@ TEST(AccessibleControl, ItemsDrawnByAControlAreItsChildren)
     EXPECT_EQ(list->childCount(), 1);
     EXPECT_EQ(list->child(0), first);
     EXPECT_FALSE(second->isValid());
+}
+
+// A number is read out as it can be set, rounded to the decimals of its step, not as the float
+// underneath.
+TEST(AccessibleControl, AValueIsReadRoundedToItsStep)
+{
+    const struct
+    {
+        double number;
+        double step;
+        double read;
+        const char* text;
+    } cases[] = {
+        {36.02, 1, 36, "36"},        {0.19999999999999998, 0.01, 0.2, "0.2"},
+        {0.125, 0.01, 0.13, "0.13"}, {7.25, 0.5, 7.3, "7.3"},
+        {3.0, 3.52, 3.0, "3"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.text);
+        QWidget control;
+        AccessibleControl::attach(&control, QAccessible::Slider)
+            ->setValue({[&] { return testCase.number; }, nullptr, 0, 100, testCase.step, nullptr});
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&control);
+        EXPECT_DOUBLE_EQ(iface->valueInterface()->currentValue().toDouble(), testCase.read);
+        EXPECT_DOUBLE_EQ(iface->valueInterface()->minimumStepSize().toDouble(), testCase.step);
+        EXPECT_EQ(iface->text(QAccessible::Value), QString::fromLatin1(testCase.text));
+    }
+}
+
+// A notice is a notification that shows for a while with its message (a screen reader reads it as
+// it shows), drawing nothing and taking no pointer.
+TEST(SpokenNotice, ShowsItsMessageForAWhileAndThenGoes)
+{
+    QWidget window;
+    window.resize(100, 100);
+    auto* notice = new SpokenNotice(&window);
+    window.show();
+    EXPECT_FALSE(notice->isVisible());
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(notice);
+    EXPECT_EQ(iface->role(), QAccessible::Notification);
+    EXPECT_TRUE(notice->testAttribute(Qt::WA_TransparentForMouseEvents));
+    notice->say(QStringLiteral("Moved to the Trash: a.png"));
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Moved to the Trash: a.png"));
+    EXPECT_EQ(notice->message(), QStringLiteral("Moved to the Trash: a.png"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, SpokenNotice::shownMilliseconds * 3));
 }

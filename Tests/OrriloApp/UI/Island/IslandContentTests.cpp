@@ -4,11 +4,13 @@
 #include "UI/Common/AppTooltipHost.h"
 #include "UI/Common/CursorStack.h"
 #include "UI/Common/ElidedLabel.h"
+#include "UI/Common/SpokenNotice.h"
 #include "UI/Common/TooltipBubbleView.h"
 #include "UI/Editor/ScreenshotEditorWindow.h"
 #include "UI/Editor/ScreenshotEditorWindowController.h"
 #include "UI/Island/Controls/ToolbarGlyphButton.h"
 #include "UI/Island/IslandItemDrag.h"
+#include "UI/Island/IslandOverlayController.h"
 #include "UI/Island/MetaRow/MetaRow.h"
 #include "UI/Island/MetaRow/RenameField.h"
 #include "UI/Island/Preview/EmptyStateDetails.h"
@@ -17,6 +19,7 @@
 #include "UI/Island/Strip/ThumbnailStrip.h"
 #include "UI/Island/Toolbar/ToolbarRow.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -470,4 +473,78 @@ TEST(IslandStrip, ABurstShowsEveryScreenshotNewestFirstAndEachThumbnailFillsItsC
     }));
     EXPECT_TRUE(fixture.preview().inputs().selectedItem->thumbnail.has_value());
     EXPECT_EQ(stripPaths(), newestFirst);
+}
+
+// A rename typed from the keyboard may take longer than the island's delay: while the field is open
+// nothing hides the island; committing or cancelling waits the full delay again.
+TEST(IslandFileNameRow, TheIslandStaysWhileTheFieldIsOpenAndThenWaitsItsFullDelay)
+{
+    ContentFixture fixture;
+    fixture.library.settings.setIslandDurationMode(IslandDurationMode::timed);
+    IslandOverlayController& controller = *fixture.controller;
+    ASSERT_TRUE(controller.hasPendingHide());
+    MetaRow& row = fixture.row();
+    const struct
+    {
+        const char* name;
+        Qt::Key closeWith;
+        QString file;
+    } cases[] = {{"cancelled", Qt::Key_Escape, QStringLiteral("Screen Shot.png")},
+                 {"committed", Qt::Key_Return, QStringLiteral("Kept up.png")}};
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        fixture.press(Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.fieldHasKeyboard(); }));
+        EXPECT_TRUE(controller.isRenaming());
+        EXPECT_FALSE(controller.hasPendingHide());
+        EXPECT_FALSE(controller.isCountdownRunning());
+        EXPECT_FALSE(controller.presentationState().showDismissProgress());
+        // However long the typing takes.
+        fixture.now += 60;
+        fixture.typeText(QStringLiteral("Kept up"));
+        QTest::qWait(50);
+        EXPECT_TRUE(fixture.panel().isVisible());
+        fixture.press(testCase.closeWith);
+        EXPECT_FALSE(row.nameField()->isVisible());
+        EXPECT_FALSE(controller.isRenaming());
+        EXPECT_TRUE(controller.hasPendingHide());
+        EXPECT_TRUE(controller.isCountdownRunning());
+        EXPECT_EQ(controller.presentationState().dismissProgress(), 1.0);
+        EXPECT_TRUE(fixture.files().contains(testCase.file));
+    }
+}
+
+// Backspace moves the selected screenshot to the Trash: the screenshot the island then shows is the
+// selected one, which the strip tells assistive technologies, and a notice names the one that went.
+TEST(IslandStrip, AfterADeletionTheShownScreenshotIsSelectedAndTheDeletionIsSaid)
+{
+    ContentFixture fixture(QStringLiteral("Oldest.png"));
+    fixture.addScreenshot(QStringLiteral("Middle.png"));
+    fixture.addScreenshot(QStringLiteral("Newest.png"));
+    fixture.store().moveSelection(1, false);
+    ASSERT_EQ(QFileInfo(fixture.store().selectedItem()->fileURL).fileName(), QStringLiteral("Middle.png"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.panel().isKeyWindow(); }));
+    fixture.press(Qt::Key_Backspace);
+    EXPECT_EQ(fixture.files(), (QStringList{QStringLiteral("Newest.png"), QStringLiteral("Oldest.png")}));
+    ASSERT_TRUE(fixture.store().selectedItemID());
+    EXPECT_EQ(*fixture.store().selectedItemID(), fixture.store().items().first().id);
+    EXPECT_EQ(fixture.store().selectedItemIDs(), QSet<QUuid>{fixture.store().items().first().id});
+    EXPECT_EQ(fixture.preview().inputs().selectedItem->id, fixture.store().items().first().id);
+    SpokenNotice* notice = fixture.root().notice();
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->message(), QStringLiteral("Moved to the Trash: Middle.png"));
+
+    QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(fixture.root().thumbnailStrip());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip->childCount() == 2; }));
+    QAccessibleInterface* shown = strip->child(0);
+    EXPECT_EQ(shown->text(QAccessible::Name), QStringLiteral("Newest.png"));
+    EXPECT_TRUE(shown->state().selected);
+    EXPECT_TRUE(shown->state().focused);
+    EXPECT_FALSE(strip->child(1)->state().selected);
+
+    // The next Backspace deletes the screenshot shown and selected, and says so.
+    fixture.press(Qt::Key_Backspace);
+    EXPECT_EQ(fixture.files(), QStringList{QStringLiteral("Oldest.png")});
+    EXPECT_EQ(notice->message(), QStringLiteral("Moved to the Trash: Newest.png"));
 }

@@ -1,17 +1,22 @@
+#include "GlyphContrast.h"
 #include "IslandContentFixture.h"
 #include "UI/Common/ElidedLabel.h"
+#include "UI/Common/SymbolImage.h"
 #include "UI/Island/IslandRootLayout.h"
 #include "UI/Island/MetaRow/MetaRow.h"
 #include "UI/Island/Preview/EmptyStateDetails.h"
 #include "UI/Island/Preview/FolderAccessRecoveryView.h"
 #include "UI/Island/Preview/MainPreviewLook.h"
 #include "UI/Island/Strip/ThumbnailStrip.h"
+#include "UI/Island/Toolbar/CloseToolbarButton.h"
 #include "UI/Island/Toolbar/IslandToolbarIconButton.h"
 #include "UI/Island/Toolbar/ToolbarRow.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -89,6 +94,44 @@ TEST(IslandRender, AScreenshotAtEverySizeInEveryAppearance)
             EXPECT_EQ(fixture.root().metaRow()->nameLabel()->text(),
                       QStringLiteral("Screenshot 2026-12-14 at 10.42.17.png"));
         }
+    }
+}
+
+// The close control's cross reads on the glass at 3:1 at least, as a control must, in every look,
+// idle (not hovered), where the desktop does not composite windows.
+TEST(IslandRender, TheCloseControlReadsOnTheGlass)
+{
+    IslandContentFixture fixture;
+    fixture.addSampleScreenshot(QStringLiteral("Screenshot 2026-12-14 at 10.42.17.png"));
+    for (const Look& look : allLooks) {
+        SCOPED_TRACE(look.name);
+        fixture.setLook(look);
+        fixture.controller->show(std::nullopt);
+        const QImage island = fixture.grab();
+        const CloseToolbarButton* close = fixture.root().toolbarRow()->closeButton();
+        const QRect area(close->mapTo(&fixture.root(), QPoint(0, 0)), close->size());
+        const QImage shown = island.copy(area);
+        // The cross alone, where the control draws it: the pixels it covers fully are its own.
+        QImage glyph(close->size(), QImage::Format_ARGB32_Premultiplied);
+        glyph.fill(Qt::transparent);
+        {
+            QPainter painter(&glyph);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const QPointF centre = QRectF(glyph.rect()).center();
+            const double box = IslandToolbarIconButton::glyphBox(
+                CloseToolbarButton::glyphSize(fixture.root().metrics().toolbarIconSize));
+            SymbolImage::paint(painter, QStringLiteral("xmark"),
+                               QRectF(centre.x() - box / 2, centre.y() - box / 2, box, box), Qt::black);
+        }
+        // The glass at the control's corner, away from the cross; the cross's strokes are thinner
+        // than a pixel covers fully, so its ink is where it stands out most.
+        const QColor glass = shown.pixelColor(1, 1);
+        double strongest = 0;
+        for (int y = 0; y < glyph.height(); ++y)
+            for (int x = 0; x < glyph.width(); ++x)
+                if (glyph.pixelColor(x, y).alpha() >= 128)
+                    strongest = std::max(strongest, GlyphContrast::ratio(shown.pixelColor(x, y), glass));
+        EXPECT_GE(strongest, 3.0) << glass.name().toStdString();
     }
 }
 

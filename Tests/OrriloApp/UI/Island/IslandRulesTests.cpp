@@ -149,6 +149,7 @@ TEST(IslandVisibilityRules, WhatKeepsTheIslandUp)
         {"hovered", with([](Inputs& i) { i.isHovered = true; }), true},
         {"window drag", with([](Inputs& i) { i.isWindowDragging = true; }), true},
         {"drag-out", with([](Inputs& i) { i.isItemDragging = true; }), true},
+        {"renaming", with([](Inputs& i) { i.isRenaming = true; }), true},
         {"pinned item kept", with([](Inputs& i) { i.anyItemPinned = true; }), true},
         {"pinned item, not kept", with([](Inputs& i) {
              i.anyItemPinned = true;

@@ -9,12 +9,16 @@
 #include "UI/Onboarding/FooterButton.h"
 #include "UI/Onboarding/LaunchSetupCard.h"
 #include "UI/Onboarding/OnboardingSwitch.h"
+#include "UI/Onboarding/OnboardingTextBlock.h"
+#include "UI/Onboarding/OnboardingTexts.h"
 #include "UI/Onboarding/PermissionRow.h"
 #include "UI/Onboarding/PermissionsIllustration.h"
 #include "UI/Onboarding/PermissionsStepView.h"
 #include "UI/Onboarding/ShortcutDisplayCard.h"
 #include "UI/Onboarding/StepIndicator.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -185,6 +189,47 @@ TEST_F(OnboardingView, TheKeyboardTakesTheUserThroughEveryStep)
     // Closing the window removes the key monitors.
     view->hide();
     EXPECT_FALSE(view->hasKeyboardMonitors());
+}
+
+// A step that comes by the keyboard takes it: its title holds the keyboard, telling a screen reader
+// the step's text too, and Tab goes on from there through the step's controls.
+TEST_F(OnboardingView, AStepThatArrivesTakesTheKeyboardOnItsTitle)
+{
+    auto view = open(OrriloOnboardingStep::welcome);
+    QWindow* window = view->windowHandle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isActiveWindow(); }));
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(settled(*view, OrriloOnboardingStep::permissions));
+    auto* permissions = qobject_cast<PermissionsStepView*>(view->activeStepView());
+    ASSERT_TRUE(permissions);
+    auto* title = qobject_cast<OnboardingTextBlock*>(QApplication::focusWidget());
+    ASSERT_TRUE(title);
+    EXPECT_TRUE(permissions->isAncestorOf(title));
+    EXPECT_EQ(title->text(), OnboardingTexts::permissionsTitle(QStringLiteral("Orrilo")));
+    QAccessibleInterface* heading = QAccessible::queryAccessibleInterface(title);
+    EXPECT_EQ(heading->role(), QAccessible::Heading);
+    EXPECT_TRUE(heading->state().focused);
+    EXPECT_EQ(heading->text(QAccessible::Description), OnboardingTexts::permissionsBody(QStringLiteral("Orrilo")));
+
+    // (Continue waits for both permissions: disabled, it is no stop yet.)
+    const QList<QWidget*> order{permissions->screenRecordingRow()->button(), permissions->desktopFolderRow()->button(),
+                                permissions->launchSetupCard()->toggle(), permissions->screenRecordingRow()->button()};
+    for (QWidget* expected : order) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), expected)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    }
+    // The title is no stop of its own: Tab came round to the first control again.
+
+    // The next step, by Return on the footer's button, takes the keyboard the same way.
+    permissions->screenRecordingRow()->button()->click();
+    permissions->desktopFolderRow()->button()->click();
+    ASSERT_TRUE(view->primaryButton()->isEnabled());
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(settled(*view, OrriloOnboardingStep::demo));
+    title = qobject_cast<OnboardingTextBlock*>(QApplication::focusWidget());
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), OnboardingTexts::demoTitle());
 }
 
 // Where the desktop's key saves elsewhere no screenshot may come: once the wait has run out, the

@@ -118,6 +118,7 @@ void MetaRow::showRenameField()
 {
     m_field->setText(m_model.draftName());
     applyLook();
+    setRenaming(true);
     // The field takes the keyboard once it is on screen.
     QTimer::singleShot(0, m_field, [this] {
         if (!m_model.showsRenameField())
@@ -135,6 +136,15 @@ void MetaRow::closeRenameField()
     if (hadKeyboard && parentWidget())
         parentWidget()->setFocus(Qt::OtherFocusReason);
     applyLook();
+    setRenaming(false);
+}
+
+void MetaRow::setRenaming(bool renaming)
+{
+    if (renaming == m_isRenaming)
+        return;
+    m_isRenaming = renaming;
+    emit renamingChanged(renaming);
 }
 
 void MetaRow::applyLook()

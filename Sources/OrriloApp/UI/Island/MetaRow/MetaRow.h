@@ -51,6 +51,11 @@ public:
     void beginRename();
     void commit();
     void cancel();
+    bool isRenaming() const { return m_isRenaming; }
+
+signals:
+    // The rename field opened or closed.
+    void renamingChanged(bool renaming);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -61,6 +66,7 @@ protected:
 private:
     void showRenameField();
     void closeRenameField();
+    void setRenaming(bool renaming);
     void applyLook();
     void relayout();
     void setPencilShown(bool shown, bool immediately);
@@ -80,4 +86,5 @@ private:
     QGraphicsOpacityEffect* m_pencilOpacity;
     AnimatedValue m_pencilFade{0};
     QRectF m_capsuleRect;
+    bool m_isRenaming = false;
 };

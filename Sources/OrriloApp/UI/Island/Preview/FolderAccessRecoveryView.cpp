@@ -2,6 +2,7 @@
 
 #include "Editor/Geometry/ContinuousRoundedRect.h"
 #include "UI/Common/AccessibleControl.h"
+#include "UI/Common/AccessibleText.h"
 #include "UI/Common/ColorOpacity.h"
 #include "UI/Common/DropShadow.h"
 #include "UI/Common/SymbolImage.h"
@@ -78,7 +79,8 @@ void FolderAccessRecoveryView::setFolderPath(const QString& folderPath)
     if (folderPath == m_folderPath)
         return;
     m_folderPath = folderPath;
-    setAccessibleDescription(explanationText() + QLatin1Char(' ') + FileNameDisplay::singleLine(folderPath));
+    AccessibleText::setDescription(this,
+                                   explanationText() + QLatin1Char(' ') + FileNameDisplay::singleLine(folderPath));
     relayout();
 }
 

@@ -37,7 +37,8 @@ CloseToolbarButton::Look CloseToolbarButton::lookFor(const Inputs& inputs, bool 
 {
     const bool engaged = isHovering || isPressed;
     const double scale = isPressed ? 0.97 : (isHovering ? inputs.hoverScale : 1.0);
-    return {scale, engaged ? 1.0 : inputs.baseOpacity, engaged ? 0.92 : 0.64};
+    // The glyph at full strength, hovered or not: anything fainter reads under 3:1 on the light glass.
+    return {scale, engaged ? 1.0 : inputs.baseOpacity, 1.0};
 }
 
 double CloseToolbarButton::glyphSize(double iconSize) { return std::max(iconSize * 0.72, 11.0); }

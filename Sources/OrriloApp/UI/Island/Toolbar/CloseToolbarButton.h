@@ -31,7 +31,7 @@ public:
     {
         double scale = 1;
         double opacity = 1;
-        double glyphOpacity = 0.64;
+        double glyphOpacity = 1.0;
 
         bool operator==(const Look&) const = default;
     };

@@ -209,7 +209,8 @@ void ToolbarRow::refreshControls()
                 inputs.dismissProgress = m_dismissProgress;
                 inputs.showDismissProgress = m_showDismissProgress;
                 inputs.onClose = m_actions.onClose;
-                inputs.glyphColor = m_tokens.iconSecondary;
+                // In the icons' colour: the secondary one read under 3:1 on the light glass.
+                inputs.glyphColor = m_tokens.iconPrimary;
                 m_closeButton->setInputs(inputs);
             } else {
                 IslandToolbarIconButton::Inputs inputs;

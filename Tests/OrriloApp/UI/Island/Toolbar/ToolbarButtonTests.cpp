@@ -224,10 +224,10 @@ TEST(CloseToolbarButton, GlyphLooksAndCountdownRing)
         bool pressed;
         CloseToolbarButton::Look look;
     } cases[] = {
-        {false, false, {1.0, 0.84, 0.64}},
-        {true, false, {1.03, 1.0, 0.92}},
-        {false, true, {0.97, 1.0, 0.92}},
-        {true, true, {0.97, 1.0, 0.92}},
+        {false, false, {1.0, 0.84, 1.0}},
+        {true, false, {1.03, 1.0, 1.0}},
+        {false, true, {0.97, 1.0, 1.0}},
+        {true, true, {0.97, 1.0, 1.0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.hovering << c.pressed);

@@ -6,6 +6,7 @@
 #include "UI/Common/AppTooltip.h"
 #include "UI/Common/ArrowKeyRow.h"
 #include "UI/Editor/Views/EditorViewColors.h"
+#include "UI/Editor/Views/Inspector/BackgroundPresetName.h"
 #include "UI/Editor/Views/Inspector/BackgroundPresetTile.h"
 #include "UI/Editor/Views/Inspector/InspectorCheckBox.h"
 #include "UI/Editor/Views/Inspector/InspectorSettingRow.h"
@@ -72,16 +73,16 @@ BackgroundInspectorPanel::BackgroundInspectorPanel(EditorState& state, QWidget* 
     EditorState* editor = &m_state;
     m_padding = new InspectorSettingRow(
         QStringLiteral("Padding"), [editor] { return editor->canvasPadding(); },
-        [editor](double value) { editor->setCanvasPadding(value); }, 8, 360, m_sliderGroup);
+        [editor](double value) { editor->setCanvasPadding(value); }, 8, 360, 1, m_sliderGroup);
     sliders->addWidget(m_padding);
     auto* sideBySide = new QHBoxLayout;
     sideBySide->setSpacing(spacing);
     m_radius = new InspectorSettingRow(
         QStringLiteral("Radius"), [editor] { return editor->contentCornerRadius(); },
-        [editor](double value) { editor->setContentCornerRadius(value); }, 0, 56, m_sliderGroup);
+        [editor](double value) { editor->setContentCornerRadius(value); }, 0, 56, 1, m_sliderGroup);
     m_shadow = new InspectorSettingRow(
         QStringLiteral("Shadow"), [editor] { return editor->contentShadowAmount(); },
-        [editor](double value) { editor->setContentShadowAmount(value); }, 0, 1, m_sliderGroup);
+        [editor](double value) { editor->setContentShadowAmount(value); }, 0, 1, 0.01, m_sliderGroup);
     sideBySide->addWidget(m_radius, 1);
     sideBySide->addWidget(m_shadow, 1);
     sliders->addLayout(sideBySide);
@@ -95,7 +96,7 @@ BackgroundInspectorPanel::BackgroundInspectorPanel(EditorState& state, QWidget* 
         auto* tile = new BackgroundPresetTile(preset, this);
         AppTooltip::attach(tile, QStringLiteral("Select gradient preset"));
         m_gradientTiles.append(tile);
-        nameTile(tile, QStringLiteral("Gradient preset %1").arg(m_gradientTiles.size()));
+        nameTile(tile);
     }
     stack->addWidget(makeGrid(m_gradientTiles));
 
@@ -107,7 +108,7 @@ BackgroundInspectorPanel::BackgroundInspectorPanel(EditorState& state, QWidget* 
             auto* tile = new BackgroundPresetTile(preset, this);
             AppTooltip::attach(tile, QStringLiteral("Select solid color"));
             m_solidTiles.append(tile);
-            nameTile(tile, QStringLiteral("Solid color %1").arg(m_solidTiles.size()));
+            nameTile(tile);
         }
         stack->addWidget(makeGrid(m_solidTiles));
     }
@@ -118,11 +119,11 @@ BackgroundInspectorPanel::BackgroundInspectorPanel(EditorState& state, QWidget* 
     refresh();
 }
 
-void BackgroundInspectorPanel::nameTile(BackgroundPresetTile* tile, const QString& name)
+void BackgroundInspectorPanel::nameTile(BackgroundPresetTile* tile)
 {
-    // The tiles show colours only: their place in the grid tells them apart to a screen reader,
-    // as one of a set of radio buttons.
-    AccessibleControl::attach(tile, QAccessible::RadioButton)->setName(name);
+    // The tiles show colours only: a screen reader names them by their colours, as one of a set of
+    // radio buttons.
+    AccessibleControl::attach(tile, QAccessible::RadioButton)->setName(BackgroundPresetName::of(tile->preset()));
 }
 
 QLabel* BackgroundInspectorPanel::makeCaption(const QString& text)

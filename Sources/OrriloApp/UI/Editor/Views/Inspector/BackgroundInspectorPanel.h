@@ -44,7 +44,7 @@ protected:
 
 private:
     QWidget* makeGrid(const QList<BackgroundPresetTile*>& tiles);
-    static void nameTile(BackgroundPresetTile* tile, const QString& name);
+    static void nameTile(BackgroundPresetTile* tile);
     QLabel* makeCaption(const QString& text);
     QWidget* makeDivider(int verticalPadding);
     void choosePreset(int presetID);

@@ -1,5 +1,6 @@
 #include "UI/Editor/Views/Inspector/InspectorCheckBox.h"
 
+#include "UI/Common/AccessibleControl.h"
 #include "UI/Common/FocusRing.h"
 
 #include <QFontMetrics>
@@ -21,6 +22,9 @@ InspectorCheckBox::InspectorCheckBox(const QString& title, int titlePixelSize, Q
     FocusRing::attach(this, FocusRing::Shape::roundedRect, 4);
     setCursor(Qt::ArrowCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Qt's own toggle for a screen reader flips the box without a click, and the inspector acts on
+    // clicks: its toggle clicks, as Space does.
+    AccessibleControl::attach(this, QAccessible::CheckBox);
 }
 
 void InspectorCheckBox::setDetail(const QString& detail)

@@ -7,6 +7,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QSlider>
 
@@ -14,9 +15,10 @@
 #include <cmath>
 
 InspectorSettingRow::InspectorSettingRow(const QString& title, std::function<double()> read,
-                                         std::function<void(double)> write, double minimum, double maximum,
+                                         std::function<void(double)> write, double minimum, double maximum, double step,
                                          QWidget* parent)
-    : QWidget(parent), m_read(std::move(read)), m_write(std::move(write)), m_minimum(minimum), m_maximum(maximum)
+    : QWidget(parent), m_read(std::move(read)), m_write(std::move(write)), m_minimum(minimum), m_maximum(maximum),
+      m_step(step > 0 ? step : (maximum - minimum) / 100)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -47,8 +49,9 @@ InspectorSettingRow::InspectorSettingRow(const QString& title, std::function<dou
                               m_write(value);
                               refresh();
                           },
-                          minimum, maximum, (maximum - minimum) / 100,
-                          [](double value) { return QString::number(std::round(value * 100) / 100); }});
+                          minimum, maximum, m_step, nullptr});
+    // The slider's own keys would move it by a ten-thousandth of its range.
+    m_slider->installEventFilter(this);
     connect(m_slider, &QSlider::valueChanged, this, [this](int position) {
         if (!m_refreshing)
             m_write(valueAt(position));
@@ -83,6 +86,57 @@ void InspectorSettingRow::keepTitleColour()
     titlePalette.setColor(QPalette::Disabled, QPalette::WindowText,
                           palette().color(QPalette::Active, QPalette::WindowText));
     m_title->setPalette(titlePalette);
+}
+
+double InspectorSettingRow::steppedValue(double value, int steps) const
+{
+    const double onGrid = m_minimum + std::round((value - m_minimum) / m_step + steps) * m_step;
+    return std::clamp(onGrid, m_minimum, m_maximum);
+}
+
+bool InspectorSettingRow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_slider || event->type() != QEvent::KeyPress || !m_slider->isEnabled())
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if ((key->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)) != Qt::NoModifier)
+        return false;
+    return stepForKey(key->key());
+}
+
+bool InspectorSettingRow::stepForKey(int key)
+{
+    const double value = m_read();
+    double target = value;
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+        target = steppedValue(value, -1);
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+        target = steppedValue(value, 1);
+        break;
+    case Qt::Key_PageDown:
+        target = steppedValue(value, -pageSteps);
+        break;
+    case Qt::Key_PageUp:
+        target = steppedValue(value, pageSteps);
+        break;
+    case Qt::Key_Home:
+        target = m_minimum;
+        break;
+    case Qt::Key_End:
+        target = m_maximum;
+        break;
+    default:
+        return false;
+    }
+    if (target != value) {
+        m_write(target);
+        refresh();
+    }
+    return true;
 }
 
 void InspectorSettingRow::refresh()

@@ -1,8 +1,10 @@
 #include "UI/Editor/Views/TextBar/TextColorButton.h"
 
 #include "Editor/Geometry/ContinuousRoundedRect.h"
+#include "UI/Common/AccessibleText.h"
 #include "UI/Common/FocusRing.h"
 #include "UI/Common/SymbolImage.h"
+#include "UI/Editor/Views/ColorName.h"
 
 #include <QPainter>
 
@@ -11,6 +13,8 @@ TextColorButton::TextColorButton(QWidget* parent) : QAbstractButton(parent)
     setObjectName(QStringLiteral("textColor"));
     setFixedSize(fixedSize);
     FocusRing::attach(this, FocusRing::Shape::roundedRect, 7);
+    // A screen reader hears the colour it shows.
+    AccessibleText::setDescription(this, ColorName::of(m_color));
 }
 
 void TextColorButton::setColor(const QColor& color)
@@ -18,6 +22,7 @@ void TextColorButton::setColor(const QColor& color)
     if (m_color == color)
         return;
     m_color = color;
+    AccessibleText::setDescription(this, ColorName::of(m_color));
     update();
 }
 

@@ -1,7 +1,9 @@
 #include "UI/Editor/Views/Toolbar/EditorColorWell.h"
 
 #include "Editor/Geometry/ContinuousRoundedRect.h"
+#include "UI/Common/AccessibleText.h"
 #include "UI/Common/FocusRing.h"
+#include "UI/Editor/Views/ColorName.h"
 #include "UI/Editor/Views/EditorViewColors.h"
 #include "UI/Editor/Views/Toolbar/SharedColorPanel.h"
 
@@ -21,6 +23,8 @@ EditorColorWell::EditorColorWell(QWidget* parent) : QAbstractButton(parent)
     setFixedSize(width, height);
     SharedColorPanel::shared().setShowsAlpha(false);
     connect(this, &QAbstractButton::clicked, this, &EditorColorWell::toggleActive);
+    // A screen reader hears the colour it shows.
+    AccessibleText::setDescription(this, ColorName::of(m_color));
 }
 
 EditorColorWell::~EditorColorWell() { SharedColorPanel::shared().deactivate(this); }
@@ -33,6 +37,7 @@ void EditorColorWell::setColor(const QColor& color)
     if (m_color == color)
         return;
     m_color = color;
+    AccessibleText::setDescription(this, ColorName::of(m_color));
     update();
     SharedColorPanel::shared().wellColorDidChange(this);
 }

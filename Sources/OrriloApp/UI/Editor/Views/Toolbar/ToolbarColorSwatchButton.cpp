@@ -1,7 +1,9 @@
 #include "UI/Editor/Views/Toolbar/ToolbarColorSwatchButton.h"
 
 #include "Editor/Geometry/ContinuousRoundedRect.h"
+#include "UI/Common/AccessibleText.h"
 #include "UI/Common/SymbolImage.h"
+#include "UI/Editor/Views/ColorName.h"
 #include "UI/Editor/Views/EditorViewColors.h"
 
 #include <QPainter>
@@ -15,6 +17,8 @@ constexpr double cornerRadius = 5;
 ToolbarColorSwatchButton::ToolbarColorSwatchButton(QWidget* parent) : ToolbarHoverButton(parent)
 {
     setFixedSize(sizeHint());
+    // A screen reader hears the colour it shows.
+    AccessibleText::setDescription(this, ColorName::of(m_color));
 }
 
 QSize ToolbarColorSwatchButton::sizeHint() const
@@ -27,6 +31,7 @@ void ToolbarColorSwatchButton::setColor(const QColor& color)
     if (m_color == color)
         return;
     m_color = color;
+    AccessibleText::setDescription(this, ColorName::of(m_color));
     update();
 }
 

@@ -7,6 +7,8 @@
 #include "UI/Editor/Views/Inspector/InspectorCheckBox.h"
 #include "UI/Editor/Views/Inspector/InspectorSettingRow.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QApplication>
 #include <QLabel>
 #include <QSlider>
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -156,6 +159,75 @@ TEST_F(InspectorTest, SwitchesWriteTheBackgroundSettings)
     TextViewsFixture::settle();
     EXPECT_FALSE(state.backgroundEnabled());
     EXPECT_DOUBLE_EQ(state.canvasPadding(), 360);
+}
+
+// From the keyboard the sliders move by the step a screen reader reads out (a point of padding or
+// radius, a hundredth of shadow), ten steps a page, to the ends with Home and End; the number read
+// out is rounded to the step. Dragging stays continuous.
+TEST_F(InspectorTest, TheSlidersStepFromTheKeyboardByWhatIsReadOut)
+{
+    EditorState& state = *fixture.state;
+    QTest::mouseClick(panel->backgroundToggle(), Qt::LeftButton);
+    QTest::mouseClick(panel->automaticToggle(), Qt::LeftButton);
+    TextViewsFixture::settle();
+    ASSERT_TRUE(panel->sliderGroup()->isEnabled());
+    const struct
+    {
+        const char* name;
+        InspectorSettingRow* row;
+        std::function<void(double)> set;
+        std::function<double()> read;
+        double start;
+        Qt::Key key;
+        double expected;
+        const char* spoken;
+    } cases[] = {
+        {"padding right", panel->paddingRow(), [&](double v) { state.setCanvasPadding(v); },
+         [&] { return state.canvasPadding(); }, 36.02, Qt::Key_Right, 37, "37"},
+        {"padding left", panel->paddingRow(), [&](double v) { state.setCanvasPadding(v); },
+         [&] { return state.canvasPadding(); }, 36.02, Qt::Key_Left, 35, "35"},
+        {"padding up", panel->paddingRow(), [&](double v) { state.setCanvasPadding(v); },
+         [&] { return state.canvasPadding(); }, 36.6, Qt::Key_Up, 38, "38"},
+        {"padding page up", panel->paddingRow(), [&](double v) { state.setCanvasPadding(v); },
+         [&] { return state.canvasPadding(); }, 36.02, Qt::Key_PageUp, 46, "46"},
+        {"padding page down at the end", panel->paddingRow(), [&](double v) { state.setCanvasPadding(v); },
+         [&] { return state.canvasPadding(); }, 12, Qt::Key_PageDown, 8, "8"},
+        {"padding end", panel->paddingRow(), [&](double v) { state.setCanvasPadding(v); },
+         [&] { return state.canvasPadding(); }, 36.02, Qt::Key_End, 360, "360"},
+        {"radius home", panel->radiusRow(), [&](double v) { state.setContentCornerRadius(v); },
+         [&] { return state.contentCornerRadius(); }, 20.4, Qt::Key_Home, 0, "0"},
+        {"radius down", panel->radiusRow(), [&](double v) { state.setContentCornerRadius(v); },
+         [&] { return state.contentCornerRadius(); }, 20.4, Qt::Key_Down, 19, "19"},
+        {"shadow right", panel->shadowRow(), [&](double v) { state.setContentShadowAmount(v); },
+         [&] { return state.contentShadowAmount(); }, 0.19999999999999998, Qt::Key_Right, 0.21, "0.21"},
+        {"shadow page down", panel->shadowRow(), [&](double v) { state.setContentShadowAmount(v); },
+         [&] { return state.contentShadowAmount(); }, 0.5, Qt::Key_PageDown, 0.4, "0.4"},
+        {"shadow right at the end", panel->shadowRow(), [&](double v) { state.setContentShadowAmount(v); },
+         [&] { return state.contentShadowAmount(); }, 1, Qt::Key_Right, 1, "1"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        testCase.set(testCase.start);
+        testCase.row->refresh();
+        testCase.row->slider()->setFocus();
+        QTest::keyClick(testCase.row->slider(), testCase.key);
+        EXPECT_NEAR(testCase.read(), testCase.expected, 1e-9);
+        EXPECT_EQ(testCase.row->slider()->value(), testCase.row->positionOf(testCase.expected));
+        QAccessibleInterface* slider = QAccessible::queryAccessibleInterface(testCase.row->slider());
+        EXPECT_EQ(slider->text(QAccessible::Value), QString::fromLatin1(testCase.spoken));
+        EXPECT_DOUBLE_EQ(slider->valueInterface()->currentValue().toDouble(), testCase.expected);
+    }
+    // A drag still reaches every value in between.
+    panel->paddingRow()->slider()->setValue(1234);
+    EXPECT_DOUBLE_EQ(state.canvasPadding(), panel->paddingRow()->valueAt(1234));
+    EXPECT_NE(state.canvasPadding(), std::round(state.canvasPadding()));
+
+    // While automatic styling holds the sliders, a key moves nothing.
+    QTest::mouseClick(panel->automaticToggle(), Qt::LeftButton);
+    TextViewsFixture::settle();
+    const double padding = state.canvasPadding();
+    QTest::keyClick(panel->paddingRow()->slider(), Qt::Key_Right);
+    EXPECT_DOUBLE_EQ(state.canvasPadding(), padding);
 }
 
 TEST_F(InspectorTest, RadiusAndShadowShareARowBelowThePaddingRow)
