@@ -213,8 +213,19 @@ void answerSelectionRequest(const xcb_selection_request_event_t& request, xcb_at
     answer.notify.selection = request.selection;
     answer.notify.target = request.target;
     answer.notify.property = property;
-    xcb_send_event(c, false, request.requestor, XCB_EVENT_MASK_NO_EVENT, answer.bytes);
+    xcb_discard_reply(
+        c, xcb_send_event_checked(c, false, request.requestor, XCB_EVENT_MASK_NO_EVENT, answer.bytes).sequence);
     xcb_flush(c);
+}
+
+void writeProperty(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, uint8_t format, uint32_t count,
+                   const void* data)
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return;
+    xcb_discard_reply(
+        c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, window, property, type, format, count, data).sequence);
 }
 
 } // namespace X11Connection
