@@ -437,6 +437,7 @@ TEST(ClipboardEndToEnd, EveryPasteGetsThePictureWholeWhateverThePastesBeforeItDi
     };
     for (const auto& requestor : requestors) {
         SCOPED_TRACE(requestor.name);
+        QFile::remove(output);
         requestor.paste();
     }
     // Nothing the askers did (dying, giving up) made the application's own requests fail.

@@ -4,7 +4,8 @@
 //   --die-after-pieces N    takes N pieces of a transfer, then dies by SIGKILL, as a killed paste
 //   --give-up-after-pieces N  takes N pieces, then stops taking and asks again from the same window
 //                           into the same property, as a program whose paste timed out does
-//   --root                  asks with the root window as its own
+//   --root                  asks with the root window as its own (and, as no answer reaches it,
+//                           takes the property's new value for the answer)
 //   --multiple N            one MULTIPLE request of N pairs, each TYPE into a property of its own;
 //                           prints "pair I refused" or "pair I SIZE SHA256" for each
 // It prints "window ID" (the window it asked from) first. Exit status 0 when the paste came
@@ -77,8 +78,8 @@ Value readProperty(xcb_window_t window, xcb_atom_t property, bool remove)
     if (reply && reply->type != XCB_ATOM_NONE) {
         value.present = true;
         value.type = reply->type;
-        value.bytes = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
-                                 xcb_get_property_value_length(reply) * (reply->format / 8));
+        value.bytes =
+            QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
     }
     std::free(reply);
     return value;
@@ -148,8 +149,10 @@ bool takePieces(QList<Incoming>& pastes, xcb_window_t window, int stopAfterPiece
 }
 
 // Asks for the clipboard as `target` into the property; the property named in the answer, none
-// when refused, or nothing when no answer came.
-std::optional<xcb_atom_t> ask(xcb_window_t window, xcb_atom_t target, xcb_atom_t property)
+// when refused, or nothing when no answer came. The answer to a request from the root window goes
+// to nobody (an event sent to a window without a mask goes to the client that made it, and the
+// server made the root window): the property's new value is the answer then.
+std::optional<xcb_atom_t> ask(xcb_window_t window, xcb_atom_t target, xcb_atom_t property, bool root)
 {
     const xcb_atom_t clipboard = atom("CLIPBOARD");
     // As toolkits do before asking: the property starts empty.
@@ -167,6 +170,15 @@ std::optional<xcb_atom_t> ask(xcb_window_t window, xcb_atom_t target, xcb_atom_t
             std::free(event);
             if (ours)
                 return answered;
+            continue;
+        }
+        if (root && (event->response_type & ~0x80) == XCB_PROPERTY_NOTIFY) {
+            const auto* notice = reinterpret_cast<xcb_property_notify_event_t*>(event);
+            const bool answered =
+                notice->window == window && notice->atom == property && notice->state == XCB_PROPERTY_NEW_VALUE;
+            std::free(event);
+            if (answered)
+                return property;
             continue;
         }
         std::free(event);
@@ -291,7 +303,7 @@ int main(int argc, char** argv)
     }
 
     const xcb_atom_t property = atom(root ? "ORRILO_TEST_ROOT_PASTE" : "ORRILO_TEST_PASTE");
-    std::optional<xcb_atom_t> answered = ask(window, targetAtom, property);
+    std::optional<xcb_atom_t> answered = ask(window, targetAtom, property, root);
     if (!answered)
         return 3;
     QList<Incoming> pastes(1);
@@ -307,7 +319,7 @@ int main(int argc, char** argv)
         std::printf("gave up after %d pieces\n", pastes[0].pieces);
         std::fflush(stdout);
         // The pieces that come meanwhile are left untaken; the new answer replaces them.
-        answered = ask(window, targetAtom, property);
+        answered = ask(window, targetAtom, property, root);
         if (!answered)
             return 3;
         if (*answered == XCB_ATOM_NONE)

@@ -218,14 +218,4 @@ void answerSelectionRequest(const xcb_selection_request_event_t& request, xcb_at
     xcb_flush(c);
 }
 
-void writeProperty(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, uint8_t format, uint32_t count,
-                   const void* data)
-{
-    xcb_connection_t* c = connection();
-    if (!c)
-        return;
-    xcb_discard_reply(
-        c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, window, property, type, format, count, data).sequence);
-}
-
 } // namespace X11Connection

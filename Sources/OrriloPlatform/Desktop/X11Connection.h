@@ -36,10 +36,6 @@ bool isOwnWindow(xcb_window_t window);
 // Tells the asker of a selection request that `property` of its window holds the answer, or
 // (XCB_ATOM_NONE) that it gets none. An asker gone meanwhile is no error.
 void answerSelectionRequest(const xcb_selection_request_event_t& request, xcb_atom_t property);
-// Replaces a property of another program's window with `count` items of `format` bits. A window
-// gone meanwhile is no error: its program may end at any time.
-void writeProperty(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, uint8_t format, uint32_t count,
-                   const void* data);
 
 // An unmapped input-only window of the application's own, for requests that need a window to be
 // answered at, receiving the events of `eventMask`; XCB_NONE without X11. Destroy it when done.

@@ -32,8 +32,16 @@ X11PictureRequests* installed()
 
 } // namespace
 
+X11PictureRequests::Pair X11PictureRequests::pairOf(xcb_atom_t target, xcb_atom_t property)
+{
+    Pair pair;
+    pair.target = target;
+    pair.property = property;
+    return pair;
+}
+
 X11PictureRequests::X11PictureRequests()
-    : m_transfers([this](xcb_window_t requestor, bool encoded) { transferEnded(requestor, encoded); })
+    : m_transfers(m_writer, [this](xcb_window_t requestor, bool encoded) { transferEnded(requestor, encoded); })
 {
     m_releaseEncodings.setSingleShot(true);
     m_releaseEncodings.setInterval(releaseAfterMilliseconds);
@@ -79,7 +87,7 @@ bool X11PictureRequests::answer(const xcb_selection_request_event_t& request)
             return false;
         std::optional<QList<Pair>> pairs = listedPairs(request, answer.listType);
         if (!pairs) {
-            X11Connection::answerSelectionRequest(request, XCB_ATOM_NONE);
+            m_writer.answer(request, XCB_ATOM_NONE);
             return true;
         }
         // Qt answers a sane list without pictures: the files, the targets, the time.
@@ -93,7 +101,7 @@ bool X11PictureRequests::answer(const xcb_selection_request_event_t& request)
         if (imageType(request.target).isEmpty())
             return false;
         // An asker of old that names no property gets the data under the target's name.
-        answer.pairs = {{request.target, request.property != XCB_ATOM_NONE ? request.property : request.target}};
+        answer.pairs = {pairOf(request.target, request.property != XCB_ATOM_NONE ? request.property : request.target)};
     }
 
     const xcb_window_t requestor = request.requestor;
@@ -169,7 +177,7 @@ X11PictureRequests::listedPairs(const xcb_selection_request_event_t& request, xc
     QList<Pair> pairs;
     pairs.reserve(count / 2);
     for (int i = 0; i + 1 < count; i += 2)
-        pairs.append({atoms[i], atoms[i + 1]});
+        pairs.append(pairOf(atoms[i], atoms[i + 1]));
     std::free(reply);
     return pairs;
 }
@@ -263,13 +271,14 @@ void X11PictureRequests::finish(quint64 id)
             list.reserve(answer.pairs.size() * 2);
             for (const Pair& pair : std::as_const(answer.pairs))
                 list << pair.target << (pair.refused ? xcb_atom_t(XCB_ATOM_NONE) : pair.property);
-            X11Connection::writeProperty(requestor, answer.request.property, answer.listType, 32, uint32_t(list.size()),
-                                         list.constData());
+            m_writer.write(requestor, answer.request.property, answer.listType, 32,
+                           std::make_shared<const QByteArray>(reinterpret_cast<const char*>(list.constData()),
+                                                              list.size() * qsizetype(sizeof(xcb_atom_t))));
         }
-        X11Connection::answerSelectionRequest(answer.request, answer.request.property);
+        m_writer.answer(answer.request, answer.request.property);
     } else {
         const Pair& pair = answer.pairs.first();
-        X11Connection::answerSelectionRequest(answer.request, pair.refused ? XCB_ATOM_NONE : pair.property);
+        m_writer.answer(answer.request, pair.refused ? xcb_atom_t(XCB_ATOM_NONE) : pair.property);
     }
     m_windows.release(requestor);
     if (encodedAny)

@@ -2,6 +2,7 @@
 
 #include "OrriloPlatform/Desktop/PasteboardPicture.h"
 #include "OrriloPlatform/Desktop/X11PictureTransfers.h"
+#include "OrriloPlatform/Desktop/X11PropertyWriter.h"
 #include "OrriloPlatform/Desktop/X11RequestorWindows.h"
 
 #include <QAbstractNativeEventFilter>
@@ -15,7 +16,8 @@
 // Other programs' requests for an image format of the clipboard's picture, alone or among the pairs
 // of a MULTIPLE request, answered here rather than by Qt, which answers on the spot on the GUI
 // thread and hands large data to the server in pieces of up to 16 MB, each of which holds the GUI
-// thread until the server has read it. Here the bytes go through X11PictureTransfers. A request for
+// thread until the server has read it. Here the bytes go through X11PictureTransfers, and every
+// write and answer through an X11PropertyWriter, off the GUI thread. A request for
 // a format whose bytes are not at hand waits, unanswered, while the picture encodes it off the GUI
 // thread, and is answered once it is ready; it is refused when the encoding failed or the picture
 // left the clipboard meanwhile. A request whose asker's window goes, or that a new request into
@@ -49,6 +51,7 @@ private:
         // The bytes were encoded for the request, not the file's own.
         bool encoded = false;
     };
+    static Pair pairOf(xcb_atom_t target, xcb_atom_t property);
     // A request whose answer waits for the bytes of its pairs.
     struct Answer
     {
@@ -80,6 +83,7 @@ private:
 
     QPointer<PasteboardPicture> m_picture;
     X11RequestorWindows m_windows;
+    X11PropertyWriter m_writer;
     X11PictureTransfers m_transfers;
     QList<Answer> m_answers;
     quint64 m_lastId = 0;

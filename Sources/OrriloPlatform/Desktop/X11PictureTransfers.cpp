@@ -1,35 +1,29 @@
 #include "OrriloPlatform/Desktop/X11PictureTransfers.h"
 
 #include "OrriloPlatform/Desktop/X11Connection.h"
+#include "OrriloPlatform/Desktop/X11PropertyWriter.h"
 
 #include <algorithm>
 
 namespace {
 
 constexpr qsizetype largestPiece = 1024 * 1024;
-// What the GUI thread writes between two turns of its event loop: a few milliseconds of the X
-// server's reading, however many askers there are.
-constexpr qsizetype bytesPerTurn = 4 * largestPiece;
 // An asker that has taken nothing for this long has gone: its transfer is dropped.
 constexpr qint64 abandonedAfterMilliseconds = 30000;
 constexpr int abandonCheckMilliseconds = 5000;
 
 // What one request may carry, within the server's limit for a request.
-qsizetype pieceSize(xcb_connection_t* c)
+qsizetype pieceSize()
 {
-    return std::min<qsizetype>(largestPiece, qsizetype(xcb_get_maximum_request_length(c)) * 4 - 64);
+    xcb_connection_t* c = X11Connection::connection();
+    return c ? std::min<qsizetype>(largestPiece, qsizetype(xcb_get_maximum_request_length(c)) * 4 - 64) : 0;
 }
 
 } // namespace
 
-X11PictureTransfers::X11PictureTransfers(Ended ended) : m_ended(std::move(ended)), m_budget(bytesPerTurn)
+X11PictureTransfers::X11PictureTransfers(X11PropertyWriter& writer, Ended ended)
+    : m_writer(writer), m_ended(std::move(ended))
 {
-    m_nextTurn.setSingleShot(true);
-    m_nextTurn.setInterval(0);
-    QObject::connect(&m_nextTurn, &QTimer::timeout, [this] {
-        m_budget = bytesPerTurn;
-        writeDuePieces();
-    });
     m_abandonCheck.setInterval(abandonCheckMilliseconds);
     QObject::connect(&m_abandonCheck, &QTimer::timeout, [this] { dropAbandoned(); });
 }
@@ -39,13 +33,11 @@ X11PictureTransfers::~X11PictureTransfers() = default;
 X11PictureTransfers::Start X11PictureTransfers::start(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t type,
                                                       Bytes bytes, bool encoded)
 {
-    xcb_connection_t* c = X11Connection::connection();
-    if (!c || !bytes)
+    if (!bytes || pieceSize() <= 0)
         return Start::refused;
     end(requestor, property);
-    if (bytes->size() <= pieceSize(c) && spend(bytes->size())) {
-        X11Connection::writeProperty(requestor, property, type, 8, uint32_t(bytes->size()), bytes->constData());
-        xcb_flush(c);
+    if (bytes->size() <= pieceSize()) {
+        m_writer.write(requestor, property, type, 8, std::move(bytes));
         return Start::whole;
     }
     if (std::count_if(m_transfers.cbegin(), m_transfers.cend(),
@@ -54,10 +46,9 @@ X11PictureTransfers::Start X11PictureTransfers::start(xcb_window_t requestor, xc
         return Start::refused;
     // In pieces: the asker deletes the property as it takes each, which the application hears.
     const uint32_t size = uint32_t(std::min<qsizetype>(bytes->size(), UINT32_MAX));
-    X11Connection::writeProperty(requestor, property, X11Connection::atom(QByteArrayLiteral("INCR")), 32, 1, &size);
-    xcb_flush(c);
+    m_writer.write(requestor, property, X11Connection::atom(QByteArrayLiteral("INCR")), 32,
+                   std::make_shared<const QByteArray>(reinterpret_cast<const char*>(&size), int(sizeof size)));
     Transfer transfer;
-    transfer.id = ++m_lastId;
     transfer.requestor = requestor;
     transfer.property = property;
     transfer.type = type;
@@ -93,45 +84,22 @@ void X11PictureTransfers::endAll(xcb_window_t requestor)
 
 bool X11PictureTransfers::handle(const xcb_property_notify_event_t& notice)
 {
-    const auto found = std::find_if(m_transfers.cbegin(), m_transfers.cend(), [&](const Transfer& transfer) {
-        return transfer.requestor == notice.window && transfer.property == notice.atom;
+    const auto transfer = std::find_if(m_transfers.begin(), m_transfers.end(), [&](const Transfer& candidate) {
+        return candidate.requestor == notice.window && candidate.property == notice.atom;
     });
-    if (found == m_transfers.cend())
+    if (transfer == m_transfers.end())
         return false;
     // The pieces' own arrival is heard too; only the asker's taking of one moves the transfer on.
-    if (notice.state == XCB_PROPERTY_DELETE && !m_due.contains(found->id)) {
-        m_due.append(found->id);
-        writeDuePieces();
-    }
+    if (notice.state != XCB_PROPERTY_DELETE)
+        return true;
+    const qsizetype length = std::min(pieceSize(), transfer->bytes->size() - transfer->sent);
+    // The last piece is empty: the asker knows it has everything.
+    m_writer.write(transfer->requestor, transfer->property, transfer->type, 8, transfer->bytes, transfer->sent, length);
+    transfer->sent += length;
+    transfer->sinceLastPiece.restart();
+    if (length == 0)
+        erase(transfer);
     return true;
-}
-
-void X11PictureTransfers::writeDuePieces()
-{
-    xcb_connection_t* c = X11Connection::connection();
-    if (!c)
-        return;
-    while (!m_due.isEmpty()) {
-        const quint64 id = m_due.first();
-        const auto transfer = std::find_if(m_transfers.begin(), m_transfers.end(),
-                                           [id](const Transfer& candidate) { return candidate.id == id; });
-        if (transfer == m_transfers.end()) {
-            m_due.removeFirst();
-            continue;
-        }
-        const qsizetype length = std::min(pieceSize(c), transfer->bytes->size() - transfer->sent);
-        if (!spend(std::max<qsizetype>(length, 1)))
-            break;
-        m_due.removeFirst();
-        // The last piece is empty: the asker knows it has everything.
-        X11Connection::writeProperty(transfer->requestor, transfer->property, transfer->type, 8, uint32_t(length),
-                                     transfer->bytes->constData() + transfer->sent);
-        transfer->sent += length;
-        transfer->sinceLastPiece.restart();
-        if (length == 0)
-            erase(transfer);
-    }
-    xcb_flush(c);
 }
 
 void X11PictureTransfers::dropAbandoned()
@@ -150,21 +118,9 @@ void X11PictureTransfers::erase(QList<Transfer>::iterator transfer)
 {
     const xcb_window_t requestor = transfer->requestor;
     const bool encoded = transfer->encoded;
-    m_due.removeAll(transfer->id);
     m_transfers.erase(transfer);
     if (m_transfers.isEmpty())
         m_abandonCheck.stop();
     if (m_ended)
         m_ended(requestor, encoded);
-}
-
-bool X11PictureTransfers::spend(qsizetype bytes)
-{
-    // The budget comes back at the next turn of the event loop.
-    if (!m_nextTurn.isActive())
-        m_nextTurn.start();
-    if (bytes > m_budget)
-        return false;
-    m_budget -= bytes;
-    return true;
 }

@@ -8,12 +8,13 @@
 #include <memory>
 #include <xcb/xcb.h>
 
-// The bytes of the clipboard's picture on their way into other programs' windows. Bytes that fit
-// in one piece go at once; larger ones go in pieces (the X incremental transfer), one each time the
-// asker has taken the last. A transfer is known by its asker's window and property, and by no
-// other: a new one into the same property ends the one before, so a piece is never written for a
-// transfer that is over. However many transfers run, the GUI thread writes no more than a few
-// pieces between two turns of its event loop. GUI thread only; does nothing without X11.
+class X11PropertyWriter;
+
+// The bytes of the clipboard's picture on their way into other programs' windows, written by an
+// X11PropertyWriter. Bytes that fit in one piece go at once; larger ones go in pieces (the X
+// incremental transfer), one each time the asker has taken the last. A transfer is known by its
+// asker's window and property, and by no other: a new one into the same property ends the one
+// before, so a piece is never written for a transfer that is over. GUI thread only.
 class X11PictureTransfers
 {
 public:
@@ -25,17 +26,17 @@ public:
     // Transfers in pieces to one window at a time, beyond which a paste is refused.
     static constexpr int transfersPerWindow = 32;
 
-    explicit X11PictureTransfers(Ended ended);
+    X11PictureTransfers(X11PropertyWriter& writer, Ended ended);
     ~X11PictureTransfers();
     X11PictureTransfers(const X11PictureTransfers&) = delete;
     X11PictureTransfers& operator=(const X11PictureTransfers&) = delete;
 
     enum class Start {
-        // The bytes are in the property.
+        // The bytes go into the property.
         whole,
         // The property announces a transfer in pieces, which has begun.
         inPieces,
-        // Too many transfers run to that window already; nothing was written.
+        // Too many transfers run to that window already; nothing is written.
         refused,
     };
     // Writes the bytes into the asker's property as `type`, or begins a transfer in pieces, ending
@@ -52,7 +53,6 @@ public:
 private:
     struct Transfer
     {
-        quint64 id = 0;
         xcb_window_t requestor = XCB_NONE;
         xcb_atom_t property = XCB_ATOM_NONE;
         xcb_atom_t type = XCB_ATOM_NONE;
@@ -62,19 +62,11 @@ private:
         QElapsedTimer sinceLastPiece;
     };
 
-    // Writes the pieces asked for, within the turn's budget; the rest wait for the next turn.
-    void writeDuePieces();
     void dropAbandoned();
     void erase(QList<Transfer>::iterator transfer);
-    bool spend(qsizetype bytes);
 
+    X11PropertyWriter& m_writer;
     Ended m_ended;
     QList<Transfer> m_transfers;
-    // The transfers whose asker has taken the last piece, oldest first.
-    QList<quint64> m_due;
-    quint64 m_lastId = 0;
-    // Bytes the GUI thread may still write in this turn of its event loop.
-    qsizetype m_budget = 0;
-    QTimer m_nextTurn;
     QTimer m_abandonCheck;
 };
