@@ -18,6 +18,13 @@ OtherXClient::OtherXClient(const QString& display)
 
 OtherXClient::~OtherXClient() { xcb_disconnect(m_connection); }
 
+void OtherXClient::destroyWindow()
+{
+    xcb_destroy_window(m_connection, m_window);
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    m_window = XCB_NONE;
+}
+
 xcb_atom_t OtherXClient::atom(const char* name)
 {
     xcb_intern_atom_reply_t* reply =

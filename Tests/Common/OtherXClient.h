@@ -18,6 +18,10 @@ public:
     OtherXClient& operator=(const OtherXClient&) = delete;
 
     xcb_atom_t atom(const char* name);
+    // The client's own window, which it takes selections with and asks for them from.
+    xcb_window_t window() const { return m_window; }
+    // Destroys the client's window, and waits until the server has done it.
+    void destroyWindow();
     bool isOwned(const char* selection);
     // Takes the selection, dated with the server's current time, as xclip does; whether it took.
     // The client never answers for it: as a clipboard manager that hangs, when it is that selection.

@@ -1,16 +1,22 @@
 // The clipboard of the real bundle among the desktop's own programs: pcmanfm as the target of a
 // drag out of the island, xfsettingsd as the clipboard manager that keeps a copy once Orrilo has
-// quit. Each test on an X server and a session bus of its own.
+// quit; and among programs that paste as the X protocol lets any program do it. Each test on an X
+// server and a session bus of its own.
 #include "AppProcess.h"
 #include "DBusDaemon.h"
 #include "DesktopProgram.h"
+#include "DesktopRun.h"
+#include "OrriloPlatform/Desktop/X11PictureRequests.h"
 #include "OrriloPlatform/Storage/UserDefaults.h"
 #include "OtherXClient.h"
 #include "PrivateDisplay.h"
+#include "ProgramRun.h"
+#include "TestPictures.h"
 #include "UI/Island/IslandRootLayout.h"
 #include "UI/Island/Toolbar/ToolbarRow.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
@@ -72,9 +78,10 @@ struct ClipboardRun
     }
 
     // A new screenshot, once the island shows it.
-    QString shoot(const QString& name, QColor color)
+    QString shoot(const QString& name, QColor color) { return shoot(name, solidPng(color)); }
+    QString shoot(const QString& name, const QByteArray& bytes)
     {
-        const QString path = writeFile(folder + QLatin1Char('/') + name, solidPng(color));
+        const QString path = writeFile(folder + QLatin1Char('/') + name, bytes);
         const bool shown = app.waitFor([&] {
             return app.eventPaths(QStringLiteral("screenshot_detected")).contains(path);
         }) && app.waitFor([&] { return display.visibleWindows(island).size() == 1; });
@@ -110,6 +117,32 @@ struct ClipboardRun
     }
     QString clipboardFiles() const { return QString::fromUtf8(clipboard(QStringLiteral("text/uri-list"))).trimmed(); }
     QImage clipboardImage() const { return QImage::fromData(clipboard(QStringLiteral("image/png")), "PNG"); }
+    bool offersPicture() const { return clipboard(QStringLiteral("TARGETS")).split('\n').contains("image/png"); }
+
+    // A paste of a large picture with xclip, given the time a busy machine takes.
+    ProgramRun xclip(const QString& target) const
+    {
+        return runProgram(QStringLiteral("xclip"),
+                          {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"), target,
+                           QStringLiteral("-o")},
+                          display.environment(), 120000);
+    }
+    // A paste by a program that pastes as the X protocol lets any program do it (orrilo-test-paste).
+    ProgramRun paste(const QStringList& arguments) const
+    {
+        return runProgram(QStringLiteral(ORRILO_TEST_PASTE), arguments, display.environment(), 120000);
+    }
+
+    // Rests the pointer on the island and presses Ctrl+C once it holds the keyboard; whether the
+    // file and then, once checked, its picture reached the clipboard.
+    bool copyWithKeys(const QString& path)
+    {
+        const std::optional<QRect> frame = display.visibleFrame(island);
+        return frame && pointAt(frame->center()) && app.waitFor([&] { return display.holdsKeyboard(island); })
+               && xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")})
+               && app.waitFor([&] { return clipboardFiles() == uri(path); })
+               && app.waitFor([&] { return offersPicture(); });
+    }
 
     // Opens the status item's actions by resting on the item, their settings with the gear at the
     // actions' top right, and presses "Quit Orrilo", the last control of the settings, from the
@@ -281,4 +314,133 @@ TEST(ClipboardEndToEnd, AClipboardManagerThatNeverAnswersHoldsTheQuitForTwoSecon
     EXPECT_TRUE(run.app.standardError().contains(
         "Failed to hand the clipboard to the clipboard manager: no answer within 2000 ms"))
         << run.app.standardError().toStdString();
+}
+
+namespace {
+
+QByteArray sha256(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+// The window a run of orrilo-test-paste asked from, as it printed it first.
+QByteArray windowOf(const ProgramRun& paste) { return paste.standardOutput.split('\n').value(0); }
+
+// What a paste brought, for a failure's message: the bytes pasted are too many to print.
+std::string describe(const QByteArray& pasted, const QByteArray& file)
+{
+    return QStringLiteral("%1 bytes pasted, the file has %2; a PNG signature first: %3")
+        .arg(pasted.size())
+        .arg(file.size())
+        .arg(pasted.startsWith("\x89PNG") ? QStringLiteral("yes") : QStringLiteral("no"))
+        .toStdString();
+}
+
+} // namespace
+
+// The island's screenshot (a 4K screen of noise, some 25 MB as PNG: it goes in pieces) pasted by
+// one program after another as the X protocol lets any do it: each gets the file's bytes whole (or
+// the picture in the format it asked for, or a refusal), whatever the pastes before it did.
+TEST(ClipboardEndToEnd, EveryPasteGetsThePictureWholeWhateverThePastesBeforeItDid)
+{
+    if (!hasPrograms({QStringLiteral("xclip"), QStringLiteral("xdotool"), QStringLiteral("xprop")}))
+        GTEST_SKIP() << "needs xclip, xdotool and xprop";
+    ClipboardRun run;
+    ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
+    const QByteArray file = TestPictures::noisePng(QSize(3840, 2160));
+    const QString shot = run.shoot(QStringLiteral("Screenshot 2026-12-14 at 20.00.00.png"), file);
+    ASSERT_FALSE(shot.isEmpty());
+    ASSERT_TRUE(run.copyWithKeys(shot)) << run.clipboardFiles().toStdString();
+    const QImage picture = QImage::fromData(file, "PNG").convertToFormat(QImage::Format_RGB32);
+    const QString output = run.environment.path(QStringLiteral("pasted"));
+    const QStringList png{QStringLiteral("--target"), QStringLiteral("image/png")};
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> paste;
+    } requestors[] = {
+        {"xclip, whole",
+         [&] {
+             const ProgramRun pasted = run.xclip(QStringLiteral("image/png"));
+             EXPECT_EQ(pasted.exitCode, 0);
+             EXPECT_TRUE(pasted.standardOutput == file) << describe(pasted.standardOutput, file);
+         }},
+        {"killed half-way, then the same command again",
+         [&] {
+             const ProgramRun killed = run.paste(png + QStringList{QStringLiteral("--die-after-pieces"), "4"});
+             EXPECT_EQ(killed.exitCode, -1) << killed.standardError.toStdString();
+             const ProgramRun again = run.paste(png + QStringList{QStringLiteral("--output"), output});
+             EXPECT_EQ(again.exitCode, 0) << again.standardError.toStdString();
+             EXPECT_TRUE(readFile(output) == file) << describe(readFile(output), file);
+             // The server gave the new program the window of the one killed: the case in point.
+             EXPECT_EQ(windowOf(again), windowOf(killed));
+         }},
+        {"gives up after some pieces and asks again into the same property",
+         [&] {
+             const ProgramRun pasted = run.paste(
+                 png + QStringList{QStringLiteral("--give-up-after-pieces"), "4", QStringLiteral("--output"), output});
+             EXPECT_EQ(pasted.exitCode, 0) << pasted.standardError.toStdString();
+             EXPECT_TRUE(pasted.standardOutput.contains("gave up after 4 pieces"));
+             EXPECT_TRUE(readFile(output) == file) << describe(readFile(output), file);
+         }},
+        {"the root window as the asker's own",
+         [&] {
+             const ProgramRun pasted =
+                 run.paste(png + QStringList{QStringLiteral("--root"), QStringLiteral("--output"), output});
+             EXPECT_EQ(pasted.exitCode, 0) << pasted.standardError.toStdString();
+             EXPECT_TRUE(readFile(output) == file) << describe(readFile(output), file);
+             // The island still follows the work area the desktop publishes on the root window.
+             ASSERT_TRUE(run.pointAt(QPoint(10, 10)));
+             for (const QRect area : {QRect(0, 0, 1280, 760), QRect(0, 30, 1280, 700)}) {
+                 run.display.run(
+                     QStringLiteral("xprop"),
+                     {QStringLiteral("-root"), QStringLiteral("-f"), QStringLiteral("_NET_WORKAREA"),
+                      QStringLiteral("32c"), QStringLiteral("-set"), QStringLiteral("_NET_WORKAREA"),
+                      QStringLiteral("%1,%2,%3,%4").arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())});
+                 EXPECT_TRUE(run.app.waitFor([&] {
+                     return run.display.visibleFrame(island) == DesktopRun::cornerOf(area, 232);
+                 })) << run.display.visibleFrame(island).value_or(QRect()).y();
+             }
+         }},
+        {"MULTIPLE, the picture asked for 2000 times",
+         [&] {
+             const ProgramRun pasted = run.paste(png + QStringList{QStringLiteral("--multiple"), "2000"});
+             EXPECT_EQ(pasted.exitCode, 0) << pasted.standardError.toStdString();
+             const QList<QByteArray> lines = pasted.standardOutput.trimmed().split('\n').mid(1);
+             ASSERT_EQ(lines.size(), 2000);
+             const QByteArray whole = QByteArray::number(file.size()) + ' ' + sha256(file);
+             int served = 0;
+             for (int i = 0; i < int(lines.size()); ++i) {
+                 const QByteArray prefix = "pair " + QByteArray::number(i) + ' ';
+                 if (lines[i] == prefix + "refused")
+                     continue;
+                 ++served;
+                 EXPECT_EQ(lines[i], prefix + whole);
+                 EXPECT_LT(i, X11PictureRequests::pairsPerRequest);
+             }
+             EXPECT_EQ(served, X11PictureRequests::pairsPerRequest);
+         }},
+        {"other formats, encoded for the paste, then the file's own bytes",
+         [&] {
+             for (const auto& [type, format] : {std::pair("image/bmp", "BMP"), std::pair("image/tiff", "TIFF"),
+                                                std::pair("image/x-portable-pixmap", "PPM")}) {
+                 SCOPED_TRACE(type);
+                 const ProgramRun pasted = run.xclip(QString::fromLatin1(type));
+                 EXPECT_EQ(pasted.exitCode, 0);
+                 EXPECT_TRUE(QImage::fromData(pasted.standardOutput, format).convertToFormat(QImage::Format_RGB32)
+                             == picture);
+             }
+             const ProgramRun own = run.xclip(QStringLiteral("image/png"));
+             EXPECT_TRUE(own.standardOutput == file) << describe(own.standardOutput, file);
+         }},
+    };
+    for (const auto& requestor : requestors) {
+        SCOPED_TRACE(requestor.name);
+        QFile::remove(output);
+        requestor.paste();
+    }
+    // Nothing the askers did (dying, giving up) made the application's own requests fail.
+    EXPECT_FALSE(run.app.standardError().contains("XCB error")) << run.app.standardError().toStdString();
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
 }

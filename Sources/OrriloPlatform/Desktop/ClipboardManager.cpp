@@ -14,15 +14,15 @@ namespace ClipboardManager {
 namespace {
 
 // The clipboard's targets worth keeping: each format of the copied data under the target names
-// programs paste it by. An image is kept in the formats whose bytes are at hand, an image Qt holds
-// as PNG alone: any other would be encoded for the manager, which for a large screenshot takes
-// longer than the exit may wait.
+// programs paste it by. An image file is kept in its own format, an image Qt holds as PNG alone:
+// any other would be encoded for the manager, which for a large screenshot takes longer than the
+// exit may wait.
 QList<xcb_atom_t> targetsToKeep(const QMimeData& data)
 {
     QStringList formats = data.formats();
     if (const auto* picture = qobject_cast<const PasteboardPicture*>(&data))
         formats.removeIf(
-            [picture](const QString& format) { return picture->isImageType(format) && !picture->isReady(format); });
+            [picture](const QString& format) { return picture->isImageType(format) && format != picture->ownType(); });
     QList<QByteArray> names;
     for (const QString& format : std::as_const(formats)) {
         if (format == QLatin1String("application/x-qt-image") || format == QLatin1String("image/png"))

@@ -5,10 +5,11 @@
 #include <QThreadPool>
 
 PasteboardPicture::PasteboardPicture(QString path, ImageFileEncodings::CheckedFile checked)
-    : m_path(std::move(path)), m_stamp(checked.stamp)
+    : m_path(std::move(path)), m_stamp(checked.stamp), m_ownType(std::move(checked.ownType)),
+      m_ownBytes(std::move(checked.ownBytes))
 {
-    if (!checked.ownType.isEmpty())
-        m_encoded.insert(checked.ownType, std::move(checked.ownBytes));
+    if (m_ownType.isEmpty())
+        m_ownBytes.clear();
 }
 
 PasteboardPicture::~PasteboardPicture()
@@ -16,7 +17,7 @@ PasteboardPicture::~PasteboardPicture()
     const auto waiting = std::exchange(m_waiting, {});
     for (const QList<Done>& callbacks : waiting)
         for (const Done& done : callbacks)
-            done(false);
+            done(nullptr);
 }
 
 QThreadPool& PasteboardPicture::threads()
@@ -48,21 +49,21 @@ bool PasteboardPicture::isImageType(const QString& mimeType) const
     return ImageFileEncodings::offeredTypes().contains(mimeType);
 }
 
-QStringList PasteboardPicture::readyImageTypes() const
-{
-    QStringList list;
-    for (const QString& type : ImageFileEncodings::offeredTypes())
-        if (m_encoded.contains(type))
-            list.append(type);
-    return list;
-}
-
 void PasteboardPicture::prepare(const QString& mimeType, Done done)
 {
     if (!done)
-        done = [](bool) {};
-    if (!isImageType(mimeType) || isReady(mimeType) || m_failed.contains(mimeType)) {
-        done(isReady(mimeType));
+        done = [](const Bytes&) {};
+    if (!m_ownType.isEmpty() && mimeType == m_ownType) {
+        // Shares the file's bytes: nothing is copied.
+        done(std::make_shared<const QByteArray>(m_ownBytes));
+        return;
+    }
+    if (!isImageType(mimeType) || m_failed.contains(mimeType)) {
+        done(nullptr);
+        return;
+    }
+    if (Bytes carried = m_carried.value(mimeType).lock()) {
+        done(std::move(carried));
         return;
     }
     QList<Done>& waiting = m_waiting[mimeType];
@@ -87,17 +88,20 @@ void PasteboardPicture::prepare(const QString& mimeType, Done done)
 
 void PasteboardPicture::finishEncoding(const QString& mimeType, const QByteArray& bytes)
 {
-    if (bytes.isEmpty())
+    Bytes encoded;
+    if (bytes.isEmpty()) {
         m_failed.insert(mimeType);
-    else
-        m_encoded.insert(mimeType, bytes);
+    } else {
+        encoded = std::make_shared<const QByteArray>(bytes);
+        m_carried.insert(mimeType, encoded);
+    }
     for (const Done& done : m_waiting.take(mimeType))
-        done(!bytes.isEmpty());
+        done(encoded);
 }
 
 QVariant PasteboardPicture::retrieveData(const QString& mimeType, QMetaType type) const
 {
     if (!isImageType(mimeType))
         return QMimeData::retrieveData(mimeType, type);
-    return m_encoded.value(mimeType);
+    return mimeType == m_ownType ? m_ownBytes : QByteArray();
 }

@@ -213,7 +213,8 @@ void answerSelectionRequest(const xcb_selection_request_event_t& request, xcb_at
     answer.notify.selection = request.selection;
     answer.notify.target = request.target;
     answer.notify.property = property;
-    xcb_send_event(c, false, request.requestor, XCB_EVENT_MASK_NO_EVENT, answer.bytes);
+    xcb_discard_reply(
+        c, xcb_send_event_checked(c, false, request.requestor, XCB_EVENT_MASK_NO_EVENT, answer.bytes).sequence);
     xcb_flush(c);
 }
 

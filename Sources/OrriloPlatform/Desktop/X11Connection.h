@@ -34,7 +34,7 @@ xcb_window_t selectionOwner(xcb_atom_t selection);
 // Whether the window was made through this application's connection.
 bool isOwnWindow(xcb_window_t window);
 // Tells the asker of a selection request that `property` of its window holds the answer, or
-// (XCB_ATOM_NONE) that it gets none.
+// (XCB_ATOM_NONE) that it gets none. An asker gone meanwhile is no error.
 void answerSelectionRequest(const xcb_selection_request_event_t& request, xcb_atom_t property);
 
 // An unmapped input-only window of the application's own, for requests that need a window to be

@@ -1,17 +1,24 @@
 #include "OrriloPlatform/Desktop/X11PictureRequests.h"
 
-#include "OrriloPlatform/Desktop/PasteboardPicture.h"
 #include "OrriloPlatform/Desktop/X11Connection.h"
+#include "OrriloPlatform/Runtime/ProcessMemory.h"
 
 #include <QCoreApplication>
+#include <QHash>
+#include <QSet>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
-constexpr qsizetype largestPiece = 1024 * 1024;
-// An asker that has taken nothing for this long has gone: its transfer is dropped.
-constexpr qint64 abandonedAfterMilliseconds = 30000;
+// The longest list of pairs read from a MULTIPLE request (8 bytes a pair); a longer one is refused
+// whole.
+constexpr uint32_t longestListedPairs = 4096;
+// Once encodings have gone, the heap's freed pages go back after this pause, which gathers the
+// ends of pastes that come together.
+constexpr int releaseAfterMilliseconds = 250;
 
 X11PictureRequests* installed()
 {
@@ -23,13 +30,24 @@ X11PictureRequests* installed()
     return filter;
 }
 
-// What one request may carry, within the server's limit for a request.
-qsizetype pieceSize(xcb_connection_t* c)
+} // namespace
+
+X11PictureRequests::Pair X11PictureRequests::pairOf(xcb_atom_t target, xcb_atom_t property)
 {
-    return std::min<qsizetype>(largestPiece, qsizetype(xcb_get_maximum_request_length(c)) * 4 - 64);
+    Pair pair;
+    pair.target = target;
+    pair.property = property;
+    return pair;
 }
 
-} // namespace
+X11PictureRequests::X11PictureRequests()
+    : m_transfers(m_writer, [this](xcb_window_t requestor, bool encoded) { transferEnded(requestor, encoded); })
+{
+    m_releaseEncodings.setSingleShot(true);
+    m_releaseEncodings.setInterval(releaseAfterMilliseconds);
+    QObject::connect(&m_releaseEncodings, &QTimer::timeout,
+                     [] { PasteboardPicture::threads().start([] { ProcessMemory::releaseFreedMemory(); }); });
+}
 
 void X11PictureRequests::follow(PasteboardPicture* picture)
 {
@@ -43,94 +61,245 @@ bool X11PictureRequests::nativeEventFilter(const QByteArray& eventType, void* me
     if (eventType != "xcb_generic_event_t")
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    const uint8_t type = event->response_type & ~0x80;
-    if (type == XCB_PROPERTY_NOTIFY && !m_transfers.isEmpty())
-        return continueTransfer(*reinterpret_cast<const xcb_property_notify_event_t*>(event));
-    if (type != XCB_SELECTION_REQUEST || !m_picture)
+    switch (event->response_type & ~0x80) {
+    case XCB_PROPERTY_NOTIFY:
+        return m_transfers.handle(*reinterpret_cast<const xcb_property_notify_event_t*>(event));
+    case XCB_DESTROY_NOTIFY:
+        // Qt hears it too: the window may be one it knows.
+        windowDestroyed(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
         return false;
-    const auto& request = *reinterpret_cast<const xcb_selection_request_event_t*>(event);
-    if (request.selection != X11Connection::atom(QByteArrayLiteral("CLIPBOARD"))
+    case XCB_SELECTION_REQUEST:
+        return answer(*reinterpret_cast<const xcb_selection_request_event_t*>(event));
+    default:
+        return false;
+    }
+}
+
+bool X11PictureRequests::answer(const xcb_selection_request_event_t& request)
+{
+    if (!m_picture || request.selection != X11Connection::atom(QByteArrayLiteral("CLIPBOARD"))
         || !X11Connection::isOwnWindow(request.owner))
         return false;
-    // Only the offered image types are looked up: their atoms are known without asking the server.
-    QString format;
-    for (const QString& offered : ImageFileEncodings::offeredTypes())
-        if (X11Connection::atom(offered.toLatin1()) == request.target)
-            format = offered;
-    if (format.isEmpty())
-        return false;
-    if (m_picture->isReady(format)) {
-        serve(request, m_picture->data(format));
+    Answer answer;
+    answer.request = request;
+    if (request.target == X11Connection::atom(QByteArrayLiteral("MULTIPLE"))) {
+        if (request.property == XCB_ATOM_NONE)
+            return false;
+        std::optional<QList<Pair>> pairs = listedPairs(request, answer.listType);
+        if (!pairs) {
+            m_writer.answer(request, XCB_ATOM_NONE);
+            return true;
+        }
+        // Qt answers a sane list without pictures: the files, the targets, the time.
+        if (pairs->size() <= pairsPerRequest && std::none_of(pairs->cbegin(), pairs->cend(), [this](const Pair& pair) {
+                return !imageType(pair.target).isEmpty();
+            }))
+            return false;
+        answer.multiple = true;
+        answer.pairs = std::move(*pairs);
+    } else {
+        if (imageType(request.target).isEmpty())
+            return false;
+        // An asker of old that names no property gets the data under the target's name.
+        answer.pairs = {pairOf(request.target, request.property != XCB_ATOM_NONE ? request.property : request.target)};
+    }
+
+    const xcb_window_t requestor = request.requestor;
+    if (answer.multiple)
+        supersede(requestor, request.property);
+    for (const Pair& pair : std::as_const(answer.pairs))
+        if (pair.property != XCB_ATOM_NONE)
+            supersede(requestor, pair.property);
+    // An asker whose window is gone is answered by nobody.
+    if (!m_windows.hold(requestor))
+        return true;
+
+    // The image types asked for, each with the pairs that wait for its bytes.
+    QHash<QString, QList<int>> awaited;
+    QSet<xcb_atom_t> properties;
+    for (int i = 0; i < answer.pairs.size(); ++i) {
+        Pair& pair = answer.pairs[i];
+        // A property named twice would get two answers at once.
+        if (i >= pairsPerRequest || pair.property == XCB_ATOM_NONE || properties.contains(pair.property)) {
+            pair.refused = true;
+            continue;
+        }
+        properties.insert(pair.property);
+        if (const QString type = imageType(pair.target); !type.isEmpty()) {
+            pair.encoded = type != m_picture->ownType();
+            awaited[type].append(i);
+        } else if (const QString format = otherFormat(pair.target); !format.isEmpty()) {
+            pair.bytes = std::make_shared<const QByteArray>(m_picture->data(format));
+        } else {
+            pair.refused = true;
+        }
+    }
+    answer.id = ++m_lastId;
+    answer.awaited = int(awaited.size());
+    const quint64 id = answer.id;
+    m_answers.append(std::move(answer));
+    if (awaited.isEmpty()) {
+        finish(id);
         return true;
     }
-    QPointer<PasteboardPicture> picture = m_picture;
-    m_picture->prepare(format, [this, request, picture, format](bool ready) {
-        if (QCoreApplication::closingDown())
-            return;
-        if (ready && picture)
-            serve(request, picture->data(format));
-        else
-            X11Connection::answerSelectionRequest(request, XCB_ATOM_NONE);
-    });
+    // The file's own bytes come at once, and may finish the answer here.
+    for (auto it = awaited.cbegin(); it != awaited.cend(); ++it) {
+        if (!m_picture) {
+            deliver(id, it.value(), nullptr);
+            continue;
+        }
+        m_picture->prepare(it.key(), [this, id, pairs = it.value()](const Bytes& bytes) {
+            if (!QCoreApplication::closingDown())
+                deliver(id, pairs, bytes);
+        });
+    }
     return true;
 }
 
-void X11PictureRequests::serve(const xcb_selection_request_event_t& request, const QByteArray& bytes)
+std::optional<QList<X11PictureRequests::Pair>>
+X11PictureRequests::listedPairs(const xcb_selection_request_event_t& request, xcb_atom_t& listType) const
 {
     xcb_connection_t* c = X11Connection::connection();
     if (!c)
-        return;
-    m_transfers.removeIf(
-        [](const Transfer& transfer) { return transfer.sinceLastPiece.hasExpired(abandonedAfterMilliseconds); });
-    // An asker of old that names no property gets the data under the target's name.
-    const xcb_atom_t property = request.property != XCB_ATOM_NONE ? request.property : request.target;
-    if (bytes.size() <= pieceSize(c)) {
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, request.target, 8,
-                            uint32_t(bytes.size()), bytes.constData());
-        X11Connection::answerSelectionRequest(request, property);
-        return;
+        return std::nullopt;
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c,
+                               xcb_get_property(c, 0, request.requestor, request.property, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                                                longestListedPairs * 2),
+                               nullptr);
+    if (!reply || reply->format != 32 || reply->type == XCB_ATOM_NONE || reply->bytes_after > 0) {
+        std::free(reply);
+        return std::nullopt;
     }
-    // In pieces: the asker deletes the property as it takes each piece, which the application hears.
-    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(c, request.requestor, XCB_CW_EVENT_MASK, &mask);
-    const uint32_t size = uint32_t(std::min<qsizetype>(bytes.size(), UINT32_MAX));
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property,
-                        X11Connection::atom(QByteArrayLiteral("INCR")), 32, 1, &size);
-    Transfer transfer;
-    transfer.requestor = request.requestor;
-    transfer.property = property;
-    transfer.type = request.target;
-    transfer.bytes = bytes;
-    transfer.sinceLastPiece.start();
-    m_transfers.append(transfer);
-    X11Connection::answerSelectionRequest(request, property);
+    listType = reply->type;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+    const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t));
+    QList<Pair> pairs;
+    pairs.reserve(count / 2);
+    for (int i = 0; i + 1 < count; i += 2)
+        pairs.append(pairOf(atoms[i], atoms[i + 1]));
+    std::free(reply);
+    return pairs;
 }
 
-bool X11PictureRequests::continueTransfer(const xcb_property_notify_event_t& notice)
+QString X11PictureRequests::imageType(xcb_atom_t target) const
 {
-    const auto it = std::find_if(m_transfers.begin(), m_transfers.end(), [&](const Transfer& transfer) {
-        return transfer.requestor == notice.window && transfer.property == notice.atom;
-    });
-    // The pieces' own arrival is heard too; only the asker's taking of one moves the transfer on.
-    if (it == m_transfers.end() || notice.state != XCB_PROPERTY_DELETE)
-        return std::any_of(m_transfers.cbegin(), m_transfers.cend(),
-                           [&](const Transfer& transfer) { return transfer.requestor == notice.window; });
-    xcb_connection_t* c = X11Connection::connection();
-    const qsizetype length = std::min(pieceSize(c), it->bytes.size() - it->sent);
-    // The last piece is empty: the asker knows it has everything.
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, it->requestor, it->property, it->type, 8, uint32_t(length),
-                        it->bytes.constData() + it->sent);
-    it->sent += length;
-    it->sinceLastPiece.restart();
-    if (length == 0) {
-        const xcb_window_t requestor = it->requestor;
-        m_transfers.erase(it);
-        if (std::none_of(m_transfers.cbegin(), m_transfers.cend(),
-                         [&](const Transfer& transfer) { return transfer.requestor == requestor; })) {
-            const uint32_t none = XCB_EVENT_MASK_NO_EVENT;
-            xcb_change_window_attributes(c, requestor, XCB_CW_EVENT_MASK, &none);
+    // Only the offered image types are looked up: their atoms are known without asking the server.
+    for (const QString& offered : ImageFileEncodings::offeredTypes())
+        if (X11Connection::atom(offered.toLatin1()) == target)
+            return offered;
+    return {};
+}
+
+QString X11PictureRequests::otherFormat(xcb_atom_t target) const
+{
+    if (!m_picture)
+        return {};
+    for (const QString& format : m_picture->formats())
+        if (!m_picture->isImageType(format) && X11Connection::atom(format.toLatin1()) == target)
+            return format;
+    return {};
+}
+
+void X11PictureRequests::supersede(xcb_window_t requestor, xcb_atom_t property)
+{
+    m_transfers.end(requestor, property);
+    for (auto it = m_answers.begin(); it != m_answers.end();) {
+        const bool names = it->request.requestor == requestor
+                           && ((it->multiple && it->request.property == property)
+                               || std::any_of(it->pairs.cbegin(), it->pairs.cend(),
+                                              [&](const Pair& pair) { return pair.property == property; }));
+        if (names) {
+            it = m_answers.erase(it);
+            m_windows.release(requestor);
+        } else {
+            ++it;
         }
     }
-    xcb_flush(c);
-    return true;
 }
+
+void X11PictureRequests::deliver(quint64 id, const QList<int>& pairs, const Bytes& bytes)
+{
+    const auto answer =
+        std::find_if(m_answers.begin(), m_answers.end(), [id](const Answer& candidate) { return candidate.id == id; });
+    if (answer == m_answers.end()) {
+        // Dropped meanwhile: what was encoded for it goes.
+        if (bytes)
+            releaseEncodingsSoon();
+        return;
+    }
+    for (const int index : pairs)
+        answer->pairs[index].bytes = bytes;
+    if (--answer->awaited == 0)
+        finish(id);
+}
+
+void X11PictureRequests::finish(quint64 id)
+{
+    const auto found =
+        std::find_if(m_answers.begin(), m_answers.end(), [id](const Answer& candidate) { return candidate.id == id; });
+    if (found == m_answers.end())
+        return;
+    Answer answer = std::move(*found);
+    m_answers.erase(found);
+    const xcb_window_t requestor = answer.request.requestor;
+    bool refusedAny = false;
+    bool encodedAny = false;
+    for (Pair& pair : answer.pairs) {
+        if (!pair.refused && pair.bytes) {
+            switch (m_transfers.start(requestor, pair.property, pair.target, pair.bytes, pair.encoded)) {
+            case X11PictureTransfers::Start::whole:
+                break;
+            case X11PictureTransfers::Start::inPieces:
+                // The transfer keeps the window heard until it ends.
+                m_windows.hold(requestor);
+                break;
+            case X11PictureTransfers::Start::refused:
+                pair.refused = true;
+                break;
+            }
+        } else {
+            pair.refused = true;
+        }
+        refusedAny = refusedAny || pair.refused;
+        encodedAny = encodedAny || (pair.encoded && pair.bytes);
+    }
+    if (answer.multiple) {
+        // The pairs refused are named in the list with no property.
+        if (refusedAny) {
+            QList<xcb_atom_t> list;
+            list.reserve(answer.pairs.size() * 2);
+            for (const Pair& pair : std::as_const(answer.pairs))
+                list << pair.target << (pair.refused ? xcb_atom_t(XCB_ATOM_NONE) : pair.property);
+            m_writer.write(requestor, answer.request.property, answer.listType, 32,
+                           std::make_shared<const QByteArray>(reinterpret_cast<const char*>(list.constData()),
+                                                              list.size() * qsizetype(sizeof(xcb_atom_t))));
+        }
+        m_writer.answer(answer.request, answer.request.property);
+    } else {
+        const Pair& pair = answer.pairs.first();
+        m_writer.answer(answer.request, pair.refused ? xcb_atom_t(XCB_ATOM_NONE) : pair.property);
+    }
+    m_windows.release(requestor);
+    if (encodedAny)
+        releaseEncodingsSoon();
+}
+
+void X11PictureRequests::transferEnded(xcb_window_t requestor, bool encoded)
+{
+    m_windows.release(requestor);
+    if (encoded)
+        releaseEncodingsSoon();
+}
+
+void X11PictureRequests::windowDestroyed(xcb_window_t window)
+{
+    if (!m_windows.isHeld(window))
+        return;
+    // Its id may soon name another program's window: nothing of this one is kept.
+    m_windows.forget(window);
+    m_transfers.endAll(window);
+    m_answers.removeIf([window](const Answer& answer) { return answer.request.requestor == window; });
+}
+
+void X11PictureRequests::releaseEncodingsSoon() { m_releaseEncodings.start(); }

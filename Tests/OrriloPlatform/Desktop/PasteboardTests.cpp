@@ -103,7 +103,7 @@ QStringList imageFormats(const QMimeData* data)
 
 // One file goes on the clipboard as the file at once; its picture follows once checked off the GUI
 // thread: a PNG's own bytes as "image/png", every other image format offered and encoded only when
-// asked for, off the GUI thread too.
+// asked for, off the GUI thread too, and kept only while the pastes that carry it last.
 TEST(Pasteboard, AFileGoesOnAtOnceAndItsPictureFollowsAsTheFilesOwnBytes)
 {
     TestEnvironment environment;
@@ -125,16 +125,33 @@ TEST(Pasteboard, AFileGoesOnAtOnceAndItsPictureFollowsAsTheFilesOwnBytes)
     EXPECT_EQ(imageFormats(picture).value(0), QStringLiteral("image/png"));
     EXPECT_TRUE(imageFormats(picture).contains(QStringLiteral("image/bmp")));
     EXPECT_EQ(picture->data(QStringLiteral("image/png")), png);
-    EXPECT_EQ(picture->readyImageTypes(), QStringList{QStringLiteral("image/png")});
+    EXPECT_EQ(picture->ownType(), QStringLiteral("image/png"));
     // Not at hand: nothing rather than an encoding on the GUI thread.
     EXPECT_TRUE(picture->data(QStringLiteral("image/bmp")).isEmpty());
 
-    bool ready = false;
-    const_cast<PasteboardPicture*>(picture)->prepare(QStringLiteral("image/bmp"), [&](bool done) { ready = done; });
+    auto* asked = const_cast<PasteboardPicture*>(picture);
+    PasteboardPicture::Bytes first;
+    asked->prepare(QStringLiteral("image/bmp"), [&](PasteboardPicture::Bytes bytes) { first = std::move(bytes); });
     Pasteboard::waitForPictures();
-    EXPECT_TRUE(ready);
-    EXPECT_EQ(QImage::fromData(picture->data(QStringLiteral("image/bmp")), "BMP").convertToFormat(QImage::Format_RGB32),
-              sampleImage());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(QImage::fromData(*first, "BMP").convertToFormat(QImage::Format_RGB32), sampleImage());
+    // A paste of the same format meanwhile shares the encoding, at once.
+    PasteboardPicture::Bytes second;
+    asked->prepare(QStringLiteral("image/bmp"), [&](PasteboardPicture::Bytes bytes) { second = std::move(bytes); });
+    EXPECT_EQ(second.get(), first.get());
+    // The file's own bytes are handed out as they are.
+    PasteboardPicture::Bytes own;
+    asked->prepare(QStringLiteral("image/png"), [&](PasteboardPicture::Bytes bytes) { own = std::move(bytes); });
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(*own, png);
+
+    // Once the pastes let go, the encoding goes; only the file's bytes stay.
+    const std::weak_ptr<const QByteArray> encoding = first;
+    first.reset();
+    second.reset();
+    EXPECT_TRUE(encoding.expired());
+    EXPECT_TRUE(picture->data(QStringLiteral("image/bmp")).isEmpty());
+    EXPECT_EQ(picture->data(QStringLiteral("image/png")), png);
 }
 
 // A JPEG keeps its own bytes as "image/jpeg"; its PNG is encoded when asked for.
@@ -147,12 +164,14 @@ TEST(Pasteboard, AnotherFormatIsOfferedAsItsOwnBytesAndAsPng)
     Pasteboard::waitForPictures();
     auto* picture = qobject_cast<PasteboardPicture*>(const_cast<QMimeData*>(QGuiApplication::clipboard()->mimeData()));
     ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->readyImageTypes(), QStringList{QStringLiteral("image/jpeg")});
+    EXPECT_EQ(picture->ownType(), QStringLiteral("image/jpeg"));
     EXPECT_EQ(picture->data(QStringLiteral("image/jpeg")), jpeg);
 
-    picture->prepare(QStringLiteral("image/png"), {});
+    PasteboardPicture::Bytes png;
+    picture->prepare(QStringLiteral("image/png"), [&](PasteboardPicture::Bytes bytes) { png = std::move(bytes); });
     Pasteboard::waitForPictures();
-    EXPECT_EQ(QImage::fromData(picture->data(QStringLiteral("image/png")), "PNG"), QImage::fromData(jpeg, "JPEG"));
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(QImage::fromData(*png, "PNG"), QImage::fromData(jpeg, "JPEG"));
 }
 
 // Only files: several files, a file that does not read as an image, and a file that a later copy
@@ -203,10 +222,11 @@ TEST(Pasteboard, AFileChangedAfterItsCheckKeepsItsCheckedBytesAndEncodesNothingE
     QImage other(64, 48, QImage::Format_RGB32);
     other.fill(Qt::green);
     writeFile(path, encoded(other, "PNG") + QByteArray(64, '\0'));
-    std::optional<bool> ready;
-    picture->prepare(QStringLiteral("image/bmp"), [&](bool done) { ready = done; });
+    std::optional<PasteboardPicture::Bytes> answered;
+    picture->prepare(QStringLiteral("image/bmp"), [&](PasteboardPicture::Bytes bytes) { answered = std::move(bytes); });
     Pasteboard::waitForPictures();
-    EXPECT_EQ(ready, false);
+    ASSERT_TRUE(answered.has_value());
+    EXPECT_EQ(*answered, nullptr);
     EXPECT_FALSE(picture->formats().contains(QStringLiteral("image/bmp")));
     EXPECT_EQ(picture->data(QStringLiteral("image/png")), png);
 }
