@@ -204,8 +204,8 @@ TEST(Accessibility, EveryElementOfEveryWindowHasAFittingRoleAndAName)
         {"editor background inspector", Role::CheckBox, "Background"},
         {"editor background inspector", Role::Slider, "Padding"},
         {"editor background inspector", Role::Slider, "Shadow"},
-        {"editor background inspector", Role::RadioButton, "Gradient preset 1"},
-        {"editor background inspector", Role::RadioButton, "Solid color 6"},
+        {"editor background inspector", Role::RadioButton, "Periwinkle to purple"},
+        {"editor background inspector", Role::RadioButton, "Black"},
         {"editor rename popover", Role::EditableText, "Filename"},
         // The onboarding's steps.
         {"onboarding welcome", Role::Heading, welcome.constData()},
