@@ -13,7 +13,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-OnboardingWindow::OnboardingWindow(QWidget* content) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+OnboardingWindow::OnboardingWindow(QWidget* content)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_content(content)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowTitle(OnboardingTexts::welcomeTitle(AppDisplayName::current()));
@@ -21,6 +22,15 @@ OnboardingWindow::OnboardingWindow(QWidget* content) : QWidget(nullptr, Qt::Wind
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
     setFixedSize(FloatingThumbnailOnboardingView::cardSize);
+}
+
+void OnboardingWindow::fitInto(QSize room)
+{
+    const QSize size = FloatingThumbnailOnboardingView::cardSize.boundedTo(room.expandedTo(QSize(1, 1)));
+    if (size == this->size())
+        return;
+    m_content->setFixedSize(size);
+    setFixedSize(size);
 }
 
 void OnboardingWindow::closeFromController() { close(); }
@@ -39,6 +49,13 @@ void OnboardingWindow::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
     emit moved(event->pos());
+}
+
+void OnboardingWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (isVisible())
+        applyShapeIfNeeded();
 }
 
 void OnboardingWindow::showEvent(QShowEvent* event)
