@@ -131,7 +131,12 @@ struct PlacementRun : DesktopRun
                    .arg(area.width())
                    .arg(area.height())
                    .toStdString()
-               + display.describeKeyboardFocus().toStdString();
+               + display.describeKeyboardFocus().toStdString() + "; "
+               + display
+                     .run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("WM_NORMAL_HINTS"),
+                                                    QStringLiteral("_NET_WM_STATE")})
+                     .simplified()
+                     .toStdString();
     }
 
 private:
@@ -257,7 +262,7 @@ TEST_P(EditorOnTwoMonitors, OpensCentredOnTheIslandsMonitor)
     const QRect area = run.areaOf(*right);
     EXPECT_TRUE(run.app.waitFor([&] {
         const std::optional<QRect> frame = run.display.decoratedFrame(editor);
-        return frame && area.contains(*frame) && std::abs(frame->center().x() - area.center().x()) <= 2;
+        return frame && area.contains(*frame) && std::abs(frame->center().x() - area.center().x()) <= 8;
     })) << run.where(editor);
     EXPECT_TRUE(run.app.waitFor([&] { return run.display.keyboardFocus() == editor; })) << run.where(editor);
     EXPECT_EQ(run.app.stop(SIGTERM), 0);

@@ -66,9 +66,9 @@ void FloatingThumbnailOnboardingController::centerWindowOnActiveScreen()
     // Without any screen the desktop places the window itself.
     if (!screen)
         return;
-    m_window->fitInto(screen->availableGeometry().size());
-    const QPoint origin =
-        originInside(QRectF(screen->geometry()), screen->availableGeometry(), m_window->frameGeometry().size());
+    const QRect available = ScreenUtilities::availableArea(*screen);
+    m_window->fitInto(available.size());
+    const QPoint origin = originInside(QRectF(screen->geometry()), available, m_window->frameGeometry().size());
     if (!m_programmaticOrigins.contains(origin))
         m_programmaticOrigins.append(origin);
     m_window->move(origin);

@@ -21,16 +21,25 @@ OnboardingWindow::OnboardingWindow(QWidget* content)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
-    setFixedSize(FloatingThumbnailOnboardingView::cardSize);
+    setSize(FloatingThumbnailOnboardingView::cardSize);
 }
 
 void OnboardingWindow::fitInto(QSize room)
 {
-    const QSize size = FloatingThumbnailOnboardingView::cardSize.boundedTo(room.expandedTo(QSize(1, 1)));
-    if (size == this->size())
-        return;
+    const QSize size = FloatingThumbnailOnboardingView::cardSize.boundedTo(room.expandedTo(QSize(2, 2)));
+    if (size != this->size())
+        setSize(size);
+}
+
+void OnboardingWindow::setSize(QSize size)
+{
     m_content->setFixedSize(size);
-    setFixedSize(size);
+    // Its size, but one point short of fixed: jwm takes a window whose minimum is its maximum for a
+    // full-screen one at a large scale (it multiplies the minimum by the resize step that Qt
+    // announces there, two pixels at 200 %).
+    setMaximumSize(size);
+    setMinimumSize(size - QSize(1, 1));
+    resize(size);
 }
 
 void OnboardingWindow::closeFromController() { close(); }

@@ -37,6 +37,7 @@ protected:
 
 private:
     void applyShapeIfNeeded();
+    void setSize(QSize size);
 
     QWidget* m_content;
     // Where the pointer held the window, while this window moves itself (no window manager).

@@ -111,7 +111,6 @@ TEST_F(OnboardingWindowTest, TakesNoMoreThanTheRoomItIsGiven)
         const QSize expected = QSize(760, 560).boundedTo(room);
         EXPECT_EQ(window->size(), expected);
         EXPECT_EQ(controller->rootView()->size(), expected);
-        EXPECT_EQ(window->minimumSize(), expected);
         EXPECT_EQ(window->maximumSize(), expected);
     }
 }

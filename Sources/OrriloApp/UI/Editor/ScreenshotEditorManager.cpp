@@ -9,6 +9,7 @@
 #include "UI/Editor/ScreenshotEditorWindow.h"
 #include "UI/Editor/ScreenshotEditorWindowController.h"
 #include "UI/Editor/Views/EditorRootView.h"
+#include "Utilities/ScreenUtilities.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -79,7 +80,7 @@ void ScreenshotEditorManager::place(ScreenshotEditorWindow& window, const std::o
     const int index = EditorWindowPlacement::screenIndex(frames, openedFrom, Screens::pointerLocation(),
                                                          std::max(0, int(screens.indexOf(Screens::main()))));
     const EditorWindowPlacement placement =
-        EditorWindowPlacement::inside(screens.at(index)->availableGeometry(), preferred,
+        EditorWindowPlacement::inside(ScreenUtilities::availableArea(*screens.at(index)), preferred,
                                       EditorRootView::minimumContentSize, EditorWindowPlacement::assumedDecoration);
     window.setMinimumContentSize(placement.minimumContentSize);
     window.resize(placement.contentSize);
