@@ -214,6 +214,21 @@ std::optional<QRect> PrivateDisplay::frame(const QString& window) const
     return QRect(*x, *y, *width, *height);
 }
 
+std::optional<QRect> PrivateDisplay::decoratedFrame(const QString& window) const
+{
+    const std::optional<QRect> client = frame(window);
+    if (!client)
+        return std::nullopt;
+    // "_NET_FRAME_EXTENTS(CARDINAL) = 1, 1, 21, 1": left, right, top, bottom.
+    const QRegularExpressionMatch extents =
+        QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)"))
+            .match(run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")}));
+    if (!extents.hasMatch())
+        return client;
+    return client->adjusted(-extents.captured(1).toInt(), -extents.captured(3).toInt(), extents.captured(2).toInt(),
+                            extents.captured(4).toInt());
+}
+
 std::optional<QRect> PrivateDisplay::visibleFrame(const QString& title) const
 {
     const QStringList windows = visibleWindows(title);

@@ -41,6 +41,9 @@ public:
     QStringList visibleWindows(const QString& title) const;
     // The frame of a window on the screen.
     std::optional<QRect> frame(const QString& window) const;
+    // The frame with the decorations that the window manager announces around it
+    // (_NET_FRAME_EXTENTS); the frame alone where it announces none.
+    std::optional<QRect> decoratedFrame(const QString& window) const;
     // The frame of the one visible window with that title, when there is exactly one.
     std::optional<QRect> visibleFrame(const QString& title) const;
     // The window that holds the keyboard, as xdotool names it.

@@ -146,6 +146,8 @@ QString WindowManager::programName(Program program)
         return QStringLiteral("fluxbox");
     case Program::awesome:
         return QStringLiteral("awesome");
+    case Program::jwm:
+        return QStringLiteral("jwm");
     }
     return {};
 }

@@ -32,6 +32,8 @@ public:
         // fluxbox with its toolbar, and no wallpaper (its helper shows a message window where it fails).
         fluxbox,
         awesome,
+        // jwm with its own settings: focus follows the pointer, a tray along the bottom.
+        jwm,
     };
 
     // The manager keeps its own files in the test's home. xfwm4, KWin and mutter need the address of

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 FloatingThumbnailOnboardingController::FloatingThumbnailOnboardingController(
@@ -46,6 +47,15 @@ QPoint FloatingThumbnailOnboardingController::centeredOrigin(const QRectF& scree
             int(std::round(screenFrame.center().y() - 0.5 * size.height()))};
 }
 
+QPoint FloatingThumbnailOnboardingController::originInside(const QRectF& screenFrame, const QRect& available,
+                                                           QSize size)
+{
+    QPoint origin = centeredOrigin(screenFrame, size);
+    origin.setX(std::max(available.left(), std::min(origin.x(), available.left() + available.width() - size.width())));
+    origin.setY(std::max(available.top(), std::min(origin.y(), available.top() + available.height() - size.height())));
+    return origin;
+}
+
 void FloatingThumbnailOnboardingController::centerWindowOnActiveScreen()
 {
     QScreen* screen = ScreenUtilities::activeScreen();
@@ -56,7 +66,9 @@ void FloatingThumbnailOnboardingController::centerWindowOnActiveScreen()
     // Without any screen the desktop places the window itself.
     if (!screen)
         return;
-    const QPoint origin = centeredOrigin(QRectF(screen->geometry()), m_window->frameGeometry().size());
+    const QRect available = ScreenUtilities::availableArea(*screen);
+    m_window->fitInto(available.size());
+    const QPoint origin = originInside(QRectF(screen->geometry()), available, m_window->frameGeometry().size());
     if (!m_programmaticOrigins.contains(origin))
         m_programmaticOrigins.append(origin);
     m_window->move(origin);

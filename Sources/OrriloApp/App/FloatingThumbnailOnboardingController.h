@@ -37,11 +37,15 @@ public:
     // The origin that centres a window of `size` on a screen frame, rounded to whole points
     // (halves away from zero).
     static QPoint centeredOrigin(const QRectF& screenFrame, QSize size);
+    // The centred origin, moved as little as it takes to bring the window inside the screen's area
+    // that panels leave (its top-left corner first, where even that is too small).
+    static QPoint originInside(const QRectF& screenFrame, const QRect& available, QSize size);
 
     OnboardingWindow* window() const { return m_window; }
     FloatingThumbnailOnboardingView* rootView() const { return m_rootView; }
 
-    // Moves the window to the centre of the screen under the pointer (else the main screen).
+    // Moves the window to the centre of the screen under the pointer (else the main screen), inside
+    // the room its panels leave, and makes it as small as that room needs.
     void centerWindowOnActiveScreen();
     // Re-centres at 0, 0.12 and 0.3 s, and stops maintaining the centring at 0.45 s.
     void scheduleRecenteringPasses();

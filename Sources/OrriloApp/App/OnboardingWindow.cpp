@@ -13,14 +13,33 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-OnboardingWindow::OnboardingWindow(QWidget* content) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+OnboardingWindow::OnboardingWindow(QWidget* content)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_content(content)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowTitle(OnboardingTexts::welcomeTitle(AppDisplayName::current()));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
-    setFixedSize(FloatingThumbnailOnboardingView::cardSize);
+    setSize(FloatingThumbnailOnboardingView::cardSize);
+}
+
+void OnboardingWindow::fitInto(QSize room)
+{
+    const QSize size = FloatingThumbnailOnboardingView::cardSize.boundedTo(room.expandedTo(QSize(2, 2)));
+    if (size != this->size())
+        setSize(size);
+}
+
+void OnboardingWindow::setSize(QSize size)
+{
+    m_content->setFixedSize(size);
+    // Its size, but one point short of fixed: jwm takes a window whose minimum is its maximum for a
+    // full-screen one at a large scale (it multiplies the minimum by the resize step that Qt
+    // announces there, two pixels at 200 %).
+    setMaximumSize(size);
+    setMinimumSize(size - QSize(1, 1));
+    resize(size);
 }
 
 void OnboardingWindow::closeFromController() { close(); }
@@ -39,6 +58,13 @@ void OnboardingWindow::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
     emit moved(event->pos());
+}
+
+void OnboardingWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (isVisible())
+        applyShapeIfNeeded();
 }
 
 void OnboardingWindow::showEvent(QShowEvent* event)

@@ -23,4 +23,10 @@ std::optional<quint32> displayID(const QScreen* screen)
     return Screens::displayID(screen);
 }
 
+QRect availableArea(const QScreen& screen)
+{
+    const QRect area = screen.availableGeometry();
+    return screen.devicePixelRatio() == 1 ? area : area.adjusted(1, 1, -1, -1);
+}
+
 } // namespace ScreenUtilities

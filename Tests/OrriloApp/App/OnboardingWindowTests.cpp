@@ -75,6 +75,46 @@ TEST(FloatingThumbnailOnboardingController, CentresOnWholePoints)
     }
 }
 
+// Centred on the whole screen where it fits there; moved as little as it takes into the room its
+// panels leave where it does not (a 1080p monitor at 200 % has 960x540 points, less its panels).
+TEST(FloatingThumbnailOnboardingController, StaysInsideTheRoomPanelsLeave)
+{
+    const struct
+    {
+        const char* name;
+        QRectF screen;
+        QRect available;
+        QSize size;
+        QPoint origin;
+    } cases[] = {
+        {"no panel", {0, 0, 1440, 900}, {0, 0, 1440, 900}, {760, 560}, {340, 170}},
+        {"a bottom panel it clears", {0, 0, 1280, 800}, {0, 0, 1280, 760}, {760, 560}, {260, 120}},
+        {"200 %, a bottom panel", {0, 0, 960, 540}, {0, 0, 960, 514}, {760, 514}, {100, 0}},
+        {"200 %, a top panel", {0, 0, 960, 540}, {0, 30, 960, 510}, {760, 510}, {100, 30}},
+        {"a left panel", {0, 0, 800, 600}, {100, 0, 700, 600}, {700, 560}, {100, 20}},
+        {"second monitor, a right panel", {1920, 0, 960, 540}, {1920, 0, 820, 540}, {760, 540}, {1980, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FloatingThumbnailOnboardingController::originInside(c.screen, c.available, c.size), c.origin);
+    }
+}
+
+// A screen with less room than the card makes the window as small as the room, its content with it.
+TEST_F(OnboardingWindowTest, TakesNoMoreThanTheRoomItIsGiven)
+{
+    auto controller = make(OrriloOnboardingStep::permissions);
+    OnboardingWindow* window = controller->window();
+    for (const QSize& room : {QSize(960, 514), QSize(700, 500), QSize(1920, 1080)}) {
+        SCOPED_TRACE(room.height());
+        window->fitInto(room);
+        const QSize expected = QSize(760, 560).boundedTo(room);
+        EXPECT_EQ(window->size(), expected);
+        EXPECT_EQ(controller->rootView()->size(), expected);
+        EXPECT_EQ(window->maximumSize(), expected);
+    }
+}
+
 TEST_F(OnboardingWindowTest, OpensCentredAndStaysCentredOnlyForItsFirstMoments)
 {
     auto controller = make();

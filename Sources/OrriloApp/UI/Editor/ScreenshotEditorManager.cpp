@@ -3,9 +3,13 @@
 #include "Editor/Document/EditorTemporaryFiles.h"
 #include "Editor/State/EditorState.h"
 #include "OrriloPlatform/Desktop/Appearance.h"
+#include "OrriloPlatform/Desktop/Screens.h"
 #include "UI/Common/AppearancePalette.h"
+#include "UI/Editor/EditorWindowPlacement.h"
 #include "UI/Editor/ScreenshotEditorWindow.h"
 #include "UI/Editor/ScreenshotEditorWindowController.h"
+#include "UI/Editor/Views/EditorRootView.h"
+#include "Utilities/ScreenUtilities.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -62,7 +66,29 @@ void ScreenshotEditorManager::removeController(ScreenshotEditorWindowController*
     }
 }
 
-void ScreenshotEditorManager::open(const QString& fileURL, const QObject* receiver, SaveHandler onSave)
+void ScreenshotEditorManager::place(ScreenshotEditorWindow& window, const std::optional<QRect>& openedFrom)
+{
+    const QSize preferred(ScreenshotEditorWindow::contentWidth, ScreenshotEditorWindow::contentHeight);
+    const QList<QScreen*> screens = Screens::all();
+    if (screens.isEmpty()) {
+        window.resize(preferred);
+        return;
+    }
+    QList<QRect> frames;
+    for (const QScreen* screen : screens)
+        frames.append(screen->geometry());
+    const int index = EditorWindowPlacement::screenIndex(frames, openedFrom, Screens::pointerLocation(),
+                                                         std::max(0, int(screens.indexOf(Screens::main()))));
+    const EditorWindowPlacement placement =
+        EditorWindowPlacement::inside(ScreenUtilities::availableArea(*screens.at(index)), preferred,
+                                      EditorRootView::minimumContentSize, EditorWindowPlacement::assumedDecoration);
+    window.setMinimumContentSize(placement.minimumContentSize);
+    window.resize(placement.contentSize);
+    window.move(placement.framePosition);
+}
+
+void ScreenshotEditorManager::open(const QString& fileURL, const QObject* receiver, SaveHandler onSave,
+                                   std::optional<QRect> openedFrom)
 {
     if (ScreenshotEditorWindowController* existing = m_controllers.value(fileURL)) {
         existing->showWindow();
@@ -80,11 +106,7 @@ void ScreenshotEditorManager::open(const QString& fileURL, const QObject* receiv
     auto window = std::make_unique<ScreenshotEditorWindow>(std::move(state));
     window->setWindowTitle(QStringLiteral("Edit ") + QFileInfo(fileURL).fileName());
     applyAppearance(window.get());
-    window->resize(ScreenshotEditorWindow::contentWidth, ScreenshotEditorWindow::contentHeight);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect available = screen->availableGeometry();
-        window->move(available.center() - QPoint(window->width() / 2, window->height() / 2));
-    }
+    place(*window, openedFrom);
     auto* controller = new ScreenshotEditorWindowController(std::move(window), this);
     // The controller owns the window and through it the state: these end with it.
     connect(controller, &ScreenshotEditorWindowController::closed, this, [this, controller] {

@@ -5,12 +5,15 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Appearance;
+class ScreenshotEditorWindow;
 class ScreenshotEditorWindowController;
 class QWidget;
 
@@ -32,8 +35,10 @@ public:
     // Shows the editor for the file. `onSave` hears the file's location each time the editor
     // rewrote or renamed it, for as long as `receiver` exists (the window itself when none is
     // given), in `receiver`'s thread; a window that is already open keeps the handler it was
-    // opened with.
-    void open(const QString& fileURL, const QObject* receiver = nullptr, SaveHandler onSave = {});
+    // opened with. A new window opens inside the free area of the screen of `openedFrom` (the
+    // frame of the window the user opened it from), else of the screen under the pointer.
+    void open(const QString& fileURL, const QObject* receiver = nullptr, SaveHandler onSave = {},
+              std::optional<QRect> openedFrom = std::nullopt);
 
     // The editor windows, open and to come, take their light or dark look and their contrast from
     // the desktop's appearance and follow its changes.
@@ -51,6 +56,7 @@ signals:
 
 private:
     void removeController(ScreenshotEditorWindowController* controller);
+    static void place(ScreenshotEditorWindow& window, const std::optional<QRect>& openedFrom);
     void applyAppearance(QWidget* window) const;
     void applyAppearanceToAll() const;
 

@@ -27,6 +27,14 @@ ScreenshotEditorWindow::~ScreenshotEditorWindow()
     qDeleteAll(children);
 }
 
+void ScreenshotEditorWindow::setMinimumContentSize(QSize size)
+{
+    m_rootView->setMinimumSize(size);
+    // The window takes its own minimum from the layout now, not on the next turn: a resize that
+    // follows at once may go down to it.
+    layout()->activate();
+}
+
 void ScreenshotEditorWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);

@@ -20,6 +20,10 @@ public:
     explicit ScreenshotEditorWindow(std::unique_ptr<EditorState> state);
     ~ScreenshotEditorWindow() override;
 
+    // How small the user may make the content: the editor's own minimum, or less where the
+    // screen is smaller.
+    void setMinimumContentSize(QSize size);
+
     EditorState& state() const { return *m_state; }
     EditorRootView* rootView() const { return m_rootView; }
     // The window's own number, unique in the process.

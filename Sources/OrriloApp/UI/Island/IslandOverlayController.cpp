@@ -459,11 +459,17 @@ void IslandOverlayController::refreshFolderAccessState()
 
 void IslandOverlayController::openEditor(const ScreenshotItem& item)
 {
-    m_editorManager.open(item.fileURL, this, [this](const QString& savedURL) {
-        // In a later turn: the editor is still in the middle of its save.
-        QMetaObject::invokeMethod(
-            this, [this, savedURL] { m_store.refreshEditedScreenshot(savedURL); }, Qt::QueuedConnection);
-    });
+    // The editor opens on the island's screen, where the user is looking.
+    const std::optional<QRect> islandFrame =
+        m_panel && m_panel->isVisible() ? std::optional<QRect>(m_panel->frameGeometry()) : std::nullopt;
+    m_editorManager.open(
+        item.fileURL, this,
+        [this](const QString& savedURL) {
+            // In a later turn: the editor is still in the middle of its save.
+            QMetaObject::invokeMethod(
+                this, [this, savedURL] { m_store.refreshEditedScreenshot(savedURL); }, Qt::QueuedConnection);
+        },
+        islandFrame);
 }
 
 QStringList IslandOverlayController::libraryFileURLs() const

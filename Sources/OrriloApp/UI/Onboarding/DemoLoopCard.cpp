@@ -8,6 +8,9 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr qreal islandPadding = 14;
@@ -84,6 +87,14 @@ void DemoLoopCard::hideEvent(QHideEvent* event)
     m_timer->stop();
 }
 
+QSize DemoLoopCard::sizeForHeight(int height)
+{
+    if (height >= designSize.height())
+        return designSize;
+    const int shown = std::max(1, height);
+    return {int(std::lround(qreal(designSize.width()) * shown / designSize.height())), shown};
+}
+
 QRectF DemoLoopCard::screenRect(QSizeF size)
 {
     return {QPointF((size.width() - screenSize.width()) / 2, (size.height() - screenSize.height()) / 2), screenSize};
@@ -110,7 +121,11 @@ void DemoLoopCard::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const QSizeF size = QSizeF(this->size());
+    // Drawn at its design size, scaled down into a smaller card.
+    const QSizeF size = QSizeF(designSize);
+    const qreal scale = std::min({1.0, width() / size.width(), height() / size.height()});
+    painter.translate((width() - scale * size.width()) / 2, (height() - scale * size.height()) / 2);
+    painter.scale(scale, scale);
     OnboardingPainting::illustrationBase(painter, QRectF(QPointF(0, 0), size), 24);
 
     // The screen with its window dots and the capture selection.

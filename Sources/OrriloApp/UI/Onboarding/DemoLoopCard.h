@@ -17,6 +17,8 @@ class DemoLoopCard : public QWidget
     Q_OBJECT
 
 public:
+    // The card as drawn; a smaller card (a short screen) draws the same, scaled down.
+    static constexpr QSize designSize{530, 245};
     static constexpr QSizeF screenSize{440, 198};
     static constexpr int redrawIntervalMilliseconds = 1000 / 30;
 
@@ -31,7 +33,9 @@ public:
     static QRectF islandCardRect(QSizeF size);
     static QRectF thumbnailRect(QSizeF size, int index);
 
-    QSize sizeHint() const override { return {530, 245}; }
+    QSize sizeHint() const override { return designSize; }
+    // The card's size for at most that height: the whole card, or less with its proportions kept.
+    static QSize sizeForHeight(int height);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class DemoLoopCard;
+class OnboardingTextBlock;
 
 // The third step: the looping demo of the island above "Never lose a screenshot again".
 class DemoStepView : public QWidget
@@ -14,6 +15,11 @@ public:
 
     DemoLoopCard* demoCard() const { return m_demoCard; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     DemoLoopCard* m_demoCard;
+    OnboardingTextBlock* m_title;
+    OnboardingTextBlock* m_body;
 };

@@ -19,6 +19,9 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QPainter>
+#include <QResizeEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -47,13 +50,7 @@ FloatingThumbnailOnboardingView::FloatingThumbnailOnboardingView(const QString& 
     setFocusPolicy(Qt::ClickFocus);
     // To a screen reader the window's content is the onboarding, named as its window.
     AccessibleControl::attach(this, QAccessible::Dialog)->setName(OnboardingTexts::welcomeTitle(appName));
-    m_stepArea->setGeometry(stepAreaRect());
-    m_transition->setGeometry(stepAreaRect());
-    const QRect footer = footerRect();
-    m_stepIndicator->setGeometry(
-        QRect(QPoint(0, 0), m_stepIndicator->sizeHint())
-            .translated(footer.center() - QRect(QPoint(0, 0), m_stepIndicator->sizeHint()).center()));
-    refreshFooter();
+    layOutCard();
     showStep(initialStep);
 
     connect(m_state, &OnboardingViewState::changed, this, &FloatingThumbnailOnboardingView::refreshFooter);
@@ -62,16 +59,37 @@ FloatingThumbnailOnboardingView::FloatingThumbnailOnboardingView(const QString& 
 
 FloatingThumbnailOnboardingView::~FloatingThumbnailOnboardingView() { removeKeyboardMonitors(); }
 
-QRect FloatingThumbnailOnboardingView::stepAreaRect()
+QRect FloatingThumbnailOnboardingView::stepAreaRect(QSize card)
 {
-    const int footerTop = cardSize.height() - footerBottomPadding - footerHeight - footerTopPadding;
-    return {stepSidePadding, stepTopPadding, cardSize.width() - 2 * stepSidePadding, footerTop - stepTopPadding};
+    const int footerTop = card.height() - footerBottomPadding - footerHeight - footerTopPadding;
+    return {stepSidePadding, stepTopPadding, std::max(0, card.width() - 2 * stepSidePadding),
+            std::max(0, footerTop - stepTopPadding)};
 }
 
-QRect FloatingThumbnailOnboardingView::footerRect()
+QRect FloatingThumbnailOnboardingView::footerRect(QSize card)
 {
-    return {footerSidePadding, cardSize.height() - footerBottomPadding - footerHeight,
-            cardSize.width() - 2 * footerSidePadding, footerHeight};
+    return {footerSidePadding, card.height() - footerBottomPadding - footerHeight,
+            std::max(0, card.width() - 2 * footerSidePadding), footerHeight};
+}
+
+void FloatingThumbnailOnboardingView::layOutCard()
+{
+    const QRect stepArea = stepAreaRect(size());
+    m_stepArea->setGeometry(stepArea);
+    m_transition->setGeometry(stepArea);
+    if (m_activeStepView)
+        m_activeStepView->setGeometry(QRect(QPoint(0, 0), stepArea.size()));
+    const QRect footer = footerRect(size());
+    m_stepIndicator->setGeometry(
+        QRect(QPoint(0, 0), m_stepIndicator->sizeHint())
+            .translated(footer.center() - QRect(QPoint(0, 0), m_stepIndicator->sizeHint()).center()));
+    refreshFooter();
+}
+
+void FloatingThumbnailOnboardingView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layOutCard();
 }
 
 bool FloatingThumbnailOnboardingView::isTransitionRunning() const { return m_transition->isRunning(); }
@@ -150,7 +168,7 @@ void FloatingThumbnailOnboardingView::refreshFooter()
 {
     m_primaryButton->setAction(m_state->primaryAction());
     const QSize size = m_primaryButton->sizeHint();
-    const QRect footer = footerRect();
+    const QRect footer = footerRect(this->size());
     m_primaryButton->setGeometry(footer.right() + 1 - size.width(), footer.center().y() + 1 - size.height() / 2,
                                  size.width(), size.height());
 }

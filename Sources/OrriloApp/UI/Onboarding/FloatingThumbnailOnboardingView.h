@@ -11,8 +11,9 @@ class OnboardingKeyboardMonitor;
 class StepIndicator;
 class StepTransition;
 
-// The onboarding window's content: one white card of 760 by 560 with the current step above a
-// footer that holds the step dots and the primary button. Steps only go forward, by that button
+// The onboarding window's content: one white card of 760 by 560 (less where the screen has less
+// room: the step's area gives way) with the current step above a footer that holds the step dots
+// and the primary button. Steps only go forward, by that button
 // (or Return). It learns permissions and captures through live events and answers through its
 // state's requests and signals.
 class FloatingThumbnailOnboardingView : public QWidget
@@ -34,12 +35,13 @@ public:
     bool isTransitionRunning() const;
     bool hasKeyboardMonitors() const { return m_keyboardMonitor != nullptr; }
 
-    // Where the step area and the footer sit in the card.
-    static QRect stepAreaRect();
-    static QRect footerRect();
+    // Where the step area and the footer sit in a card of that size.
+    static QRect stepAreaRect(QSize card = cardSize);
+    static QRect footerRect(QSize card = cardSize);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -49,6 +51,7 @@ private:
     void showStep(OrriloOnboardingStep step);
     void moveKeyboardInto(QWidget* step);
     void refreshFooter();
+    void layOutCard();
     void installKeyboardMonitorsIfNeeded();
     void removeKeyboardMonitors();
 

@@ -74,6 +74,8 @@ constexpr int helperFontSize = 13;
 // scale, from the intended type down.
 constexpr int partSpacings[] = {16, 14, 12, 10, 8};
 constexpr qreal typeScales[] = {1.0, 0.95, 0.9, 0.85, 0.8, 0.75, 0.7};
+// Where even that is too tall (a short screen at a large scale), tighter still at the smallest type.
+constexpr int lastResortSpacings[] = {6, 4};
 
 OnboardingTextBlock::Style helperStyle(qreal scale)
 {
@@ -151,7 +153,11 @@ void PermissionsStepView::resizeEvent(QResizeEvent*)
             for (const int spacing : partSpacings)
                 if (fits({spacing, scale}))
                     return {spacing, scale};
-        return {partSpacings[std::size(partSpacings) - 1], typeScales[std::size(typeScales) - 1]};
+        const qreal smallest = typeScales[std::size(typeScales) - 1];
+        for (const int spacing : lastResortSpacings)
+            if (fits({spacing, smallest}))
+                return {spacing, smallest};
+        return {lastResortSpacings[std::size(lastResortSpacings) - 1], smallest};
     }();
     applyTypeScale(m_fit.typeScale);
 

@@ -1,4 +1,5 @@
 #include "EditorTestContext.h"
+#include "UI/Editor/EditorWindowPlacement.h"
 #include "UI/Editor/ScreenshotEditorManager.h"
 #include "UI/Editor/ScreenshotEditorWindow.h"
 #include "UI/Editor/ScreenshotEditorWindowController.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -114,7 +116,16 @@ TEST_F(EditorWindows, OpeningAFileTwiceGivesOneWindowWithItsFirstSaveHandler)
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Edit Shot.png"));
-    EXPECT_EQ(window->size(), QSize(1080, 760));
+    // The first size where the screen has room for it (the test's screen is 800x600), inside the
+    // screen with room for the decorations a window manager adds.
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QMargins decoration = EditorWindowPlacement::assumedDecoration;
+    EXPECT_EQ(window->size(), QSize(1080, 760).boundedTo(available.size()
+                                                         - QSize(decoration.left() + decoration.right(),
+                                                                 decoration.top() + decoration.bottom())));
+    // Without a window manager the position is the decorations' top-left corner.
+    EXPECT_TRUE(available.contains(QRect(window->pos(), window->size().grownBy(decoration))));
+    EXPECT_EQ(window->rootView()->minimumSize(), QSize(900, 620).boundedTo(window->size()));
     EXPECT_EQ(window->state().hostWindowNumber(), window->windowNumber());
 
     EditorAnnotation kept;
@@ -264,6 +275,8 @@ TEST_F(EditorWindows, TheWindowShowsTheEditedImage)
     }
     manager.open(path, {});
     ScreenshotEditorWindow* window = windowFor(path);
+    // At its first size, as on a screen with room for it.
+    window->resize(1080, 760);
     EditorState& state = window->state();
     EditorAnnotation arrow;
     arrow.tool = EditorTool::arrow;

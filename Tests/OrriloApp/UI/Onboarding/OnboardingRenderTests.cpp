@@ -1,3 +1,4 @@
+#include "ClippedWidgets.h"
 #include "Models/AppSettings.h"
 #include "RenderFolder.h"
 #include "TestEnvironment.h"
@@ -11,6 +12,7 @@
 #include "UI/Onboarding/ShortcutDisplayCard.h"
 
 #include <QCoreApplication>
+#include <QLayout>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -144,6 +146,49 @@ TEST(OnboardingRenders, EveryStepLightAndDark)
             // The card is white in both schemes: the window draws its own colours.
             const QImage card = view.grab().toImage();
             EXPECT_EQ(QColor(card.pixel(card.width() / 2, 8)), QColor(Qt::white));
+        }
+    }
+}
+
+// A 1080p monitor at 200 % has 960x540 points, less its panels: each step shows whole in the card
+// of that height, drawn at two device pixels per point.
+TEST(OnboardingRenders, EveryStepInTheRoomOfA1080pScreenAtTwiceTheScale)
+{
+    TestEnvironment environment;
+    AppSettings settings(*UserDefaults::suite(QStringLiteral("onboarding.renders")), std::nullopt,
+                         MainBundle(QStringLiteral("/opt/orrilo"), QStringLiteral("/opt/orrilo/orrilo"), {}));
+    const struct
+    {
+        const char* name;
+        OrriloOnboardingStep step;
+    } steps[] = {
+        {"welcome", OrriloOnboardingStep::welcome},
+        {"permissions", OrriloOnboardingStep::permissions},
+        {"demo", OrriloOnboardingStep::demo},
+        {"first-screenshot", OrriloOnboardingStep::firstScreenshot},
+    };
+    for (const int height : {540, 514, 500}) {
+        for (const auto& step : steps) {
+            SCOPED_TRACE(std::string(step.name) + " " + std::to_string(height));
+            OnboardingViewState::Requests requests;
+            requests.captureShortcuts = [] { return gnomeKeys; };
+            FloatingThumbnailOnboardingView view(QStringLiteral("Orrilo"), settings, step.step, requests);
+            view.setFixedSize(760, height);
+            view.show();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(clippedWidgets(&view), QStringList());
+            // Nor does a step's column need more height than it has (its parts would overlap).
+            const QWidget* stepView = view.activeStepView();
+            if (const QLayout* column = stepView->layout(); column && column->hasHeightForWidth())
+                EXPECT_LE(column->totalHeightForWidth(stepView->width()), stepView->height());
+            // The footer's button stays inside the card, clear of its lower edge.
+            EXPECT_LE(view.primaryButton()->geometry().bottom(), height - 12);
+            if (height == 514)
+                EXPECT_FALSE(
+                    RenderFolder::save(
+                        RenderFolder::onDesktop(view, false, 2),
+                        QStringLiteral("onboarding-%1-1080p-at-200-percent").arg(QString::fromLatin1(step.name)))
+                        .isEmpty());
         }
     }
 }

@@ -10,11 +10,16 @@
 
 namespace RenderFolder {
 
-QImage onDesktop(QWidget& widget, bool dark)
+QImage onDesktop(QWidget& widget, bool dark, qreal scale)
 {
     constexpr int margin = 48;
-    const QImage content = widget.grab().toImage();
-    QImage image(widget.size() + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32_Premultiplied);
+    QImage content((QSizeF(widget.size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    content.setDevicePixelRatio(scale);
+    content.fill(Qt::transparent);
+    widget.render(&content, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    QImage image((QSizeF(widget.size() + QSize(2 * margin, 2 * margin)) * scale).toSize(),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
     image.fill(dark ? QColor(30, 31, 34) : QColor(226, 229, 234));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -9,8 +9,8 @@ class QWidget;
 namespace RenderFolder {
 
 // The widget as a window on a plain desktop backdrop, light or dark, with the soft shadow a
-// compositing desktop gives a window.
-QImage onDesktop(QWidget& widget, bool dark);
+// compositing desktop gives a window; at `scale` device pixels per point.
+QImage onDesktop(QWidget& widget, bool dark, qreal scale = 1);
 // Writes the image as <name>.png; returns the file's path, empty when it could not be written.
 QString save(const QImage& image, const QString& name);
 

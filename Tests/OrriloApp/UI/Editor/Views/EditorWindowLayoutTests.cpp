@@ -1,5 +1,7 @@
+#include "ClippedWidgets.h"
 #include "EditorViewFixture.h"
 #include "UI/Common/AppTooltipHost.h"
+#include "UI/Editor/EditorWindowPlacement.h"
 #include "UI/Editor/Views/Canvas/EditorCanvasView.h"
 #include "UI/Editor/Views/EditorRootView.h"
 #include "UI/Editor/Views/EditorWindowAccessor.h"
@@ -28,6 +30,52 @@ TEST(EditorWindowLayout, ToolbarAboveTheCanvasWithinTheMinimumSize)
     saveRender(fixture.grab(2), QStringLiteral("editor-window-minimum-light"));
     // Tooltips are drawn over the whole content.
     EXPECT_EQ(AppTooltipHost::hostFor(fixture.toolbar()), root->tooltipHost());
+}
+
+// Where the screen has less room than the first size or the minimum (a 1080p monitor at 200 % has
+// 960x540 points, less its panels), the window takes what the screen leaves and may be made that
+// small: nothing is cut off, the toolbar keeps its whole width and the canvas shows the whole
+// screenshot, smaller.
+TEST(EditorWindowLayout, ASmallScreensRoomHoldsTheWholeEditor)
+{
+    struct Case
+    {
+        const char* name;
+        QRect available;
+    };
+    const Case cases[] = {
+        {"1080p-at-200-percent", QRect(0, 0, 960, 540)},
+        {"1080p-at-200-percent-with-a-panel", QRect(0, 0, 960, 514)},
+        {"1280x800-at-150-percent", QRect(0, 0, 853, 533)},
+        {"800x600", QRect(0, 0, 800, 600)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool dark : {false, true}) {
+            DarkAppearance appearance(dark);
+            EditorViewFixture fixture;
+            const EditorWindowPlacement placement = EditorWindowPlacement::inside(
+                c.available, QSize(ScreenshotEditorWindow::contentWidth, ScreenshotEditorWindow::contentHeight),
+                EditorRootView::minimumContentSize, EditorWindowPlacement::assumedDecoration);
+            fixture.window->setMinimumContentSize(placement.minimumContentSize);
+            fixture.window->resize(placement.contentSize);
+            fixture.settle();
+            EXPECT_EQ(fixture.window->size(), placement.contentSize);
+            EXPECT_TRUE(QRect(QPoint(0, 0), placement.contentSize).contains(fixture.toolbar()->geometry()));
+            EXPECT_EQ(fixture.toolbar()->width(), fixture.toolbar()->sizeHint().width());
+            EXPECT_EQ(clippedWidgets(fixture.window.get()), QStringList());
+            const QRectF image = fixture.canvas()->canvasGeometry().imageRect;
+            EXPECT_TRUE(QRectF(QPointF(0, 0), QSizeF(fixture.canvas()->size())).contains(image));
+            EXPECT_GT(image.height(), 0.6 * fixture.canvas()->height());
+            saveRender(fixture.grab(2),
+                       QStringLiteral("editor-window-%1-%2")
+                           .arg(QLatin1String(c.name), dark ? QStringLiteral("dark") : QStringLiteral("light")));
+            // The user may make it as small as the room, not smaller.
+            fixture.window->resize(1, 1);
+            fixture.settle();
+            EXPECT_EQ(fixture.window->size(), placement.minimumContentSize);
+        }
+    }
 }
 
 TEST(EditorWindowLayout, TheInspectorSlidesInBesideTheCanvas)
