@@ -32,6 +32,12 @@ public:
         // fluxbox with its toolbar, and no wallpaper (its helper shows a message window where it fails).
         fluxbox,
         awesome,
+        // Tiling managers that keep no window on every workspace, as they come: spectrwm with its
+        // built-in settings and bar, herbstluftwm with the desktop's own autostart (ready once it
+        // has run), and bspwm with the example settings and four desktops.
+        spectrwm,
+        herbstluftwm,
+        bspwm,
     };
 
     // The manager keeps its own files in the test's home. xfwm4, KWin and mutter need the address of
