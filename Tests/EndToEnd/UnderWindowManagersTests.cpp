@@ -453,6 +453,28 @@ TEST_P(IslandOnAnotherWorkspace, ANewScreenshotShowsItWhereTheUserIs)
     EXPECT_EQ(run.app.stop(SIGTERM), 0);
 }
 
+// herbstluftwm minimizes a window on request (here the pager's, as xdotool asks): a new screenshot
+// shows the island again.
+TEST(IslandUnderHerbstluftwm, ANewScreenshotShowsAMinimizedIslandAgain)
+{
+    SKIP_WITHOUT(Program::herbstluftwm);
+    ManagedRun run(Program::herbstluftwm);
+    ASSERT_TRUE(run.isRunning()) << run.manager->describe().toStdString();
+    ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
+    ASSERT_FALSE(run.shoot(QStringLiteral("Screenshot 2026-12-14 at 17.00.00.png")).isEmpty());
+    ASSERT_TRUE(run.app.waitFor([&] { return run.showsIslandAbove(Qt::darkCyan); }));
+    const QString island = run.islandWindow();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(run.xdotool({QStringLiteral("windowminimize"), island}));
+        ASSERT_TRUE(run.app.waitFor([&] { return !isViewable(run.display, island); }));
+        const QColor color = round == 1 ? QColor(30, 90, 200) : QColor(200, 120, 20);
+        ASSERT_FALSE(run.shoot(QStringLiteral("Screenshot 2026-12-14 at 17.00.0%1.png").arg(round), color).isEmpty());
+        EXPECT_TRUE(run.app.waitFor([&] { return run.showsIslandAbove(color); }));
+    }
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, IslandOnAnotherWorkspace,
                          testing::Values(Program::spectrwm, Program::herbstluftwm), testName);
 
@@ -491,6 +513,8 @@ TEST(PanelsUnderBspwm, FloatAtTheirOwnSizeAndPlace)
     const QString actions = QStringLiteral("Orrilo");
     const std::optional<QRect> popover = run.shownFrame(actions);
     ASSERT_TRUE(popover);
+    QDir().mkpath(QStringLiteral(ORRILO_RENDER_DIR));
+    run.grab(QRect(700, 0, 580, 800)).save(QStringLiteral(ORRILO_RENDER_DIR "/panels-under-bspwm.png"));
     EXPECT_LT(popover->width(), 600) << text(*popover);
     EXPECT_GE(popover->top(), item->bottom()) << text(*popover);
     EXPECT_LE(popover->top(), item->bottom() + 20) << text(*popover);
@@ -524,6 +548,8 @@ TEST(TrayPopoverUnderHerbstluftwm, HangsUnderTheItemWindow)
         ASSERT_TRUE(popover);
         EXPECT_GE(popover->right(), item->center().x());
         EXPECT_LE(popover->left(), item->center().x());
+        QDir().mkpath(QStringLiteral(ORRILO_RENDER_DIR));
+        run.grab(QRect(880, 0, 400, 420)).save(QStringLiteral(ORRILO_RENDER_DIR "/popover-under-herbstluftwm.png"));
         // Escape closes it, once it holds the keyboard.
         ASSERT_TRUE(run.app.waitFor([&] { return run.display.holdsKeyboard(actions); }))
             << run.display.describeKeyboardFocus().toStdString();
