@@ -18,9 +18,9 @@ constexpr Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint | Qt::Win
 // showEvent): a withdrawn window loses its state, and Qt writes its own hints again whenever the
 // window's flags change. The size holds without X11 too; the rest does nothing there.
 //
-// xfwm4 gives the windows of a group one layer when one of them goes: a panel in the group of the
-// application's normal windows fell below other windows once an editor had closed. Tiling managers
-// (bspwm, herbstluftwm, i3) float a window whose smallest and largest sizes are one, at its place.
+// In the group of the application's normal windows, a panel lost its place above other windows
+// under xfwm4 once one of them (an editor) had closed. Tiling managers (bspwm, herbstluftwm, i3)
+// float a window whose smallest and largest sizes are one, at its own place.
 void apply(QWidget* window);
 
 // Moves and sizes such a window; its one size becomes the new one. A window that went through
