@@ -31,6 +31,11 @@ bool isViewable(const PrivateDisplay& display, const QString& window)
         .contains(QStringLiteral("Map State: IsViewable"));
 }
 
+std::string text(const QRect& rect)
+{
+    return QStringLiteral("%1x%2+%3+%4").arg(rect.width()).arg(rect.height()).arg(rect.x()).arg(rect.y()).toStdString();
+}
+
 bool near(const QColor& a, const QColor& b, int tolerance)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
@@ -95,6 +100,26 @@ struct ManagedRun : DesktopRun
                && app.waitFor([&] { return display.holdsKeyboard(island); });
     }
 
+    // The workspace the manager shows, and the one it keeps a window on.
+    std::optional<int> currentDesktop() const { return cardinal(QStringLiteral("-root"), "_NET_CURRENT_DESKTOP"); }
+    std::optional<int> desktopOf(const QString& window) const
+    {
+        return cardinal(QStringLiteral("-id"), "_NET_WM_DESKTOP", window);
+    }
+    // The frame of the one window of that title, once it shows.
+    std::optional<QRect> shownFrame(const QString& title)
+    {
+        std::optional<QRect> frame;
+        app.waitFor([&] { return (frame = display.visibleFrame(title)).has_value(); });
+        return frame;
+    }
+    // Shows that workspace, as a pager asks the manager to.
+    bool showDesktop(int desktop)
+    {
+        return xdotool({QStringLiteral("set_desktop"), QString::number(desktop)})
+               && app.waitFor([&] { return currentDesktop() == desktop; });
+    }
+
     // The island shows the newest screenshot, of `color`, in front of every other window there.
     bool showsIslandAbove(QColor color) const
     {
@@ -103,6 +128,20 @@ struct ManagedRun : DesktopRun
             return false;
         const QImage pixels = grab(*frame);
         return !pixels.isNull() && near(pixels.pixelColor(pixels.width() / 2, pixels.height() / 2), color, 40);
+    }
+
+private:
+    std::optional<int> cardinal(const QString& where, const char* property, const QString& window = {}) const
+    {
+        QStringList arguments{where};
+        if (!window.isEmpty())
+            arguments << window;
+        const QString value = display.run(QStringLiteral("xprop"), arguments << QLatin1String(property))
+                                  .section(QLatin1Char('='), 1)
+                                  .trimmed();
+        bool isNumber = false;
+        const qint64 number = value.toLongLong(&isNumber);
+        return isNumber ? std::optional<int>(int(number)) : std::nullopt;
     }
 };
 
@@ -327,4 +366,221 @@ TEST(InstallPromptUnderXfwm4, TakesTheKeyboardAtEveryLaunch)
         ASSERT_TRUE(run.app.waitUntilReady());
         EXPECT_EQ(run.app.stop(SIGTERM), 0);
     }
+}
+
+// xfwm4 gave the island the editor's layer once an editor had closed: a click on another window
+// covered it from then on. The island stays in front of a clicked window however often an editor
+// was opened from it and closed; the editor carries the application's icon for the taskbar.
+TEST(IslandUnderXfwm4, StaysInFrontAfterAnEditorOpenedAndClosed)
+{
+    SKIP_WITHOUT(Program::xfwm4);
+    ManagedRun run(Program::xfwm4);
+    ASSERT_TRUE(run.isRunning()) << run.manager->describe().toStdString();
+    ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
+    const QString name = QStringLiteral("Screenshot 2026-12-14 at 14.00.00.png");
+    const QColor shot(0, 128, 128);
+    ASSERT_FALSE(run.shoot(name, shot).isEmpty());
+    ASSERT_TRUE(run.app.waitFor([&] { return !run.islandWindow().isEmpty(); }));
+    const QRect island = *run.islandFrame();
+    OtherWindow other(run, QStringLiteral("Other"),
+                      QRect(island.center() - QPoint(500, 350), island.center() + QPoint(40, 40)));
+    ASSERT_TRUE(other.waitUntilShown());
+    ASSERT_TRUE(other.click());
+    ASSERT_TRUE(run.app.waitFor([&] { return run.showsIslandAbove(shot); }));
+
+    const QString editor = QStringLiteral("Edit ") + name;
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(run.hoverIsland()) << run.display.describeKeyboardFocus().toStdString();
+        ASSERT_TRUE(run.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+e")}));
+        ASSERT_TRUE(run.app.waitFor([&] { return run.display.holdsKeyboard(editor); }))
+            << run.display.describeKeyboardFocus().toStdString();
+        if (round == 1) {
+            const QString icons = run.display.run(
+                QStringLiteral("xprop"),
+                {QStringLiteral("-id"), run.display.visibleWindows(editor).value(0), QStringLiteral("_NET_WM_ICON")});
+            EXPECT_TRUE(icons.contains(QStringLiteral("Icon (32 x 32)"))) << icons.left(200).toStdString();
+            EXPECT_TRUE(icons.contains(QStringLiteral("Icon (128 x 128)")));
+        }
+        // xfwm4's close key asks the editor to close, as its close button does.
+        ASSERT_TRUE(run.xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")}));
+        ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(editor).isEmpty(); }));
+        ASSERT_TRUE(other.click());
+        EXPECT_TRUE(run.app.waitFor([&] { return run.showsIslandAbove(shot); }));
+    }
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}
+
+namespace {
+
+class IslandOnAnotherWorkspace : public testing::TestWithParam<Program>
+{};
+
+} // namespace
+
+// spectrwm and herbstluftwm keep a window on the workspace it was first shown on, whatever it asks
+// for: a new screenshot brings the island to the workspace the user is on, and the status item's
+// window follows within its refresh.
+TEST_P(IslandOnAnotherWorkspace, ANewScreenshotShowsItWhereTheUserIs)
+{
+    SKIP_WITHOUT(GetParam());
+    ManagedRun run(GetParam());
+    ASSERT_TRUE(run.isRunning()) << run.manager->describe().toStdString();
+    ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
+    ASSERT_FALSE(run.shoot(QStringLiteral("Screenshot 2026-12-14 at 15.00.00.png")).isEmpty());
+    ASSERT_TRUE(run.app.waitFor([&] { return run.showsIslandAbove(Qt::darkCyan); }));
+    const QString island = run.islandWindow();
+    const QString item = run.display.visibleWindows(QStringLiteral("Status item")).value(0);
+    ASSERT_FALSE(item.isEmpty());
+
+    const struct
+    {
+        int desktop;
+        QColor color;
+    } visits[] = {{1, QColor(30, 90, 200)}, {2, QColor(200, 120, 20)}, {0, QColor(120, 30, 160)}};
+    for (const auto& visit : visits) {
+        SCOPED_TRACE(visit.desktop);
+        ASSERT_TRUE(run.showDesktop(visit.desktop));
+        // The manager has hidden what it keeps on the workspace left.
+        ASSERT_TRUE(run.app.waitFor([&] { return !isViewable(run.display, island); }));
+        ASSERT_FALSE(
+            run.shoot(QStringLiteral("Screenshot 2026-12-14 at 15.00.0%1.png").arg(visit.desktop + 1), visit.color)
+                .isEmpty());
+        EXPECT_TRUE(run.app.waitFor([&] { return run.showsIslandAbove(visit.color); }));
+        EXPECT_EQ(run.desktopOf(island), visit.desktop);
+        EXPECT_TRUE(run.app.waitFor([&] { return isViewable(run.display, item); }));
+    }
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}
+
+// herbstluftwm minimizes a window on request (here the pager's, as xdotool asks): a new screenshot
+// shows the island again.
+TEST(IslandUnderHerbstluftwm, ANewScreenshotShowsAMinimizedIslandAgain)
+{
+    SKIP_WITHOUT(Program::herbstluftwm);
+    ManagedRun run(Program::herbstluftwm);
+    ASSERT_TRUE(run.isRunning()) << run.manager->describe().toStdString();
+    ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
+    ASSERT_FALSE(run.shoot(QStringLiteral("Screenshot 2026-12-14 at 17.00.00.png")).isEmpty());
+    ASSERT_TRUE(run.app.waitFor([&] { return run.showsIslandAbove(Qt::darkCyan); }));
+    const QString island = run.islandWindow();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(run.xdotool({QStringLiteral("windowminimize"), island}));
+        ASSERT_TRUE(run.app.waitFor([&] { return !isViewable(run.display, island); }));
+        const QColor color = round == 1 ? QColor(30, 90, 200) : QColor(200, 120, 20);
+        ASSERT_FALSE(run.shoot(QStringLiteral("Screenshot 2026-12-14 at 17.00.0%1.png").arg(round), color).isEmpty());
+        EXPECT_TRUE(run.app.waitFor([&] { return run.showsIslandAbove(color); }));
+    }
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, IslandOnAnotherWorkspace,
+                         testing::Values(Program::spectrwm, Program::herbstluftwm), testName);
+
+// bspwm tiled the island and the status item's window like application windows: the island filled
+// half the screen, the user's window shrank at every screenshot, and the item could not be reached.
+// Both float at their own size and place, and the user's window keeps its tile.
+TEST(PanelsUnderBspwm, FloatAtTheirOwnSizeAndPlace)
+{
+    SKIP_WITHOUT(Program::bspwm);
+    ManagedRun run(Program::bspwm);
+    ASSERT_TRUE(run.isRunning()) << run.manager->describe().toStdString();
+    OtherWindow other(run, QStringLiteral("Other"), QRect(100, 100, 400, 300));
+    ASSERT_TRUE(other.waitUntilShown());
+    ASSERT_TRUE(run.app.waitFor([&] { return other.frame().width() > 1000; }));
+    const QRect tile = other.frame();
+    ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
+    const QString itemTitle = QStringLiteral("Status item");
+    ASSERT_TRUE(run.shownFrame(itemTitle));
+    const QRect screen(0, 0, 1280, 800);
+    const QRect area = run.workArea().value_or(screen);
+
+    for (int shot = 0; shot < 2; ++shot) {
+        SCOPED_TRACE(shot);
+        ASSERT_FALSE(run.shoot(QStringLiteral("Screenshot 2026-12-14 at 16.00.0%1.png").arg(shot)).isEmpty());
+        EXPECT_TRUE(run.app.waitFor([&] { return run.islandFrame() == DesktopRun::cornerOf(area, 232); }))
+            << text(run.islandFrame().value_or(QRect()));
+        EXPECT_TRUE(run.app.waitFor([&] { return run.showsIslandAbove(Qt::darkCyan); }));
+        EXPECT_EQ(other.frame(), tile) << text(other.frame());
+    }
+    const std::optional<QRect> item = run.shownFrame(itemTitle);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(*item, QRect(area.right() - 6 - 16, area.top() + 6, 17, 22)) << text(*item);
+
+    // The pointer resting on the item opens the action popover under it, at its own size.
+    ASSERT_TRUE(run.pointAt(item->center()));
+    const QString actions = QStringLiteral("Orrilo");
+    const std::optional<QRect> popover = run.shownFrame(actions);
+    ASSERT_TRUE(popover);
+    QDir().mkpath(QStringLiteral(ORRILO_RENDER_DIR));
+    run.grab(QRect(700, 0, 580, 800)).save(QStringLiteral(ORRILO_RENDER_DIR "/panels-under-bspwm.png"));
+    EXPECT_LT(popover->width(), 600) << text(*popover);
+    EXPECT_GE(popover->top(), item->bottom()) << text(*popover);
+    EXPECT_LE(popover->top(), item->bottom() + 20) << text(*popover);
+    EXPECT_EQ(other.frame(), tile) << text(other.frame());
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}
+
+// herbstluftwm places a floating window where it finds room, top left on an empty screen: the
+// action popover still hangs under the status item's window, its arrow at the item.
+TEST(TrayPopoverUnderHerbstluftwm, HangsUnderTheItemWindow)
+{
+    SKIP_WITHOUT(Program::herbstluftwm);
+    ManagedRun run(Program::herbstluftwm);
+    ASSERT_TRUE(run.isRunning()) << run.manager->describe().toStdString();
+    ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
+    const QString itemTitle = QStringLiteral("Status item");
+    const QString actions = QStringLiteral("Orrilo");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const std::optional<QRect> item = run.shownFrame(itemTitle);
+        ASSERT_TRUE(item);
+        // The pointer comes to rest on the item, which opens the popover.
+        ASSERT_TRUE(run.pointAt(QPoint(400, 400)) && run.pointAt(item->center()));
+        ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(actions).size() == 1; }));
+        std::optional<QRect> popover;
+        EXPECT_TRUE(run.app.waitFor([&] {
+            popover = run.display.visibleFrame(actions);
+            return popover && popover->top() >= item->bottom() && popover->top() <= item->bottom() + 20;
+        })) << text(popover.value_or(QRect()))
+            << " under " << text(*item);
+        ASSERT_TRUE(popover);
+        EXPECT_GE(popover->right(), item->center().x());
+        EXPECT_LE(popover->left(), item->center().x());
+        QDir().mkpath(QStringLiteral(ORRILO_RENDER_DIR));
+        run.grab(QRect(880, 0, 400, 420)).save(QStringLiteral(ORRILO_RENDER_DIR "/popover-under-herbstluftwm.png"));
+        // Escape closes it, once it holds the keyboard.
+        ASSERT_TRUE(run.app.waitFor([&] { return run.display.holdsKeyboard(actions); }))
+            << run.display.describeKeyboardFocus().toStdString();
+        ASSERT_TRUE(run.xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+        ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(actions).isEmpty(); }));
+    }
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}
+
+// Under a bare GNOME-family manager a click on the empty desktop moves no keyboard focus, and a
+// pointer polled every 30 ms missed a click shorter than that: the action popover stayed open. A
+// click of no length at all closes it.
+TEST(TrayPopoverUnderMutter, AShortClickOnTheDesktopClosesIt)
+{
+    SKIP_WITHOUT(Program::mutter);
+    ManagedRun run(Program::mutter);
+    ASSERT_TRUE(run.isRunning()) << run.manager->describe().toStdString();
+    ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
+    const QString itemTitle = QStringLiteral("Status item");
+    const QString actions = QStringLiteral("Orrilo");
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const std::optional<QRect> item = run.shownFrame(itemTitle);
+        ASSERT_TRUE(item);
+        ASSERT_TRUE(run.pointAt(QPoint(400, 400)) && run.pointAt(item->center()));
+        ASSERT_TRUE(run.app.waitFor([&] { return run.display.holdsKeyboard(actions); }))
+            << run.display.describeKeyboardFocus().toStdString();
+        // xdotool's click releases the button the moment it presses it.
+        ASSERT_TRUE(run.pointAt(QPoint(300, 300 + 40 * round))
+                    && run.xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        EXPECT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(actions).isEmpty(); }));
+    }
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
 }

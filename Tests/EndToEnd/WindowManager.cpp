@@ -99,6 +99,18 @@ void writeFluxboxConfiguration(const TestEnvironment& environment)
     writeFile(environment.home() + QStringLiteral("/.fluxbox/overlay"), "background: none\n");
 }
 
+// bspwm's example settings (its package's bspwmrc, less the hotkey daemon), with four desktops.
+QString writeBspwmConfiguration(const TestEnvironment& environment)
+{
+    const QString path = writeFile(environment.path(QStringLiteral("bspwm/bspwmrc")), "#! /bin/sh\n"
+                                                                                      "bspc monitor -d I II III IV\n"
+                                                                                      "bspc config border_width 2\n"
+                                                                                      "bspc config window_gap 12\n"
+                                                                                      "bspc config split_ratio 0.52\n");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
 QStringList argumentsFor(WindowManager::Program program, const TestEnvironment& environment)
 {
     switch (program) {
@@ -112,6 +124,8 @@ QStringList argumentsFor(WindowManager::Program program, const TestEnvironment& 
         return {QStringLiteral("--x11"), QStringLiteral("--replace"), QStringLiteral("--sm-disable")};
     case WindowManager::Program::i3:
         return {QStringLiteral("-c"), writeI3Configuration(environment)};
+    case WindowManager::Program::bspwm:
+        return {QStringLiteral("-c"), writeBspwmConfiguration(environment)};
     default:
         return {};
     }
@@ -148,6 +162,12 @@ QString WindowManager::programName(Program program)
         return QStringLiteral("awesome");
     case Program::jwm:
         return QStringLiteral("jwm");
+    case Program::spectrwm:
+        return QStringLiteral("spectrwm");
+    case Program::herbstluftwm:
+        return QStringLiteral("herbstluftwm");
+    case Program::bspwm:
+        return QStringLiteral("bspwm");
     }
     return {};
 }
@@ -204,6 +224,23 @@ WindowManager::WindowManager(const PrivateDisplay& display, const TestEnvironmen
                         .run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                                          QStringLiteral("--class"), QStringLiteral("^i3bar$")})
                         .isEmpty();
+        });
+    // herbstluftwm runs its autostart beside: ready once its last rule is in and it has unlocked
+    // the monitors it keeps locked until then.
+    if (m_running && program == Program::herbstluftwm)
+        m_running = waitWhileRunning([&] {
+            return display.run(QStringLiteral("herbstclient"), {QStringLiteral("list_rules")})
+                       .contains(QStringLiteral("fixedsize"))
+                   && display.run(QStringLiteral("herbstclient"),
+                                  {QStringLiteral("get"), QStringLiteral("monitors_locked")})
+                          == QStringLiteral("0");
+        });
+    // bspwm runs its settings file beside: ready once the desktops it names are there.
+    if (m_running && program == Program::bspwm)
+        m_running = waitWhileRunning([&] {
+            return display
+                .run(QStringLiteral("bspc"), {QStringLiteral("query"), QStringLiteral("-D"), QStringLiteral("--names")})
+                .contains(QStringLiteral("IV"));
         });
 }
 

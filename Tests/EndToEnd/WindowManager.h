@@ -34,6 +34,12 @@ public:
         awesome,
         // jwm with its own settings: focus follows the pointer, a tray along the bottom.
         jwm,
+        // Tiling managers that keep no window on every workspace, as they come: spectrwm with its
+        // built-in settings and bar, herbstluftwm with the desktop's own autostart (ready once it
+        // has run), and bspwm with the example settings and four desktops.
+        spectrwm,
+        herbstluftwm,
+        bspwm,
     };
 
     // The manager keeps its own files in the test's home. xfwm4, KWin and mutter need the address of

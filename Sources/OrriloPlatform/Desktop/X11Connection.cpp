@@ -153,6 +153,20 @@ std::vector<xcb_atom_t> atomList(xcb_window_t window, xcb_atom_t property)
     return atoms;
 }
 
+std::optional<uint32_t> cardinal(xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
+{
+    xcb_connection_t* c = connection();
+    if (!c || window == XCB_NONE)
+        return std::nullopt;
+    std::optional<uint32_t> value;
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 1), nullptr);
+    if (reply && reply->format == 32 && reply->type == type && xcb_get_property_value_length(reply) >= 4)
+        value = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    return value;
+}
+
 xcb_window_t selectionOwner(xcb_atom_t selection)
 {
     xcb_connection_t* c = connection();

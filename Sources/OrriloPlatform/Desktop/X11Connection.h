@@ -28,6 +28,9 @@ bool isLater(xcb_timestamp_t a, xcb_timestamp_t b);
 // The atoms a window's property lists (_NET_WM_STATE, _NET_SUPPORTED); none without X11 or when
 // the property holds no atoms.
 std::vector<xcb_atom_t> atomList(xcb_window_t window, xcb_atom_t property);
+// The first 32-bit value of a window's property of that type (_NET_CURRENT_DESKTOP, WM_STATE);
+// none without X11 or when the window has no such value.
+std::optional<uint32_t> cardinal(xcb_window_t window, xcb_atom_t property, xcb_atom_t type);
 
 // The window that owns the selection now; XCB_NONE when none does or without X11.
 xcb_window_t selectionOwner(xcb_atom_t selection);

@@ -2,6 +2,7 @@
 
 #include "OrriloPlatform/Desktop/CompositingManagerMonitor.h"
 #include "OrriloPlatform/Desktop/X11Connection.h"
+#include "OrriloPlatform/Windows/PanelMapping.h"
 #include "OrriloPlatform/Windows/PanelWindowHints.h"
 #include "OrriloPlatform/Windows/WindowActivation.h"
 
@@ -28,25 +29,17 @@ FloatingPanel::FloatingPanel(QWidget* parent) : QWidget(parent, PanelWindowHints
 
 void FloatingPanel::orderFrontRegardless()
 {
+    // Shown a while ago, the panel may have stayed on another workspace: Qt still calls it visible.
     const bool wasVisible = isVisible();
+    if (wasVisible)
+        PanelMapping::bringToCurrentWorkspace(this);
     show();
     raise();
     if (!wasVisible)
-        askForPosition();
+        PanelMapping::repeatPosition(this);
 }
 
-void FloatingPanel::askForPosition()
-{
-    // Some window managers (i3) put a window they take on a little off the position it asked for,
-    // and take a request made once they hold it as it is: the request follows the map at once.
-    xcb_connection_t* connection = X11Connection::connection();
-    if (!connection)
-        return;
-    const QPoint position = pos() * devicePixelRatio();
-    const uint32_t values[] = {uint32_t(int32_t(position.x())), uint32_t(int32_t(position.y()))};
-    xcb_configure_window(connection, xcb_window_t(winId()), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
-    xcb_flush(connection);
-}
+void FloatingPanel::setFrame(const QRect& frame) { PanelWindowHints::setGeometry(this, frame); }
 
 QMargins FloatingPanel::frameExtents() const
 {

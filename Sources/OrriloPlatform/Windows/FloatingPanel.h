@@ -15,8 +15,11 @@ class FloatingPanel : public QWidget
 public:
     explicit FloatingPanel(QWidget* parent = nullptr);
 
-    // Shows the panel in front without giving it the keyboard, where its geometry says.
+    // Shows the panel in front without giving it the keyboard, where its geometry says, on the
+    // workspace the user is on.
     void orderFrontRegardless();
+    // Moves and sizes the panel; the panel takes no other size (PanelWindowHints).
+    void setFrame(const QRect& frame);
     // Gives the panel the keyboard.
     void makeKey();
     // Gives the panel the keyboard because the user points at it or acts on it. The request tells
@@ -52,7 +55,6 @@ protected:
 
 private:
     void updateShape();
-    void askForPosition();
 
     double m_cornerRadius = 0;
     // A user's request for the keyboard waits for the server's time.

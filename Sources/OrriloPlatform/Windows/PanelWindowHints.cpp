@@ -4,8 +4,10 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QRect>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace PanelWindowHints {
@@ -65,12 +67,57 @@ void askIcewmToLeaveOut(xcb_connection_t* connection, const QByteArray& instance
                         uint32_t(options.size()), options.constData());
 }
 
+// Makes the window the leader of its own group. Qt puts every window in the application's group.
+void leadOwnGroup(xcb_connection_t* connection, xcb_window_t window)
+{
+    // WM_HINTS: flags, input, initial state, icon pixmap, icon window, icon x, icon y, icon mask,
+    // window group.
+    constexpr int fields = 9;
+    constexpr uint32_t windowGroupHint = 1u << 6;
+    uint32_t hints[fields] = {};
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, fields), nullptr);
+    if (reply && reply->format == 32 && reply->type == XCB_ATOM_WM_HINTS)
+        std::memcpy(hints, xcb_get_property_value(reply),
+                    std::min<size_t>(sizeof hints, size_t(xcb_get_property_value_length(reply))));
+    std::free(reply);
+    hints[0] |= windowGroupHint;
+    hints[8] = window;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, fields,
+                        hints);
+}
+
+// The window's present size as its only one, in the size hints Qt writes before each map.
+void keepSize(QWidget* window)
+{
+    if (window->minimumSize() != window->size() || window->maximumSize() != window->size())
+        window->setFixedSize(window->size());
+}
+
 } // namespace
+
+void setGeometry(QWidget* window, const QRect& geometry)
+{
+    if (!window)
+        return;
+    if (window->minimumSize() == geometry.size() && window->maximumSize() == geometry.size()) {
+        window->setGeometry(geometry);
+        return;
+    }
+    // Free first: a manager that holds a window to its size hints would refuse the new size.
+    window->setMinimumSize(0, 0);
+    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    window->setGeometry(geometry);
+    window->setFixedSize(geometry.size());
+}
 
 void apply(QWidget* window)
 {
+    if (!window)
+        return;
+    keepSize(window);
     xcb_connection_t* connection = X11Connection::connection();
-    if (!connection || !window)
+    if (!connection)
         return;
     const xcb_window_t id = xcb_window_t(window->winId());
 
@@ -100,6 +147,7 @@ void apply(QWidget* window)
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id,
                         X11Connection::atom(QByteArrayLiteral("_NET_WM_DESKTOP")), XCB_ATOM_CARDINAL, 32, 1,
                         &allDesktops);
+    leadOwnGroup(connection, id);
     askIcewmToLeaveOut(connection, givePanelInstanceName(connection, id));
 }
 

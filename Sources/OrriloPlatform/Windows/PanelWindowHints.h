@@ -13,9 +13,18 @@ namespace PanelWindowHints {
 constexpr Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
 
 // Marks the window a utility window of no other window, on every workspace, above other windows and
-// out of every window list (taskbars, pagers, switchers). Call it each time before the window is
-// mapped (from showEvent): a withdrawn window loses its state, and Qt writes its own hints again
-// whenever the window's flags change. Does nothing without X11.
+// out of every window list (taskbars, pagers, switchers), the leader of a window group of its own,
+// and of one size only, its present one. Call it each time before the window is mapped (from
+// showEvent): a withdrawn window loses its state, and Qt writes its own hints again whenever the
+// window's flags change. The size holds without X11 too; the rest does nothing there.
+//
+// In the group of the application's normal windows, a panel lost its place above other windows
+// under xfwm4 once one of them (an editor) had closed. Tiling managers (bspwm, herbstluftwm, i3)
+// float a window whose smallest and largest sizes are one, at its own place.
 void apply(QWidget* window);
+
+// Moves and sizes such a window; its one size becomes the new one. A window that went through
+// apply() takes no other size: resize it only through here.
+void setGeometry(QWidget* window, const QRect& geometry);
 
 } // namespace PanelWindowHints

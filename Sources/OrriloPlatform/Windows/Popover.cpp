@@ -1,6 +1,8 @@
 #include "OrriloPlatform/Windows/Popover.h"
 
 #include "OrriloPlatform/Desktop/GlobalPointer.h"
+#include "OrriloPlatform/Windows/PanelMapping.h"
+#include "OrriloPlatform/Windows/PanelWindowHints.h"
 #include "OrriloPlatform/Windows/PopoverWindow.h"
 #include "OrriloPlatform/Windows/WindowActivation.h"
 
@@ -19,6 +21,7 @@ Popover::Popover(QObject* parent) : QObject(parent)
 {
     m_pointerWatch.setInterval(30);
     connect(&m_pointerWatch, &QTimer::timeout, this, &Popover::watchPointer);
+    connect(&m_presses, &GlobalButtonPresses::pressed, this, &Popover::closeOnPressOutside);
 }
 
 Popover::~Popover()
@@ -158,7 +161,7 @@ void Popover::show(const QRect& anchorScreenRect, Edge preferredEdge, QWidget* a
     int arrowX = windowSize.width() / 2;
     const QRect frame = frameFor(anchorScreenRect, windowSize, preferredEdge, available, &edge, &arrowX);
     m_window->setArrow(arrowX, edge == Edge::minY);
-    m_window->setGeometry(frame);
+    PanelWindowHints::setGeometry(m_window, frame);
     if (m_content)
         m_content->setGeometry(QRect(QPoint(0, 0), contentSize)
                                    .translated(m_window->contentMargins().left(), m_window->contentMargins().top()));
@@ -181,6 +184,8 @@ void Popover::show(const QRect& anchorScreenRect, Edge preferredEdge, QWidget* a
     }
     m_window->show();
     m_window->raise();
+    if (!wasShown)
+        PanelMapping::repeatPosition(m_window);
     if (m_takesFocus)
         WindowActivation::activateForUser(m_window);
     if (m_transient) {
@@ -188,7 +193,8 @@ void Popover::show(const QRect& anchorScreenRect, Edge preferredEdge, QWidget* a
         // A button already held (a file being dragged here) is not a click outside.
         const auto pointer = GlobalPointer::query();
         m_buttonWasDown = pointer && pointer->buttonDown;
-        m_pointerWatch.start();
+        if (!m_presses.start())
+            m_pointerWatch.start();
     }
     if (!wasShown)
         emit didShow();
@@ -198,6 +204,7 @@ void Popover::performClose()
 {
     qApp->removeEventFilter(this);
     m_pointerWatch.stop();
+    m_presses.stop();
     if (!isShown())
         return;
     // Only a popover that holds the keyboard gives it back: after a click elsewhere it stays there.
@@ -277,6 +284,13 @@ bool Popover::belongsToPopover(QPoint globalPosition) const
         if (isOwnWindow(widget))
             return true;
     return false;
+}
+
+void Popover::closeOnPressOutside()
+{
+    const auto pointer = GlobalPointer::query();
+    if (pointer && isShown() && !belongsToPopover(pointer->position))
+        performClose();
 }
 
 void Popover::watchPointer()

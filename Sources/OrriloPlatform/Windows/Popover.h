@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrriloPlatform/Desktop/GlobalButtonPresses.h"
+
 #include <QColor>
 #include <QList>
 #include <QObject>
@@ -75,6 +77,7 @@ private:
     void ensureWindow();
     void followAnchor(QWidget* anchorWindow);
     void watchPointer();
+    void closeOnPressOutside();
     bool belongsToPopover(QPoint globalPosition) const;
     bool isOwnWindow(const QWidget* topLevel) const;
     void giveKeyboardBack();
@@ -90,6 +93,9 @@ private:
     bool m_transient = false;
     bool m_takesFocus = true;
     bool m_wasActivated = false;
+    // Presses outside the application: every one reported where the server does, else a poll of the
+    // pointer, which sees none shorter than its interval.
+    GlobalButtonPresses m_presses;
     QTimer m_pointerWatch;
     bool m_buttonWasDown = false;
 };

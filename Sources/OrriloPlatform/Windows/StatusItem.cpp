@@ -1,6 +1,7 @@
 #include "OrriloPlatform/Windows/StatusItem.h"
 
 #include "OrriloPlatform/Desktop/TraySelectionOwner.h"
+#include "OrriloPlatform/Windows/PanelMapping.h"
 #include "OrriloPlatform/Windows/StatusItemWindow.h"
 #include "OrriloPlatform/Windows/StatusNotifierHostMonitor.h"
 #include "OrriloPlatform/Windows/StatusNotifierItem.h"
@@ -155,8 +156,13 @@ void StatusItem::showPresentation()
         if (!m_window)
             break;
         m_window->placeInCorner();
-        if (!m_window->isVisible())
+        if (m_window->isVisible()) {
+            // Shown a while ago, the window may have stayed on another workspace.
+            PanelMapping::bringToCurrentWorkspace(m_window);
+        } else {
             m_window->show();
+            PanelMapping::repeatPosition(m_window);
+        }
         m_window->raise();
         break;
     case Presentation::none:

@@ -49,7 +49,8 @@ public:
     void setToolTip(const QString& toolTip);
     QString toolTip() const { return m_toolTip; }
 
-    // Shows the item, moving it to the tray that is there now, or to its own window.
+    // Shows the item, moving it to the tray that is there now, or to its own window; that window,
+    // shown a while ago, is brought to the workspace the user is on (PanelMapping).
     void show();
     // Whether the item is really on screen: in a tray that is still there, or in a shown window.
     bool isVisible() const;

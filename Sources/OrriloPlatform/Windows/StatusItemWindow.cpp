@@ -66,7 +66,7 @@ void StatusItemWindow::setLength(qreal length)
 {
     const QSize size(int(std::ceil(length)), thickness());
     if (size != this->size())
-        resize(size);
+        PanelWindowHints::setGeometry(this, QRect(pos(), size));
     placeInCorner();
 }
 

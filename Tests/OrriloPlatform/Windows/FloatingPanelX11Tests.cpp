@@ -68,3 +68,39 @@ TEST(FloatingPanelOnX11, FloatsOnEveryWorkspaceOutOfTheTaskbarAndTakesTheKeyboar
                     .contains(QStringLiteral("_NET_WM_STATE_STICKY")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return focusedWindow() == panelID; }));
 }
+
+// The panel leads a window group of its own (xfwm4 gave the application's group one layer when a
+// window of it closed) and has one size, in its size hints, that follows the panel's frame (tiling
+// managers float such a window at its own size and place).
+TEST(FloatingPanelOnX11, LeadsItsOwnGroupAndTakesOnlyItsSize)
+{
+    if (skipWithoutX11())
+        GTEST_SKIP() << "needs an X display, xdotool and xprop";
+    FloatingPanel panel;
+    panel.setFrame(QRect(400, 300, 232, 232));
+    panel.orderFrontRegardless();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    const QString panelID = QString::number(panel.winId());
+    auto hints = [&] {
+        return run(QStringLiteral("xprop"),
+                   {QStringLiteral("-id"), panelID, QStringLiteral("WM_HINTS"), QStringLiteral("WM_NORMAL_HINTS")});
+    };
+    auto oneSize = [](int side) { return QStringLiteral("program specified minimum size: %1 by %1").arg(side); };
+    const QString shown = hints();
+    EXPECT_TRUE(shown.contains(QStringLiteral("window id # of group leader: 0x%1").arg(panel.winId(), 0, 16)))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(oneSize(232))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("program specified maximum size: 232 by 232")));
+
+    // A larger island size while shown, and a smaller one while hidden.
+    panel.setFrame(QRect(360, 260, 266, 266));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hints().contains(oneSize(266)); })) << hints().toStdString();
+    EXPECT_EQ(panel.geometry(), QRect(360, 260, 266, 266));
+    panel.orderOut();
+    panel.setFrame(QRect(300, 200, 200, 200));
+    panel.orderFrontRegardless();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    EXPECT_EQ(panel.geometry(), QRect(300, 200, 200, 200));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hints().contains(oneSize(200)); })) << hints().toStdString();
+    EXPECT_TRUE(hints().contains(QStringLiteral("window id # of group leader: 0x%1").arg(panel.winId(), 0, 16)));
+}

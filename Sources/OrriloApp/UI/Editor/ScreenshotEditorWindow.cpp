@@ -1,6 +1,7 @@
 #include "UI/Editor/ScreenshotEditorWindow.h"
 
 #include "Editor/State/EditorState.h"
+#include "UI/Common/BrandWindowIcon.h"
 #include "UI/Editor/Views/EditorRootView.h"
 #include "UI/Editor/Views/EditorWindowAccessor.h"
 
@@ -12,6 +13,7 @@ ScreenshotEditorWindow::ScreenshotEditorWindow(std::unique_ptr<EditorState> stat
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setObjectName(QStringLiteral("ScreenshotEditorWindow"));
+    setWindowIcon(BrandWindowIcon::icon());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_rootView = new EditorRootView(*m_state, this);

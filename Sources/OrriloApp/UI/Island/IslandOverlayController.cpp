@@ -199,7 +199,7 @@ void IslandOverlayController::prepareFirstShow()
     // Where a show on the screen under the pointer puts it: the window manager's frame and the work
     // area are read once, and the hidden window is placed and sized as its first show needs.
     if (QScreen* screen = resolveTargetScreen(std::nullopt))
-        m_panel->setGeometry(desiredFrame(screen));
+        m_panel->setFrame(desiredFrame(screen));
     m_panel->prepareFirstPaint();
     QImage canvas(m_panel->size() * m_panel->devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
     canvas.setDevicePixelRatio(m_panel->devicePixelRatioF());
@@ -229,9 +229,9 @@ void IslandOverlayController::showIsland(std::optional<quint32> preferredDisplay
 
     if (wasVisible) {
         m_panel->setWindowOpacity(1.0);
-        m_panel->setGeometry(frame);
+        m_panel->setFrame(frame);
     } else if (FloatingPanel::isCompositing()) {
-        m_panel->setGeometry(frame.translated(0, int(showDrop)));
+        m_panel->setFrame(frame.translated(0, int(showDrop)));
         m_panel->setWindowOpacity(0.0);
         m_panel->orderFrontRegardless();
         auto* group = new QParallelAnimationGroup(this);
@@ -248,7 +248,7 @@ void IslandOverlayController::showIsland(std::optional<quint32> preferredDisplay
     } else {
         // Without a compositor opacity does not show: the island appears at once.
         m_panel->setWindowOpacity(1.0);
-        m_panel->setGeometry(frame);
+        m_panel->setFrame(frame);
         m_panel->orderFrontRegardless();
     }
 
@@ -397,7 +397,7 @@ void IslandOverlayController::reframe(IslandSize size)
     stopPanelAnimation();
     m_panel->setWindowOpacity(1.0);
     m_panel->setCornerRadius(IslandLayoutMetrics::forSize(size).cornerRadius);
-    m_panel->setGeometry(desiredFrame(screen, size));
+    m_panel->setFrame(desiredFrame(screen, size));
     applyAppearanceStyle(false);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UI/Common/BrandWindowIcon.h"
+
 #include <QColor>
 #include <QMargins>
 #include <QWidget>
@@ -12,7 +14,7 @@ class AppIconBadge : public QWidget
     Q_OBJECT
 
 public:
-    static QColor tileColor() { return QColor::fromRgbF(0.03f, 0.03f, 0.04f); }
+    static QColor tileColor() { return BrandWindowIcon::tileColor(); }
     // Room for a shadow of radius 16 moved 10 down.
     static QMargins shadowMargins() { return {32, 24, 32, 44}; }
 
