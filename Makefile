@@ -1,4 +1,5 @@
-# Two entry points: `make run` builds and starts Orrilo, `make test` builds and runs every test.
+# The scripts' entry points for those who have make: `make run` builds and starts Orrilo, `make test`
+# builds and runs every test.
 .PHONY: run test build deps test-deps format format-check clean
 
 JOBS ?= $(shell nproc)
@@ -9,17 +10,14 @@ deps:
 test-deps:
 	scripts/install-deps --tests
 
-build: deps
-	cmake --preset default
-	cmake --build --preset default -j $(JOBS)
+build:
+	JOBS=$(JOBS) scripts/build
 
-run: build
-	./build/Orrilo.app/Contents/MacOS/orrilo
+run:
+	JOBS=$(JOBS) scripts/run
 
-test: test-deps
-	cmake --preset default
-	cmake --build --preset default -j $(JOBS)
-	scripts/test-session ctest --preset default -j $(JOBS)
+test:
+	JOBS=$(JOBS) scripts/test
 
 # Source files under version control, formatted by the house style in .clang-format.
 FORMATTED = git ls-files -z '*.cpp' '*.h'

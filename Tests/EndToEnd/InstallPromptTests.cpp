@@ -84,8 +84,7 @@ std::optional<pid_t> processRunning(const QString& path)
 }
 
 // A copy of Orrilo.app in a Downloads folder, started with the install prompt allowed, where the
-// whole file system is read-only but the test's own folder: "/Applications" cannot be made, the
-// home folder's Applications can.
+// whole file system is read-only but the test's own folder, which holds the home folder.
 struct InstallFixture
 {
     TestEnvironment environment;
@@ -182,7 +181,9 @@ TEST(InstallPrompt, MovingPutsACompleteCopyInTheHomeApplicationsAndStartsIt)
                   .value(QStringLiteral("destinationPath"))
                   .toString(),
               fixture.installed);
-    EXPECT_TRUE(fixture.app.standardError().contains("Failed to copy app bundle to /Applications/Orrilo.app: "));
+    // The home folder's Applications is the only one tried.
+    EXPECT_FALSE(fixture.app.standardError().contains("Failed to copy app bundle to "))
+        << fixture.app.standardError().toStdString();
     // The second phase never ran in the first instance.
     EXPECT_TRUE(fixture.app.events(QStringLiteral("release_test_request_check")).isEmpty());
 

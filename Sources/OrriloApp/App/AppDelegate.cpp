@@ -216,9 +216,9 @@ bool AppDelegate::handleApplicationsInstallPromptIfNeeded()
     environment.bundlePath = bundle.bundlePath();
     environment.executableName = bundle.executableName();
     environment.isInstalledInApplications =
-        FirstRunExperience::isInstalledInApplications(bundle.bundlePath(), QDir::homePath());
+        FirstRunExperience::isInstalledInApplications(bundle.bundlePath(), QDir::homePath(), QDir::rootPath());
     environment.installDestinations =
-        FirstRunExperience::preferredInstallDestinations(bundle.bundlePath(), QDir::homePath());
+        FirstRunExperience::preferredInstallDestinations(bundle.bundlePath(), QDir::homePath(), QDir::rootPath());
     environment.harnessEnabled = m_configuration.isEnabled();
     environment.harnessEnablesPrompt = m_configuration.enableInstallPrompt();
     environment.appName = [] { return AppDisplayName::current(); };

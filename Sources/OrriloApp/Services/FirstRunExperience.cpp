@@ -75,18 +75,20 @@ void persistOnboardingResumeStep(OrriloOnboardingStep step, UserDefaults& defaul
     SettingsTable::onboardingAutoResumeStep.write(defaults, step);
 }
 
-bool isInstalledInApplications(const QString& bundlePath, const QString& homeFolder)
+bool isInstalledInApplications(const QString& bundlePath, const QString& homeFolder, const QString& rootFolder)
 {
     const QString path = resolvedPath(bundlePath);
-    return isSameOrInside(path, resolvedPath(QStringLiteral("/Applications")))
+    return isSameOrInside(path, resolvedPath(rootFolder + QStringLiteral("/Applications")))
            || isSameOrInside(path, resolvedPath(homeFolder + QStringLiteral("/Applications")));
 }
 
-QStringList preferredInstallDestinations(const QString& bundlePath, const QString& homeFolder)
+QStringList preferredInstallDestinations(const QString& bundlePath, const QString& homeFolder,
+                                         const QString& rootFolder)
 {
+    if (resolvedPath(homeFolder) == resolvedPath(rootFolder))
+        return {};
     const QString name = QFileInfo(QDir::cleanPath(bundlePath)).fileName();
-    return {QStringLiteral("/Applications/") + name,
-            QDir::cleanPath(homeFolder) + QStringLiteral("/Applications/") + name};
+    return {QDir::cleanPath(homeFolder) + QStringLiteral("/Applications/") + name};
 }
 
 } // namespace FirstRunExperience

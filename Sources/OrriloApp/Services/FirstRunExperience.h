@@ -23,8 +23,12 @@ OrriloOnboardingStep initialOnboardingStep(bool force, OnboardingProgressState o
                                            const UserDefaults& defaults);
 void persistOnboardingResumeStep(OrriloOnboardingStep step, UserDefaults& defaults);
 
-bool isInstalledInApplications(const QString& bundlePath, const QString& homeFolder);
-// "/Applications/<bundle>" then "<home>/Applications/<bundle>".
-QStringList preferredInstallDestinations(const QString& bundlePath, const QString& homeFolder);
+// Inside "<root>/Applications" (where a machine has one) or "<home>/Applications".
+bool isInstalledInApplications(const QString& bundlePath, const QString& homeFolder, const QString& rootFolder);
+// "<home>/Applications/<bundle>": on this platform the Applications folder is the user's own, and
+// no "Applications" is made at the root of the file system. None when the home folder is the root
+// (HOME unset).
+QStringList preferredInstallDestinations(const QString& bundlePath, const QString& homeFolder,
+                                         const QString& rootFolder);
 
 } // namespace FirstRunExperience

@@ -3,6 +3,7 @@
 #include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
 #include "Services/BackendConfiguration.h"
+#include "Services/FirstRunExperience.h"
 #include "StandardErrorCapture.h"
 #include "TestEnvironment.h"
 #include "Utilities/AppVersion.h"
@@ -60,6 +61,8 @@ struct PromptFixture
     QString bundle = makeBundle(environment.path(QStringLiteral("Downloads")), "new");
     QString systemApplications = environment.path(QStringLiteral("root/Applications"));
     QString homeApplications = environment.path(QStringLiteral("home/Applications"));
+    QStringList destinations{systemApplications + QStringLiteral("/Orrilo.app"),
+                             homeApplications + QStringLiteral("/Orrilo.app")};
     OrriloReleaseTestDiagnostics diagnostics{OrriloReleaseTestConfiguration(
         {{QStringLiteral("ORRILO_TEST_DIAGNOSTICS_DIR"), environment.path(QStringLiteral("diagnostics"))}})};
     AnalyticsTracker tracker{BackendConfiguration::current(), AppVersion::current(),
@@ -85,8 +88,7 @@ struct PromptFixture
         surroundings.bundlePath = bundle;
         surroundings.executableName = QStringLiteral("orrilo");
         surroundings.isInstalledInApplications = installed;
-        surroundings.installDestinations = {systemApplications + QStringLiteral("/Orrilo.app"),
-                                            homeApplications + QStringLiteral("/Orrilo.app")};
+        surroundings.installDestinations = destinations;
         surroundings.harnessEnabled = harnessEnabled;
         surroundings.harnessEnablesPrompt = enablesPrompt;
         surroundings.appName = [] { return QStringLiteral("Orrilo"); };
@@ -185,4 +187,43 @@ TEST(ApplicationsInstallPrompt, ACopyThatCannotStartIsTheFailurePath)
     // The copy that was made stays in place.
     EXPECT_TRUE(QFileInfo::exists(fixture.homeApplications + QStringLiteral("/Orrilo.app/Contents/Info.plist")));
     EXPECT_EQ(fixture.terminations, 0);
+}
+
+// Run as root, where the root of the file system can be written: the copy goes into root's own
+// Applications folder, and without a home folder nowhere; no "Applications" appears at the root.
+TEST(ApplicationsInstallPrompt, MakesNoApplicationsFolderAtTheRootOfTheFileSystem)
+{
+    const struct
+    {
+        const char* name;
+        QString home; // relative to the root
+        bool moved;
+    } cases[] = {
+        {"root's home", QStringLiteral("root"), true},
+        {"no home", QString(), false},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        PromptFixture fixture;
+        const QString root = fixture.environment.path(QStringLiteral("fs"));
+        const QString home = root + QLatin1Char('/') + testCase.home;
+        QDir().mkpath(home);
+        fixture.destinations = FirstRunExperience::preferredInstallDestinations(fixture.bundle, home, root);
+        QStringList answers{QStringLiteral("Move to Applications")};
+        if (!testCase.moved)
+            answers << QStringLiteral("Continue");
+        AlertAnswerer answerer(answers);
+        EXPECT_EQ(fixture.make().handleApplicationsInstallPromptIfNeeded(), testCase.moved);
+        EXPECT_EQ(answerer.seen.size(), answers.size());
+        const QString copy = home + QStringLiteral("/Applications/Orrilo.app");
+        EXPECT_EQ(QFileInfo::exists(copy + QStringLiteral("/Contents/Info.plist")), testCase.moved);
+        if (testCase.moved) {
+            // The started copy and the queued end are done with before the fixture goes.
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return QFileInfo::exists(copy + QStringLiteral("/Contents/MacOS/started")); }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.terminations == 1; }, 1000));
+        }
+        EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  testCase.moved ? QStringList{QStringLiteral("root")} : QStringList{});
+    }
 }
