@@ -18,9 +18,9 @@
 #include "OrriloPlatform/Storage/PropertyListSerialization.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -169,7 +169,10 @@ double median(QList<double> values)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
+    // The bundle is told its own platform; the benchmark only draws its pictures.
+    const bool hasDisplay = !qEnvironmentVariableIsEmpty("DISPLAY");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
     QTextStream out(stdout);
     const QStringList arguments = application.arguments();
     const int rounds =
@@ -177,7 +180,7 @@ int main(int argc, char** argv)
     QString executable = QStringLiteral(ORRILO_BUNDLE_EXECUTABLE);
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--bundle")); at > 0 && at + 1 < arguments.size())
         executable = arguments.at(at + 1);
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+    if (!hasDisplay) {
         out << "No X display: run it under scripts/test-session.\n";
         return 1;
     }
