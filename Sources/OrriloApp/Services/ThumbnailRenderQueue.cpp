@@ -81,7 +81,6 @@ void ThumbnailRenderQueue::keepOnly(const QSet<QUuid>& ids)
 
 void ThumbnailRenderQueue::waitForDone()
 {
-    // A render of one pool may not end before the other's (they run side by side).
     m_waitedForPool->waitForDone();
     m_aheadPool->waitForDone();
 }

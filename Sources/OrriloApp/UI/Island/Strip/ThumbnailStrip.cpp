@@ -368,7 +368,7 @@ void ThumbnailStrip::scrollToSelectedThumbnail(bool animated)
     m_scrollAnimation.stop();
     m_scrollStart = m_scrollOffset;
     m_scrollAnimation.start();
-    // The cells it will pass are decoded from now on, not from when they come into view.
+    // The cells where it comes to rest are decoded from now on, not once they come into view.
     reportWantedPictures();
 }
 
