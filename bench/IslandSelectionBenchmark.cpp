@@ -147,12 +147,12 @@ int main(int argc, char** argv)
         store.ingestScreenshot(path, std::nullopt);
     QElapsedTimer clock;
     clock.start();
-    auto allThumbnails = [&] {
-        return store.items().size() == libraryCount
-               && std::all_of(store.items().begin(), store.items().end(),
-                              [](const ScreenshotItem& item) { return item.thumbnail.has_value(); });
+    // The selection's picture is decoded by itself; the strip's as the island shows them.
+    auto selectionDecoded = [&] {
+        return store.items().size() == libraryCount && store.selectedItemID()
+               && store.thumbnails().state(*store.selectedItemID()) != ThumbnailCache::State::pending;
     };
-    waitUntil(allThumbnails, 120000);
+    waitUntil(selectionDecoded, 120000);
 
     EditorInteractionLogger editorLogger(home.filePath(QStringLiteral("logs/editor.log")),
                                          home.filePath(QStringLiteral("logs/editor-fallback.log")));

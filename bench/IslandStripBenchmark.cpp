@@ -1,6 +1,7 @@
 // Fills a library of 500 screenshots (history limit 500), shows the island's thumbnail strip on
 // it and prints the GUI thread's time per paint of the strip at rest, per frame while it scrolls
-// from one end to the other and back, and the process's memory before and after.
+// from one end to the other and back (the pictures decoded as the strip asks for them), and the
+// process's memory before and after.
 //
 //   build/bench/island_strip_benchmark [count] [island size 0-4]
 
@@ -98,23 +99,16 @@ int main(int argc, char** argv)
         syntheticScreenshot(i).save(path);
         store.ingestScreenshot(path, std::nullopt);
     }
-    store.waitForThumbnailRendering();
-    auto allStored = [&] {
-        return std::all_of(store.items().cbegin(), store.items().cend(),
-                           [](const ScreenshotItem& item) { return item.thumbnail.has_value(); });
-    };
-    waitUntil(allStored, 300000);
     // The middle item is the primary selection, with a few around it selected too.
     const QList<ScreenshotItem> items = store.items();
     store.select(items[count / 2], Qt::NoModifier);
     store.select(items[std::min(count - 1, count / 2 + 3)], Qt::ShiftModifier);
+    store.waitForThumbnailRendering();
+    waitUntil([&] { return store.thumbnails().state(items[count / 2].id) != ThumbnailCache::State::pending; }, 300000);
     const long libraryKilobytes = residentKilobytes();
-    out << "library: " << items.size() << " screenshots with stored thumbnails; island size " << int(size) << "\n";
-    qint64 thumbnailBytes = 0;
-    for (const ScreenshotItem& item : items)
-        thumbnailBytes += item.thumbnail ? item.thumbnail->sizeInBytes() : 0;
-    out << "memory with the library, before the strip: " << libraryKilobytes / 1024.0 << " MiB, of which "
-        << thumbnailBytes / 1048576.0 << " MiB are the stored thumbnails' pixels\n";
+    out << "library: " << items.size() << " screenshots; island size " << int(size) << "\n";
+    out << "memory with the library, before the strip: " << libraryKilobytes / 1024.0 << " MiB, with "
+        << store.thumbnails().keptCount() << " decoded thumbnails\n";
 
     QWidget window;
     const IslandLayoutMetrics metrics = IslandLayoutMetrics::forSize(size);
@@ -122,14 +116,18 @@ int main(int argc, char** argv)
     callbacks.onSelect = [&](const ScreenshotItem& item, Qt::KeyboardModifiers modifiers) {
         store.select(item, modifiers);
     };
-    // As the island gives it: the stored thumbnail.
-    callbacks.thumbnail = [](const ScreenshotItem& item) { return item.thumbnail; };
+    // As the island gives it: the library's decoded thumbnail, decoded for what the strip shows.
+    callbacks.thumbnail = [&](const ScreenshotItem& item) { return store.thumbnails().thumbnail(item.id); };
+    callbacks.picturesWanted = [&](const QList<QUuid>& shown, const QList<QUuid>& ahead) {
+        store.thumbnails().setWanted(shown, ahead);
+    };
     auto* strip = new ThumbnailStrip(callbacks, &window);
     strip->setMetrics(metrics);
     strip->setGeometry(0, 0, int(panelSide(size) - 2 * metrics.horizontalPadding), int(metrics.trayHeight));
     strip->setItems(store.items());
     strip->setSelectedItemIDs(store.selectedItemIDs());
     strip->setSelectedItemID(store.selectedItemID());
+    QObject::connect(&store, &ScreenshotStore::thumbnailChanged, strip, &ThumbnailStrip::pictureChanged);
     window.resize(strip->size());
     window.show();
     runEventsFor(400);

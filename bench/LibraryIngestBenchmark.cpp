@@ -1,5 +1,6 @@
-// Ingests 100 screenshots of 2880 x 1800 pixels into a library whose history limit is 100 and
-// prints the time until every thumbnail is stored and the process's peak memory. Beside it, in the
+// Ingests 100 screenshots of 2880 x 1800 pixels into a library whose history limit is 100, asks
+// for every thumbnail as if all were on screen, and prints the time until every one is decoded and
+// the process's peak memory. Beside it, in the
 // same run: a tight loop that makes the same thumbnails with as many threads as the library uses,
 // and the ratio of the two.
 //
@@ -96,7 +97,8 @@ int main(int argc, char** argv)
 
     // The comparator: the same thumbnails, decoded back to back on as many threads.
     QThreadPool loopPool;
-    loopPool.setMaxThreadCount(ThumbnailRenderQueue::maximumConcurrentRenders());
+    // The library decodes pictures someone waits for on all but one of its threads.
+    loopPool.setMaxThreadCount(ThumbnailRenderQueue::maximumConcurrentRenders() - 1);
     QElapsedTimer clock;
     clock.start();
     QtConcurrent::blockingMap(&loopPool, paths, [](const QString& path) { ScreenshotStore::makeThumbnail(path); });
@@ -106,9 +108,14 @@ int main(int argc, char** argv)
     for (const QString& path : std::as_const(paths))
         store.ingestScreenshot(path, std::nullopt);
     const qint64 ingestMilliseconds = clock.elapsed();
+    // Every picture asked for at once, as if every cell were on screen.
+    QList<QUuid> ids;
+    for (const ScreenshotItem& item : store.items())
+        ids.append(item.id);
+    store.thumbnails().setWanted(ids, {});
     auto allStored = [&] {
-        for (const ScreenshotItem& item : store.items())
-            if (!item.thumbnail)
+        for (const QUuid& id : std::as_const(ids))
+            if (store.thumbnails().state(id) == ThumbnailCache::State::pending)
                 return false;
         return true;
     };

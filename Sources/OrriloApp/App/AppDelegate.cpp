@@ -3,6 +3,7 @@
 #include "App/ApplicationsInstallPrompt.h"
 #include "App/InteractiveScreenshotLauncher.h"
 #include "App/IslandHotKey.h"
+#include "App/IslandShowAfterScreenshot.h"
 #include "App/NewScreenshotIntake.h"
 #include "App/OnboardingCoordinator.h"
 #include "App/ReleaseTestHooks.h"
@@ -178,8 +179,12 @@ NewScreenshotIntake& AppDelegate::screenshotIntake()
     if (!m_screenshotIntake) {
         m_screenshotIntake =
             new NewScreenshotIntake(store(), m_releaseTestDiagnostics, m_analyticsTracker, m_defaults, this);
-        connect(m_screenshotIntake, &NewScreenshotIntake::islandRequested, this,
-                [this](std::optional<quint32> displayID) { overlayController().show(displayID); });
+        // The island's first show waits a moment for the new screenshot's picture.
+        m_islandShowAfterScreenshot = new IslandShowAfterScreenshot(
+            store(), [this] { return m_overlayController && m_overlayController->panel().isVisible(); },
+            [this](std::optional<quint32> displayID) { overlayController().show(displayID); }, this);
+        connect(m_screenshotIntake, &NewScreenshotIntake::islandRequested, m_islandShowAfterScreenshot,
+                &IslandShowAfterScreenshot::request);
         connect(m_screenshotIntake, &NewScreenshotIntake::screenshotAdded, m_onboarding,
                 &OnboardingCoordinator::handleCapture);
         connect(m_screenshotIntake, &NewScreenshotIntake::reportsHandled, this,
@@ -301,7 +306,8 @@ void AppDelegate::warmUpIsland()
         m_watcher->prepareFirstCheck();
     if (m_overlayController || !settings().islandEnabled())
         return;
-    // The first screenshot's thumbnail and preview are read off the GUI thread, at low priority.
+    // The first screenshot's thumbnail and preview are read off the GUI thread: the readers'
+    // plugins load there now, before it needs them.
     QThreadPool::globalInstance()->start([] { ImageLoader::prepareDecoders(); });
     IslandWarmUp::warm(store(), settings(), m_appearance->isDark());
     QMetaObject::invokeMethod(

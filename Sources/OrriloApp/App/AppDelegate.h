@@ -25,6 +25,7 @@ class InteractiveCapture;
 class InteractiveScreenshotLauncher;
 class IslandHotKey;
 class IslandOverlayController;
+class IslandShowAfterScreenshot;
 class NewScreenshotIntake;
 class OnboardingCoordinator;
 class OrriloReleaseTestDiagnostics;
@@ -149,6 +150,7 @@ private:
     InteractiveCapture* m_interactiveCapture = nullptr;
     std::unique_ptr<InteractiveScreenshotLauncher> m_interactiveScreenshotLauncher;
     NewScreenshotIntake* m_screenshotIntake = nullptr;
+    IslandShowAfterScreenshot* m_islandShowAfterScreenshot = nullptr;
     ReleaseTestHooks* m_releaseTestHooks = nullptr;
     UpdaterController* m_updaterController = nullptr;
     QPointer<StatusBarController> m_statusBarController;

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QDateTime>
-#include <QImage>
 #include <QString>
 #include <QUuid>
 #include <optional>
 
 // One screenshot of the library. Entries are the same entry when their ids are equal; lookups by
-// file compare fileURL.
+// file compare fileURL. Its decoded thumbnail is not part of it: the library keeps pictures only for
+// the items on screen (ThumbnailCache).
 struct ScreenshotItem
 {
     QUuid id;
@@ -16,7 +16,5 @@ struct ScreenshotItem
     QDateTime createdAt;
     qint64 fileSize = 0;
     bool isPinned = false;
-    // 280 x 220; none until rendered, and for good when the file does not read as an image.
-    std::optional<QImage> thumbnail;
     std::optional<quint32> sourceDisplayID;
 };

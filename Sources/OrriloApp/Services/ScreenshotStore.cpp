@@ -5,7 +5,6 @@
 #include "Models/PinnedRecord.h"
 #include "Models/SettingsTable.h"
 #include "OrriloPlatform/Files/FileAttributes.h"
-#include "OrriloPlatform/Files/FileChangeWatch.h"
 #include "OrriloPlatform/Files/RegularFile.h"
 #include "OrriloPlatform/Files/UserFolder.h"
 #include "OrriloPlatform/Imaging/ImageLoader.h"
@@ -47,15 +46,14 @@ ScreenshotStore::ScreenshotStore(AppSettings& settings, OrriloReleaseTestDiagnos
     : QObject(parent), m_settings(settings), m_releaseTestDiagnostics(releaseTestDiagnostics),
       m_analyticsTracker(analyticsTracker), m_appSupportURL(appSupportURL),
       m_pinnedFileURL(appSupportURL + QStringLiteral("/pinned.json")),
-      m_thumbnails(new ThumbnailRenderQueue(std::move(renderThumbnail), this)),
-      m_unsettledFiles(new FileChangeWatch(this)), m_pinnedWriter(std::make_unique<PinnedListWriter>(m_pinnedFileURL))
+      m_thumbnails(new ThumbnailCache(std::move(renderThumbnail), this)),
+      m_pinnedWriter(std::make_unique<PinnedListWriter>(m_pinnedFileURL))
 {
     connect(&m_selection, &ScreenshotSelection::selectedItemIDChanged, this,
             [this] { noteChange(m_selectedItemIDChangePending); });
     connect(&m_selection, &ScreenshotSelection::selectedItemIDsChanged, this,
             [this] { noteChange(m_selectedItemIDsChangePending); });
-    connect(m_thumbnails, &ThumbnailRenderQueue::rendered, this, &ScreenshotStore::storeThumbnail);
-    connect(m_unsettledFiles, &FileChangeWatch::changed, this, &ScreenshotStore::renderChangedFile);
+    connect(m_thumbnails, &ThumbnailCache::thumbnailChanged, this, &ScreenshotStore::thumbnailChanged);
     createStorageIfNeeded();
     loadPinned();
     bindSettings();
@@ -89,6 +87,15 @@ void ScreenshotStore::sendPendingChanges()
                                  && m_selection.selectedItemIDs() != m_announcedSelectedItemIDs;
     m_announcedSelectedItemID = m_selection.selectedItemID();
     m_announcedSelectedItemIDs = m_selection.selectedItemIDs();
+    // Once for the call or batch: a burst decodes the picture of its last selection alone.
+    if (items) {
+        QList<std::pair<QUuid, QString>> files;
+        files.reserve(m_items.size());
+        for (const ScreenshotItem& item : std::as_const(m_items))
+            files.append({item.id, item.fileURL});
+        m_thumbnails->setLibrary(files);
+    }
+    m_thumbnails->setFocus(m_selection.selectedItemID());
     if (std::exchange(m_diagnosticsSyncPending, false))
         writeReleaseTestDiagnostics();
     if (items)
@@ -108,14 +115,6 @@ void ScreenshotStore::setItems(QList<ScreenshotItem> items)
     ids.reserve(m_items.size());
     for (const ScreenshotItem& item : std::as_const(m_items))
         ids.append(item.id);
-    // Thumbnails of items that have left the library are not rendered.
-    m_thumbnails->keepOnly(QSet<QUuid>(ids.cbegin(), ids.cend()));
-    QSet<QString> fileURLs;
-    for (const ScreenshotItem& item : std::as_const(m_items))
-        fileURLs.insert(item.fileURL);
-    for (const QString& watched : QSet<QString>(m_unsettledFiles->watchedPaths()))
-        if (!fileURLs.contains(watched))
-            m_unsettledFiles->unwatch(watched);
     m_selection.setItemIDs(std::move(ids));
     noteChange(m_itemsChangePending);
 }
@@ -188,7 +187,6 @@ bool ScreenshotStore::ingestScreenshot(const QString& path, std::optional<quint3
     pruneIfNeeded();
     // An ingest leaves the pinned set as it is: a burst of them saves it once.
     schedulePinnedSave();
-    m_thumbnails->render(path, item.id);
     syncReleaseTestDiagnostics();
     return true;
 }
@@ -253,8 +251,19 @@ void ScreenshotStore::refreshEditedScreenshot(const QString& fileURL)
     item.createdAt = attributes->creationDate.value_or(item.createdAt);
     const QUuid id = item.id;
     setItems(std::move(items));
-    m_thumbnails->render(fileURL, id);
+    m_thumbnails->reread(id);
     syncReleaseTestDiagnostics();
+}
+
+bool ScreenshotStore::rereadPicture(const QString& fileURL)
+{
+    for (const ScreenshotItem& item : std::as_const(m_items)) {
+        if (item.fileURL == fileURL) {
+            m_thumbnails->reread(item.id);
+            return true;
+        }
+    }
+    return false;
 }
 
 void ScreenshotStore::followRenamedScreenshot(const QString& oldFileURL, const QString& newFileURL)
@@ -277,35 +286,7 @@ void ScreenshotStore::followRenamedScreenshot(const QString& oldFileURL, const Q
     syncReleaseTestDiagnostics();
 }
 
-void ScreenshotStore::storeThumbnail(const QUuid& id, const std::optional<QImage>& thumbnail, bool fileWasWhole)
-{
-    const int index = indexOfItem(id);
-    if (index < 0)
-        return;
-    m_items[index].thumbnail = thumbnail;
-    // Read before its writer was done, or not at all: read again once the file changes. A change
-    // made before the watch began is caught by one more read once it is in place.
-    const QString fileURL = m_items[index].fileURL;
-    if (thumbnail && fileWasWhole) {
-        m_unsettledFiles->unwatch(fileURL);
-    } else if (!m_unsettledFiles->isWatching(fileURL)) {
-        m_unsettledFiles->watch(fileURL);
-        m_thumbnails->render(fileURL, id);
-    }
-    emit thumbnailChanged(id);
-}
-
-void ScreenshotStore::renderChangedFile(const QString& fileURL)
-{
-    for (const ScreenshotItem& item : std::as_const(m_items)) {
-        if (item.fileURL == fileURL) {
-            m_thumbnails->render(fileURL, item.id);
-            return;
-        }
-    }
-}
-
-void ScreenshotStore::waitForThumbnailRendering() { m_thumbnails->waitForDone(); }
+void ScreenshotStore::waitForThumbnailRendering() { m_thumbnails->waitForRendering(); }
 
 std::optional<QImage> ScreenshotStore::makeThumbnail(const QString& fileURL, const std::function<bool()>& abandon,
                                                      QSize size)

@@ -4,6 +4,7 @@
 #include "Models/ScreenshotItem.h"
 #include "Services/PinnedListWriter.h"
 #include "Services/ScreenshotSelection.h"
+#include "Services/ThumbnailCache.h"
 #include "Services/ThumbnailRenderQueue.h"
 
 #include <QList>
@@ -16,21 +17,20 @@
 #include <optional>
 
 class AnalyticsTracker;
-class FileChangeWatch;
 class AppSettings;
 class OrriloReleaseTestDiagnostics;
 
 // The screenshot library of this run: items newest first, the stored pinned set and the undo list
-// of deletions, with the selection over the items and the file actions on them. GUI thread only,
-// except the thumbnail rendering, which runs on a pool and hands its result back by item id.
+// of deletions, with the selection over the items and the file actions on them, and the decoded
+// thumbnails of the items that are shown (ThumbnailCache). GUI thread only, except the thumbnail
+// rendering, which runs on a pool and hands its result back by item id.
 //
 // Each call that changes the library sends its change signals once, when it is done, followed by
 // changed(); a ChangeBatch holds them back over several calls (a burst of ingests), so that those
 // who follow the library update once for all of them.
 //
-// A thumbnail whose decode failed, or that was read from a file whose bytes were not yet whole, is
-// rendered again whenever its file changes, until it is read whole: a picture does not stay grey
-// once its file is complete.
+// The selected item's thumbnail is always decoded; those of other items only while the island asks
+// for them (ThumbnailCache::setWanted).
 class ScreenshotStore : public QObject
 {
     Q_OBJECT
@@ -79,6 +79,10 @@ public:
     bool ingestScreenshot(const QString& path, std::optional<quint32> sourceDisplayID);
     void removeMissingFiles();
     void refreshEditedScreenshot(const QString& fileURL);
+    // The file of an item was rewritten in place or replaced: its thumbnail is read again (the old
+    // one stays on screen until the new one is in). Nothing else about the item changes. Returns
+    // whether an item has that file.
+    bool rereadPicture(const QString& fileURL);
     // Another part of the application renamed a file of the library: its item takes the new name,
     // keeping its identity, pin and selection.
     void followRenamedScreenshot(const QString& oldFileURL, const QString& newFileURL);
@@ -87,6 +91,9 @@ public:
     // asked during a long decode, abandons it.
     static std::optional<QImage> makeThumbnail(const QString& fileURL, const std::function<bool()>& abandon = {},
                                                QSize size = QSize(thumbnailWidth, thumbnailHeight));
+    // The decoded thumbnails of the items that are shown.
+    ThumbnailCache& thumbnails() { return *m_thumbnails; }
+    const ThumbnailCache& thumbnails() const { return *m_thumbnails; }
     // Waits until every thumbnail started so far has been rendered (the results still arrive
     // through the event loop).
     void waitForThumbnailRendering();
@@ -118,7 +125,7 @@ signals:
     void selectedItemIDsChanged(const QSet<QUuid>& selectedItemIDs);
     // After the signals above, once for the call or batch that sent any of them.
     void changed();
-    // An item's thumbnail arrived; nothing else about the library changed.
+    // An item's thumbnail arrived (or its file gives none); nothing else about the library changed.
     void thumbnailChanged(const QUuid& id);
     // The files to offer in the share picker, at the pointer.
     void sharePickerRequested(const QStringList& fileURLs);
@@ -151,8 +158,6 @@ private:
     // Saves the pinned list once the current turn of the event loop is over, off the GUI thread.
     void schedulePinnedSave();
     QByteArray encodedPinned() const;
-    void storeThumbnail(const QUuid& id, const std::optional<QImage>& thumbnail, bool fileWasWhole);
-    void renderChangedFile(const QString& fileURL);
     void presentSharePicker(const QStringList& fileURLs);
     void pushDeletedRecord(const DeletedScreenshotRecord& record);
 
@@ -165,9 +170,7 @@ private:
     QString m_pinnedFileURL;
     QSet<QString> m_pinnedPaths;
     QList<DeletedScreenshotRecord> m_recentlyDeleted;
-    ThumbnailRenderQueue* m_thumbnails = nullptr;
-    // The files whose thumbnails are to be read again when they change.
-    FileChangeWatch* m_unsettledFiles = nullptr;
+    ThumbnailCache* m_thumbnails = nullptr;
     std::unique_ptr<PinnedListWriter> m_pinnedWriter;
     bool m_isPinnedSaveScheduled = false;
     // What "pinned.json" was last read or asked to hold.

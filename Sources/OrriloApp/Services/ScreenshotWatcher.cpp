@@ -6,6 +6,7 @@
 #include "OrriloPlatform/Files/FileEventStream.h"
 #include "OrriloPlatform/Imaging/ImageFileCompleteness.h"
 #include "OrriloPlatform/Runtime/DispatchQueue.h"
+#include "OrriloPlatform/Runtime/ProcessMemory.h"
 #include "OrriloPlatform/Runtime/SystemLog.h"
 #include "OrriloSupport/OrriloReleaseTestConfiguration.h"
 #include "Services/ScreenshotFileClassifier.h"
@@ -18,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
@@ -37,6 +39,9 @@ constexpr qint64 recentCreationToleranceMilliseconds = 4000;
 // A folder modified this recently may change again within the same timestamp: its stamp is not
 // trusted to stand for its listing until it is older.
 constexpr qint64 folderStampSettleMilliseconds = 2000;
+
+// A listing this long leaves enough behind on the heaps to be worth handing back.
+constexpr qsizetype largeListingFiles = 1000;
 
 bool isSettled(const FileChangeStamp& stamp)
 {
@@ -158,16 +163,30 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
         knownPaths.clear();
         unwrittenPaths.clear();
         QStringList candidates;
-        for (const QString& path : listFolder(folder)) {
-            if (newSince && wasCreatedSince(path, *newSince))
-                candidates.append(path);
-            else
-                knownPaths.insert(path);
+        qsizetype listedFiles = 0;
+        {
+            const QStringList listed = listFolder(folder);
+            listedFiles = listed.size();
+            for (const QString& path : listed) {
+                if (newSince && wasCreatedSince(path, *newSince))
+                    candidates.append(path);
+                else
+                    knownPaths.insert(path);
+            }
         }
         pendingPaths.clear();
         startStream(folder, true);
         for (const QString& path : std::as_const(candidates))
             processCandidatePath(path);
+        releaseListingMemory(listedFiles);
+    }
+
+    // A listing of tens of thousands of files leaves megabytes free but held by the heaps, between
+    // the names the watcher keeps: they go back to the system, once the listing itself is gone.
+    static void releaseListingMemory(qsizetype listedFiles)
+    {
+        if (listedFiles >= largeListingFiles)
+            ProcessMemory::releaseFreedMemory();
     }
 
     // A folder that does not exist yet gets a stream too: it waits for the folder to come into
@@ -207,10 +226,15 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
     {
         if (!folderURL)
             return;
-        const QStringList listed = listFolder(*folderURL);
-        forgetRemovedPaths(listed);
-        for (const QString& path : listed)
-            processCandidatePath(path);
+        qsizetype listedFiles = 0;
+        {
+            const QStringList listed = listFolder(*folderURL);
+            listedFiles = listed.size();
+            forgetRemovedPaths(listed);
+            for (const QString& path : listed)
+                processCandidatePath(path);
+        }
+        releaseListingMemory(listedFiles);
     }
 
     // A removal whose event was lost (the queue overflowed, or the folder was not watched) would
@@ -618,11 +642,11 @@ bool ScreenshotWatcher::hasEventStream() const
 QStringList ScreenshotWatcher::existingImagePaths(const QString& folder)
 {
     QStringList paths;
-    const QDir directory(folder);
-    // Direct entries only; hidden files are skipped.
-    for (const QString& name :
-         directory.entryList(QDir::Files | QDir::System | QDir::NoSymLinks | QDir::NoDotAndDotDot, QDir::Unsorted)) {
-        const QString path = directory.filePath(name);
+    // Direct entries only; hidden files are skipped. One entry at a time: a folder of tens of
+    // thousands of files leaves no list of all their details behind on the heap.
+    QDirIterator entries(folder, QDir::Files | QDir::System | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        const QString path = entries.next();
         if (!ImageFileTypes::isImagePath(path))
             continue;
         const auto attributes = FileAttributes::read(path);

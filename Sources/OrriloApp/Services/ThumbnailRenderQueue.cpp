@@ -11,10 +11,13 @@
 #include <algorithm>
 
 ThumbnailRenderQueue::ThumbnailRenderQueue(Renderer renderer, QObject* parent)
-    : QObject(parent), m_renderer(std::move(renderer)), m_pool(new QThreadPool(this))
+    : QObject(parent), m_renderer(std::move(renderer)), m_waitedForPool(new QThreadPool(this)),
+      m_aheadPool(new QThreadPool(this))
 {
-    m_pool->setObjectName(QStringLiteral("Orrilo.Thumbnails"));
-    m_pool->setMaxThreadCount(maximumConcurrentRenders());
+    m_waitedForPool->setObjectName(QStringLiteral("Orrilo.Thumbnails"));
+    m_waitedForPool->setMaxThreadCount(maximumConcurrentRenders() - 1);
+    m_aheadPool->setObjectName(QStringLiteral("Orrilo.ThumbnailsAhead"));
+    m_aheadPool->setMaxThreadCount(1);
 }
 
 int ThumbnailRenderQueue::maximumConcurrentRenders() { return std::clamp(QThread::idealThreadCount() / 2, 2, 4); }
@@ -25,11 +28,13 @@ ThumbnailRenderQueue::~ThumbnailRenderQueue()
         QMutexLocker lock(&m_shared->mutex);
         m_shared->closing = true;
     }
-    m_pool->clear();
-    m_pool->waitForDone();
+    for (QThreadPool* pool : {m_waitedForPool, m_aheadPool}) {
+        pool->clear();
+        pool->waitForDone();
+    }
 }
 
-void ThumbnailRenderQueue::render(const QString& fileURL, const QUuid& id)
+void ThumbnailRenderQueue::render(const QString& fileURL, const QUuid& id, Urgency urgency)
 {
     quint64 render = 0;
     {
@@ -41,12 +46,16 @@ void ThumbnailRenderQueue::render(const QString& fileURL, const QUuid& id)
     QPointer<ThumbnailRenderQueue> weakSelf(this);
     std::shared_ptr<Shared> shared = m_shared;
     Renderer renderer = m_renderer;
-    m_pool->start([weakSelf, shared, renderer, fileURL, id, render] {
-        // An item that left the library, or whose file is to be read again, costs nothing.
+    const bool ahead = urgency == Urgency::ahead;
+    QThreadPool* pool = ahead ? m_aheadPool : m_waitedForPool;
+    pool->start([weakSelf, shared, renderer, fileURL, id, render, ahead] {
+        // An item no longer wanted, or whose file is to be read again, costs nothing.
         if (!shared->isLive(id, render))
             return;
-        // Decoding must not take the processor from the interface taking a burst of screenshots in.
-        ThreadPriority::makeCurrentThreadBackground();
+        // A picture read ahead must not take the processor from the interface or from the picture
+        // the user waits for. A thread's priority cannot be raised again: only this pool's lower.
+        if (ahead)
+            ThreadPriority::makeCurrentThreadBackground();
         // Looked at before the decode: bytes whole then are whole in the decode.
         const bool fileWasWhole = ImageFileCompleteness::isWhole(fileURL);
         std::optional<QImage> thumbnail =
@@ -70,4 +79,8 @@ void ThumbnailRenderQueue::keepOnly(const QSet<QUuid>& ids)
     m_shared->latestRender.removeIf([&](const auto& entry) { return !ids.contains(entry.key()); });
 }
 
-void ThumbnailRenderQueue::waitForDone() { m_pool->waitForDone(); }
+void ThumbnailRenderQueue::waitForDone()
+{
+    m_waitedForPool->waitForDone();
+    m_aheadPool->waitForDone();
+}

@@ -14,18 +14,29 @@
 class QThreadPool;
 
 // Renders the library's thumbnails off the GUI thread, a bounded number at a time, and only for
-// items that are still in the library: a render queued for an item that has left it (pruned by
-// the history limit, trashed, replaced) never starts, and one under way is abandoned where the
-// decoder allows it. Of the renders asked for one item, only the latest counts: an earlier one
+// items that are still wanted: a render queued for an item that is no longer wanted (it left the
+// library, or went out of the island's view) never starts, and one under way is abandoned where
+// the decoder allows it. Of the renders asked for one item, only the latest counts: an earlier one
 // still queued never starts, and one under way gives no result, so a decode of a file that changed
 // since can never replace that of its newer bytes. Results come back on the GUI thread through
 // `rendered`.
+//
+// A picture someone waits for (the island is about to show it, or shows its place empty) is
+// decoded at the program's own priority; a picture read ahead of need gives way to everything else.
 class ThumbnailRenderQueue : public QObject
 {
     Q_OBJECT
 
 public:
-    // Half the processors, two to four: decodes never take the whole machine or all of its memory.
+    enum class Urgency {
+        // Someone waits for it now.
+        waitedFor,
+        // Read ahead, before anyone needs it.
+        ahead,
+    };
+
+    // Half the processors, two to four, both kinds together: decodes never take the whole machine
+    // or all of its memory. One of them is for pictures read ahead.
     static int maximumConcurrentRenders();
 
     // Renders one file; the check tells whether to give up. Called on a pool thread.
@@ -35,9 +46,9 @@ public:
     // Abandons what is queued or under way and waits only for renders that cannot be stopped.
     ~ThumbnailRenderQueue() override;
 
-    // Queues a render of the file for the item.
-    void render(const QString& fileURL, const QUuid& id);
-    // The items still in the library: every other one's render is dropped or abandoned.
+    // Queues a render of the file for the item; it replaces any render asked for the item before.
+    void render(const QString& fileURL, const QUuid& id, Urgency urgency);
+    // The items still wanted: every other one's render is dropped or abandoned.
     void keepOnly(const QSet<QUuid>& ids);
     // Waits until every render queued so far has ended (results still arrive through the event loop).
     void waitForDone();
@@ -67,5 +78,8 @@ private:
 
     Renderer m_renderer;
     std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
-    QThreadPool* m_pool = nullptr;
+    // Their threads keep the program's priority.
+    QThreadPool* m_waitedForPool = nullptr;
+    // Their threads give way to every other thread that wants a processor.
+    QThreadPool* m_aheadPool = nullptr;
 };

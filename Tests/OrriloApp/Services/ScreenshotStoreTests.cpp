@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMutex>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
@@ -61,13 +62,12 @@ TEST(ScreenshotStore, ThumbnailsAreRenderedOffTheGuiThreadAndStoredByID)
     writeFile(fixture.folder + QStringLiteral("/broken.png"), "not an image");
     store.ingestScreenshot(wide, std::nullopt);
     store.ingestScreenshot(fixture.folder + QStringLiteral("/broken.png"), std::nullopt);
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        for (const ScreenshotItem& item : store.items())
-            if (item.fileURL == wide && item.thumbnail)
-                return true;
-        return false;
-    }));
-    const QImage thumbnail = *store.items().last().thumbnail;
+    // The selection (the broken file) is decoded by itself; the other as soon as it is shown.
+    const QUuid wideID = store.items().last().id;
+    const QUuid brokenID = store.items().first().id;
+    store.thumbnails().setWanted({wideID}, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.thumbnails().thumbnail(wideID).has_value(); }));
+    const QImage thumbnail = *store.thumbnails().thumbnail(wideID);
     EXPECT_EQ(thumbnail.size(), QSize(280, 220));
     // 560 x 110 scaled by 0.5 to 280 x 55, centred: transparent above and below, blue inside.
     EXPECT_EQ(qAlpha(thumbnail.pixel(140, 10)), 0);
@@ -75,7 +75,8 @@ TEST(ScreenshotStore, ThumbnailsAreRenderedOffTheGuiThreadAndStoredByID)
     // Once every rendering is done, its result waits in the event queue: deliver them all.
     store.waitForThumbnailRendering();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-    EXPECT_FALSE(store.items().first().thumbnail.has_value());
+    EXPECT_FALSE(store.thumbnails().thumbnail(brokenID).has_value());
+    EXPECT_EQ(store.thumbnails().state(brokenID), ThumbnailCache::State::none);
 }
 
 TEST(ScreenshotStore, HistoryLimitKeepsPinnedItemsAndTheNewestUnpinned)
@@ -285,11 +286,15 @@ TEST(ScreenshotStore, EachChangeIsAnnouncedOnceAndABatchOnceForAll)
     EXPECT_EQ(changes.count(), 2);
 
     // A thumbnail arriving is no change of the items.
+    QList<QUuid> ids;
+    for (const ScreenshotItem& item : store.items())
+        ids.append(item.id);
+    store.thumbnails().setWanted(ids, {});
     store.waitForThumbnailRendering();
     EXPECT_TRUE(QTest::qWaitFor([&] { return thumbnails.count() == 6; }, 5000));
     EXPECT_EQ(changes.count(), 2);
-    for (const ScreenshotItem& item : store.items())
-        EXPECT_TRUE(item.thumbnail.has_value());
+    for (const QUuid& id : ids)
+        EXPECT_TRUE(store.thumbnails().thumbnail(id).has_value());
 }
 
 TEST(ScreenshotStore, RefreshAfterAnEditRereadsTheFileInPlace)
@@ -462,26 +467,52 @@ TEST(ScreenshotStore, ThumbnailsRenderAFewAtATimeAndOnlyForItemsStillInTheLibrar
     ASSERT_EQ(fixture.paths(), QStringList{QStringLiteral("burst-29.png")});
     release.release();
     store.waitForThumbnailRendering();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return store.items().first().thumbnail.has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.thumbnails().thumbnail(store.items().first().id).has_value(); }));
     // The renders that had started before their items left, and the one of the item that stayed.
     EXPECT_LE(renders.load(), ThumbnailRenderQueue::maximumConcurrentRenders() + 1);
     EXPECT_LE(mostAtOnce.load(), ThumbnailRenderQueue::maximumConcurrentRenders());
 }
 
-TEST(ScreenshotStore, ThumbnailsRenderBehindTheInterface)
+// The picture the island waits for (the selection's, a cell on screen) is decoded at the
+// program's priority; one read ahead of need gives way to every other thread, the GUI thread's
+// included.
+TEST(ScreenshotStore, OnlyPicturesReadAheadRenderBehindTheInterface)
 {
     LibraryFixture fixture;
-    std::atomic<int> renderNice = -100;
-    fixture.store =
-        std::make_unique<ScreenshotStore>(fixture.settings, fixture.diagnostics, fixture.tracker, fixture.supportFolder,
-                                          [&](const QString& fileURL, const std::function<bool()>& abandon) {
-                                              renderNice = ThreadPriority::currentThreadNice();
-                                              return ScreenshotStore::makeThumbnail(fileURL, abandon);
-                                          });
-    fixture.store->ingestScreenshot(fixture.makeImage(QStringLiteral("shot.png")), std::nullopt);
-    fixture.store->waitForThumbnailRendering();
-    // Decoding gives the processor up to the GUI thread, which keeps its own priority.
-    EXPECT_EQ(renderNice.load(), ThreadPriority::backgroundNice);
+    QMutex mutex;
+    QHash<QString, int> renderNice;
+    fixture.store = std::make_unique<ScreenshotStore>(
+        fixture.settings, fixture.diagnostics, fixture.tracker, fixture.supportFolder,
+        [&](const QString& fileURL, const std::function<bool()>& abandon) {
+            {
+                QMutexLocker lock(&mutex);
+                renderNice.insert(QFileInfo(fileURL).fileName(), ThreadPriority::currentThreadNice());
+            }
+            return ScreenshotStore::makeThumbnail(fileURL, abandon);
+        });
+    ScreenshotStore& store = *fixture.store;
+    QStringList names;
+    {
+        // A burst: the picture of its last screenshot alone is decoded.
+        const ScreenshotStore::ChangeBatch batch(store);
+        for (int i = 0; i < 4; ++i) {
+            names.append(QStringLiteral("shot-%1.png").arg(i));
+            store.ingestScreenshot(fixture.makeImage(names.last()), std::nullopt);
+        }
+    }
+    store.waitForThumbnailRendering();
+    // Newest first: shot-3 is the selection, shot-2 on screen, shot-1 and shot-0 just beyond.
+    store.thumbnails().setWanted({store.items()[1].id}, {store.items()[2].id, store.items()[3].id});
+    store.waitForThumbnailRendering();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    // Asked for again once it is on screen, a picture read ahead is not read again.
+    store.thumbnails().setWanted({store.items()[1].id, store.items()[2].id}, {});
+    store.waitForThumbnailRendering();
+    QMutexLocker lock(&mutex);
+    EXPECT_EQ(renderNice.value(names[3], -100), 0);
+    EXPECT_EQ(renderNice.value(names[2], -100), 0);
+    EXPECT_EQ(renderNice.value(names[1], -100), ThreadPriority::backgroundNice);
+    EXPECT_EQ(renderNice.value(names[0], -100), ThreadPriority::backgroundNice);
     EXPECT_EQ(ThreadPriority::currentThreadNice(), 0);
 }
 

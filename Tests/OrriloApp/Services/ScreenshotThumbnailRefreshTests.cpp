@@ -78,9 +78,10 @@ TEST(ScreenshotStore, AThumbnailReadBeforeItsFileWasWholeIsReadAgainWhenTheFileC
                                        testCase.first);
         ASSERT_TRUE(store.ingestScreenshot(path, std::nullopt));
         ASSERT_TRUE(QTest::qWaitFor([&] { return thumbnails.size() >= 1; }, 10000));
-        ASSERT_FALSE(showsTheWholePicture(store.items().first().thumbnail));
+        const QUuid id = store.items().first().id;
+        ASSERT_FALSE(showsTheWholePicture(store.thumbnails().thumbnail(id)));
 
         ASSERT_TRUE(testCase.complete(path));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return showsTheWholePicture(store.items().first().thumbnail); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return showsTheWholePicture(store.thumbnails().thumbnail(id)); }, 10000));
     }
 }

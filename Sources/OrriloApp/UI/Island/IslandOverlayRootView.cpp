@@ -92,9 +92,13 @@ IslandOverlayRootView::IslandOverlayRootView(ScreenshotStore& store, AppSettings
         m_store.select(item, modifiers);
     };
     stripCallbacks.onStartItemDrag = [this](const ScreenshotItem& item) { return beginItemDrag(item); };
-    // The stored thumbnail. The file is never decoded here: a large picture or a document page
-    // could hold the whole interface up; the well stays empty until the library's thumbnail is in.
-    stripCallbacks.thumbnail = [](const ScreenshotItem& item) { return item.thumbnail; };
+    // The library's decoded thumbnail. The file is never decoded here: a large picture or a
+    // document page could hold the whole interface up; the well stays empty until the thumbnail
+    // is in. The library decodes only what the strip shows and is about to show.
+    stripCallbacks.thumbnail = [this](const ScreenshotItem& item) { return m_store.thumbnails().thumbnail(item.id); };
+    stripCallbacks.picturesWanted = [this](const QList<QUuid>& shown, const QList<QUuid>& ahead) {
+        m_store.thumbnails().setWanted(shown, ahead);
+    };
     m_thumbnailStrip = new ThumbnailStrip(std::move(stripCallbacks), this);
     m_emptyStateDetails = new EmptyStateDetails(this);
     m_notice = new SpokenNotice(this);
@@ -124,8 +128,7 @@ IslandOverlayRootView::IslandOverlayRootView(ScreenshotStore& store, AppSettings
         // other thumbnail only fills its cell of the strip.
         if (id == m_store.selectedItemID())
             refresh();
-        else
-            m_thumbnailStrip->setItems(m_store.items());
+        m_thumbnailStrip->pictureChanged(id);
     });
     connect(&m_presentationState, &IslandOverlayPresentationState::appearanceStyleChanged, this,
             [this] { themeChanged(); });
@@ -227,6 +230,7 @@ void IslandOverlayRootView::refresh()
 
     MainPreview::Inputs preview;
     preview.selectedItem = selected;
+    preview.thumbnail = selected ? m_store.thumbnails().thumbnail(selected->id) : std::nullopt;
     preview.isDraggingOut = dragging;
     preview.requiresFolderAccess = requiresFolderAccess();
     preview.folderPath = m_presentationState.screenshotFolderPath();

@@ -20,8 +20,8 @@
 namespace IslandWarmUp {
 namespace {
 
-// A screenshot as the island shows one, with a thumbnail of text and colour; its file is none.
-ScreenshotItem sampleScreenshot()
+// A thumbnail of colour, as a screenshot's.
+QImage sampleThumbnail()
 {
     QImage thumbnail(ScreenshotStore::thumbnailWidth, ScreenshotStore::thumbnailHeight,
                      QImage::Format_ARGB32_Premultiplied);
@@ -31,18 +31,24 @@ ScreenshotItem sampleScreenshot()
     gradient.setColorAt(1, QColor(170, 120, 160));
     painter.fillRect(thumbnail.rect(), gradient);
     painter.end();
+    return thumbnail;
+}
+
+// A screenshot as the island shows one; its file is none.
+ScreenshotItem sampleScreenshot()
+{
     ScreenshotItem item;
     item.id = QUuid::createUuid();
     item.fileURL = QStringLiteral("/Screenshot 2026-01-01 at 09.41.07.png");
     item.createdAt = QDateTime::currentDateTimeUtc();
     item.fileSize = 1234567;
-    item.thumbnail = thumbnail;
     return item;
 }
 
 // The rows as the island shows one screenshot.
 void showScreenshot(IslandOverlayRootView& view, const ScreenshotItem& item, double darkness)
 {
+    const QImage thumbnail = sampleThumbnail();
     const IslandLayoutMetrics metrics = view.metrics();
     const IslandThemeTokens tokens = view.tokens();
     const IslandRootLayout layout = IslandRootLayout::compute(metrics, view.width(), true);
@@ -50,6 +56,7 @@ void showScreenshot(IslandOverlayRootView& view, const ScreenshotItem& item, dou
     view.toolbarRow()->setSelectedItem(item);
     MainPreview::Inputs preview;
     preview.selectedItem = item;
+    preview.thumbnail = thumbnail;
     preview.tokens = tokens;
     preview.metrics = metrics;
     preview.darkness = darkness;
@@ -65,6 +72,9 @@ void showScreenshot(IslandOverlayRootView& view, const ScreenshotItem& item, dou
     view.thumbnailStrip()->setItems({item});
     view.thumbnailStrip()->setSelectedItemIDs({item.id});
     view.thumbnailStrip()->setSelectedItemID(item.id);
+    // The strip's cells take their pictures from the library, which has none of this item: its
+    // well is made here as a cell makes one.
+    ThumbnailCell::makeWellPixmap(thumbnail, view.thumbnailStrip()->geometry(), view.devicePixelRatioF());
 }
 
 } // namespace

@@ -78,7 +78,7 @@ struct IslandContentFixture : IslandFixture
         store().waitForThumbnailRendering();
         QTest::qWaitFor([&] {
             return !store().items().isEmpty() && store().items().first().fileURL == path
-                   && store().items().first().thumbnail.has_value();
+                   && store().thumbnails().thumbnail(store().items().first().id).has_value();
         });
         return path;
     }

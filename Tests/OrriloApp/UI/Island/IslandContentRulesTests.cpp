@@ -22,7 +22,7 @@ namespace {
 
 ScreenshotItem item(const QString& path, QDateTime createdAt = QDateTime(QDate(2026, 12, 14), QTime(15, 41, 7)))
 {
-    return ScreenshotItem{QUuid::createUuid(), path, createdAt, 1, false, std::nullopt, std::nullopt};
+    return ScreenshotItem{QUuid::createUuid(), path, createdAt, 1, false, std::nullopt};
 }
 
 } // namespace

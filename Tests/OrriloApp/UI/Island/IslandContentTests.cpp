@@ -468,10 +468,14 @@ TEST(IslandStrip, ABurstShowsEveryScreenshotNewestFirstAndEachThumbnailFillsItsC
     // The thumbnails arrive one by one: each reaches its cell, and the selected one the preview.
     fixture.store().waitForThumbnailRendering();
     EXPECT_TRUE(QTest::qWaitFor([&] {
-        return std::all_of(strip.items().cbegin(), strip.items().cend(),
-                           [](const ScreenshotItem& item) { return item.thumbnail.has_value(); });
+        const auto [first, last] = strip.visibleRange();
+        for (int index = first; index >= 0 && index <= last; ++index) {
+            const ThumbnailCell* cell = strip.cell(strip.items()[index].id);
+            if (!cell || !cell->hasImage())
+                return false;
+        }
+        return fixture.preview().inputs().thumbnail.has_value();
     }));
-    EXPECT_TRUE(fixture.preview().inputs().selectedItem->thumbnail.has_value());
     EXPECT_EQ(stripPaths(), newestFirst);
 }
 

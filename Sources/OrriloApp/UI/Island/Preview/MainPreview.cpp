@@ -174,7 +174,7 @@ void MainPreview::refreshPicture()
         return;
     }
     const QSizeF bound = MainPreviewLook::imageBound(cardRect(), m_inputs.metrics) * devicePixelRatioF();
-    m_picture = m_imageSource.picture(*m_inputs.selectedItem, bound.toSize());
+    m_picture = m_imageSource.picture(*m_inputs.selectedItem, m_inputs.thumbnail, bound.toSize());
 }
 
 void MainPreview::revealCurrentImage()

@@ -35,6 +35,8 @@ public:
     struct Inputs
     {
         std::optional<ScreenshotItem> selectedItem;
+        // The selected item's thumbnail, when it is decoded.
+        std::optional<QImage> thumbnail;
         bool isDraggingOut = false;
         bool requiresFolderAccess = false;
         QString folderPath;

@@ -33,9 +33,11 @@ bool PreviewImageSource::thumbnailCovers(const QImage& thumbnail, QSize boundPix
     return thumbnail.width() >= needed.width() * 0.98;
 }
 
-PreviewImageSource::Picture PreviewImageSource::picture(const ScreenshotItem& item, QSize boundPixels)
+PreviewImageSource::Picture PreviewImageSource::picture(const ScreenshotItem& item,
+                                                        const std::optional<QImage>& decodedThumbnail,
+                                                        QSize boundPixels)
 {
-    const QImage thumbnail = item.thumbnail ? *item.thumbnail : QImage();
+    const QImage thumbnail = decodedThumbnail.value_or(QImage());
     const QFileInfo file(item.fileURL);
     if (!file.exists() || !file.isFile())
         return {thumbnail, thumbnail.isNull() ? Status::unreadable : Status::ready};

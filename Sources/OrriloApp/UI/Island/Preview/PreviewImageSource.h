@@ -43,8 +43,9 @@ public:
     explicit PreviewImageSource(QObject* parent = nullptr);
     ~PreviewImageSource() override;
 
-    // The picture of `item` for a space of `boundPixels` device pixels.
-    Picture picture(const ScreenshotItem& item, QSize boundPixels);
+    // The picture of `item`, whose thumbnail is `thumbnail` when it is decoded, for a space of
+    // `boundPixels` device pixels.
+    Picture picture(const ScreenshotItem& item, const std::optional<QImage>& thumbnail, QSize boundPixels);
     // Waits until the reads started so far have run (their results still arrive through the
     // event loop).
     void waitForReads();

@@ -60,14 +60,8 @@ ThumbnailCell::ThumbnailCell(QWidget* owner, const ScreenshotItem& item, const s
     setImage(image, geometry, devicePixelRatio);
 }
 
-qint64 ThumbnailCell::imageSourceKey(const ScreenshotItem& item)
-{
-    return item.thumbnail && !item.thumbnail->isNull() ? item.thumbnail->cacheKey() : 0;
-}
-
 void ThumbnailCell::setImage(const std::optional<QImage>& image, const Geometry& geometry, qreal devicePixelRatio)
 {
-    m_imageSourceKey = imageSourceKey(m_item);
     m_wellPixmap = image && !image->isNull() ? makeWellPixmap(*image, geometry, devicePixelRatio) : QPixmap();
 }
 

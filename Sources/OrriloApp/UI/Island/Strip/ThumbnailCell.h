@@ -68,10 +68,6 @@ public:
     const QPixmap& wellPixmap() const { return m_wellPixmap; }
     Look look() const { return m_look.target(); }
 
-    // Whether the item's picture source is still the one this cell was built from.
-    static qint64 imageSourceKey(const ScreenshotItem& item);
-    qint64 builtFromImageSource() const { return m_imageSourceKey; }
-
     void setItem(const ScreenshotItem& item) { m_item = item; }
     void setImage(const std::optional<QImage>& image, const Geometry& geometry, qreal devicePixelRatio);
     void setSelection(bool isSelected, bool isPrimarySelected);
@@ -93,7 +89,6 @@ private:
     void refreshLook(bool animated = true);
 
     ScreenshotItem m_item;
-    qint64 m_imageSourceKey = 0;
     bool m_isSelected = false;
     bool m_isPrimarySelected = false;
     bool m_isHovering = false;

@@ -79,21 +79,15 @@ void ThumbnailStrip::setItems(const QList<ScreenshotItem>& items)
     for (int i = 0; i < int(m_items.size()); ++i)
         m_indexByID.insert(m_items[i].id, i);
 
-    // Cells whose item left go; the others take the item's new state and, when its picture
-    // source changed (a thumbnail arrived, the file was edited), their picture anew.
+    // Cells whose item left go; the others take the item's new state (their picture changes only
+    // through pictureChanged).
     for (auto it = m_cells.begin(); it != m_cells.end();) {
         const int index = indexOf(it.key());
         if (index < 0) {
             it = m_cells.erase(it);
             continue;
         }
-        const ScreenshotItem& item = m_items[index];
-        ThumbnailCell& cell = **it;
-        const bool sourceChanged =
-            ThumbnailCell::imageSourceKey(item) != cell.builtFromImageSource() || item.fileURL != cell.item().fileURL;
-        cell.setItem(item);
-        if (sourceChanged && m_callbacks.thumbnail)
-            cell.setImage(m_callbacks.thumbnail(item), m_geometry, cellScale());
+        (*it)->setItem(m_items[index]);
         ++it;
     }
     if (m_hoveredItemID && indexOf(*m_hoveredItemID) < 0)
@@ -114,6 +108,16 @@ void ThumbnailStrip::setItems(const QList<ScreenshotItem>& items)
     else
         m_scrollOffset = std::clamp(m_scrollOffset, 0.0, maximumScrollOffset());
     AccessibleControl::of(this)->itemsChanged();
+    update();
+}
+
+void ThumbnailStrip::pictureChanged(const QUuid& id)
+{
+    const auto it = m_cells.constFind(id);
+    if (it == m_cells.cend() || !m_callbacks.thumbnail)
+        return;
+    ThumbnailCell& cell = **it;
+    cell.setImage(m_callbacks.thumbnail(cell.item()), m_geometry, cellScale());
     update();
 }
 
@@ -240,13 +244,15 @@ int ThumbnailStrip::cellIndexAt(const QPointF& point) const
     return point.y() >= rect.top() && point.y() < rect.bottom() ? index : -1;
 }
 
-std::pair<int, int> ThumbnailStrip::visibleRange() const
+std::pair<int, int> ThumbnailStrip::visibleRange() const { return rangeAt(m_scrollOffset); }
+
+std::pair<int, int> ThumbnailStrip::rangeAt(double offset) const
 {
     const int count = int(m_items.size());
     if (count == 0 || width() <= 0)
         return {-1, -1};
-    const double left = m_scrollOffset - contentInset;
-    const double right = m_scrollOffset + width() - contentInset;
+    const double left = offset - contentInset;
+    const double right = offset + width() - contentInset;
     const int first = std::clamp(int(std::floor(left / pitch())), 0, count - 1);
     const int last = std::clamp(int(std::ceil(right / pitch())), 0, count - 1);
     return {first, last};
@@ -278,6 +284,7 @@ void ThumbnailStrip::syncCells()
     const auto [first, last] = visibleRange();
     if (first < 0) {
         m_cells.clear();
+        reportWantedPictures();
         return;
     }
     const int from = std::max(0, first - overscanCells);
@@ -290,6 +297,52 @@ void ThumbnailStrip::syncCells()
     }
     for (int index = from; index <= to; ++index)
         cellFor(m_items[index].id);
+    reportWantedPictures();
+}
+
+void ThumbnailStrip::reportWantedPictures()
+{
+    QList<QUuid> shown;
+    QList<QUuid> ahead;
+    const auto [first, last] = visibleRange();
+    if (first >= 0) {
+        const int count = int(m_items.size());
+        QSet<int> listed;
+        const auto add = [&](int from, int to, QList<QUuid>& list) {
+            for (int index = std::max(0, from); index <= std::min(count - 1, to); ++index) {
+                if (listed.contains(index))
+                    continue;
+                listed.insert(index);
+                list.append(m_items[index].id);
+            }
+        };
+        // Where the row comes to rest: the running scroll's end. The cells it passes on a long way
+        // flash by; those at its end are shown from the start.
+        std::pair<int, int> rest(first, last);
+        if (isScrolling())
+            if (const std::optional<double> target = selectedThumbnailOffset())
+                rest = rangeAt(*target);
+        const auto [restFirst, restLast] = rest;
+        // The cells on screen first, then those at the end of the scroll, then the cells built beyond.
+        add(first, last, shown);
+        add(restFirst, restLast, shown);
+        add(first - overscanCells, last + overscanCells, shown);
+        add(restFirst - overscanCells, restLast + overscanCells, shown);
+        // A hidden strip keeps its cells' pictures for its next show, and reads nothing ahead.
+        if (m_isShown) {
+            const int aheadCells = std::max(minimumAheadCells, restLast - restFirst + 1);
+            for (int step = 1; step <= aheadCells; ++step) {
+                add(restLast + overscanCells + step, restLast + overscanCells + step, ahead);
+                add(restFirst - overscanCells - step, restFirst - overscanCells - step, ahead);
+            }
+        }
+    }
+    if (shown == m_shownPictures && ahead == m_aheadPictures)
+        return;
+    m_shownPictures = shown;
+    m_aheadPictures = ahead;
+    if (m_callbacks.picturesWanted)
+        m_callbacks.picturesWanted(shown, ahead);
 }
 
 std::optional<double> ThumbnailStrip::selectedThumbnailOffset() const
@@ -315,6 +368,8 @@ void ThumbnailStrip::scrollToSelectedThumbnail(bool animated)
     m_scrollAnimation.stop();
     m_scrollStart = m_scrollOffset;
     m_scrollAnimation.start();
+    // The cells where it comes to rest are decoded from now on, not once they come into view.
+    reportWantedPictures();
 }
 
 const QImage& ThumbnailStrip::sharedShadow(qreal scale)
@@ -384,12 +439,15 @@ void ThumbnailStrip::resizeEvent(QResizeEvent* event)
 void ThumbnailStrip::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    m_isShown = true;
     scrollToSelectedThumbnail(false);
 }
 
 void ThumbnailStrip::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    m_isShown = false;
+    reportWantedPictures();
     setHoveredItem(std::nullopt);
     m_pointerCursor->disappeared();
 }

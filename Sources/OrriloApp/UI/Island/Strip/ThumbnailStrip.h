@@ -24,7 +24,9 @@ class PointerCursorModifier;
 // extends, Ctrl toggles), pressing and moving 3 points drags the item (or the selection it leads)
 // out of the island. The primary selection is kept in the middle and both ends fade out. Cells
 // are built only for the items near the visible part of the row, so a long library costs no more
-// than what is on screen. It never touches the library: it reports through its callbacks.
+// than what is on screen. It never touches the library: it reports through its callbacks, and
+// tells which pictures it shows and which it is about to show (the cells a scroll reaches next),
+// so that only those need to be decoded.
 class ThumbnailStrip : public QWidget
 {
     Q_OBJECT
@@ -37,20 +39,30 @@ public:
     static constexpr int fadeMilliseconds = 160;
     // Cells kept beyond each end of the visible range.
     static constexpr int overscanCells = 2;
+    // Pictures asked for ahead beyond those cells, on each side, at the least: a click or a key
+    // scrolls by at most half the row at once.
+    static constexpr int minimumAheadCells = 4;
 
     struct Callbacks
     {
         std::function<void(const ScreenshotItem& item, Qt::KeyboardModifiers modifiers)> onSelect;
         // True when a drag of the item out of the island has started.
         std::function<bool(const ScreenshotItem& item)> onStartItemDrag;
-        // The picture a cell shows.
+        // The picture a cell shows; none while there is none (yet).
         std::function<std::optional<QImage>(const ScreenshotItem& item)> thumbnail;
+        // The items whose cells are on screen or that the running scroll brings there, and those
+        // just beyond: their pictures are wanted now and soon. Told again whenever they change,
+        // empty while the strip is hidden.
+        std::function<void(const QList<QUuid>& shown, const QList<QUuid>& ahead)> picturesWanted;
     };
 
     explicit ThumbnailStrip(Callbacks callbacks, QWidget* parent = nullptr);
     ~ThumbnailStrip() override;
 
     void setItems(const QList<ScreenshotItem>& items);
+    // The item's picture changed (it arrived, was read again, or the file gives none): its cell asks
+    // for it again.
+    void pictureChanged(const QUuid& id);
     void setSelectedItemID(const std::optional<QUuid>& selectedItemID);
     void setSelectedItemIDs(const QSet<QUuid>& selectedItemIDs);
     void setDraggingOut(bool isDraggingOut);
@@ -96,6 +108,10 @@ private:
     // none without a selection in the list.
     std::optional<double> selectedThumbnailOffset() const;
     void syncCells();
+    // Tells which pictures the strip shows and is about to show, when that changed.
+    void reportWantedPictures();
+    // The first and last index on screen at a scroll offset (-1, -1 when none).
+    std::pair<int, int> rangeAt(double offset) const;
     ThumbnailCell* cellFor(const QUuid& id);
     void setHoveredItem(const std::optional<QUuid>& id);
     void updateCellSelection();
@@ -116,6 +132,11 @@ private:
     ThumbnailCell::Geometry m_geometry;
 
     QHash<QUuid, std::shared_ptr<ThumbnailCell>> m_cells;
+    // What was last told through picturesWanted.
+    QList<QUuid> m_shownPictures;
+    QList<QUuid> m_aheadPictures;
+    // Between its show and hide events (a child of a hidden window may still count as visible).
+    bool m_isShown = false;
     double m_scrollOffset = 0;
     // Where the running scroll started; it eases from 0 to 1 along the way to the selection.
     double m_scrollStart = 0;

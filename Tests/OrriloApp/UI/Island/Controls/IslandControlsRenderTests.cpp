@@ -58,10 +58,15 @@ QList<ScreenshotItem> sampleItems(int count)
         ScreenshotItem item;
         item.id = QUuid::createUuid();
         item.fileURL = QStringLiteral("/renders/Screenshot %1.png").arg(i);
-        item.thumbnail = sampleThumbnail(i);
         items.append(item);
     }
     return items;
+}
+
+// The thumbnail of an item of sampleItems().
+QImage pictureOf(const ScreenshotItem& item)
+{
+    return sampleThumbnail(item.fileURL.section(QLatin1Char(' '), -1).section(QLatin1Char('.'), 0, 0).toInt());
 }
 
 // The island's body and its rows as the controls sit in them: glass, the toolbar along the top,
@@ -86,7 +91,8 @@ public:
         const double width = side - 2 * m_metrics.horizontalPadding;
         row->setGeometry(int(m_metrics.horizontalPadding), int(m_metrics.topPadding), int(width),
                          int(m_metrics.toolbarHeight));
-        strip = new ThumbnailStrip({{}, {}, [](const ScreenshotItem& item) { return item.thumbnail; }}, this);
+        strip = new ThumbnailStrip(
+            {{}, {}, [](const ScreenshotItem& item) { return std::optional<QImage>(pictureOf(item)); }, {}}, this);
         strip->setMetrics(m_metrics);
         strip->setTokens(m_tokens);
         strip->setItems(items);
@@ -122,7 +128,7 @@ protected:
                              width, m_metrics.previewHeight);
         painter.fillPath(ContinuousRoundedRect::path(preview, m_metrics.previewCornerRadius), m_tokens.previewWellFill);
         if (!m_items.isEmpty()) {
-            const QImage image = *m_items[2 % m_items.size()].thumbnail;
+            const QImage image = pictureOf(m_items[2 % m_items.size()]);
             const QRectF area = preview.adjusted(m_metrics.previewContentInset, m_metrics.previewContentInset,
                                                  -m_metrics.previewContentInset, -m_metrics.previewContentInset);
             const QSizeF fitted = QSizeF(image.size()).scaled(area.size(), Qt::KeepAspectRatio);

@@ -18,14 +18,13 @@ QColor atOpacity(QColor color, double opacity)
     return color;
 }
 
-QList<ScreenshotItem> makeItems(int count, const std::optional<QImage>& thumbnail = std::nullopt)
+QList<ScreenshotItem> makeItems(int count)
 {
     QList<ScreenshotItem> items;
     for (int i = 0; i < count; ++i) {
         ScreenshotItem item;
         item.id = QUuid::createUuid();
         item.fileURL = QStringLiteral("/nowhere/shot %1.png").arg(i);
-        item.thumbnail = thumbnail;
         items.append(item);
     }
     return items;
@@ -41,6 +40,11 @@ struct StripHost
     QList<QUuid> dragStarts;
     bool dragStartResult = true;
     int thumbnailRequests = 0;
+    // The pictures the strip's source has, by item.
+    QHash<QUuid, QImage> pictures;
+    // What the strip last told it shows and is about to show.
+    QList<QUuid> shownPictures;
+    QList<QUuid> aheadPictures;
     std::function<void(const ScreenshotItem&, Qt::KeyboardModifiers)> onSelect;
 
     explicit StripHost(IslandSize size = IslandSize::extraSmall)
@@ -57,7 +61,11 @@ struct StripHost
         };
         callbacks.thumbnail = [this](const ScreenshotItem& item) {
             ++thumbnailRequests;
-            return item.thumbnail;
+            return pictures.contains(item.id) ? std::optional<QImage>(pictures.value(item.id)) : std::nullopt;
+        };
+        callbacks.picturesWanted = [this](const QList<QUuid>& shown, const QList<QUuid>& ahead) {
+            shownPictures = shown;
+            aheadPictures = ahead;
         };
         strip = new ThumbnailStrip(callbacks, &window);
         const IslandLayoutMetrics metrics = IslandLayoutMetrics::forSize(size);
@@ -65,6 +73,9 @@ struct StripHost
         strip->setGeometry(0, 0, int(panelSide(size) - 2 * metrics.horizontalPadding), int(metrics.trayHeight));
         window.resize(strip->width(), strip->height() + 30);
     }
+
+    // The strip tells what it shows as its window hides: while the lists above are still there.
+    ~StripHost() { window.hide(); }
 
     void show()
     {
@@ -97,6 +108,17 @@ struct StripHost
     if (std::abs(strip.scrollOffset() - middle) > 0.5)
         return ::testing::AssertionFailure() << "scrolled to " << strip.scrollOffset() << " instead of " << middle;
     return ::testing::AssertionSuccess();
+}
+
+bool everyCellInViewHasAPicture(const ThumbnailStrip& strip)
+{
+    const auto [first, last] = strip.visibleRange();
+    for (int index = first; index >= 0 && index <= last; ++index) {
+        const ThumbnailCell* cell = strip.cell(strip.items()[index].id);
+        if (!cell || !cell->hasImage())
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -282,7 +304,9 @@ TEST(ThumbnailStrip, BuildsCellsOnlyNearTheVisiblePartOfALongLibrary)
     StripHost host(IslandSize::xLarge);
     QImage thumbnail(280, 220, QImage::Format_RGB32);
     thumbnail.fill(Qt::darkCyan);
-    const QList<ScreenshotItem> items = makeItems(500, thumbnail);
+    const QList<ScreenshotItem> items = makeItems(500);
+    for (const ScreenshotItem& item : items)
+        host.pictures.insert(item.id, thumbnail);
     host.strip->setItems(items);
     host.show();
     const auto [first, last] = host.strip->visibleRange();
@@ -304,6 +328,62 @@ TEST(ThumbnailStrip, BuildsCellsOnlyNearTheVisiblePartOfALongLibrary)
     EXPECT_LE(host.thumbnailRequests, 500 + 2 * ThumbnailStrip::overscanCells);
     EXPECT_TRUE(host.strip->cell(items[499].id)->hasImage());
     EXPECT_EQ(host.strip->cell(items[0].id), nullptr);
+}
+
+// The strip tells which pictures it shows (the cells on screen, those a running scroll comes to
+// rest on, and the two built beyond each) and which a scroll reaches next, so that only those are
+// decoded; hidden, it keeps what it shows and reads nothing ahead.
+TEST(ThumbnailStrip, TellsWhichPicturesItShowsAndWhichComeNext)
+{
+    StripHost host;
+    const QList<ScreenshotItem> items = makeItems(60);
+    const auto indexes = [&](const QList<QUuid>& ids) {
+        QList<int> result;
+        for (const QUuid& id : ids)
+            result.append(int(
+                std::find_if(items.cbegin(), items.cend(), [&](const ScreenshotItem& item) { return item.id == id; })
+                - items.cbegin()));
+        std::sort(result.begin(), result.end());
+        return result;
+    };
+    const auto range = [](int from, int to) {
+        QList<int> result;
+        for (int index = std::max(0, from); index <= std::min(59, to); ++index)
+            result.append(index);
+        return result;
+    };
+    host.strip->setItems(items);
+    host.strip->setSelectedItemIDs({items[0].id});
+    host.strip->setSelectedItemID(items[0].id);
+    host.show();
+    const auto [first, last] = host.strip->visibleRange();
+    const int visible = last - first + 1;
+    const int aheadCells = std::max(ThumbnailStrip::minimumAheadCells, visible);
+    const int overscan = ThumbnailStrip::overscanCells;
+    ASSERT_EQ(first, 0);
+    EXPECT_EQ(indexes(host.shownPictures), range(0, last + overscan));
+    EXPECT_EQ(indexes(host.aheadPictures), range(last + overscan + 1, last + overscan + aheadCells));
+
+    // The selection moves along: from the moment the row sets off, the cells where it comes to rest
+    // are shown, and those beyond them on both sides come next.
+    const int target = 20;
+    host.strip->setSelectedItemIDs({items[target].id});
+    host.strip->setSelectedItemID(items[target].id);
+    ASSERT_TRUE(host.strip->isScrolling());
+    EXPECT_TRUE(indexes(host.shownPictures).contains(target + 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host.strip->isScrolling(); }, 10000));
+    host.strip->repaint();
+    const auto [restFirst, restLast] = host.strip->visibleRange();
+    // As many ahead as are in view (a cell cut at either end counts).
+    const int restAhead = std::max(ThumbnailStrip::minimumAheadCells, restLast - restFirst + 1);
+    ASSERT_GT(restFirst, overscan + restAhead) << "the test wants a row scrolled past the margin";
+    EXPECT_EQ(indexes(host.shownPictures), range(restFirst - overscan, restLast + overscan));
+    EXPECT_EQ(indexes(host.aheadPictures), range(restFirst - overscan - restAhead, restFirst - overscan - 1)
+                                               + range(restLast + overscan + 1, restLast + overscan + restAhead));
+
+    host.window.hide();
+    EXPECT_EQ(indexes(host.shownPictures), range(restFirst - overscan, restLast + overscan));
+    EXPECT_TRUE(host.aheadPictures.isEmpty());
 }
 
 TEST(ThumbnailStrip, KeepsThePrimarySelectionInTheMiddle)
@@ -371,9 +451,11 @@ TEST(ThumbnailStrip, AThumbnailThatArrivesLaterReplacesTheEmptyWell)
     EXPECT_FALSE(host.strip->cell(items[0].id)->hasImage());
     QImage thumbnail(280, 220, QImage::Format_RGB32);
     thumbnail.fill(Qt::darkMagenta);
-    items[0].thumbnail = thumbnail;
+    host.pictures.insert(items[0].id, thumbnail);
     const int requestsBefore = host.thumbnailRequests;
     host.strip->setItems(items);
+    EXPECT_FALSE(host.strip->cell(items[0].id)->hasImage()) << "a new list is no new picture";
+    host.strip->pictureChanged(items[0].id);
     EXPECT_TRUE(host.strip->cell(items[0].id)->hasImage());
     // Only the cell whose picture changed asked again.
     EXPECT_EQ(host.thumbnailRequests, requestsBefore + 1);
@@ -387,6 +469,7 @@ TEST(ThumbnailStrip, TheSelectedCellComesToRestInViewWhateverChangesWhileTheRowS
 {
     QImage picture(280, 175, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
+    QHash<QUuid, QImage>* pictures = nullptr;
     const struct
     {
         const char* name;
@@ -394,14 +477,14 @@ TEST(ThumbnailStrip, TheSelectedCellComesToRestInViewWhateverChangesWhileTheRowS
     } cases[] = {
         {"the selected item's thumbnail arrives",
          [&](ThumbnailStrip& strip, QList<ScreenshotItem>& items) {
-             items[0].thumbnail = picture;
-             strip.setItems(items);
+             pictures->insert(items[0].id, picture);
+             strip.pictureChanged(items[0].id);
          }},
         {"thumbnails of other items arrive one by one",
          [&](ThumbnailStrip& strip, QList<ScreenshotItem>& items) {
              for (int index : {5, 2, 9}) {
-                 items[index].thumbnail = picture;
-                 strip.setItems(items);
+                 pictures->insert(items[index].id, picture);
+                 strip.pictureChanged(items[index].id);
              }
          }},
         // As the island takes in a burst: the selection, then the list.
@@ -420,8 +503,8 @@ TEST(ThumbnailStrip, TheSelectedCellComesToRestInViewWhateverChangesWhileTheRowS
              strip.setItems(items);
              strip.setSelectedItemIDs({items[0].id});
              strip.setSelectedItemID(items[0].id);
-             items[0].thumbnail = picture;
-             strip.setItems(items);
+             pictures->insert(items[0].id, picture);
+             strip.pictureChanged(items[0].id);
          }},
         {"the selection moves on",
          [&](ThumbnailStrip& strip, QList<ScreenshotItem>& items) {
@@ -442,6 +525,7 @@ TEST(ThumbnailStrip, TheSelectedCellComesToRestInViewWhateverChangesWhileTheRowS
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         StripHost host;
+        pictures = &host.pictures;
         QList<ScreenshotItem> items = makeItems(12);
         host.strip->setItems(items);
         host.strip->setSelectedItemIDs({items[11].id});
@@ -485,11 +569,7 @@ TEST(IslandStrip, AfterEachBurstTheNewestCellShowsWhollyInView)
                 }
             }
             fixture.store().waitForThumbnailRendering();
-            ASSERT_TRUE(QTest::qWaitFor([&] {
-                return !strip.isScrolling()
-                       && std::all_of(strip.items().cbegin(), strip.items().cend(),
-                                      [](const ScreenshotItem& item) { return item.thumbnail.has_value(); });
-            }));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !strip.isScrolling() && everyCellInViewHasAPicture(strip); }));
             const QImage image = fixture.grab();
             ASSERT_TRUE(image.save(IslandContentFixture::renderPath(name)));
             ASSERT_EQ(strip.items().first().id, fixture.store().selectedItemID());
@@ -505,5 +585,77 @@ TEST(IslandStrip, AfterEachBurstTheNewestCellShowsWhollyInView)
                     << "at " << dx << ": " << seen.name().toStdString() << " for " << newest.name().toStdString();
             }
         }
+    }
+}
+
+// A hundred screenshots, each of its own colour, and the island's strip stepped through all of them
+// with the arrow key, as a user looks back through the history: wherever the row comes to rest,
+// every cell in view shows its own screenshot, as the panel draws it; each of those pictures was
+// decoded before the step began (read ahead), and the library never keeps more than a few dozen.
+TEST(IslandStrip, SteppingThroughAHundredScreenshotsShowsEachCellsOwnPicture)
+{
+    IslandContentFixture fixture;
+    fixture.library.settings.setMaxHistory(100);
+    constexpr int count = 100;
+    // Neighbours far apart in hue, so a cell showing another's picture does not pass for its own.
+    const auto colorOf = [](int shot) { return QColor::fromHsv(shot * 137 % 360, 210, 220).toRgb(); };
+    QHash<QString, QColor> colors;
+    {
+        const ScreenshotStore::ChangeBatch batch(fixture.store());
+        for (int shot = 0; shot < count; ++shot) {
+            const QString path = fixture.library.makeImage(
+                QStringLiteral("shot-%1.png").arg(shot, 3, 10, QLatin1Char('0')), QSize(640, 400), colorOf(shot));
+            colors.insert(path, colorOf(shot));
+            ASSERT_TRUE(fixture.store().ingestScreenshot(path, std::nullopt));
+        }
+    }
+    fixture.controller->show(std::nullopt);
+    ThumbnailStrip& strip = *fixture.root().thumbnailStrip();
+    ThumbnailCache& thumbnails = fixture.store().thumbnails();
+    const auto distance = [](const QColor& a, const QColor& b) {
+        return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+    };
+
+    for (int step = 0; step < count; ++step) {
+        SCOPED_TRACE(step);
+        if (step > 0) {
+            // What is decoded once everything asked for so far is in.
+            fixture.store().waitForThumbnailRendering();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+            QSet<QUuid> decodedBefore;
+            for (const ScreenshotItem& item : fixture.store().items())
+                if (thumbnails.state(item.id) == ThumbnailCache::State::ready)
+                    decodedBefore.insert(item.id);
+            ASSERT_TRUE(fixture.controller->handleArrowShortcut(+1, false));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !strip.isScrolling(); }, 10000));
+            strip.repaint();
+            const auto [first, last] = strip.visibleRange();
+            for (int index = first; index <= last; ++index)
+                EXPECT_TRUE(decodedBefore.contains(strip.items()[index].id))
+                    << "cell " << index << " came into view before its picture was decoded";
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return everyCellInViewHasAPicture(strip); }, 10000));
+        EXPECT_LE(thumbnails.keptCount(), ThumbnailCache::capacity);
+        ASSERT_EQ(strip.items().at(step).id, fixture.store().selectedItemID());
+
+        const QImage panel = fixture.grab();
+        const auto [first, last] = strip.visibleRange();
+        for (int index = first; index <= last; ++index) {
+            const QRectF cell = strip.cellRect(index);
+            // Cells cut by the row's faded ends are not looked at.
+            if (cell.left() < strip.width() * ThumbnailStrip::fadeFraction
+                || cell.right() > strip.width() * (1 - ThumbnailStrip::fadeFraction))
+                continue;
+            const QColor own = colors.value(strip.items()[index].fileURL);
+            const QColor seen = panel.pixelColor(strip.mapTo(&fixture.panel(), cell.center().toPoint()));
+            EXPECT_LE(distance(seen, own), 40)
+                << "cell " << index << " shows " << seen.name().toStdString() << " for " << own.name().toStdString();
+            for (int other = std::max(0, index - 3); other <= std::min(count - 1, index + 3); ++other)
+                if (other != index)
+                    EXPECT_LT(distance(seen, own), distance(seen, colors.value(strip.items()[other].fileURL)))
+                        << "cell " << index << " shows cell " << other << "'s picture";
+        }
+        if (step == count / 2)
+            ASSERT_TRUE(panel.save(IslandContentFixture::renderPath(QStringLiteral("strip-stepped-to-the-middle"))));
     }
 }
