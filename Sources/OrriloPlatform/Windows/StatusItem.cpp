@@ -186,6 +186,16 @@ bool StatusItem::isVisible() const
     return false;
 }
 
+// Some hosts (lxqt-panel) report a point a few dozen pixels off the icon that was clicked, and not
+// the same one each time; the pointer that clicked it lies on it. An activation far from the
+// pointer came from the keyboard: there the host's point is all there is.
+QPoint StatusItem::clickedPoint(QPoint reported, QPoint pointer)
+{
+    constexpr int reach = 128;
+    const QPoint offset = pointer - reported;
+    return qAbs(offset.x()) <= reach && qAbs(offset.y()) <= reach ? pointer : reported;
+}
+
 QRect StatusItem::buttonScreenRect() const
 {
     switch (m_presentation) {
@@ -233,7 +243,7 @@ void StatusItem::usePresentation(Presentation presentation)
     case Presentation::statusNotifierItem:
         m_notifierItem = new StatusNotifierItem(m_bus, QCoreApplication::applicationName(), this);
         connect(m_notifierItem, &StatusNotifierItem::activated, this, [this](QPoint position) {
-            m_activationPoint = position;
+            m_activationPoint = clickedPoint(position, QCursor::pos());
             emit clicked();
         });
         break;

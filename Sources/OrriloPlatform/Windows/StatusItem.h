@@ -81,6 +81,8 @@ private:
     // The image a tray receives: the item's image, or its title drawn as a template mask.
     QImage trayImage() const;
     bool trayImageIsTemplate() const;
+    // Where a click a tray reported at `reported` was made, the pointer being at `pointer`.
+    static QPoint clickedPoint(QPoint reported, QPoint pointer);
 
     bool m_allowSystemTray;
     QDBusConnection m_bus;

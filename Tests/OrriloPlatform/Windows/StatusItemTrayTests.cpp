@@ -1,9 +1,13 @@
+#include "DBusDaemon.h"
+#include "FakeStatusNotifierWatcher.h"
 #include "GlyphContrast.h"
 #include "OrriloPlatform/Windows/StatusItem.h"
 #include "OrriloPlatform/Windows/TrayIconImage.h"
 #include "OrriloPlatform/Windows/TrayIconWindow.h"
 #include "UI/Common/BrandCaptureIconFactory.h"
 
+#include <QCursor>
+#include <QDBusConnection>
 #include <QDir>
 #include <QGuiApplication>
 #include <QProcess>
@@ -139,6 +143,50 @@ TEST(StatusItemTray, UsesItsOwnWindowWithoutATrayAndTheTrayOnceOneIsThere)
     item.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return item.presentation() == StatusItem::Presentation::itemWindow; }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return item.isVisible(); }, 3000));
+}
+
+// A tray of StatusNotifierItems says where its icon was clicked, and some say it a few dozen
+// pixels off: the actions hang from the pointer that clicked, unless the pointer is far away (the
+// keyboard activated the icon).
+TEST(StatusItemTray, TheActionsHangFromWhereTheNotifierIconWasClicked)
+{
+    if (!onX11())
+        GTEST_SKIP() << "needs the test session's X display";
+    DBusDaemon daemon;
+    const QString busName = QStringLiteral("tray-activation");
+    {
+        StatusItem item(true, QDBusConnection::connectToBus(daemon.address(), busName));
+        item.setImage(BrandCaptureIconFactory::menuBarStatusImage(13, false).image, true);
+        item.show();
+        FakeStatusNotifierWatcher watcher(daemon.address());
+        ASSERT_TRUE(watcher.isRegistered());
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return item.presentation() == StatusItem::Presentation::statusNotifierItem; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.items.isEmpty(); }, 5000));
+        QSignalSpy clicks(&item, &StatusItem::clicked);
+        const struct
+        {
+            const char* name;
+            QPoint pointer;
+            QPoint reported;
+            QPoint clicked;
+        } cases[] = {
+            {"reported where clicked", {600, 790}, {600, 790}, {600, 790}},
+            {"reported 64 px right of the click", {600, 790}, {664, 790}, {600, 790}},
+            {"reported above and left of the click", {600, 790}, {560, 770}, {600, 790}},
+            {"from the keyboard, the pointer far away", {100, 100}, {600, 790}, {600, 790}},
+        };
+        for (const auto& each : cases) {
+            SCOPED_TRACE(each.name);
+            QCursor::setPos(each.pointer);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == each.pointer; }, 3000));
+            const qsizetype before = clicks.size();
+            ASSERT_TRUE(watcher.activate(watcher.items.first(), each.reported));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return clicks.size() > before; }, 3000));
+            EXPECT_EQ(item.buttonScreenRect(), QRect(each.clicked - QPoint(8, 8), QSize(16, 16)));
+        }
+    }
+    QDBusConnection::disconnectFromBus(busName);
 }
 
 // The application refreshes its item every few seconds: a refresh that changes nothing asks the X
