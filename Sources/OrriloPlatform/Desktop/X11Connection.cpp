@@ -213,9 +213,12 @@ void destroyWindow(xcb_window_t window)
 
 void answerSelectionRequest(const xcb_selection_request_event_t& request, xcb_atom_t property)
 {
-    xcb_connection_t* c = connection();
-    if (!c)
-        return;
+    if (xcb_connection_t* c = connection())
+        answerSelectionRequestOn(c, request, property);
+}
+
+void answerSelectionRequestOn(xcb_connection_t* c, const xcb_selection_request_event_t& request, xcb_atom_t property)
+{
     union
     {
         xcb_selection_notify_event_t notify;

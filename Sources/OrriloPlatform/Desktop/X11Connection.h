@@ -39,6 +39,8 @@ bool isOwnWindow(xcb_window_t window);
 // Tells the asker of a selection request that `property` of its window holds the answer, or
 // (XCB_ATOM_NONE) that it gets none. An asker gone meanwhile is no error.
 void answerSelectionRequest(const xcb_selection_request_event_t& request, xcb_atom_t property);
+// The same on another connection to the same display (one that writes from its own thread).
+void answerSelectionRequestOn(xcb_connection_t* c, const xcb_selection_request_event_t& request, xcb_atom_t property);
 
 // An unmapped input-only window of the application's own, for requests that need a window to be
 // answered at, receiving the events of `eventMask`; XCB_NONE without X11. Destroy it when done.

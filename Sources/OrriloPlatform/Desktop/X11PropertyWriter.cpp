@@ -17,24 +17,6 @@ void writeOn(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_
     xcb_flush(c);
 }
 
-void answerOn(xcb_connection_t* c, const xcb_selection_request_event_t& request, xcb_atom_t property)
-{
-    union
-    {
-        xcb_selection_notify_event_t notify;
-        char bytes[32];
-    } answer{};
-    answer.notify.response_type = XCB_SELECTION_NOTIFY;
-    answer.notify.time = request.time;
-    answer.notify.requestor = request.requestor;
-    answer.notify.selection = request.selection;
-    answer.notify.target = request.target;
-    answer.notify.property = property;
-    xcb_discard_reply(
-        c, xcb_send_event_checked(c, false, request.requestor, XCB_EVENT_MASK_NO_EVENT, answer.bytes).sequence);
-    xcb_flush(c);
-}
-
 } // namespace
 
 X11PropertyWriter::X11PropertyWriter()
@@ -79,8 +61,9 @@ void X11PropertyWriter::answer(const xcb_selection_request_event_t& request, xcb
 {
     if (!m_queue) {
         if (xcb_connection_t* c = X11Connection::connection())
-            answerOn(c, request, property);
+            X11Connection::answerSelectionRequestOn(c, request, property);
         return;
     }
-    m_queue->async([c = m_connection, request, property] { answerOn(c, request, property); });
+    m_queue->async(
+        [c = m_connection, request, property] { X11Connection::answerSelectionRequestOn(c, request, property); });
 }
