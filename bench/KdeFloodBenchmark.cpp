@@ -4,7 +4,9 @@
 // - the longest stretch the GUI thread's event loop went without a turn while KDE's colour scheme
 //   follows the announcements, and how many times it read the file;
 // - beside it, in the same run, the same flood heard by a plain listener that does nothing with it:
-//   what the bus traffic alone costs the event loop.
+//   what the bus traffic alone costs the event loop;
+// - the first read, made on the GUI thread at start, of that file and of the kdeglobals KDE writes for
+//   Breeze.
 //
 //   build/bench/kde_flood_benchmark
 #include "DBusDaemon.h"
@@ -51,6 +53,7 @@ struct Flood
 {
     double longestStall = 0;
     int reads = 0;
+    double firstRead = 0;
 };
 
 // Sends the flood from a connection of its own and waits until the listener heard all of it, and
@@ -62,8 +65,12 @@ Flood runFlood(const QString& address, const QString& configFolder, bool withSch
     Flood result;
     {
         std::unique_ptr<KdeColorScheme> scheme;
-        if (withScheme)
+        if (withScheme) {
+            QElapsedTimer firstRead;
+            firstRead.start();
             scheme = std::make_unique<KdeColorScheme>(QStringList{configFolder}, bus);
+            result.firstRead = double(firstRead.nsecsElapsed()) / 1e6;
+        }
         int reads = 0;
         if (scheme)
             QObject::connect(scheme.get(), &KdeColorScheme::reread, [&reads] { ++reads; });
@@ -124,17 +131,30 @@ int main(int argc, char** argv)
     file.write(binary);
     file.close();
 
-    QList<double> plain, followed, reads;
+    QTemporaryDir breeze;
+    QFile breezeFile(breeze.filePath(QStringLiteral("kdeglobals")));
+    breezeFile.open(QIODevice::WriteOnly);
+    breezeFile.write(KdeSettingsNotice::breezeGlobals(false));
+    breezeFile.close();
+
+    QList<double> plain, followed, reads, firstReads, breezeReads;
     for (int run = 0; run < runs; ++run) {
         plain.append(runFlood(daemon.address(), config.path(), false).longestStall);
         const Flood flooded = runFlood(daemon.address(), config.path(), true);
         followed.append(flooded.longestStall);
         reads.append(flooded.reads);
+        firstReads.append(flooded.firstRead);
+        QElapsedTimer firstRead;
+        firstRead.start();
+        KdeColorScheme scheme(QStringList{breeze.path()}, QDBusConnection(QStringLiteral("none")));
+        breezeReads.append(double(firstRead.nsecsElapsed()) / 1e6);
     }
     out << flood << " announcements of kdeglobals (1 MB of binary), " << runs << " floods each\n";
     out << "longest event-loop stall, a plain listener (ms):         median " << median(plain) << "\n";
     out << "longest event-loop stall, KDE's colour scheme (ms):      median " << median(followed) << "\n";
     out << "reads of kdeglobals per flood:                           median " << median(reads) << "\n";
+    out << "first read at start, 1 MB of binary (ms):                median " << median(firstReads) << "\n";
+    out << "first read at start, Breeze's kdeglobals (ms):           median " << median(breezeReads) << "\n";
     if (median(plain) > 0)
         out << "ratio of the medians, colour scheme / plain listener: "
             << QString::number(median(followed) / median(plain), 'f', 2)

@@ -423,3 +423,67 @@ TEST(ScreenshotWriters, AScreenshotNamedInLatin1ShowsLikeTheOthers)
     // Qt's own removal of the test's folder cannot reach the file.
     EXPECT_EQ(::unlink((QFile::encodeName(folder) + "/caf\xe9 latin1.png").constData()), 0);
 }
+
+// With every inotify instance of the user taken, Orrilo gets no change events for the folder: a
+// screenshot shows all the same, found by the poll, and once instances are free again the events
+// are asked for anew. The limit is lowered to none in a user namespace of the application's own,
+// so nothing else on the machine feels it.
+TEST(ScreenshotWriters, WithoutChangeEventsAScreenshotShowsByThePollAndTheEventsAreAskedForAgain)
+{
+    ASSERT_TRUE(installed("unshare"));
+    ASSERT_TRUE(installed("nsenter"));
+    const ProgramRun probe = runProgram(
+        QStringLiteral("unshare"),
+        {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("sh"), QStringLiteral("-c"),
+         QStringLiteral("echo 0 > /proc/sys/user/max_inotify_instances")},
+        QProcessEnvironment::systemEnvironment());
+    if (probe.exitCode != 0)
+        GTEST_SKIP() << "no user namespace whose inotify limit can be set here: " << probe.standardError.toStdString();
+    WriterRun run;
+    const QString launcher = writeFile(run.environment.path(QStringLiteral("no-inotify.sh")),
+                                       "#!/bin/sh\n"
+                                       "exec unshare --user --map-root-user sh -c "
+                                       "'echo 0 > /proc/sys/user/max_inotify_instances && exec \"$0\" \"$@\"' "
+                                       "\"" ORRILO_BUNDLE_EXECUTABLE "\" \"$@\"\n");
+    ASSERT_TRUE(QFile::setPermissions(launcher, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    run.app.executable = launcher;
+    ASSERT_TRUE(run.start(QStringLiteral("GNOME")));
+    const QString folder = run.pictures + QStringLiteral("/Screenshots");
+    // The inotify instances the application holds, as its open descriptors name them.
+    const auto inotifyInstances = [&] {
+        int count = 0;
+        const QString fds = QStringLiteral("/proc/%1/fd").arg(run.app.processId());
+        for (const QString& fd : QDir(fds).entryList(QDir::System | QDir::NoDotAndDotDot)) {
+            char target[64] = {};
+            const QByteArray link = QFile::encodeName(fds + QLatin1Char('/') + fd);
+            if (::readlink(link.constData(), target, sizeof target - 1) > 0
+                && QByteArray(target) == "anon_inode:inotify")
+                ++count;
+        }
+        return count;
+    };
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // As ImageMagick's import makes its file: closed empty first, written once the screen is grabbed.
+    const QString first = folder + QStringLiteral("/Screenshot from 2026-12-18 10-00-00.png");
+    ASSERT_TRUE(writeClosed(first, {}));
+    QTest::qWait(5000);
+    ASSERT_TRUE(writeClosed(first, picture(QColor(200, 40, 40))));
+    EXPECT_TRUE(run.shows(first, QColor(200, 40, 40)));
+    EXPECT_EQ(inotifyInstances(), 0);
+    const QByteArray log = run.app.standardError();
+    EXPECT_TRUE(log.contains("Failed to create FSEvent stream for ") && log.contains(": Too many open files"))
+        << log.toStdString();
+
+    // Instances are free again: at a later tick the watcher has its events.
+    const ProgramRun raise = runProgram(
+        QStringLiteral("nsenter"),
+        {QStringLiteral("--user"), QStringLiteral("--target"), QString::number(run.app.processId()),
+         QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("echo 128 > /proc/sys/user/max_inotify_instances")},
+        QProcessEnvironment::systemEnvironment());
+    ASSERT_EQ(raise.exitCode, 0) << raise.standardError.toStdString();
+    EXPECT_TRUE(run.app.waitFor([&] { return inotifyInstances() > 0; }, 30000));
+    const QString second = folder + QStringLiteral("/Screenshot from 2026-12-18 10-00-01.png");
+    ASSERT_TRUE(writeClosed(second, picture(QColor(40, 80, 200))));
+    EXPECT_TRUE(run.shows(second, QColor(40, 80, 200)));
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}

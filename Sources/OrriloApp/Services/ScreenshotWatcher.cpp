@@ -39,6 +39,9 @@ constexpr qint64 recentCreationToleranceMilliseconds = 4000;
 // A folder modified this recently may change again within the same timestamp: its stamp is not
 // trusted to stand for its listing until it is older.
 constexpr qint64 folderStampSettleMilliseconds = 2000;
+// A file made at the path of a known file removed this recently replaces it: the same screenshot,
+// written anew.
+constexpr qint64 replacementWindowMilliseconds = 2000;
 
 bool isSettled(const FileChangeStamp& stamp)
 {
@@ -93,6 +96,9 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
     // Known paths given up while their files were empty or missing: once written or renamed over,
     // they are looked at afresh.
     QSet<QString> unwrittenPaths;
+    // Known files moved away or removed, since when: a new file at the path soon after is the same
+    // screenshot written anew.
+    QHash<QString, QElapsedTimer> removedKnownPaths;
     // Known paths given up before they were whole or decided, with their stamps then. Without the
     // folder's events nothing tells of their writers: a rescan that finds one changed looks at it
     // afresh.
@@ -169,6 +175,7 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
         knownPaths.clear();
         unwrittenPaths.clear();
         givenUpStamps.clear();
+        removedKnownPaths.clear();
         QStringList candidates;
         for (const QString& path : listFolder(folder)) {
             if (newSince && wasCreatedSince(path, *newSince))
@@ -298,6 +305,7 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
             }
             const QString path = FilePaths::standardized(event.path);
             if (event.flags & FileEventStream::itemRemoved) {
+                noteRemoval(path);
                 knownPaths.remove(path);
                 pendingPaths.remove(path);
                 unwrittenPaths.remove(path);
@@ -313,6 +321,12 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
             if ((event.flags & written) && unwrittenPaths.remove(path)) {
                 knownPaths.remove(path);
                 givenUpStamps.remove(path);
+            } else if (!knownPaths.contains(path) && takeReplacement(path)) {
+                // Its rewrite is told once the new file is closed.
+                knownPaths.insert(path);
+                if (event.flags & (FileEventStream::itemClosedAfterWrite | FileEventStream::itemRenamed))
+                    reportRewrite(path);
+                continue;
             } else if (isRewriteOfKnownFile(path, event.flags)) {
                 reportRewrite(path);
                 continue;
@@ -377,6 +391,32 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
                && isCandidateName(path);
     }
 
+    // A known file moved away or removed: a new file at its path soon after replaces it.
+    void noteRemoval(const QString& path)
+    {
+        if (knownPaths.contains(path) && !pendingPaths.contains(path) && !ownMoveTargets.contains(path)
+            && !unwrittenPaths.contains(path) && !givenUpStamps.contains(path) && isCandidateName(path)) {
+            QElapsedTimer since;
+            since.start();
+            removedKnownPaths.insert(path, since);
+        }
+    }
+
+    // Whether a file that turned up at the path replaces the known file removed from it just before
+    // (ImageMagick moves the file aside and writes it anew; other editors delete it first).
+    bool takeReplacement(const QString& path)
+    {
+        const auto found = removedKnownPaths.find(path);
+        if (found == removedKnownPaths.end())
+            return false;
+        const bool replaces = found->elapsed() <= replacementWindowMilliseconds;
+        removedKnownPaths.erase(found);
+        // Nobody waits longer than that: the others go too.
+        removedKnownPaths.removeIf(
+            [](const auto& entry) { return entry.value().elapsed() > replacementWindowMilliseconds; });
+        return replaces && isCandidateName(path);
+    }
+
     void reportRewrite(const QString& path)
     {
         QPointer<ScreenshotWatcher> watcher = owner;
@@ -400,6 +440,12 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
         }
         if (knownPaths.contains(path))
             return;
+        // A rescan finding the new file at a known file's path before its events are handled: the
+        // events tell its rewrite.
+        if (takeReplacement(path)) {
+            knownPaths.insert(path);
+            return;
+        }
         // From here on the path is not examined again until the next restart, unless it is given up
         // before its writer wrote it and then written.
         knownPaths.insert(path);

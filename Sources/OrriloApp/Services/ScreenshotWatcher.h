@@ -34,8 +34,10 @@ class OrriloReleaseTestConfiguration;
 // are new; older ones are not.
 // A folder whose change events cannot be had (the system's limit of inotify instances reached) is
 // listed at every tick of the location poll, and its events are asked for again at each tick.
-// A file the watcher knows that is rewritten in place and closed, or replaced by a rename over it,
-// is no new screenshot: it is reported as rewritten, so that its picture is read again.
+// A file the watcher knows that is rewritten in place and closed, replaced by a rename over it, or
+// moved aside or removed and made anew at its path within two seconds (ImageMagick's mogrify), is no
+// new screenshot: it is reported as rewritten, so that its picture is read again. So a new file saved
+// under the name of a screenshot removed less than two seconds before is taken for that screenshot.
 class ScreenshotWatcher : public QObject
 {
     Q_OBJECT

@@ -131,4 +131,11 @@ QString readable(const QString& path)
     return text;
 }
 
+QUrl fileUrl(const QString& path)
+{
+    if (!hasUndecodableBytes(path))
+        return QUrl::fromLocalFile(path);
+    return QUrl::fromEncoded("file://" + encode(path).toPercentEncoding("/"));
+}
+
 } // namespace PathEncoding

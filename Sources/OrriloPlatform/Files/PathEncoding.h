@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 
 // How a path's bytes and its text turn into one another, without loss. Linux keeps names as bytes,
 // and a name need not be UTF-8 (a Latin-1 "café.png" copied from an old disk). Qt decodes such
@@ -17,5 +18,8 @@ QString decode(const QByteArray& bytes);
 bool hasUndecodableBytes(const QString& path);
 // The text with each such byte shown as U+FFFD: valid UTF-16, for matching and for reading.
 QString readable(const QString& path);
+// The file URL of an absolute path, naming the file's own bytes (QUrl::fromLocalFile would name
+// U+FFFD's where a byte is no UTF-8).
+QUrl fileUrl(const QString& path);
 
 } // namespace PathEncoding

@@ -13,10 +13,10 @@ QByteArray picture(QColor color) { return TestPictures::solidPng(color, QSize(32
 } // namespace
 
 // A screenshot written again after it was reported is no new screenshot: each rewrite is reported
-// as one, whichever way the writer went: in place and closed (an image editor, ImageMagick's
-// mogrify, a tool writing its own file again 0.4 s later), or a temporary renamed over it (GIO's
-// safe save). Orrilo's own rename over a file is none, nor is a file that merely changes its
-// attributes.
+// as one, whichever way the writer went: in place and closed (an image editor, a tool writing its
+// own file again 0.4 s later), a temporary renamed over it (GIO's safe save), the file moved aside
+// and written anew (ImageMagick's mogrify) or deleted and written anew. Orrilo's own rename over a
+// file is none, nor is a file that merely changes its attributes.
 TEST(ScreenshotWatcherRewrites, AKnownFileWrittenAgainIsReportedAsRewrittenNotNew)
 {
     const struct
@@ -36,6 +36,17 @@ TEST(ScreenshotWatcherRewrites, AKnownFileWrittenAgainIsReportedAsRewrittenNotNe
              const QString temporary =
                  writeFile(QFileInfo(shot).path() + QStringLiteral("/.goutputstream-X1Y2Z3"), picture(Qt::darkMagenta));
              std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(shot).constData());
+         }},
+        {"moved aside and written anew",
+         [](const QString& shot) {
+             QFile::rename(shot, shot + QLatin1Char('~'));
+             writeFile(shot, picture(Qt::darkCyan));
+             QFile::remove(shot + QLatin1Char('~'));
+         }},
+        {"deleted and written anew",
+         [](const QString& shot) {
+             QFile::remove(shot);
+             writeFile(shot, picture(Qt::darkRed));
          }},
     };
     WatcherFixture fixture;
@@ -94,4 +105,19 @@ TEST(ScreenshotWatcherRewrites, AFileFromBeforeTheStartWrittenAgainIsRewrittenNo
         fixture.writeAndWaitForReport(fixture.folder, QStringLiteral("Screenshot 2026-12-17 at 14.00.00.png"));
     ASSERT_FALSE(marker.isEmpty());
     EXPECT_EQ(fixture.reports, QStringList{marker});
+}
+
+// A screenshot deleted and, seconds later, saved again under its name is a new screenshot.
+TEST(ScreenshotWatcherRewrites, AScreenshotSavedUnderTheNameOfOneDeletedSecondsAgoIsNew)
+{
+    WatcherFixture fixture;
+    fixture.watch();
+    const QString shot =
+        fixture.writeAndWaitForReport(fixture.folder, QStringLiteral("Screenshot 2026-12-17 at 15.00.00.png"));
+    ASSERT_FALSE(shot.isEmpty());
+    ASSERT_TRUE(QFile::remove(shot));
+    QTest::qWait(2500);
+    writeFile(shot, picture(Qt::darkGreen));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.reports.count(shot) == 2; }, 10000));
+    EXPECT_EQ(fixture.rewrites, QStringList());
 }

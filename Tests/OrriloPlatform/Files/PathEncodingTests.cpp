@@ -86,3 +86,12 @@ TEST(PathEncoding, AFileNamedInLatin1IsListedExaminedAndRead)
     EXPECT_TRUE(FileRemoval::removeFile(path));
     EXPECT_FALSE(FileEntry::exists(path));
 }
+
+// A file URL handed to other programs (a drag, the file manager) names the file's own bytes.
+TEST(PathEncoding, AFileUrlNamesTheFilesOwnBytes)
+{
+    const QString latin1 = PathEncoding::decode("/home/ann/Pictures/caf\xe9 latin1.png");
+    EXPECT_EQ(PathEncoding::fileUrl(latin1).toEncoded(), "file:///home/ann/Pictures/caf%E9%20latin1.png");
+    const QString utf8 = QStringLiteral("/home/ann/Pictures/café #1.png");
+    EXPECT_EQ(PathEncoding::fileUrl(utf8), QUrl::fromLocalFile(utf8));
+}
