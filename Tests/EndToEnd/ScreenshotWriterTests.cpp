@@ -432,11 +432,11 @@ TEST(ScreenshotWriters, WithoutChangeEventsAScreenshotShowsByThePollAndTheEvents
 {
     ASSERT_TRUE(installed("unshare"));
     ASSERT_TRUE(installed("nsenter"));
-    const ProgramRun probe = runProgram(
-        QStringLiteral("unshare"),
-        {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("sh"), QStringLiteral("-c"),
-         QStringLiteral("echo 0 > /proc/sys/user/max_inotify_instances")},
-        QProcessEnvironment::systemEnvironment());
+    const ProgramRun probe =
+        runProgram(QStringLiteral("unshare"),
+                   {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("sh"),
+                    QStringLiteral("-c"), QStringLiteral("echo 0 > /proc/sys/user/max_inotify_instances")},
+                   QProcessEnvironment::systemEnvironment());
     if (probe.exitCode != 0)
         GTEST_SKIP() << "no user namespace whose inotify limit can be set here: " << probe.standardError.toStdString();
     WriterRun run;

@@ -2,8 +2,8 @@
 
 #include "OrriloPlatform/Desktop/Pasteboard.h"
 #include "OrriloPlatform/Desktop/Workspace.h"
-#include "OrriloPlatform/Files/FileAttributes.h"
 #include "OrriloPlatform/Files/ExclusiveFile.h"
+#include "OrriloPlatform/Files/FileAttributes.h"
 #include "OrriloPlatform/Files/Trash.h"
 #include "OrriloPlatform/Files/TypedFileName.h"
 #include "OrriloPlatform/Runtime/SystemLog.h"
