@@ -54,9 +54,12 @@ void removeStale(const QString& folder)
         if (!entry || !entry->isRegularFile() || !entry->isOwnedByUser || entry->modificationSeconds >= cutoff)
             continue;
         QString error;
-        if (!FileRemoval::removeFile(path, &error))
+        if (!FileRemoval::removeFile(path, &error)) {
+            // A folder that refuses one removal (read-only, not this user's) refuses the others too.
             SystemLog::log(QStringLiteral("Failed to remove the editor's left-behind file ") + path
                            + QStringLiteral(": ") + error);
+            return;
+        }
     }
 }
 
