@@ -39,8 +39,8 @@ constexpr qint64 recentCreationToleranceMilliseconds = 4000;
 // A folder modified this recently may change again within the same timestamp: its stamp is not
 // trusted to stand for its listing until it is older.
 constexpr qint64 folderStampSettleMilliseconds = 2000;
-// A file made at the path of a known file removed this recently replaces it: the same screenshot,
-// written anew.
+// A file made at the path of a known file moved away this recently replaces it: the same
+// screenshot, written anew.
 constexpr qint64 replacementWindowMilliseconds = 2000;
 
 bool isSettled(const FileChangeStamp& stamp)
@@ -96,8 +96,8 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
     // Known paths given up while their files were empty or missing: once written or renamed over,
     // they are looked at afresh.
     QSet<QString> unwrittenPaths;
-    // Known files moved away or removed, since when: a new file at the path soon after is the same
-    // screenshot written anew.
+    // Known files moved away, since when: a new file at the path soon after is the same screenshot
+    // written anew.
     QHash<QString, QElapsedTimer> removedKnownPaths;
     // Known paths given up before they were whole or decided, with their stamps then. Without the
     // folder's events nothing tells of their writers: a rescan that finds one changed looks at it
@@ -305,7 +305,8 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
             }
             const QString path = FilePaths::standardized(event.path);
             if (event.flags & FileEventStream::itemRemoved) {
-                noteRemoval(path);
+                if (event.flags & FileEventStream::itemRenamed)
+                    noteMoveAway(path);
                 knownPaths.remove(path);
                 pendingPaths.remove(path);
                 unwrittenPaths.remove(path);
@@ -391,8 +392,9 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
                && isCandidateName(path);
     }
 
-    // A known file moved away or removed: a new file at its path soon after replaces it.
-    void noteRemoval(const QString& path)
+    // A known file moved aside: a new file at its path soon after replaces it. One deleted is gone,
+    // and a file saved under its name after is a new screenshot.
+    void noteMoveAway(const QString& path)
     {
         if (knownPaths.contains(path) && !pendingPaths.contains(path) && !ownMoveTargets.contains(path)
             && !unwrittenPaths.contains(path) && !givenUpStamps.contains(path) && isCandidateName(path)) {
@@ -402,8 +404,8 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
         }
     }
 
-    // Whether a file that turned up at the path replaces the known file removed from it just before
-    // (ImageMagick moves the file aside and writes it anew; other editors delete it first).
+    // Whether a file that turned up at the path replaces the known file moved aside from it just
+    // before (ImageMagick moves the file aside and writes it anew, and then removes the old one).
     bool takeReplacement(const QString& path)
     {
         const auto found = removedKnownPaths.find(path);

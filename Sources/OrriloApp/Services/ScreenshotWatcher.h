@@ -35,9 +35,10 @@ class OrriloReleaseTestConfiguration;
 // A folder whose change events cannot be had (the system's limit of inotify instances reached) is
 // listed at every tick of the location poll, and its events are asked for again at each tick.
 // A file the watcher knows that is rewritten in place and closed, replaced by a rename over it, or
-// moved aside or removed and made anew at its path within two seconds (ImageMagick's mogrify), is no
-// new screenshot: it is reported as rewritten, so that its picture is read again. So a new file saved
-// under the name of a screenshot removed less than two seconds before is taken for that screenshot.
+// moved aside and made anew at its path within two seconds (ImageMagick's mogrify), is no new
+// screenshot: it is reported as rewritten, so that its picture is read again. So a new file saved
+// under the name of a screenshot moved away (renamed, put in the Trash) less than two seconds before
+// is taken for that screenshot; one saved under the name of a deleted screenshot is new.
 class ScreenshotWatcher : public QObject
 {
     Q_OBJECT

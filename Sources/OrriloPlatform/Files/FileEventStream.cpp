@@ -373,7 +373,8 @@ QList<FileEventStream::Event> FileEventStream::translate(const QString& folderPa
 
         quint32 flags = 0;
         if (record.mask & (IN_DELETE | IN_MOVED_FROM)) {
-            flags = itemRemoved;
+            // As both ends of a rename are: a file moved away is told from one deleted.
+            flags = (record.mask & IN_MOVED_FROM) ? itemRemoved | itemRenamed : itemRemoved;
         } else {
             if (record.mask & IN_CREATE)
                 flags |= itemCreated;

@@ -14,9 +14,9 @@ QByteArray picture(QColor color) { return TestPictures::solidPng(color, QSize(32
 
 // A screenshot written again after it was reported is no new screenshot: each rewrite is reported
 // as one, whichever way the writer went: in place and closed (an image editor, a tool writing its
-// own file again 0.4 s later), a temporary renamed over it (GIO's safe save), the file moved aside
-// and written anew (ImageMagick's mogrify) or deleted and written anew. Orrilo's own rename over a
-// file is none, nor is a file that merely changes its attributes.
+// own file again 0.4 s later), a temporary renamed over it (GIO's safe save), or the file moved
+// aside and written anew (ImageMagick's mogrify). Orrilo's own rename over a file is none, nor is a
+// file that merely changes its attributes.
 TEST(ScreenshotWatcherRewrites, AKnownFileWrittenAgainIsReportedAsRewrittenNotNew)
 {
     const struct
@@ -42,11 +42,6 @@ TEST(ScreenshotWatcherRewrites, AKnownFileWrittenAgainIsReportedAsRewrittenNotNe
              QFile::rename(shot, shot + QLatin1Char('~'));
              writeFile(shot, picture(Qt::darkCyan));
              QFile::remove(shot + QLatin1Char('~'));
-         }},
-        {"deleted and written anew",
-         [](const QString& shot) {
-             QFile::remove(shot);
-             writeFile(shot, picture(Qt::darkRed));
          }},
     };
     WatcherFixture fixture;
@@ -107,8 +102,9 @@ TEST(ScreenshotWatcherRewrites, AFileFromBeforeTheStartWrittenAgainIsRewrittenNo
     EXPECT_EQ(fixture.reports, QStringList{marker});
 }
 
-// A screenshot deleted and, seconds later, saved again under its name is a new screenshot.
-TEST(ScreenshotWatcherRewrites, AScreenshotSavedUnderTheNameOfOneDeletedSecondsAgoIsNew)
+// A screenshot deleted and saved again under its name at once is a new screenshot, and so is one
+// saved under the name of a screenshot moved away seconds before.
+TEST(ScreenshotWatcherRewrites, AScreenshotSavedUnderTheNameOfOneDeletedOrMovedAwayEarlierIsNew)
 {
     WatcherFixture fixture;
     fixture.watch();
@@ -116,8 +112,11 @@ TEST(ScreenshotWatcherRewrites, AScreenshotSavedUnderTheNameOfOneDeletedSecondsA
         fixture.writeAndWaitForReport(fixture.folder, QStringLiteral("Screenshot 2026-12-17 at 15.00.00.png"));
     ASSERT_FALSE(shot.isEmpty());
     ASSERT_TRUE(QFile::remove(shot));
-    QTest::qWait(2500);
     writeFile(shot, picture(Qt::darkGreen));
     EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.reports.count(shot) == 2; }, 10000));
+    ASSERT_TRUE(QFile::rename(shot, shot + QStringLiteral(".kept")));
+    QTest::qWait(2500);
+    writeFile(shot, picture(Qt::darkBlue));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.reports.count(shot) == 3; }, 10000));
     EXPECT_EQ(fixture.rewrites, QStringList());
 }
