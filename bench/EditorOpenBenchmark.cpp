@@ -5,6 +5,9 @@
 // - beside it, in the same run, a minimal Qt program showing the same file at 100 % in a scroll
 //   area: the time from its start of reading the file (after its application was set up) and from
 //   its process start to its first paint, and its resident memory then.
+// - the same Ctrl+E with 50,000 hidden files named like the editor's temporaries in the screenshot's
+//   folder and in Downloads (half of them the editor's own, left behind ten minutes ago, the others
+//   another program's): their clean-up must not hold the window back.
 // A paint is seen by reading back one pixel of the window from the X server until it shows the
 // colour of a patch of the screenshot.
 //
@@ -29,7 +32,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -209,7 +215,28 @@ bool waitForText(const QString& path, const QByteArray& text, int timeoutMillise
     return false;
 }
 
-std::optional<Sample> runEditor(const PrivateDisplay& display, const QByteArray& png, double* idleMegabytes)
+// Empty files named as the editor names its temporaries (and as another program might name its
+// own), modified eleven minutes ago: `count` in the folder, half of each kind.
+bool leaveTemporaries(const QString& folder, int count)
+{
+    const timespec old{std::time(nullptr) - 11 * 60, 0};
+    const timespec times[2] = {old, old};
+    for (int index = 0; index < count; ++index) {
+        const QString name = index % 2 == 0 ? QStringLiteral(".orrilo-edit-0D3E8C55-3A51-4C43-9E55-%1.png")
+                                                  .arg(QString::number(index, 16).toUpper(), 12, QLatin1Char('0'))
+                                            : QStringLiteral(".orrilo-edit-notes-%1.txt").arg(index);
+        const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + name);
+        const int descriptor = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (descriptor < 0)
+            return false;
+        ::futimens(descriptor, times);
+        ::close(descriptor);
+    }
+    return true;
+}
+
+std::optional<Sample> runEditor(const PrivateDisplay& display, const QByteArray& png, double* idleMegabytes,
+                                int temporaries = 0)
 {
     QTemporaryDir root;
     const QString home = root.filePath(QStringLiteral("home"));
@@ -217,6 +244,12 @@ std::optional<Sample> runEditor(const PrivateDisplay& display, const QByteArray&
     const QString diagnostics = root.filePath(QStringLiteral("diagnostics"));
     QDir().mkpath(home);
     QDir().mkpath(folder);
+    if (temporaries > 0) {
+        QDir().mkpath(home + QStringLiteral("/Downloads"));
+        if (!leaveTemporaries(folder, temporaries / 2)
+            || !leaveTemporaries(home + QStringLiteral("/Downloads"), temporaries / 2))
+            return std::nullopt;
+    }
     QProcessEnvironment environment = display.environment();
     environment.insert(QStringLiteral("HOME"), home);
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
@@ -316,7 +349,7 @@ int main(int argc, char** argv)
         << " fresh processes of each program\n";
     out.flush();
 
-    QList<double> viewerTimes, viewerTotals, viewerMemory, editorTimes, editorMemory, editorIdle;
+    QList<double> viewerTimes, viewerTotals, viewerMemory, editorTimes, editorMemory, editorIdle, crowdedTimes;
     for (int run = 0; run < runs; ++run) {
         if (const auto sample = runMinimalViewer(display, path)) {
             viewerTimes.append(sample->milliseconds);
@@ -329,6 +362,9 @@ int main(int argc, char** argv)
             editorMemory.append(sample->megabytes);
             editorIdle.append(idle);
         }
+        double ignored = 0;
+        if (const auto sample = runEditor(display, png, &ignored, 50000))
+            crowdedTimes.append(sample->milliseconds);
     }
     out << "minimal Qt viewer, reading the file to first paint (ms): " << summary(viewerTimes) << "\n";
     out << "minimal Qt viewer, process start to first paint (ms):    " << summary(viewerTotals) << "\n";
@@ -340,5 +376,9 @@ int main(int argc, char** argv)
         out << "ratio of the medians, editor / viewer reading to paint: "
             << QString::number(median(editorTimes) / median(viewerTimes), 'f', 2) << " (aim at most 1.2; memory aim "
             << "under 100 MB)\n";
-    return editorTimes.size() == runs && viewerTimes.size() == runs ? 0 : 1;
+    out << "Orrilo editor among 50,000 temporaries, Ctrl+E to first paint (ms): " << summary(crowdedTimes) << "\n";
+    if (!editorTimes.isEmpty() && !crowdedTimes.isEmpty())
+        out << "ratio of the medians, among temporaries / without: "
+            << QString::number(median(crowdedTimes) / median(editorTimes), 'f', 2) << " (aim at most 1.1)\n";
+    return editorTimes.size() == runs && viewerTimes.size() == runs && crowdedTimes.size() == runs ? 0 : 1;
 }

@@ -20,6 +20,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -273,5 +274,216 @@ TEST(ScreenshotWriters, AScreenshotSavedJustAfterLaunchShowsOnce)
     ASSERT_TRUE(writeClosed(next, picture(nextColor)));
     EXPECT_TRUE(run.shows(next, nextColor));
     EXPECT_EQ(run.app.eventPaths(QStringLiteral("screenshot_detected")), (QStringList{shot, next}));
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}
+
+// A screenshot that another program writes again after it showed: ImageMagick's mogrify in place,
+// an image editor's temporary renamed over it (GIO's safe save), scrot writing its own file again
+// 0.4 s later. The island shows the picture the file now holds, in its preview and its strip; the
+// screenshot stays one item, keeps its place, and the selection stays where it was.
+TEST(ScreenshotWriters, AScreenshotWrittenAgainShowsItsNewPictureAndStaysOneItem)
+{
+    ASSERT_TRUE(installed("mogrify"));
+    ASSERT_TRUE(installed("scrot"));
+    ASSERT_TRUE(installed("display"));
+    WriterRun run;
+    ASSERT_TRUE(run.start(QStringLiteral("GNOME")));
+    const QString folder = run.pictures + QStringLiteral("/Screenshots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QStringList shots;
+    // The island shows `color` in its preview; the library holds `shots`, the newest selected.
+    const auto showsInPreview = [&](const QColor& color) -> ::testing::AssertionResult {
+        WriterRun::IslandColor seen;
+        if (!run.app.waitFor(
+                [&] {
+                    seen = run.islandColor(color);
+                    return seen.whole >= 0.25;
+                },
+                15000))
+            return ::testing::AssertionFailure()
+                   << "the island shows " << color.name().toStdString() << " on " << int(seen.whole * 100) << "%";
+        const auto state = run.app.state();
+        if (!state || state->screenshotCount != shots.size() || state->latestScreenshotPath != shots.last()
+            || state->selectedScreenshotPath != shots.last())
+            return ::testing::AssertionFailure() << "the library does not hold " << shots.size() << " items, "
+                                                 << shots.last().toStdString() << " selected";
+        for (const QString& shot : shots)
+            if (run.app.eventPaths(QStringLiteral("screenshot_detected")).count(shot) != 1)
+                return ::testing::AssertionFailure() << shot.toStdString() << " is not reported once";
+        return ::testing::AssertionSuccess();
+    };
+
+    // ImageMagick paints the picture over in place.
+    shots.append(folder + QStringLiteral("/Screenshot from 2026-12-18 09-00-00.png"));
+    ASSERT_TRUE(writeClosed(shots.last(), picture(QColor(200, 40, 40))));
+    ASSERT_TRUE(run.shows(shots.last(), QColor(200, 40, 40)));
+    const ProgramRun mogrify = runProgram(QStringLiteral("mogrify"),
+                                          {QStringLiteral("-fill"), QStringLiteral("#2850c8"),
+                                           QStringLiteral("-colorize"), QStringLiteral("100"), shots.last()},
+                                          run.session(), 60000);
+    ASSERT_EQ(mogrify.exitCode, 0) << mogrify.standardError.toStdString();
+    EXPECT_TRUE(showsInPreview(QColor(0x28, 0x50, 0xc8)));
+
+    // An editor's safe save: the new picture under a hidden name, renamed over the screenshot.
+    shots.append(folder + QStringLiteral("/Screenshot from 2026-12-18 09-00-01.png"));
+    ASSERT_TRUE(writeClosed(shots.last(), picture(QColor(40, 170, 60))));
+    ASSERT_TRUE(run.shows(shots.last(), QColor(40, 170, 60)));
+    const QString temporary = folder + QStringLiteral("/.goutputstream-5X2K9Q");
+    ASSERT_TRUE(writeClosed(temporary, picture(QColor(230, 140, 20))));
+    ASSERT_EQ(::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(shots.last()).constData()), 0);
+    EXPECT_TRUE(showsInPreview(QColor(230, 140, 20)));
+
+    // scrot grabs the screen twice into one file, 0.4 s apart, the desktop's colour changed between.
+    const auto paintDesktop = [&](const QColor& color) {
+        const QString backdrop = writeFile(run.environment.path(QStringLiteral("backdrop.png")), picture(color));
+        run.display.run(QStringLiteral("display"), {QStringLiteral("-window"), QStringLiteral("root"), backdrop});
+    };
+    shots.append(folder + QStringLiteral("/Screenshot from 2026-12-18 09-00-02.png"));
+    paintDesktop(QColor(150, 40, 170));
+    const auto scrot = [&] {
+        return runProgram(QStringLiteral("scrot"), {QStringLiteral("-o"), shots.last()}, run.session(), 60000).exitCode;
+    };
+    ASSERT_EQ(scrot(), 0);
+    ASSERT_TRUE(run.shows(shots.last(), QColor(150, 40, 170)));
+    paintDesktop(QColor(30, 150, 150));
+    QTest::qWait(400);
+    ASSERT_EQ(scrot(), 0);
+    EXPECT_TRUE(showsInPreview(QColor(30, 150, 150)));
+
+    // The oldest screenshot painted over again: its cell in the strip follows, while the preview
+    // goes on showing the selected newest one.
+    const QColor yellow(210, 190, 20);
+    ASSERT_EQ(runProgram(QStringLiteral("mogrify"),
+                         {QStringLiteral("-fill"), yellow.name(), QStringLiteral("-colorize"), QStringLiteral("100"),
+                          shots.first()},
+                         run.session(), 60000)
+                  .exitCode,
+              0);
+    WriterRun::IslandColor seen;
+    EXPECT_TRUE(run.app.waitFor(
+        [&] {
+            seen = run.islandColor(yellow);
+            return seen.strip >= 0.01;
+        },
+        15000))
+        << int(seen.strip * 100) << "% of the strip";
+    EXPECT_LT(seen.whole, 0.25);
+    EXPECT_TRUE(showsInPreview(QColor(30, 150, 150)));
+    EXPECT_EQ(run.app.eventPaths(QStringLiteral("screenshot_detected")), shots);
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}
+
+// A screenshot whose name is no UTF-8 (a Latin-1 "café latin1.png", renamed into the folder beside
+// four UTF-8 names) shows like the others.
+TEST(ScreenshotWriters, AScreenshotNamedInLatin1ShowsLikeTheOthers)
+{
+    WriterRun run;
+    ASSERT_TRUE(run.start(QStringLiteral("GNOME")));
+    const QString folder = run.pictures + QStringLiteral("/Screenshots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString staging = run.environment.path(QStringLiteral("staging"));
+    ASSERT_TRUE(QDir().mkpath(staging));
+    const QColor colors[] = {QColor(200, 40, 40), QColor(40, 170, 60), QColor(40, 80, 200), QColor(210, 160, 30),
+                             QColor(150, 40, 170)};
+    const QByteArray names[] = {"crème brûlée.png", "日本語.png", "naïve.png", "plain.png", "caf\xe9 latin1.png"};
+    for (int index = 0; index < 5; ++index) {
+        SCOPED_TRACE(names[index].toHex().toStdString());
+        const QByteArray from = QFile::encodeName(staging) + '/' + names[index];
+        const QByteArray into = QFile::encodeName(folder) + '/' + names[index];
+        const int descriptor = ::open(from.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(descriptor, 0);
+        const QByteArray bytes = picture(colors[index]);
+        ASSERT_EQ(::write(descriptor, bytes.constData(), size_t(bytes.size())), bytes.size());
+        ::close(descriptor);
+        ASSERT_EQ(::rename(from.constData(), into.constData()), 0);
+        // Reported under a name that ends as the file's does; the byte that is no UTF-8 is written
+        // to the diagnostics as the replacement character.
+        const QString tail = QString::fromUtf8(names[index].mid(names[index].indexOf(' ') + 1));
+        EXPECT_TRUE(run.app.waitFor(
+            [&] {
+                const QStringList paths = run.app.eventPaths(QStringLiteral("screenshot_detected"));
+                return std::any_of(paths.cbegin(), paths.cend(),
+                                   [&](const QString& path) { return path.endsWith(tail); });
+            },
+            30000));
+        WriterRun::IslandColor seen;
+        EXPECT_TRUE(run.app.waitFor(
+            [&] {
+                seen = run.islandColor(colors[index]);
+                return seen.whole >= 0.25 && seen.strip >= 0.01;
+            },
+            15000))
+            << int(seen.whole * 100) << "% of the island";
+    }
+    const auto state = run.app.state();
+    ASSERT_TRUE(state.has_value());
+    EXPECT_EQ(state->screenshotCount, 5);
+    EXPECT_EQ(run.app.eventPaths(QStringLiteral("screenshot_detected")).size(), 5);
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+    // Qt's own removal of the test's folder cannot reach the file.
+    EXPECT_EQ(::unlink((QFile::encodeName(folder) + "/caf\xe9 latin1.png").constData()), 0);
+}
+
+// With every inotify instance of the user taken, Orrilo gets no change events for the folder: a
+// screenshot shows all the same, found by the poll, and once instances are free again the events
+// are asked for anew. The limit is lowered to none in a user namespace of the application's own,
+// so nothing else on the machine feels it.
+TEST(ScreenshotWriters, WithoutChangeEventsAScreenshotShowsByThePollAndTheEventsAreAskedForAgain)
+{
+    ASSERT_TRUE(installed("unshare"));
+    ASSERT_TRUE(installed("nsenter"));
+    const ProgramRun probe =
+        runProgram(QStringLiteral("unshare"),
+                   {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("sh"),
+                    QStringLiteral("-c"), QStringLiteral("echo 0 > /proc/sys/user/max_inotify_instances")},
+                   QProcessEnvironment::systemEnvironment());
+    if (probe.exitCode != 0)
+        GTEST_SKIP() << "no user namespace whose inotify limit can be set here: " << probe.standardError.toStdString();
+    WriterRun run;
+    const QString launcher = writeFile(run.environment.path(QStringLiteral("no-inotify.sh")),
+                                       "#!/bin/sh\n"
+                                       "exec unshare --user --map-root-user sh -c "
+                                       "'echo 0 > /proc/sys/user/max_inotify_instances && exec \"$0\" \"$@\"' "
+                                       "\"" ORRILO_BUNDLE_EXECUTABLE "\" \"$@\"\n");
+    ASSERT_TRUE(QFile::setPermissions(launcher, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    run.app.executable = launcher;
+    ASSERT_TRUE(run.start(QStringLiteral("GNOME")));
+    const QString folder = run.pictures + QStringLiteral("/Screenshots");
+    // The inotify instances the application holds, as its open descriptors name them.
+    const auto inotifyInstances = [&] {
+        int count = 0;
+        const QString fds = QStringLiteral("/proc/%1/fd").arg(run.app.processId());
+        for (const QString& fd : QDir(fds).entryList(QDir::System | QDir::NoDotAndDotDot)) {
+            char target[64] = {};
+            const QByteArray link = QFile::encodeName(fds + QLatin1Char('/') + fd);
+            if (::readlink(link.constData(), target, sizeof target - 1) > 0
+                && QByteArray(target) == "anon_inode:inotify")
+                ++count;
+        }
+        return count;
+    };
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // As ImageMagick's import makes its file: closed empty first, written once the screen is grabbed.
+    const QString first = folder + QStringLiteral("/Screenshot from 2026-12-18 10-00-00.png");
+    ASSERT_TRUE(writeClosed(first, {}));
+    QTest::qWait(5000);
+    ASSERT_TRUE(writeClosed(first, picture(QColor(200, 40, 40))));
+    EXPECT_TRUE(run.shows(first, QColor(200, 40, 40)));
+    EXPECT_EQ(inotifyInstances(), 0);
+    const QByteArray log = run.app.standardError();
+    EXPECT_TRUE(log.contains("Failed to create FSEvent stream for ") && log.contains(": Too many open files"))
+        << log.toStdString();
+
+    // Instances are free again: at a later tick the watcher has its events.
+    const ProgramRun raise = runProgram(
+        QStringLiteral("nsenter"),
+        {QStringLiteral("--user"), QStringLiteral("--target"), QString::number(run.app.processId()),
+         QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("echo 128 > /proc/sys/user/max_inotify_instances")},
+        QProcessEnvironment::systemEnvironment());
+    ASSERT_EQ(raise.exitCode, 0) << raise.standardError.toStdString();
+    EXPECT_TRUE(run.app.waitFor([&] { return inotifyInstances() > 0; }, 30000));
+    const QString second = folder + QStringLiteral("/Screenshot from 2026-12-18 10-00-01.png");
+    ASSERT_TRUE(writeClosed(second, picture(QColor(40, 80, 200))));
+    EXPECT_TRUE(run.shows(second, QColor(40, 80, 200)));
     EXPECT_EQ(run.app.stop(SIGTERM), 0);
 }

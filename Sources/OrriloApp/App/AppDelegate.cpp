@@ -29,6 +29,7 @@
 #include "Services/AnalyticsTracker.h"
 #include "Services/FirstRunExperience.h"
 #include "Services/OnboardingPermissionService.h"
+#include "Services/QuickLookPreviewController.h"
 #include "Services/ScreenshotLocationResolver.h"
 #include "Services/ScreenshotStore.h"
 #include "Services/ScreenshotThumbnailPreference.h"
@@ -278,6 +279,11 @@ void AppDelegate::finishInitialLaunch()
     connect(m_screenshotSettingsWatch, &PathWatch::changed, this, &AppDelegate::followScreenshotSettings);
     connect(m_watcher, &ScreenshotWatcher::onNewScreenshot, &screenshotIntake(),
             &NewScreenshotIntake::handleNewScreenshot);
+    // Another program wrote a screenshot again: the same item, with the picture the file now holds.
+    connect(m_watcher, &ScreenshotWatcher::onScreenshotRewritten, this, [this](const QString& path) {
+        store().refreshRewrittenScreenshot(path);
+        m_quickLookPreviewController.reloadIfShowing(path);
+    });
     // A rename made by Orrilo itself brings no new screenshot.
     connect(&store(), &ScreenshotStore::fileWillMove, m_watcher, &ScreenshotWatcher::markPathKnown);
     connect(&m_editorManager, &ScreenshotEditorManager::fileWillMove, m_watcher, &ScreenshotWatcher::markPathKnown);

@@ -3,6 +3,7 @@
 #include "OrriloPlatform/Desktop/Workspace.h"
 #include "OrriloPlatform/Desktop/X11TimestampGuard.h"
 #include "OrriloPlatform/Files/FileAttributes.h"
+#include "OrriloPlatform/Files/PathEncoding.h"
 #include "OrriloPlatform/Imaging/ImageLoader.h"
 
 #include <QApplication>
@@ -98,7 +99,7 @@ QMimeData* mimeDataFor(const QStringList& filePaths)
     auto* data = new QMimeData;
     QList<QUrl> urls;
     for (const QString& path : filePaths)
-        urls.append(QUrl::fromLocalFile(path));
+        urls.append(PathEncoding::fileUrl(path));
     data->setUrls(urls);
     return data;
 }

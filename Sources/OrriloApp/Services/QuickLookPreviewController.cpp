@@ -59,3 +59,12 @@ void QuickLookPreviewController::syncSelection(const QString& fileURL, const QSt
     panel->reloadData();
     panel->setCurrentPreviewItemIndex(m_currentIndex);
 }
+
+void QuickLookPreviewController::reloadIfShowing(const QString& fileURL)
+{
+    if (!QuickLookPanel::sharedPanelExists())
+        return;
+    QuickLookPanel* panel = QuickLookPanel::sharedPanel();
+    if (panel->isPanelVisible() && panel->currentPath() == fileURL)
+        panel->reloadData();
+}

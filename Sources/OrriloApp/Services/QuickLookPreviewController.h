@@ -14,6 +14,8 @@ public:
     void preview(const QString& fileURL, const QStringList& fileURLs);
     // Moves an open panel to `fileURL`; never opens it.
     void syncSelection(const QString& fileURL, const QStringList& fileURLs);
+    // An open panel showing `fileURL` reads it again: another program rewrote it.
+    void reloadIfShowing(const QString& fileURL);
 
     int numberOfPreviewItems() const { return int(m_previewURLs.size()); }
     std::optional<QString> previewItemAt(int index) const;

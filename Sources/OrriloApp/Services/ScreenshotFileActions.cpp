@@ -2,13 +2,13 @@
 
 #include "OrriloPlatform/Desktop/Pasteboard.h"
 #include "OrriloPlatform/Desktop/Workspace.h"
+#include "OrriloPlatform/Files/ExclusiveFile.h"
 #include "OrriloPlatform/Files/FileAttributes.h"
 #include "OrriloPlatform/Files/Trash.h"
 #include "OrriloPlatform/Files/TypedFileName.h"
 #include "OrriloPlatform/Runtime/SystemLog.h"
 #include "Utilities/FileNameParts.h"
 
-#include <QFile>
 #include <QUuid>
 
 namespace ScreenshotFileActions {
@@ -65,10 +65,11 @@ std::optional<QString> rename(const QString& path, const QString& newName,
         return path;
     if (beforeMove)
         beforeMove(target);
-    // QFile::rename never replaces an existing file, also when one appeared meanwhile.
-    QFile file(path);
-    if (!file.rename(target)) {
-        SystemLog::log(QStringLiteral("Failed to rename screenshot: ") + file.errorString());
+    // Never replaces an existing file, also when one appeared meanwhile; a name that is no UTF-8 is
+    // moved under its own bytes.
+    QString error;
+    if (!ExclusiveFile::moveWithoutReplacing(path, target, &error)) {
+        SystemLog::log(QStringLiteral("Failed to rename screenshot: ") + error);
         return std::nullopt;
     }
     return target;

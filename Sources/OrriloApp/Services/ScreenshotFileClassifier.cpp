@@ -2,6 +2,7 @@
 
 #include "OrriloPlatform/Desktop/ScreenshotSaveLocation.h"
 #include "OrriloPlatform/Desktop/ScreenshotToolFileNames.h"
+#include "OrriloPlatform/Files/PathEncoding.h"
 #include "OrriloPlatform/Files/ScreenCaptureMetadata.h"
 #include "OrriloPlatform/Imaging/PngTextChunks.h"
 
@@ -55,7 +56,9 @@ Verdict classify(const QString& fileURL, const ScreenshotToolFileNames& toolName
         return *marked ? Verdict::screenshot : Verdict::notScreenshot;
     const QFileInfo info(fileURL);
     const QString suffix = info.suffix();
-    const QString name = suffix.isEmpty() ? info.fileName() : info.fileName().chopped(suffix.size() + 1);
+    // A byte of the name that is no UTF-8 matches as U+FFFD: the patterns see only valid text.
+    const QString fileName = PathEncoding::readable(info.fileName());
+    const QString name = suffix.isEmpty() ? fileName : fileName.chopped(suffix.size() + 1);
     if (fallbackNamePattern().match(name).hasMatch() || toolNames.matches(name))
         return Verdict::screenshot;
     if (screenshotOnlyFolders.contains(QDir::cleanPath(info.absolutePath())))

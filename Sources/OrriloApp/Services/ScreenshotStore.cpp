@@ -266,6 +266,26 @@ bool ScreenshotStore::rereadPicture(const QString& fileURL)
     return false;
 }
 
+void ScreenshotStore::refreshRewrittenScreenshot(const QString& fileURL)
+{
+    const ChangeBatch batch(*this);
+    const auto it = std::find_if(m_items.cbegin(), m_items.cend(),
+                                 [&](const ScreenshotItem& item) { return item.fileURL == fileURL; });
+    if (it == m_items.cend())
+        return;
+    const qsizetype index = it - m_items.cbegin();
+    const auto attributes = FileAttributes::read(fileURL);
+    if (!attributes)
+        return;
+    const QUuid id = it->id;
+    if (attributes->size && *attributes->size != it->fileSize) {
+        QList<ScreenshotItem> items = m_items;
+        items[index].fileSize = *attributes->size;
+        setItems(std::move(items));
+    }
+    m_thumbnails->reread(id);
+}
+
 void ScreenshotStore::followRenamedScreenshot(const QString& oldFileURL, const QString& newFileURL)
 {
     const ChangeBatch batch(*this);

@@ -83,6 +83,10 @@ public:
     // one stays on screen until the new one is in). Nothing else about the item changes. Returns
     // whether an item has that file.
     bool rereadPicture(const QString& fileURL);
+    // Another program wrote the file of an item again (in place, or by a rename over it): the item
+    // keeps its identity, date, place, pin and selection, and its size and thumbnail follow the
+    // file; the old picture stays until the new one arrives. A file of no item changes nothing.
+    void refreshRewrittenScreenshot(const QString& fileURL);
     // Another part of the application renamed a file of the library: its item takes the new name,
     // keeping its identity, pin and selection.
     void followRenamedScreenshot(const QString& oldFileURL, const QString& newFileURL);

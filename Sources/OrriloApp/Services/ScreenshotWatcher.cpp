@@ -3,7 +3,9 @@
 #include "Models/AppSettings.h"
 #include "OrriloPlatform/Files/FileAttributes.h"
 #include "OrriloPlatform/Files/FileChangeStamp.h"
+#include "OrriloPlatform/Files/FileEntry.h"
 #include "OrriloPlatform/Files/FileEventStream.h"
+#include "OrriloPlatform/Files/FolderListing.h"
 #include "OrriloPlatform/Imaging/ImageFileCompleteness.h"
 #include "OrriloPlatform/Runtime/DispatchQueue.h"
 #include "OrriloPlatform/Runtime/ProcessMemory.h"
@@ -19,7 +21,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
@@ -39,6 +40,9 @@ constexpr qint64 recentCreationToleranceMilliseconds = 4000;
 // A folder modified this recently may change again within the same timestamp: its stamp is not
 // trusted to stand for its listing until it is older.
 constexpr qint64 folderStampSettleMilliseconds = 2000;
+// A file made at the path of a known file moved away this recently replaces it: the same
+// screenshot, written anew.
+constexpr qint64 replacementWindowMilliseconds = 2000;
 
 // A listing this long leaves enough behind on the heaps to be worth handing back.
 constexpr qsizetype largeListingFiles = 1000;
@@ -96,6 +100,13 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
     // Known paths given up while their files were empty or missing: once written or renamed over,
     // they are looked at afresh.
     QSet<QString> unwrittenPaths;
+    // Known files moved away, since when: a new file at the path soon after is the same screenshot
+    // written anew.
+    QHash<QString, QElapsedTimer> removedKnownPaths;
+    // Known paths given up before they were whole or decided, with their stamps then. Without the
+    // folder's events nothing tells of their writers: a rescan that finds one changed looks at it
+    // afresh.
+    QHash<QString, FileChangeStamp> givenUpStamps;
     quint64 lastChain = 0;
     // Where Orrilo's own renames put files: the next sighting of each is that file, no new one,
     // even after the removal event of an earlier file at the path.
@@ -103,10 +114,12 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
     // The folder's stamp as it was just before its last listing; none until it has been listed.
     std::optional<FileChangeStamp> listedStamp;
 
+    const StreamMaker makeStream;
+
     Core(DispatchQueue& watcherQueue, ScreenshotWatcher* watcher, FolderLister lister, const QString& pictures,
-         ScreenshotWatcherTiming watcherTiming)
+         ScreenshotWatcherTiming watcherTiming, StreamMaker streamMaker)
         : queue(watcherQueue), owner(watcher), listImages(std::move(lister)), picturesFolder(pictures),
-          timing(std::move(watcherTiming))
+          timing(std::move(watcherTiming)), makeStream(std::move(streamMaker))
     {
     }
 
@@ -137,11 +150,14 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
         if (!force && folderURL == folder) {
             // A folder that could not be watched is tried again at each check, keeping what the
             // watcher knows of it; what it holds by then is looked at.
-            if (!stream && startStream(folder, false))
+            if (!stream && startStream(createStream(folder, false), folder, false))
                 scan();
             return;
         }
         stopStream();
+        // The folder's events are asked for before it is listed: a file made while the listing runs
+        // is in the one or the other. They are delivered once the listing is done.
+        std::unique_ptr<FileEventStream> created = createStream(folder, true);
         const bool hadFolder = folderURL.has_value();
         folderURL = folder;
         // Files the folder holds from before are known; those created since `newSince` are not.
@@ -162,6 +178,8 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
         }
         knownPaths.clear();
         unwrittenPaths.clear();
+        givenUpStamps.clear();
+        removedKnownPaths.clear();
         QStringList candidates;
         qsizetype listedFiles = 0;
         {
@@ -175,7 +193,7 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
             }
         }
         pendingPaths.clear();
-        startStream(folder, true);
+        startStream(std::move(created), folder, true);
         for (const QString& path : std::as_const(candidates))
             processCandidatePath(path);
         releaseListingMemory(listedFiles);
@@ -191,19 +209,27 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
 
     // A folder that does not exist yet gets a stream too: it waits for the folder to come into
     // being and then asks for a rescan, so the folder's first files are seen at once.
-    bool startStream(const QString& folder, bool logFailure)
+    std::unique_ptr<FileEventStream> createStream(const QString& folder, bool logFailure)
     {
         std::weak_ptr<Core> weakSelf = weak_from_this();
-        auto created = FileEventStream::create(folder, streamLatencySeconds,
-                                               [weakSelf](const QList<FileEventStream::Event>& events) {
-                                                   if (auto self = weakSelf.lock())
-                                                       self->handleFileEvents(events);
-                                               });
-        if (!created) {
-            if (logFailure)
-                SystemLog::log(QStringLiteral("Failed to create FSEvent stream for ") + folder);
+        QString error;
+        auto created = makeStream(
+            folder,
+            [weakSelf](const QList<FileEventStream::Event>& events) {
+                if (auto self = weakSelf.lock())
+                    self->handleFileEvents(events);
+            },
+            &error);
+        if (!created && logFailure)
+            SystemLog::log(QStringLiteral("Failed to create FSEvent stream for ") + folder + QStringLiteral(": ")
+                           + error);
+        return created;
+    }
+
+    bool startStream(std::unique_ptr<FileEventStream> created, const QString& folder, bool logFailure)
+    {
+        if (!created)
             return false;
-        }
         if (!created->start(queue)) {
             if (logFailure)
                 SystemLog::log(QStringLiteral("Failed to start FSEvent stream for ") + folder);
@@ -231,10 +257,32 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
             const QStringList listed = listFolder(*folderURL);
             listedFiles = listed.size();
             forgetRemovedPaths(listed);
+            lookAgainAtChangedGivenUpPaths();
             for (const QString& path : listed)
                 processCandidatePath(path);
         }
         releaseListingMemory(listedFiles);
+    }
+
+    // A file given up while its writer was slow (a tool that makes its file and grabs the screen
+    // only then, a large picture on a busy machine) is the same file once written: the rescan that
+    // finds it changed takes it as a candidate again.
+    void lookAgainAtChangedGivenUpPaths()
+    {
+        for (auto it = givenUpStamps.begin(); it != givenUpStamps.end();) {
+            if (pendingPaths.contains(it.key())) {
+                it = givenUpStamps.erase(it);
+                continue;
+            }
+            const FileChangeStamp now = FileChangeStamp::of(it.key());
+            if (!now.exists || now == it.value()) {
+                ++it;
+                continue;
+            }
+            knownPaths.remove(it.key());
+            unwrittenPaths.remove(it.key());
+            it = givenUpStamps.erase(it);
+        }
     }
 
     // A removal whose event was lost (the queue overflowed, or the folder was not watched) would
@@ -249,18 +297,23 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
             present.insert(FilePaths::standardized(path));
         for (auto it = knownPaths.begin(); it != knownPaths.end();) {
             if (present.contains(*it) || pendingPaths.contains(*it) || ownMoveTargets.contains(*it)
-                || FileAttributes::exists(*it))
+                || FileAttributes::exists(*it)) {
                 ++it;
-            else
+            } else {
+                givenUpStamps.remove(*it);
                 it = knownPaths.erase(it);
+            }
         }
     }
 
     // A new entry, a removed one, a folder deleted and made again all change the folder's stamp;
-    // without such a change a listing would find nothing the last one did not.
+    // without such a change a listing would find nothing the last one did not, while the folder's
+    // events tell of its files' writers. Without events every tick lists the folder: a file that
+    // was being written at the last listing may be whole now, and the folder's stamp says nothing
+    // of that.
     void scanIfChanged()
     {
-        if (folderURL && listedStamp && FileChangeStamp::of(*folderURL) == *listedStamp)
+        if (stream && folderURL && listedStamp && FileChangeStamp::of(*folderURL) == *listedStamp)
             return;
         scan();
     }
@@ -275,9 +328,12 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
             }
             const QString path = FilePaths::standardized(event.path);
             if (event.flags & FileEventStream::itemRemoved) {
+                if (event.flags & FileEventStream::itemRenamed)
+                    noteMoveAway(path);
                 knownPaths.remove(path);
                 pendingPaths.remove(path);
                 unwrittenPaths.remove(path);
+                givenUpStamps.remove(path);
                 continue;
             }
             if (pendingPaths.contains(path) && !ownMoveTargets.contains(path)) {
@@ -286,8 +342,19 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
             }
             constexpr quint32 written = FileEventStream::itemCreated | FileEventStream::itemModified
                                         | FileEventStream::itemClosedAfterWrite | FileEventStream::itemRenamed;
-            if ((event.flags & written) && unwrittenPaths.remove(path))
+            if ((event.flags & written) && unwrittenPaths.remove(path)) {
                 knownPaths.remove(path);
+                givenUpStamps.remove(path);
+            } else if (!knownPaths.contains(path) && takeReplacement(path)) {
+                // Its rewrite is told once the new file is closed.
+                knownPaths.insert(path);
+                if (event.flags & (FileEventStream::itemClosedAfterWrite | FileEventStream::itemRenamed))
+                    reportRewrite(path);
+                continue;
+            } else if (isRewriteOfKnownFile(path, event.flags)) {
+                reportRewrite(path);
+                continue;
+            }
             processCandidatePath(event.path, event.flags);
         }
     }
@@ -328,15 +395,69 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
         scheduleReadinessStep(path, pending.chain);
     }
 
+    // An image file directly in the watched folder, not hidden: what may be a screenshot.
+    bool isCandidateName(const QString& path) const
+    {
+        // A writer's hidden temporary: the screenshot is the file it is renamed to.
+        return ImageFileTypes::isImagePath(path) && !FilePaths::isHidden(path) && folderURL
+               && QFileInfo(path).path() == *folderURL;
+    }
+
+    // A file the watcher knows, written and closed in place or replaced by a rename over it (an
+    // image editor saving over it, a tool that writes its file again): no new screenshot, but its
+    // picture is another. Orrilo's own renames and a file whose first wait is under way or was
+    // given up are not such a rewrite.
+    bool isRewriteOfKnownFile(const QString& path, quint32 eventFlags) const
+    {
+        constexpr quint32 rewritten = FileEventStream::itemClosedAfterWrite | FileEventStream::itemRenamed;
+        return (eventFlags & rewritten) && knownPaths.contains(path) && !pendingPaths.contains(path)
+               && !ownMoveTargets.contains(path) && !givenUpStamps.contains(path) && !unwrittenPaths.contains(path)
+               && isCandidateName(path);
+    }
+
+    // A known file moved aside: a new file at its path soon after replaces it. One deleted is gone,
+    // and a file saved under its name after is a new screenshot.
+    void noteMoveAway(const QString& path)
+    {
+        if (knownPaths.contains(path) && !pendingPaths.contains(path) && !ownMoveTargets.contains(path)
+            && !unwrittenPaths.contains(path) && !givenUpStamps.contains(path) && isCandidateName(path)) {
+            QElapsedTimer since;
+            since.start();
+            removedKnownPaths.insert(path, since);
+        }
+    }
+
+    // Whether a file that turned up at the path replaces the known file moved aside from it just
+    // before (ImageMagick moves the file aside and writes it anew, and then removes the old one).
+    bool takeReplacement(const QString& path)
+    {
+        const auto found = removedKnownPaths.find(path);
+        if (found == removedKnownPaths.end())
+            return false;
+        const bool replaces = found->elapsed() <= replacementWindowMilliseconds;
+        removedKnownPaths.erase(found);
+        // Nobody waits longer than that: the others go too.
+        removedKnownPaths.removeIf(
+            [](const auto& entry) { return entry.value().elapsed() > replacementWindowMilliseconds; });
+        return replaces && isCandidateName(path);
+    }
+
+    void reportRewrite(const QString& path)
+    {
+        QPointer<ScreenshotWatcher> watcher = owner;
+        QMetaObject::invokeMethod(
+            qApp,
+            [watcher, path] {
+                if (watcher)
+                    emit watcher->onScreenshotRewritten(path);
+            },
+            Qt::QueuedConnection);
+    }
+
     void processCandidatePath(const QString& candidate, quint32 eventFlags = 0)
     {
         const QString path = FilePaths::standardized(candidate);
-        if (!ImageFileTypes::isImagePath(path))
-            return;
-        // A writer's hidden temporary: the screenshot is the file it is renamed to.
-        if (FilePaths::isHidden(path))
-            return;
-        if (!folderURL || QFileInfo(path).path() != *folderURL)
+        if (!isCandidateName(path))
             return;
         if (ownMoveTargets.remove(path)) {
             knownPaths.insert(path);
@@ -344,6 +465,12 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
         }
         if (knownPaths.contains(path))
             return;
+        // A rescan finding the new file at a known file's path before its events are handled: the
+        // events tell its rewrite.
+        if (takeReplacement(path)) {
+            knownPaths.insert(path);
+            return;
+        }
         // From here on the path is not examined again until the next restart, unless it is given up
         // before its writer wrote it and then written.
         knownPaths.insert(path);
@@ -398,9 +525,15 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
             scheduleReadinessStep(path, pending.chain);
             return;
         }
-        pendingPaths.remove(path);
+        giveUpOn(path);
         if (giveUp == GiveUp::untilWritten)
             unwrittenPaths.insert(path);
+    }
+
+    void giveUpOn(const QString& path)
+    {
+        pendingPaths.remove(path);
+        givenUpStamps.insert(path, FileChangeStamp::of(path));
     }
 
     // No step counts until the writer's next close or a rename over the file; a file whose writer
@@ -430,7 +563,7 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
         if (left > 0)
             scheduleQuietCheck(path, chain, left);
         else
-            pendingPaths.remove(path);
+            giveUpOn(path);
     }
 
     // The file's bytes are read again only once it changed.
@@ -501,6 +634,7 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
         }
         switch (ScreenshotFileClassifier::classify(path, picturesFolder)) {
         case ScreenshotFileClassifier::Verdict::screenshot:
+            givenUpStamps.remove(path);
             report(path);
             break;
         case ScreenshotFileClassifier::Verdict::notScreenshot:
@@ -529,12 +663,20 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
 
 ScreenshotWatcher::ScreenshotWatcher(AppSettings& settings, const OrriloReleaseTestConfiguration& configuration,
                                      const QString& picturesFolder, FolderResolver resolveFolder, QObject* parent,
-                                     FolderLister listImages, ScreenshotWatcherTiming timing)
+                                     FolderLister listImages, ScreenshotWatcherTiming timing, StreamMaker makeStream)
     : QObject(parent), m_settings(settings), m_isReleaseTestEnabled(configuration.isEnabled()),
       m_resolveFolder(std::move(resolveFolder)),
       m_queue(std::make_unique<DispatchQueue>(QStringLiteral("Orrilo.Watcher"))),
-      m_core(std::make_shared<Core>(*m_queue, this, std::move(listImages), picturesFolder, std::move(timing)))
+      m_core(std::make_shared<Core>(*m_queue, this, std::move(listImages), picturesFolder, std::move(timing),
+                                    makeStream ? std::move(makeStream) : &ScreenshotWatcher::makeFileEventStream))
 {
+}
+
+std::unique_ptr<FileEventStream> ScreenshotWatcher::makeFileEventStream(const QString& folder,
+                                                                        FileEventStream::Callback callback,
+                                                                        QString* errorDescription)
+{
+    return FileEventStream::create(folder, streamLatencySeconds, std::move(callback), errorDescription);
 }
 
 ScreenshotWatcher::~ScreenshotWatcher()
@@ -642,15 +784,17 @@ bool ScreenshotWatcher::hasEventStream() const
 QStringList ScreenshotWatcher::existingImagePaths(const QString& folder)
 {
     QStringList paths;
-    // Direct entries only; hidden files are skipped. One entry at a time: a folder of tens of
-    // thousands of files leaves no list of all their details behind on the heap.
-    QDirIterator entries(folder, QDir::Files | QDir::System | QDir::NoSymLinks | QDir::NoDotAndDotDot);
-    while (entries.hasNext()) {
-        const QString path = entries.next();
+    const QDir directory(folder);
+    // Direct entries only, links and hidden files skipped; a name that is no UTF-8 is listed too.
+    // Names only: a folder of tens of thousands of files leaves no list of their details behind.
+    for (const QString& name : FolderListing::entryNames(folder).value_or(QStringList())) {
+        if (name.startsWith(QLatin1Char('.')))
+            continue;
+        const QString path = directory.filePath(name);
         if (!ImageFileTypes::isImagePath(path))
             continue;
-        const auto attributes = FileAttributes::read(path);
-        if (attributes && attributes->isRegularFile)
+        const std::optional<FileEntry> entry = FileEntry::itself(path);
+        if (entry && entry->isRegularFile())
             paths.append(path);
     }
     return paths;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OrriloPlatform/Files/FileEventStream.h"
 #include "Services/ScreenshotFolder.h"
 #include "Services/ScreenshotWatcherTiming.h"
 
@@ -31,6 +32,13 @@ class OrriloReleaseTestConfiguration;
 // reached through a link that starts to resolve) its files are seen at once, as new files. When
 // changed settings move the watcher to another folder, the files saved there since that change
 // are new; older ones are not.
+// A folder whose change events cannot be had (the system's limit of inotify instances reached) is
+// listed at every tick of the location poll, and its events are asked for again at each tick.
+// A file the watcher knows that is rewritten in place and closed, replaced by a rename over it, or
+// moved aside and made anew at its path within two seconds (ImageMagick's mogrify), is no new
+// screenshot: it is reported as rewritten, so that its picture is read again. So a new file saved
+// under the name of a screenshot moved away (renamed, put in the Trash) less than two seconds before
+// is taken for that screenshot; one saved under the name of a deleted screenshot is new.
 class ScreenshotWatcher : public QObject
 {
     Q_OBJECT
@@ -39,6 +47,9 @@ public:
     using FolderResolver = std::function<ScreenshotFolder()>;
     // The image files directly in a folder; existingImagePaths() unless a test counts the listings.
     using FolderLister = std::function<QStringList(const QString& folder)>;
+    // Makes the folder's event stream; makeFileEventStream() unless a test makes it fail.
+    using StreamMaker = std::function<std::unique_ptr<FileEventStream>(
+        const QString& folder, FileEventStream::Callback callback, QString* errorDescription)>;
 
     // Watches the folder that `resolveFolder` finds (the application gives it the settings'
     // resolver); the configuration sets the rescan interval. The user's Pictures folder tells which
@@ -46,7 +57,7 @@ public:
     ScreenshotWatcher(AppSettings& settings, const OrriloReleaseTestConfiguration& configuration,
                       const QString& picturesFolder, FolderResolver resolveFolder, QObject* parent = nullptr,
                       FolderLister listImages = &ScreenshotWatcher::existingImagePaths,
-                      ScreenshotWatcherTiming timing = {});
+                      ScreenshotWatcherTiming timing = {}, StreamMaker makeStream = {});
     ~ScreenshotWatcher() override;
 
     void restartWatcher(bool force);
@@ -77,10 +88,16 @@ public:
 
     // The image files directly in a folder (hidden files skipped), in listing order.
     static QStringList existingImagePaths(const QString& folder);
+    // The folder's inotify stream, delivering within 0.02 seconds.
+    static std::unique_ptr<FileEventStream>
+    makeFileEventStream(const QString& folder, FileEventStream::Callback callback, QString* errorDescription);
 
 signals:
     // A new screenshot, reported once on the GUI thread.
     void onNewScreenshot(const QString& path, std::optional<quint32> displayID);
+    // A file of the folder that was there before (a reported screenshot among them) was written
+    // again and closed, or replaced by a rename over it; on the GUI thread.
+    void onScreenshotRewritten(const QString& path);
 
 private:
     struct Core;

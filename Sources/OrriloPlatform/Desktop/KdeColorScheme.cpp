@@ -1,10 +1,12 @@
 #include "OrriloPlatform/Desktop/KdeColorScheme.h"
 
 #include "OrriloPlatform/Files/RegularFile.h"
+#include "OrriloPlatform/Runtime/DispatchQueue.h"
 #include "OrriloPlatform/Runtime/SystemLog.h"
 #include "OrriloPlatform/Storage/IniSettingsFile.h"
 
 #include <QDBusMessage>
+#include <QPointer>
 #include <QStandardPaths>
 
 namespace {
@@ -18,11 +20,16 @@ const QString windowBackground = QStringLiteral("BackgroundNormal");
 KdeColorScheme::KdeColorScheme(QStringList configFolders, QDBusConnection bus, QObject* parent)
     : QObject(parent), m_configFolders(std::move(configFolders))
 {
-    m_dark = readIsDark();
+    // The look at start is known before the first window shows.
+    take(read(m_configFolders));
+    m_due.setSingleShot(true);
+    connect(&m_due, &QTimer::timeout, this, &KdeColorScheme::readWhenDue);
     if (bus.isConnected())
         bus.connect(QString(), QString::fromLatin1(notifyPath), QString::fromLatin1(notifyInterface),
                     QStringLiteral("ConfigChanged"), this, SLOT(onConfigChanged(QDBusMessage)));
 }
+
+KdeColorScheme::~KdeColorScheme() = default;
 
 QStringList KdeColorScheme::standardConfigFolders()
 {
@@ -49,33 +56,77 @@ std::optional<QColor> KdeColorScheme::parseColor(const QString& value)
     return QColor(channels[0], channels[1], channels[2], channels[3]);
 }
 
-std::optional<bool> KdeColorScheme::readIsDark() const
+KdeColorScheme::Reading KdeColorScheme::read(const QStringList& configFolders)
 {
+    Reading reading;
     // The first file that has the entry decides, as in KDE's own layered configuration.
-    for (const QString& folder : m_configFolders) {
+    for (const QString& folder : configFolders) {
         const QString path = folder + QLatin1Char('/') + fileName;
         const RegularFile::ReadResult file = RegularFile::read(path, IniSettingsFile::maximumSize);
         if (!file) {
             if (file.failure != RegularFile::Failure::missing)
-                SystemLog::log(QStringLiteral("Failed to read the KDE colour scheme from ") + path
-                               + QStringLiteral(": ") + file.errorDescription);
+                reading.failures.append(QStringLiteral("Failed to read the KDE colour scheme from ") + path
+                                        + QStringLiteral(": ") + file.errorDescription);
             continue;
         }
         const IniSettingsFile settings = IniSettingsFile::parse(*file.contents, IniSettingsFile::Dialect::kconfig);
         if (const std::optional<QString> value = settings.value(windowColors, windowBackground)) {
             const std::optional<QColor> color = parseColor(*value);
-            return color ? std::optional<bool>(color->lightness() < 128) : std::nullopt;
+            reading.dark = color ? std::optional<bool>(color->lightness() < 128) : std::nullopt;
+            break;
         }
     }
-    return std::nullopt;
+    return reading;
+}
+
+void KdeColorScheme::take(const Reading& reading)
+{
+    // Told when it first comes, and again only once it went away and came back.
+    for (const QString& failure : reading.failures)
+        if (!m_failures.contains(failure))
+            SystemLog::log(failure);
+    m_failures = reading.failures;
+    if (reading.dark == m_dark)
+        return;
+    m_dark = reading.dark;
+    emit changed();
 }
 
 void KdeColorScheme::onConfigChanged(const QDBusMessage&)
 {
     // Any change of kdeglobals is read again: the scheme's name alone does not give its colours.
-    const std::optional<bool> dark = readIsDark();
-    if (dark == m_dark)
+    m_isReadWanted = true;
+    readWhenDue();
+}
+
+void KdeColorScheme::readWhenDue()
+{
+    if (!m_isReadWanted || m_isReading)
         return;
-    m_dark = dark;
-    emit changed();
+    if (m_sinceLastRead.isValid() && m_sinceLastRead.elapsed() < minimumReadInterval) {
+        if (!m_due.isActive())
+            m_due.start(int(minimumReadInterval - m_sinceLastRead.elapsed()));
+        return;
+    }
+    m_isReadWanted = false;
+    m_isReading = true;
+    m_sinceLastRead.start();
+    if (!m_queue)
+        m_queue = std::make_unique<DispatchQueue>(QStringLiteral("Orrilo.KdeColorScheme"));
+    QPointer<KdeColorScheme> self(this);
+    m_queue->async([self, folders = m_configFolders] {
+        const Reading reading = read(folders);
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, reading] {
+                if (!self)
+                    return;
+                self->m_isReading = false;
+                self->take(reading);
+                emit self->reread();
+                // Announcements that came during the read ask for one more.
+                self->readWhenDue();
+            },
+            Qt::QueuedConnection);
+    });
 }

@@ -2,10 +2,14 @@
 
 #include <QColor>
 #include <QDBusConnection>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
+#include <memory>
 #include <optional>
 
+class DispatchQueue;
 class QDBusMessage;
 
 // The colour scheme of a KDE desktop, as KDE's settings keep it in kdeglobals: the window
@@ -14,6 +18,9 @@ class QDBusMessage;
 // reads it again whenever KDE announces a change of kdeglobals on the session bus (the signal
 // ConfigChanged of org.kde.kconfig.notify on /kdeglobals, sent once the file is written). A
 // missing, unreadable, oversized or non-regular file names no scheme and never blocks a read.
+// Any program on the bus may send the announcement, as often as it likes: the reads after the
+// first run on a thread of their own, at most one every minimumReadInterval, the last after the
+// last announcement; a failure to read is logged when it first comes, not at every read.
 // GUI thread only.
 class KdeColorScheme : public QObject
 {
@@ -22,10 +29,13 @@ class KdeColorScheme : public QObject
 public:
     static constexpr const char* notifyInterface = "org.kde.kconfig.notify";
     static constexpr const char* notifyPath = "/kdeglobals";
+    static constexpr int minimumReadInterval = 250;
 
     // `configFolders`, most important first: the user's configuration folder, then the system's.
+    // The first read is made here.
     explicit KdeColorScheme(QStringList configFolders = standardConfigFolders(),
                             QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
+    ~KdeColorScheme() override;
 
     // $XDG_CONFIG_HOME, then each of $XDG_CONFIG_DIRS.
     static QStringList standardConfigFolders();
@@ -38,13 +48,32 @@ public:
 signals:
     // Delivered once isDark() gives its new answer.
     void changed();
+    // A read asked for by an announcement has ended and its answer is in isDark().
+    void reread();
 
 private slots:
     void onConfigChanged(const QDBusMessage& message);
 
 private:
-    std::optional<bool> readIsDark() const;
+    struct Reading
+    {
+        std::optional<bool> dark;
+        // One line per file that could not be read.
+        QStringList failures;
+    };
+
+    static Reading read(const QStringList& configFolders);
+    void take(const Reading& reading);
+    // Starts the read that was asked for, unless one runs or the last began too recently.
+    void readWhenDue();
 
     QStringList m_configFolders;
     std::optional<bool> m_dark;
+    // The failures of the last read, as logged.
+    QStringList m_failures;
+    std::unique_ptr<DispatchQueue> m_queue;
+    QTimer m_due;
+    QElapsedTimer m_sinceLastRead;
+    bool m_isReading = false;
+    bool m_isReadWanted = false;
 };

@@ -1,5 +1,6 @@
 #include "OrriloPlatform/Desktop/Workspace.h"
 
+#include "OrriloPlatform/Files/PathEncoding.h"
 #include "OrriloPlatform/Runtime/SystemLog.h"
 
 #include <QApplication>
@@ -56,7 +57,7 @@ bool activateFileViewerSelecting(const QStringList& filePaths)
 
     QStringList uris;
     for (const QString& path : filePaths)
-        uris.append(QString::fromUtf8(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded()));
+        uris.append(QString::fromUtf8(PathEncoding::fileUrl(QFileInfo(path).absoluteFilePath()).toEncoded()));
     QDBusMessage call =
         QDBusMessage::createMethodCall(fileManagerService, QStringLiteral("/org/freedesktop/FileManager1"),
                                        fileManagerService, QStringLiteral("ShowItems"));

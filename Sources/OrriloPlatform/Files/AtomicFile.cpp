@@ -1,6 +1,7 @@
 #include "OrriloPlatform/Files/AtomicFile.h"
 
 #include "OrriloPlatform/Files/ExclusiveFile.h"
+#include "OrriloPlatform/Files/PathEncoding.h"
 #include "OrriloPlatform/Runtime/SystemLog.h"
 
 #include <QDir>
@@ -34,7 +35,7 @@ QString hiddenNameBeside(const QString& target)
 // The rename is only as lasting as the folder entry that records it.
 void syncFolder(const QString& folder)
 {
-    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int descriptor = ::open(PathEncoding::encode(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
         return;
     // Best effort: the new contents are in place whatever this reports.
@@ -51,7 +52,7 @@ bool passesThroughAForeignLink(const QString& path)
     QString current = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     // The kernel gives up after 40 links as well.
     for (int hop = 0; hop < 40; ++hop) {
-        const QByteArray encoded = QFile::encodeName(current);
+        const QByteArray encoded = PathEncoding::encode(current);
         struct stat link
         {};
         if (::lstat(encoded.constData(), &link) != 0 || !S_ISLNK(link.st_mode))
@@ -59,7 +60,7 @@ bool passesThroughAForeignLink(const QString& path)
         const QString folder = QFileInfo(current).absolutePath();
         struct stat folderInfo
         {};
-        if (::stat(QFile::encodeName(folder).constData(), &folderInfo) == 0
+        if (::stat(PathEncoding::encode(folder).constData(), &folderInfo) == 0
             && (folderInfo.st_mode & (S_IWGRP | S_IWOTH)) != 0 && link.st_uid != ::geteuid())
             return true;
         const QString target = QFileInfo(current).symLinkTarget();
@@ -87,7 +88,7 @@ bool write(const QString& path, const QByteArray& contents, const Options& optio
         if (destination.isEmpty())
             return fail(errorDescription, ENOENT);
     }
-    const QByteArray destinationPath = QFile::encodeName(destination);
+    const QByteArray destinationPath = PathEncoding::encode(destination);
     unsigned mode = ExclusiveFile::defaultMode();
     struct stat existing
     {};
@@ -121,7 +122,7 @@ bool write(const QString& path, const QByteArray& contents, const Options& optio
             *errorDescription = error;
         return false;
     }
-    const QByteArray temporaryPath = QFile::encodeName(temporary);
+    const QByteArray temporaryPath = PathEncoding::encode(temporary);
     if (::rename(temporaryPath.constData(), destinationPath.constData()) != 0) {
         const int renameError = errno;
         ::unlink(temporaryPath.constData());

@@ -1,5 +1,7 @@
 #include "OrriloPlatform/Files/ExclusiveFile.h"
 
+#include "OrriloPlatform/Files/PathEncoding.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -48,7 +50,7 @@ unsigned defaultMode()
 bool create(const QString& path, const QByteArray& contents, unsigned mode, FileDurability durability,
             QString* errorDescription)
 {
-    const QByteArray encoded = QFile::encodeName(path);
+    const QByteArray encoded = PathEncoding::encode(path);
     const int descriptor = ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
     if (descriptor < 0)
         return fail(errorDescription, errno);
@@ -76,8 +78,8 @@ bool create(const QString& path, const QByteArray& contents, unsigned mode, File
 
 bool moveWithoutReplacing(const QString& from, const QString& to, QString* errorDescription)
 {
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray destination = QFile::encodeName(to);
+    const QByteArray source = PathEncoding::encode(from);
+    const QByteArray destination = PathEncoding::encode(to);
     if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, destination.constData(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)

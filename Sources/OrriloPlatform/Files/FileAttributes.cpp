@@ -1,5 +1,7 @@
 #include "OrriloPlatform/Files/FileAttributes.h"
 
+#include "OrriloPlatform/Files/PathEncoding.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -19,7 +21,7 @@ std::optional<FileAttributes> FileAttributes::read(const QString& path)
 {
     struct statx info
     {};
-    const QByteArray encoded = QFile::encodeName(path);
+    const QByteArray encoded = PathEncoding::encode(path);
     if (::statx(AT_FDCWD, encoded.constData(), AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
         return std::nullopt;
     FileAttributes attributes;

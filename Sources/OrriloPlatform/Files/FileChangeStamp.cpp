@@ -1,5 +1,7 @@
 #include "OrriloPlatform/Files/FileChangeStamp.h"
 
+#include "OrriloPlatform/Files/PathEncoding.h"
+
 #include <QFile>
 
 #include <sys/stat.h>
@@ -8,7 +10,7 @@ namespace {
 
 bool statFollowingLinks(const QString& path, struct stat& info)
 {
-    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0;
+    return !path.isEmpty() && ::stat(PathEncoding::encode(path).constData(), &info) == 0;
 }
 
 // What names the file itself: whether it is there, its kind, and where it lives.

@@ -1,5 +1,7 @@
 #include "OrriloPlatform/Files/FileCopy.h"
 
+#include "OrriloPlatform/Files/PathEncoding.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +17,7 @@
 
 namespace {
 
-QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
+QByteArray encoded(const QString& path) { return PathEncoding::encode(path); }
 
 bool fail(QString* errorDescription, int error)
 {

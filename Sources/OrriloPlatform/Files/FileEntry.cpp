@@ -1,10 +1,11 @@
 #include "OrriloPlatform/Files/FileEntry.h"
 
-#include <QFile>
+#include "OrriloPlatform/Files/PathEncoding.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,7 +22,7 @@ FileEntry::Kind kindOf(mode_t mode)
 
 std::optional<FileEntry> examine(const QString& path, bool followLinks, bool* missing, QString* errorDescription)
 {
-    const QByteArray encoded = QFile::encodeName(path);
+    const QByteArray encoded = PathEncoding::encode(path);
     struct stat status
     {};
     const int result = followLinks ? ::stat(encoded.constData(), &status) : ::lstat(encoded.constData(), &status);
@@ -35,7 +36,7 @@ std::optional<FileEntry> examine(const QString& path, bool followLinks, bool* mi
     }
     if (missing)
         *missing = false;
-    return FileEntry{kindOf(status.st_mode), qint64(status.st_mtim.tv_sec)};
+    return FileEntry{kindOf(status.st_mode), qint64(status.st_mtim.tv_sec), status.st_uid == ::geteuid()};
 }
 
 } // namespace

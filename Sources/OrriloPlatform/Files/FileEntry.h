@@ -12,6 +12,8 @@ struct FileEntry
 
     Kind kind = Kind::other;
     qint64 modificationSeconds = 0;
+    // Whether the user this process runs as owns the entry.
+    bool isOwnedByUser = false;
 
     // None when nothing can be examined at the path; `missing` tells a free name from a failure,
     // which `errorDescription` describes.

@@ -1,5 +1,6 @@
 #include "OrriloPlatform/Files/FileEventStream.h"
 
+#include "OrriloPlatform/Files/PathEncoding.h"
 #include "OrriloPlatform/Runtime/DispatchQueue.h"
 #include "OrriloPlatform/Runtime/SystemLog.h"
 
@@ -38,7 +39,7 @@ QString errorText(int error) { return QString::fromLocal8Bit(std::strerror(error
 // The watch, or -1 with the reason in `error`.
 int addFolderWatch(int descriptor, const QString& folderPath, int& error)
 {
-    const QByteArray path = QFile::encodeName(folderPath);
+    const QByteArray path = PathEncoding::encode(folderPath);
     const int watch = ::inotify_add_watch(descriptor, path.constData(), watchedChanges | IN_ONLYDIR | IN_EXCL_UNLINK);
     error = watch < 0 ? errno : 0;
     return watch;
@@ -64,7 +65,7 @@ QStringList foldersOnTheWayTo(const QString& folderPath)
             continue;
         }
         const QString next = reached == QLatin1String("/") ? reached + name : reached + QLatin1Char('/') + name;
-        const QByteArray encoded = QFile::encodeName(next);
+        const QByteArray encoded = PathEncoding::encode(next);
         struct stat info = {};
         if (::lstat(encoded.constData(), &info) != 0 || !(S_ISLNK(info.st_mode) || S_ISDIR(info.st_mode))) {
             folders.append(reached);
@@ -79,7 +80,7 @@ QStringList foldersOnTheWayTo(const QString& folderPath)
         const ssize_t length = ::readlink(encoded.constData(), target, sizeof target);
         if (length <= 0 || ++links > maximumLinks)
             break;
-        const QString targetPath = QFile::decodeName(QByteArray(target, length));
+        const QString targetPath = PathEncoding::decode(QByteArray(target, length));
         if (targetPath.startsWith(QLatin1Char('/')))
             reached = QStringLiteral("/");
         rest = targetPath.split(QLatin1Char('/'), Qt::SkipEmptyParts) + rest;
@@ -135,7 +136,7 @@ bool FileEventStream::State::watchAgainIfBack()
         // watchable ancestor.
         for (QString ancestor = folder;; ancestor = QFileInfo(ancestor).path()) {
             const int ancestorWatch =
-                ::inotify_add_watch(descriptor, QFile::encodeName(ancestor).constData(), ancestorChanges);
+                ::inotify_add_watch(descriptor, PathEncoding::encode(ancestor).constData(), ancestorChanges);
             if (ancestorWatch >= 0) {
                 if (!added.contains(ancestorWatch))
                     added.append(ancestorWatch);
@@ -366,13 +367,14 @@ QList<FileEventStream::Event> FileEventStream::translate(const QString& folderPa
             mustScanReported = true;
             continue;
         }
-        const QString entryName = QFile::decodeName(QByteArray(name, qsizetype(::strnlen(name, record.len))));
+        const QString entryName = PathEncoding::decode(QByteArray(name, qsizetype(::strnlen(name, record.len))));
         if (entryName.isEmpty())
             continue;
 
         quint32 flags = 0;
         if (record.mask & (IN_DELETE | IN_MOVED_FROM)) {
-            flags = itemRemoved;
+            // As both ends of a rename are: a file moved away is told from one deleted.
+            flags = (record.mask & IN_MOVED_FROM) ? itemRemoved | itemRenamed : itemRemoved;
         } else {
             if (record.mask & IN_CREATE)
                 flags |= itemCreated;

@@ -14,6 +14,8 @@ class DispatchQueue;
 // again because events were lost (kernel queue overflow), the folder itself went away, or it came
 // into being: a folder missing at creation, deleted and created again, moved back, or reached
 // through a link that starts to resolve is watched as soon as it exists.
+// An entry moved away carries the renamed flag beside the removed one, as an entry moved in carries
+// it alone.
 // A writer closing a file it had open for writing is a flag of its own: the moment the file is
 // whole. Within one event it comes after the creation and writes it merges; a write after a
 // close starts a new event, so the order of writes and closes is kept.

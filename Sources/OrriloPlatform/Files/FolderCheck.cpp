@@ -1,5 +1,7 @@
 #include "OrriloPlatform/Files/FolderCheck.h"
 
+#include "OrriloPlatform/Files/PathEncoding.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -26,7 +28,7 @@ State of(const QString& path)
     if (path.isEmpty() || !QDir::isAbsolutePath(path) || path.contains(QChar(u'\0')))
         return State::unusable;
     const QString cleaned = QDir::cleanPath(path);
-    const QByteArray encoded = QFile::encodeName(cleaned);
+    const QByteArray encoded = PathEncoding::encode(cleaned);
     // PATH_MAX counts the closing zero byte.
     if (cleaned == QLatin1String("/") || encoded.size() >= PATH_MAX)
         return State::unusable;
@@ -40,7 +42,7 @@ State of(const QString& path)
     // A loop, a file on the way, a name too long, a folder that cannot be searched: never usable.
     if (errno != ENOENT)
         return State::unusable;
-    const QByteArray parent = QFile::encodeName(QDir::cleanPath(cleaned + QStringLiteral("/..")));
+    const QByteArray parent = PathEncoding::encode(QDir::cleanPath(cleaned + QStringLiteral("/..")));
     return statFollowingLinks(parent, info) && S_ISDIR(info.st_mode) ? State::missing : State::unusable;
 }
 

@@ -1,5 +1,6 @@
 #include "OrriloPlatform/Files/PathWatch.h"
 
+#include "OrriloPlatform/Files/PathEncoding.h"
 #include "OrriloPlatform/Runtime/SystemLog.h"
 
 #include <QDir>
@@ -28,13 +29,13 @@ QString errorText(int error) { return QString::fromLocal8Bit(std::strerror(error
 bool isFolder(const QString& path)
 {
     struct stat info = {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+    return ::stat(PathEncoding::encode(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool isRegularFileEntry(const QString& path)
 {
     struct stat info = {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+    return ::lstat(PathEncoding::encode(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 struct Want
@@ -120,7 +121,7 @@ void PathWatch::follow()
         auto known = watches.constFind(want.folder);
         int watch = known == watches.cend() ? -1 : *known;
         if (known == watches.cend()) {
-            watch = ::inotify_add_watch(m_descriptor, QFile::encodeName(want.folder).constData(),
+            watch = ::inotify_add_watch(m_descriptor, PathEncoding::encode(want.folder).constData(),
                                         entryChanges | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
             watches.insert(want.folder, watch);
             // A folder gone meanwhile is looked for again at its next change; anything else is
@@ -174,7 +175,7 @@ void PathWatch::readEvents()
             }
             if (event->len == 0 || !(event->mask & entryChanges))
                 continue;
-            const QString name = QFile::decodeName(event->name);
+            const QString name = PathEncoding::decode(event->name);
             const auto paths = folder->names.constFind(name);
             if (paths == folder->names.cend())
                 continue;

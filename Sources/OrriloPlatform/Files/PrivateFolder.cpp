@@ -1,5 +1,7 @@
 #include "OrriloPlatform/Files/PrivateFolder.h"
 
+#include "OrriloPlatform/Files/PathEncoding.h"
+
 #include <QFile>
 
 #include <sys/stat.h>
@@ -11,7 +13,7 @@ QString currentUserId() { return QString::number(::getuid()); }
 
 bool prepare(const QString& path)
 {
-    const QByteArray encoded = QFile::encodeName(path);
+    const QByteArray encoded = PathEncoding::encode(path);
     ::mkdir(encoded.constData(), 0700);
     struct stat info
     {};

@@ -1,5 +1,7 @@
 #include "OrriloPlatform/Files/RegularFile.h"
 
+#include "OrriloPlatform/Files/PathEncoding.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -45,7 +47,7 @@ int openWithoutBlocking(const QString& path, int flags, mode_t mode = 0)
 {
     int descriptor = -1;
     do {
-        descriptor = ::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode);
+        descriptor = ::open(PathEncoding::encode(path).constData(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode);
     } while (descriptor < 0 && errno == EINTR);
     return descriptor;
 }
@@ -227,12 +229,12 @@ bool copy(const QString& source, const QString& destination, QString* errorDescr
             if (errno == EINTR)
                 continue;
             const int error = errno;
-            ::unlink(QFile::encodeName(destination).constData());
+            ::unlink(PathEncoding::encode(destination).constData());
             return fail(errorText(error));
         }
         if (!writeAll(output.get(), chunk, count)) {
             const int error = errno;
-            ::unlink(QFile::encodeName(destination).constData());
+            ::unlink(PathEncoding::encode(destination).constData());
             return fail(errorText(error));
         }
     }

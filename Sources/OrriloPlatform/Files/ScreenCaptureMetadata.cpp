@@ -1,5 +1,6 @@
 #include "OrriloPlatform/Files/ScreenCaptureMetadata.h"
 
+#include "OrriloPlatform/Files/PathEncoding.h"
 #include "OrriloPlatform/Runtime/SystemLog.h"
 
 #include <QByteArray>
@@ -21,7 +22,7 @@ constexpr size_t maximumValueSize = 64;
 std::optional<bool> isScreenCapture(const QString& path)
 {
     char value[maximumValueSize];
-    const ssize_t size = ::getxattr(QFile::encodeName(path).constData(), attributeName, value, sizeof value);
+    const ssize_t size = ::getxattr(PathEncoding::encode(path).constData(), attributeName, value, sizeof value);
     if (size < 0)
         return std::nullopt;
     // Some tools store the terminating zero too.
@@ -39,7 +40,7 @@ std::optional<bool> isScreenCapture(const QString& path)
 bool setScreenCapture(const QString& path, bool isScreenCapture)
 {
     const char* value = isScreenCapture ? "1" : "0";
-    if (::setxattr(QFile::encodeName(path).constData(), attributeName, value, std::strlen(value), 0) == 0)
+    if (::setxattr(PathEncoding::encode(path).constData(), attributeName, value, std::strlen(value), 0) == 0)
         return true;
     const int error = errno;
     SystemLog::log(QStringLiteral("Failed to set the screen-capture attribute of %1: %2")

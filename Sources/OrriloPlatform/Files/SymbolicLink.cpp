@@ -1,5 +1,7 @@
 #include "OrriloPlatform/Files/SymbolicLink.h"
 
+#include "OrriloPlatform/Files/PathEncoding.h"
+
 #include <QFile>
 
 #include <climits>
@@ -10,7 +12,7 @@ namespace SymbolicLink {
 std::optional<QByteArray> target(const QString& path)
 {
     QByteArray target(PATH_MAX, Qt::Uninitialized);
-    const ssize_t length = ::readlink(QFile::encodeName(path).constData(), target.data(), size_t(target.size()));
+    const ssize_t length = ::readlink(PathEncoding::encode(path).constData(), target.data(), size_t(target.size()));
     // A target that fills the buffer may have been cut short.
     if (length < 0 || length >= target.size())
         return std::nullopt;
@@ -20,7 +22,7 @@ std::optional<QByteArray> target(const QString& path)
 
 bool create(const QByteArray& target, const QString& path)
 {
-    return ::symlink(target.constData(), QFile::encodeName(path).constData()) == 0;
+    return ::symlink(target.constData(), PathEncoding::encode(path).constData()) == 0;
 }
 
 } // namespace SymbolicLink

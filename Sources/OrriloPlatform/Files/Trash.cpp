@@ -1,4 +1,6 @@
 #include "OrriloPlatform/Files/Trash.h"
+
+#include "OrriloPlatform/Files/PathEncoding.h"
 #include "OrriloPlatform/Files/UserFolder.h"
 
 #include <QDir>
@@ -36,6 +38,13 @@ namespace Trash {
 
 std::optional<QString> moveToTrash(const QString& path, QString* errorDescription)
 {
+    // Qt's Trash reaches files by names it can write as UTF-8 only.
+    if (PathEncoding::hasUndecodableBytes(path)) {
+        setError(errorDescription, QStringLiteral("The file “%1” has a name that is not UTF-8 and cannot be moved to "
+                                                  "the Trash from here.")
+                                       .arg(PathEncoding::readable(QFileInfo(path).fileName())));
+        return std::nullopt;
+    }
     // Qt looks for the home Trash only when the data folder exists; without it, it may put the
     // file in a "files" folder under the working directory and still report success.
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);

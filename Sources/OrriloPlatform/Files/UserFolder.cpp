@@ -1,5 +1,7 @@
 #include "OrriloPlatform/Files/UserFolder.h"
 
+#include "OrriloPlatform/Files/PathEncoding.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,7 +25,7 @@ bool isFolder(const QByteArray& path)
 bool make(const QString& path, unsigned int mode, QString* errorDescription)
 {
     const QString target = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    if (isFolder(QFile::encodeName(target)))
+    if (isFolder(PathEncoding::encode(target)))
         return true;
 
     // Each missing component is made with an explicit mode, never the 0777 that the umask alone
@@ -32,7 +34,7 @@ bool make(const QString& path, unsigned int mode, QString* errorDescription)
     QString prefix;
     for (qsizetype index = 0; index < components.size(); ++index) {
         prefix += QLatin1Char('/') + components.at(index);
-        const QByteArray encoded = QFile::encodeName(prefix);
+        const QByteArray encoded = PathEncoding::encode(prefix);
         if (isFolder(encoded))
             continue;
         const bool last = index + 1 == components.size();

@@ -2,6 +2,7 @@
 
 #include "OrriloPlatform/Desktop/Pasteboard.h"
 #include "OrriloPlatform/Desktop/Workspace.h"
+#include "OrriloPlatform/Files/PathEncoding.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -19,7 +20,7 @@ QList<SharePicker::Target> SharePicker::targets() const
     QList<Target> list;
     list.append({QStringLiteral("Open"), [](const QStringList& paths) {
                      for (const QString& path : paths)
-                         Workspace::open(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+                         Workspace::open(PathEncoding::fileUrl(QFileInfo(path).absoluteFilePath()));
                  }});
     const QString mailer = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
     if (!mailer.isEmpty()) {

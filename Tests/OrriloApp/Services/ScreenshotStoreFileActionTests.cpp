@@ -1,9 +1,13 @@
 #include "LibraryFixture.h"
 #include "Models/PinnedRecord.h"
 #include "OrriloPlatform/Desktop/Pasteboard.h"
+#include "OrriloPlatform/Files/ExclusiveFile.h"
+#include "OrriloPlatform/Files/FileEntry.h"
+#include "OrriloPlatform/Files/PathEncoding.h"
 #include "RecordingHttpServer.h"
 #include "StandardErrorCapture.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -351,4 +355,40 @@ TEST(ScreenshotStoreFileActions, TrashLeavesTheFirstItemSelectedAndTellsWhatWent
         EXPECT_EQ(store.selectionAnchorID(), first);
         EXPECT_EQ(fixture.diagnostics.loadPersistedState()->selectedScreenshotPath, store.items().first().fileURL);
     }
+}
+
+// A screenshot whose name is no UTF-8 gets its thumbnail and can be renamed; the Trash, which
+// cannot reach it, refuses it with a logged reason and the item stays.
+TEST(ScreenshotStoreFileActions, AScreenshotNamedInLatin1IsShownRenamedAndRefusedByTheTrash)
+{
+    LibraryFixture fixture;
+    ScreenshotStore& store = fixture.makeStore();
+    const QByteArray bytes = QFile::encodeName(fixture.folder) + "/caf\xe9 latin1.png";
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const QString shot = PathEncoding::decode(bytes);
+    ASSERT_TRUE(ExclusiveFile::create(shot, png, 0644, FileDurability::cached));
+    ASSERT_TRUE(store.ingestScreenshot(shot, std::nullopt));
+    store.waitForThumbnailRendering();
+    const QUuid id = store.items().first().id;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.thumbnails().thumbnail(id).has_value(); }, 10000));
+    EXPECT_EQ(store.thumbnails().thumbnail(id)->pixelColor(140, 110), QColor(Qt::darkGreen));
+
+    {
+        StandardErrorCapture log;
+        store.moveSelectedToTrash();
+        EXPECT_EQ(store.items().size(), 1);
+        EXPECT_TRUE(FileEntry::exists(shot));
+        EXPECT_TRUE(log.text().contains("not UTF-8")) << log.text().toStdString();
+    }
+
+    ASSERT_TRUE(store.rename(store.items().first(), QStringLiteral("café")));
+    const QString renamed = fixture.folder + QStringLiteral("/café.png");
+    EXPECT_EQ(store.items().first().fileURL, renamed);
+    EXPECT_FALSE(FileEntry::exists(shot));
+    EXPECT_EQ(readFile(renamed), png);
 }

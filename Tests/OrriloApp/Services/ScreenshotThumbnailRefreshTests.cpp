@@ -1,4 +1,5 @@
 #include "LibraryFixture.h"
+#include "TestPictures.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -84,4 +85,53 @@ TEST(ScreenshotStore, AThumbnailReadBeforeItsFileWasWholeIsReadAgainWhenTheFileC
         ASSERT_TRUE(testCase.complete(path));
         EXPECT_TRUE(QTest::qWaitFor([&] { return showsTheWholePicture(store.thumbnails().thumbnail(id)); }, 10000));
     }
+}
+
+// Another program writes an item's file again, in place or by a rename over it: the item keeps its
+// identity, date, place, pin and the selection, and its thumbnail becomes the new picture. A file of
+// no item changes nothing.
+TEST(ScreenshotStore, ARewrittenFileKeepsItsItemAndShowsItsNewPicture)
+{
+    LibraryFixture fixture;
+    ScreenshotStore& store = fixture.makeStore();
+    const QString older = fixture.makeImage(QStringLiteral("older.png"), QSize(40, 30), Qt::red);
+    const QString newer = fixture.makeImage(QStringLiteral("newer.png"), QSize(40, 30), Qt::yellow);
+    ASSERT_TRUE(store.ingestScreenshot(older, std::nullopt));
+    ASSERT_TRUE(store.ingestScreenshot(newer, std::nullopt));
+    // The strip shows both.
+    store.thumbnails().setWanted({store.items().at(0).id, store.items().at(1).id}, {});
+    store.waitForThumbnailRendering();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return store.thumbnails().thumbnail(store.items().at(1).id).has_value(); }, 10000));
+    const QList<ScreenshotItem> before = store.items();
+    const auto colourOf = [&](int index) {
+        const std::optional<QImage> thumbnail = store.thumbnails().thumbnail(store.items().at(index).id);
+        return thumbnail ? thumbnail->pixelColor(140, 60) : QColor();
+    };
+    ASSERT_EQ(colourOf(1), QColor(Qt::red));
+
+    const struct
+    {
+        const char* name;
+        std::function<bool(const QString&)> rewrite;
+        QColor color;
+    } cases[] = {
+        {"in place", [](const QString& path) { return !writeFile(path, twoTone("PNG")).isEmpty(); }, Qt::green},
+        {"renamed over", [](const QString& path) { return replace(path, TestPictures::solidPng(Qt::blue)); }, Qt::blue},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(row.rewrite(older));
+        store.refreshRewrittenScreenshot(older);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return colourOf(1) == row.color; }, 10000))
+            << colourOf(1).name().toStdString();
+        ASSERT_EQ(store.items().size(), 2);
+        EXPECT_EQ(store.items().at(1).id, before.at(1).id);
+        EXPECT_EQ(store.items().at(1).createdAt, before.at(1).createdAt);
+        EXPECT_EQ(store.items().at(1).fileSize, QFileInfo(older).size());
+        EXPECT_EQ(store.items().at(0).id, before.at(0).id);
+        EXPECT_EQ(store.selectedItemID(), before.at(0).id);
+    }
+    store.refreshRewrittenScreenshot(fixture.folder + QStringLiteral("/unknown.png"));
+    EXPECT_EQ(store.items().size(), 2);
 }

@@ -1,6 +1,8 @@
 #include "Models/AppSettings.h"
 #include "OrriloPlatform/Desktop/ScreenshotSaveLocation.h"
 #include "OrriloPlatform/Files/FileChangeStamp.h"
+#include "OrriloPlatform/Files/FileRemoval.h"
+#include "OrriloPlatform/Files/PathEncoding.h"
 #include "OrriloSupport/OrriloReleaseTestConfiguration.h"
 #include "ProgramRun.h"
 #include "Services/ScreenshotLocationResolver.h"
@@ -550,6 +552,8 @@ TEST(ScreenshotWatcher, AScreenshotSavedAgainUnderItsNameShowsEvenWhenTheRemoval
     QObject::connect(fixture.watcher.get(), &ScreenshotWatcher::onNewScreenshot,
                      [&fixture](const QString& path, std::optional<quint32>) { fixture.reports.append(path); });
     fixture.watcher->restartWatcher(false);
+    // What the folder holds once the watcher has looked is old; what comes after is new.
+    ASSERT_EQ(fixture.watcher->watchedFolder(), fixture.folder);
     const QString name = QStringLiteral("Screenshot 2026-12-16 at 09.00.00.png");
     const QString shot = fixture.writeAndWaitForReport(fixture.folder, name);
     ASSERT_FALSE(shot.isEmpty());
@@ -600,4 +604,43 @@ TEST(ScreenshotWatcher, PreparingTheFirstCheckReportsNothingAndLeavesTheFolderAs
     EXPECT_EQ(QDir(fixture.folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QFileInfo(shot).fileName()});
     EXPECT_TRUE(QDir(pictures).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+// A screenshot whose name is no UTF-8 (Latin-1, from an old disk or another system's tool) is
+// reported under a path that opens it, both from the folder's events and from a rescan.
+TEST(ScreenshotWatcher, AScreenshotNamedInLatin1IsReportedUnderAPathThatOpensIt)
+{
+    WatcherFixture fixture;
+    ScreenshotWatcher& watcher = fixture.watch();
+    ASSERT_EQ(watcher.watchedFolder(), fixture.folder);
+    const auto writeNamed = [&](const QByteArray& name) {
+        const QByteArray path = QFile::encodeName(fixture.folder) + '/' + name;
+        const int descriptor = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const QByteArray bytes = TestPictures::solidPng();
+        const bool written =
+            descriptor >= 0 && ::write(descriptor, bytes.constData(), size_t(bytes.size())) == bytes.size();
+        if (descriptor >= 0)
+            ::close(descriptor);
+        return written ? path : QByteArray();
+    };
+    const QByteArray byEvents = writeNamed("Screenshot 2026-12-18 at 09.00.00 caf\xe9.png");
+    ASSERT_FALSE(byEvents.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.reports.size() == 1; }, 10000));
+    EXPECT_EQ(PathEncoding::encode(fixture.reports.first()), byEvents);
+
+    // Without events, as when they are lost: the rescan lists it.
+    fixture.watcher.reset();
+    fixture.reports.clear();
+    fixture.makeStream = [](const QString&, FileEventStream::Callback, QString*) {
+        return std::unique_ptr<FileEventStream>();
+    };
+    fixture.watch();
+    const QByteArray byRescan = writeNamed("Screenshot 2026-12-18 at 09.00.01 \xe0 la plage.png");
+    ASSERT_FALSE(byRescan.isEmpty());
+    fixture.tick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.reports.size() == 1; }, 10000));
+    EXPECT_EQ(PathEncoding::encode(fixture.reports.first()), byRescan);
+    // Qt's own removal of the test's folder cannot reach these files.
+    for (const QByteArray& made : {byEvents, byRescan})
+        EXPECT_TRUE(FileRemoval::removeFile(PathEncoding::decode(made)));
 }

@@ -21,6 +21,10 @@ struct WatcherFixture
     QString folder = environment.path(QStringLiteral("Screenshots"));
     std::unique_ptr<ScreenshotWatcher> watcher;
     QStringList reports;
+    // The rewrites of known files the watcher reported, in order.
+    QStringList rewrites;
+    // How the watcher makes its folder's event stream; the real one unless a test sets it.
+    ScreenshotWatcher::StreamMaker makeStream;
 
     WatcherFixture() { QDir().mkpath(folder); }
 
@@ -30,18 +34,29 @@ struct WatcherFixture
     {
         if (!resolve)
             resolve = [this] { return folder; };
-        watcher = std::make_unique<ScreenshotWatcher>(settings, OrriloReleaseTestConfiguration({}), picturesFolder,
-                                                      std::move(resolve), nullptr,
-                                                      &ScreenshotWatcher::existingImagePaths, std::move(timing));
+        watcher = std::make_unique<ScreenshotWatcher>(
+            settings, OrriloReleaseTestConfiguration({}), picturesFolder, std::move(resolve), nullptr,
+            &ScreenshotWatcher::existingImagePaths, std::move(timing), makeStream);
         QObject::connect(watcher.get(), &ScreenshotWatcher::onNewScreenshot,
                          [this](const QString& path, std::optional<quint32>) { reports.append(path); });
+        QObject::connect(watcher.get(), &ScreenshotWatcher::onScreenshotRewritten,
+                         [this](const QString& path) { rewrites.append(path); });
         watcher->restartWatcher(false);
+        // What the folder holds once the watcher has looked is old; what comes after is new.
+        watcher->watchedFolder();
         return *watcher;
     }
 
     bool waitForReport(const QString& path, int milliseconds = 10000)
     {
         return QTest::qWaitFor([&] { return reports.contains(path); }, milliseconds);
+    }
+
+    // One tick of the location poll, returning once the watcher's queue has run it.
+    void tick()
+    {
+        watcher->checkForLocationChanges();
+        watcher->watchedFolder();
     }
 
     // Writes a screenshot into `into` and waits for its report: the watcher takes the folder's

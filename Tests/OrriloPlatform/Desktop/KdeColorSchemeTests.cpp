@@ -3,15 +3,20 @@
 #include "KdeSettingsNotice.h"
 #include "OrriloPlatform/Desktop/Appearance.h"
 #include "OrriloPlatform/Desktop/KdeColorScheme.h"
+#include "StandardErrorCapture.h"
 #include "TestEnvironment.h"
 
 #include <QDBusMessage>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -181,6 +186,100 @@ TEST(KdeColorScheme, FollowsTheAnnouncedChangesOfKdeglobals)
     EXPECT_EQ(scheme.isDark(), std::nullopt);
     EXPECT_FALSE(appearance.isDark());
     QDBusConnection::disconnectFromBus(bus.name());
+}
+
+// Any program on the session bus can announce a change of kdeglobals, a thousand times a second.
+// The file is read a few times a second at most, the last read after the last announcement, and a
+// failure to read it is logged once, not at every read: an unreadable file (a FIFO) and a
+// megabyte of binary. Once the flood is over, a real change is followed.
+TEST(KdeColorScheme, AFloodOfAnnouncementsIsReadAFewTimesAndLoggedOnce)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(const QString& path)> make;
+        int failureLines;
+    } cases[] = {
+        {"a FIFO", [](const QString& path) { HostileFiles::fifo(path); }, 1},
+        {"a megabyte of binary",
+         [](const QString& path) {
+             QByteArray bytes(1024 * 1024, Qt::Uninitialized);
+             for (qsizetype index = 0; index < bytes.size(); ++index)
+                 bytes[index] = char((index * 7919) % 251);
+             writeFile(path, bytes);
+         },
+         0},
+    };
+    DBusDaemon daemon;
+    ASSERT_FALSE(daemon.address().isEmpty());
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const QDBusConnection bus = QDBusConnection::connectToBus(daemon.address(), QStringLiteral("kde-flood"));
+        ASSERT_TRUE(bus.isConnected());
+        ConfigFolders config;
+        writeFile(config.systemFile(), KdeSettingsNotice::breezeGlobals(false));
+        row.make(config.userFile());
+        // Every opening of a file in the user's folder is a read. Its closing is watched too: the
+        // kernel merges an event with the same one just before it, never an opening with a closing.
+        const int opens = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(opens, 0);
+        ASSERT_GE(::inotify_add_watch(opens, QFile::encodeName(config.user).constData(), IN_OPEN | IN_CLOSE), 0);
+        const auto openCount = [&] {
+            int count = 0;
+            alignas(inotify_event) char buffer[4096];
+            for (ssize_t length; (length = ::read(opens, buffer, sizeof buffer)) > 0;) {
+                for (ssize_t offset = 0; offset < length;) {
+                    const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
+                    if (event->mask & IN_OPEN)
+                        ++count;
+                    offset += ssize_t(sizeof(inotify_event)) + ssize_t(event->len);
+                }
+            }
+            return count;
+        };
+        StandardErrorCapture log;
+        {
+            KdeColorScheme scheme(config.folders(), bus);
+            EXPECT_EQ(scheme.isDark(), false);
+            EXPECT_EQ(openCount(), 1);
+            AnnouncementCounter announcements(bus);
+            QSignalSpy rereads(&scheme, &KdeColorScheme::reread);
+
+            constexpr int flood = 1000;
+            QElapsedTimer sending;
+            sending.start();
+            for (int index = 0; index < flood; ++index)
+                ASSERT_TRUE(KdeSettingsNotice::announceColorSchemeChange(bus));
+            // Each announcement reached the scheme before it reached the counter.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return announcements.heard == flood; }, 60000));
+            const qint64 floodMilliseconds = sending.elapsed();
+            // The read after the last announcement: none is wanted once it is in.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !rereads.isEmpty(); }, 10000));
+            const auto settled = [&] {
+                const qsizetype before = rereads.size();
+                QTest::qWait(3 * KdeColorScheme::minimumReadInterval);
+                return rereads.size() == before;
+            };
+            ASSERT_TRUE(QTest::qWaitFor(settled, 30000));
+            const int reads = openCount();
+            EXPECT_GE(reads, 1);
+            EXPECT_LE(reads, 2 + floodMilliseconds / KdeColorScheme::minimumReadInterval + 1)
+                << "over " << floodMilliseconds << " ms";
+            EXPECT_EQ(rereads.size(), reads);
+            EXPECT_EQ(log.text().count("Failed to read the KDE colour scheme"), row.failureLines)
+                << log.text().toStdString();
+
+            // The user picks Breeze Dark: one announcement, one read.
+            QFile::remove(config.userFile());
+            writeFile(config.userFile(), KdeSettingsNotice::breezeGlobals(true));
+            QSignalSpy changes(&scheme, &KdeColorScheme::changed);
+            ASSERT_TRUE(KdeSettingsNotice::announceColorSchemeChange(bus));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return changes.size() == 1; }, 10000));
+            EXPECT_EQ(scheme.isDark(), true);
+        }
+        ::close(opens);
+        QDBusConnection::disconnectFromBus(bus.name());
+    }
 }
 
 #include "KdeColorSchemeTests.moc"

@@ -153,22 +153,24 @@ TEST_F(FileEventStreamTest, RemovalsAndRenamesCarryTheWatchersFlags)
         std::function<void(const QString& folder, const QString& outside)> prepare;
         std::function<void(const QString& folder, const QString& outside)> act;
         QString expectedName;
-        bool removed;
+        // The flags of a removal: a file deleted, or moved away.
+        quint32 removed;
     } cases[] = {
         {"file removed", [](const QString& f, const QString&) { writeFile(f + "/gone.png", "x"); },
-         [](const QString& f, const QString&) { QFile::remove(f + "/gone.png"); }, QStringLiteral("gone.png"), true},
+         [](const QString& f, const QString&) { QFile::remove(f + "/gone.png"); }, QStringLiteral("gone.png"),
+         FileEventStream::itemRemoved},
         {"renamed into the folder", [](const QString&, const QString& o) { writeFile(o + "/in.png", "x"); },
          [](const QString& f, const QString& o) { QFile::rename(o + "/in.png", f + "/arrived.png"); },
-         QStringLiteral("arrived.png"), false},
+         QStringLiteral("arrived.png"), 0},
         {"renamed out of the folder", [](const QString& f, const QString&) { writeFile(f + "/leaving.png", "x"); },
          [](const QString& f, const QString& o) { QFile::rename(f + "/leaving.png", o + "/left.png"); },
-         QStringLiteral("leaving.png"), true},
+         QStringLiteral("leaving.png"), FileEventStream::itemRemoved | FileEventStream::itemRenamed},
         {"renamed inside, old name", [](const QString& f, const QString&) { writeFile(f + "/old.png", "x"); },
          [](const QString& f, const QString&) { QFile::rename(f + "/old.png", f + "/new.png"); },
-         QStringLiteral("old.png"), true},
+         QStringLiteral("old.png"), FileEventStream::itemRemoved | FileEventStream::itemRenamed},
         {"renamed inside, new name", [](const QString& f, const QString&) { writeFile(f + "/old2.png", "x"); },
          [](const QString& f, const QString&) { QFile::rename(f + "/old2.png", f + "/new2.png"); },
-         QStringLiteral("new2.png"), false},
+         QStringLiteral("new2.png"), 0},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -180,7 +182,7 @@ TEST_F(FileEventStreamTest, RemovalsAndRenamesCarryTheWatchersFlags)
         const QString path = inFolder(testCase.expectedName);
         EXPECT_TRUE(recorder.waitFor([&](const Event& event) {
             return event.path == path
-                   && (testCase.removed ? event.flags == (FileEventStream::itemRemoved | FileEventStream::itemIsFile)
+                   && (testCase.removed ? event.flags == (testCase.removed | FileEventStream::itemIsFile)
                                         : (isCandidate(event) && (event.flags & FileEventStream::itemRenamed)));
         }));
     }
@@ -354,7 +356,8 @@ TEST(FileEventStreamTranslation, NothingIsReportedAfterTheFolderWentAway)
     EXPECT_EQ(FileEventStream::translate(folder, buffer, folderGone),
               (QList<Event>{
                   {QStringLiteral("/shots/c.png"), FileEventStream::itemInodeMetaMod | FileEventStream::itemIsFile},
-                  {QStringLiteral("/shots/c.png"), FileEventStream::itemRemoved | FileEventStream::itemIsFile},
+                  {QStringLiteral("/shots/c.png"),
+                   FileEventStream::itemRemoved | FileEventStream::itemRenamed | FileEventStream::itemIsFile},
                   {folder, FileEventStream::mustScanSubDirs},
               }));
     EXPECT_TRUE(folderGone);

@@ -4,6 +4,7 @@
 #include "Editor/State/EditorState.h"
 #include "OrriloPlatform/Desktop/Appearance.h"
 #include "OrriloPlatform/Desktop/Screens.h"
+#include "OrriloPlatform/Runtime/DispatchQueue.h"
 #include "UI/Common/AppearancePalette.h"
 #include "UI/Editor/EditorWindowPlacement.h"
 #include "UI/Editor/ScreenshotEditorWindow.h"
@@ -51,6 +52,12 @@ void ScreenshotEditorManager::applyAppearanceToAll() const
         applyAppearance(controller->window());
 }
 
+void ScreenshotEditorManager::waitForTemporaryCleanUp() const
+{
+    if (m_cleanUpQueue)
+        m_cleanUpQueue->sync([] {});
+}
+
 ScreenshotEditorWindowController* ScreenshotEditorManager::controller(const QString& fileURL) const
 {
     return m_controllers.value(fileURL);
@@ -95,11 +102,17 @@ void ScreenshotEditorManager::open(const QString& fileURL, const QObject* receiv
         return;
     }
 
-    // What an interrupted crop or undo left beside the file goes before the editor writes its own,
-    // and so does what an interrupted download left in the Downloads folder.
-    EditorTemporaryFiles::removeStale(QFileInfo(fileURL).path());
-    if (!m_services.downloadsFolder.isEmpty())
-        EditorTemporaryFiles::removeStale(m_services.downloadsFolder);
+    // What an interrupted crop or undo left beside the file goes, and so does what an interrupted
+    // download left in the Downloads folder; the editor's own temporaries are too new to be taken.
+    QStringList folders{QFileInfo(fileURL).path()};
+    if (!m_services.downloadsFolder.isEmpty() && !folders.contains(m_services.downloadsFolder))
+        folders.append(m_services.downloadsFolder);
+    if (!m_cleanUpQueue)
+        m_cleanUpQueue = std::make_unique<DispatchQueue>(QStringLiteral("Orrilo.EditorCleanUp"));
+    m_cleanUpQueue->async([folders] {
+        for (const QString& folder : folders)
+            EditorTemporaryFiles::removeStale(folder);
+    });
 
     auto state = std::make_unique<EditorState>(fileURL, m_services);
     EditorState* editorState = state.get();

@@ -13,6 +13,7 @@
 #include <optional>
 
 class Appearance;
+class DispatchQueue;
 class ScreenshotEditorWindow;
 class ScreenshotEditorWindowController;
 class QWidget;
@@ -47,6 +48,8 @@ public:
     // The open windows by path.
     ScreenshotEditorWindowController* controller(const QString& fileURL) const;
     QStringList openFileURLs() const { return m_controllers.keys(); }
+    // Waits until the removal of left-behind temporaries asked for so far has run.
+    void waitForTemporaryCleanUp() const;
 
 signals:
     // The editor renamed a screenshot file.
@@ -65,4 +68,7 @@ private:
     QPointer<Appearance> m_appearance;
     // Owned: each controller is deleted once its window has closed.
     QHash<QString, ScreenshotEditorWindowController*> m_controllers;
+    // Where the left-behind temporaries are looked for: a folder may hold thousands of files, and
+    // the window must not wait for them. Made at the first opening.
+    std::unique_ptr<DispatchQueue> m_cleanUpQueue;
 };

@@ -8,9 +8,17 @@ QString singleLine(const QString& text)
 {
     QString shown;
     shown.reserve(text.size());
-    for (const QChar c : text) {
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        const QChar c = text.at(index);
         const char16_t code = c.unicode();
-        if (code < 0x20)
+        if (c.isHighSurrogate() && index + 1 < text.size() && text.at(index + 1).isLowSurrogate()) {
+            shown.append(c);
+            shown.append(text.at(++index));
+        }
+        // Half a character: a byte of a file name that is no UTF-8.
+        else if (c.isSurrogate())
+            shown.append(QChar(char16_t(0xFFFD)));
+        else if (code < 0x20)
             shown.append(QChar(char16_t(0x2400 + code)));
         else if (code == 0x7F)
             shown.append(QChar(char16_t(0x2421)));

@@ -1,4 +1,5 @@
 #include "EditorTestContext.h"
+#include "OrriloPlatform/Files/FileEntry.h"
 #include "UI/Editor/EditorWindowPlacement.h"
 #include "UI/Editor/ScreenshotEditorManager.h"
 #include "UI/Editor/ScreenshotEditorWindow.h"
@@ -20,6 +21,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -64,47 +66,113 @@ QString agedBy(const QString& path, int minutes)
 
 } // namespace
 
-// Temporary files of a crop or undo that was killed mid-write go when the editor next opens a file
-// in their folder, once they are more than ten minutes old; nothing else there is touched.
-TEST_F(EditorWindows, OpeningAFileRemovesTheEditorsOldTemporariesBesideIt)
+// Temporary files of a crop or undo killed mid-write, beside the screenshot, and of a download
+// killed mid-write, in the Downloads folder, go when the editor next opens a file, once they are
+// more than ten minutes old. Only what the editor names so, exactly, and this user's own regular
+// files: another program's file that starts alike, a link, a folder and another user's file stay.
+TEST_F(EditorWindows, OpeningAFileRemovesOnlyTheEditorsOwnOldTemporaries)
 {
-    const QString folder = context.screenshotFolder();
-    const QString old = agedBy(writeFile(folder + QStringLiteral("/.orrilo-edit-OLD.png"), "left"), 11);
-    const QString oldJpeg = agedBy(writeFile(folder + QStringLiteral("/.orrilo-edit-OLD.jpg"), "left"), 60);
-    const QString recent = agedBy(writeFile(folder + QStringLiteral("/.orrilo-edit-RECENT.png"), "busy"), 9);
-    const QString folderNamedLikeOne = folder + QStringLiteral("/.orrilo-edit-FOLDER.png");
-    QDir().mkpath(folderNamedLikeOne);
-    agedBy(folderNamedLikeOne, 60);
-    const QString linkNamedLikeOne = folder + QStringLiteral("/.orrilo-edit-LINK.png");
-    ASSERT_TRUE(QFile::link(screenshot, linkNamedLikeOne));
-    agedBy(linkNamedLikeOne, 60);
-    const QString otherFile = agedBy(writeFile(folder + QStringLiteral("/notes.png"), "mine"), 60);
-    const QString elsewhere =
-        agedBy(writeFile(context.environment().path(QStringLiteral("other/.orrilo-edit-OLD.png")), "left"), 60);
+    // Each entry has a UUID of its own, so all of them lie in the folders together.
+    int made = 0;
+    const auto uuid = [&made] {
+        return QStringLiteral("0D3E8C55-3A51-4C43-9E55-%1").arg(++made, 12, 10, QLatin1Char('0'));
+    };
+    enum class Kind { file, link, folder };
+    const struct
+    {
+        const char* name;
+        QString entry;
+        Kind kind;
+        int minutesOld;
+        bool removed;
+    } cases[] = {
+        {"own, stale", QStringLiteral(".orrilo-edit-%1.png").arg(uuid()), Kind::file, 11, true},
+        {"own, stale, another extension", QStringLiteral(".orrilo-edit-%1.jpeg").arg(uuid()), Kind::file, 60, true},
+        {"own, stale, of a target without extension", QStringLiteral(".orrilo-edit-%1.tmp").arg(uuid()), Kind::file, 60,
+         true},
+        {"own, stale, upper-case extension", QStringLiteral(".orrilo-edit-%1.PNG").arg(uuid()), Kind::file, 60, true},
+        {"own, being written", QStringLiteral(".orrilo-edit-%1.png").arg(uuid()), Kind::file, 9, false},
+        {"another letter case", QStringLiteral(".ORRILO-EDIT-notes.txt"), Kind::file, 60, false},
+        {"mixed case", QStringLiteral(".Orrilo-Edit-x.png"), Kind::file, 60, false},
+        {"mixed case with a UUID", QStringLiteral(".Orrilo-Edit-%1.png").arg(uuid()), Kind::file, 60, false},
+        {"a document named alike", QStringLiteral(".orrilo-edit-thesis.docx"), Kind::file, 60, false},
+        {"a lower-case UUID", QStringLiteral(".orrilo-edit-%1.png").arg(uuid().toLower()), Kind::file, 60, false},
+        {"a UUID in braces", QStringLiteral(".orrilo-edit-{%1}.png").arg(uuid()), Kind::file, 60, false},
+        {"a second extension", QStringLiteral(".orrilo-edit-%1.png.bak").arg(uuid()), Kind::file, 60, false},
+        {"no extension", QStringLiteral(".orrilo-edit-%1").arg(uuid()), Kind::file, 60, false},
+        {"something after the UUID", QStringLiteral(".orrilo-edit-%1-copy.png").arg(uuid()), Kind::file, 60, false},
+        {"not hidden", QStringLiteral("orrilo-edit-%1.png").arg(uuid()), Kind::file, 60, false},
+        {"a link", QStringLiteral(".orrilo-edit-%1.png").arg(uuid()), Kind::link, 60, false},
+        {"a folder", QStringLiteral(".orrilo-edit-%1.png").arg(uuid()), Kind::folder, 60, false},
+    };
+    const QString linkTarget =
+        agedBy(writeFile(context.environment().path(QStringLiteral("target.png")), "theirs"), 60);
+    const QStringList folders{context.screenshotFolder(), context.downloadsFolder()};
+    for (const auto& row : cases) {
+        for (const QString& folder : folders) {
+            const QString path = folder + QLatin1Char('/') + row.entry;
+            switch (row.kind) {
+            case Kind::file:
+                writeFile(path, "left");
+                break;
+            case Kind::link:
+                ASSERT_TRUE(QFile::link(linkTarget, path));
+                break;
+            case Kind::folder:
+                ASSERT_TRUE(QDir().mkpath(path));
+                break;
+            }
+            agedBy(path, row.minutesOld);
+        }
+    }
 
     manager.open(screenshot, {});
-    EXPECT_FALSE(QFileInfo::exists(old));
-    EXPECT_FALSE(QFileInfo::exists(oldJpeg));
-    for (const QString& kept : {recent, folderNamedLikeOne, otherFile, elsewhere, screenshot}) {
-        SCOPED_TRACE(kept.toStdString());
-        EXPECT_TRUE(QFileInfo::exists(kept));
+    manager.waitForTemporaryCleanUp();
+    for (const auto& row : cases) {
+        for (const QString& folder : folders) {
+            SCOPED_TRACE(std::string(row.name) + " in " + folder.toStdString());
+            EXPECT_EQ(!FileEntry::exists(folder + QLatin1Char('/') + row.entry), row.removed);
+        }
     }
-    EXPECT_TRUE(QFileInfo(linkNamedLikeOne).isSymLink());
+    EXPECT_EQ(readFile(linkTarget), "theirs");
+    EXPECT_TRUE(QFileInfo::exists(screenshot));
 }
 
-// A download killed mid-write leaves its temporary in the Downloads folder, which the editor writes
-// to whatever folder the screenshot is in: it goes at the same moment, under the same age rule.
-TEST_F(EditorWindows, OpeningAFileRemovesTheEditorsOldTemporariesInDownloads)
+// Another user's file of that name, in a folder both may write to, is theirs.
+TEST_F(EditorWindows, OpeningAFileLeavesAnotherUsersTemporaries)
 {
-    const QString downloads = context.downloadsFolder();
-    const QString stale = agedBy(writeFile(downloads + QStringLiteral("/.orrilo-edit-KILLED.png"), "half"), 11);
-    const QString fresh = agedBy(writeFile(downloads + QStringLiteral("/.orrilo-edit-WRITING.png"), "busy"), 9);
-    const QString download = agedBy(writeFile(downloads + QStringLiteral("/Shot.png"), "kept"), 60);
-
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    QStringList theirs;
+    for (const QString& folder : {context.screenshotFolder(), context.downloadsFolder()}) {
+        const QString path =
+            writeFile(folder + QStringLiteral("/.orrilo-edit-0D3E8C55-3A51-4C43-9E55-2C2F0BDE3C91.png"), "theirs");
+        ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        theirs.append(agedBy(path, 60));
+    }
+    const QString mine = agedBy(
+        writeFile(context.screenshotFolder() + QStringLiteral("/.orrilo-edit-1D3E8C55-3A51-4C43-9E55-2C2F0BDE3C91.png"),
+                  "mine"),
+        60);
     manager.open(screenshot, {});
-    EXPECT_FALSE(QFileInfo::exists(stale));
-    EXPECT_TRUE(QFileInfo::exists(fresh));
-    EXPECT_TRUE(QFileInfo::exists(download));
+    manager.waitForTemporaryCleanUp();
+    for (const QString& path : theirs) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(readFile(path), "theirs");
+    }
+    EXPECT_FALSE(FileEntry::exists(mine));
+}
+
+// A temporary in a folder the editor is not writing to stays, however old.
+TEST_F(EditorWindows, OpeningAFileLeavesOtherFoldersTemporaries)
+{
+    const QString elsewhere = agedBy(writeFile(context.environment().path(QStringLiteral(
+                                                   "other/.orrilo-edit-0D3E8C55-3A51-4C43-9E55-2C2F0BDE3C91.png")),
+                                               "left"),
+                                     60);
+    manager.open(screenshot, {});
+    manager.waitForTemporaryCleanUp();
+    EXPECT_TRUE(QFileInfo::exists(elsewhere));
 }
 
 TEST_F(EditorWindows, OpeningAFileTwiceGivesOneWindowWithItsFirstSaveHandler)

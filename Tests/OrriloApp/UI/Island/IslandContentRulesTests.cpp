@@ -313,6 +313,12 @@ TEST(FileNameDisplay, OddCharactersShowOnOneVisibleLine)
         {QStringLiteral("para\u2029graph"), QStringLiteral("para\u2424graph")},
         // Right-to-left letters themselves stay.
         {QStringLiteral("\u05E6\u05D9\u05DC\u05D5\u05DD.png"), QStringLiteral("\u05E6\u05D9\u05DC\u05D5\u05DD.png")},
+        // A byte of the name that is no UTF-8 (Latin-1's é), kept as half a character.
+        {QStringLiteral("caf") + QChar(char16_t(0xDCE9)) + QStringLiteral(" latin1.png"),
+         QStringLiteral("caf\uFFFD latin1.png")},
+        {QChar(char16_t(0xD83D)) + QStringLiteral(".png"), QStringLiteral("\uFFFD.png")},
+        // A whole character beyond the first plane stays.
+        {QStringLiteral("\U0001F600 party.png"), QStringLiteral("\U0001F600 party.png")},
     };
     for (const Row& row : rows)
         EXPECT_EQ(FileNameDisplay::singleLine(row.name), row.shown) << row.name.toStdString();

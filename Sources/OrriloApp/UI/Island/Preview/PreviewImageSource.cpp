@@ -3,7 +3,6 @@
 #include "OrriloPlatform/Runtime/ThreadPriority.h"
 #include "Services/ScreenshotStore.h"
 
-#include <QFileInfo>
 #include <QPointer>
 
 namespace {
@@ -38,13 +37,13 @@ PreviewImageSource::Picture PreviewImageSource::picture(const ScreenshotItem& it
                                                         QSize boundPixels)
 {
     const QImage thumbnail = decodedThumbnail.value_or(QImage());
-    const QFileInfo file(item.fileURL);
-    if (!file.exists() || !file.isFile())
+    const FileChangeStamp stamp = FileChangeStamp::of(item.fileURL);
+    if (!stamp.isRegularFile)
         return {thumbnail, thumbnail.isNull() ? Status::unreadable : Status::ready};
     if (thumbnailCovers(thumbnail, boundPixels) || boundPixels.isEmpty())
         return {thumbnail, thumbnail.isNull() ? Status::unreadable : Status::ready};
 
-    const Key key{item.fileURL, file.lastModified(), file.size(), boundPixels};
+    const Key key{item.fileURL, stamp, boundPixels};
     for (qsizetype i = 0; i < m_reads.size(); ++i) {
         if (m_reads[i].first == key) {
             // Most recently used first.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/ScreenshotItem.h"
+#include "OrriloPlatform/Files/FileChangeStamp.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -58,14 +59,12 @@ private:
     struct Key
     {
         QString path;
-        QDateTime modified;
-        qint64 size = -1;
+        // The file as it was asked for: written again in place or replaced by a rename, it is
+        // another picture.
+        FileChangeStamp stamp;
         QSize bound;
 
-        bool sameFile(const Key& other) const
-        {
-            return path == other.path && modified == other.modified && size == other.size;
-        }
+        bool sameFile(const Key& other) const { return path == other.path && stamp == other.stamp; }
         bool operator==(const Key&) const = default;
     };
 
