@@ -4,6 +4,7 @@
 #include "OrriloPlatform/Desktop/X11Connection.h"
 #include "OrriloPlatform/Desktop/X11EventWait.h"
 #include "OrriloPlatform/Desktop/X11PictureRequests.h"
+#include "OrriloPlatform/Files/PathEncoding.h"
 #include "OrriloPlatform/Runtime/SystemLog.h"
 
 #include <QBuffer>
@@ -63,7 +64,8 @@ void addFiles(QMimeData* data, const QStringList& filePaths)
         QList<QUrl> urls;
         QByteArray copiedFiles("copy");
         for (const QString& path : filePaths) {
-            const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+            // A name that is no UTF-8 is named by its own bytes, which other programs open.
+            const QUrl url = PathEncoding::fileUrl(QFileInfo(path).absoluteFilePath());
             urls.append(url);
             copiedFiles += '\n' + url.toEncoded();
         }

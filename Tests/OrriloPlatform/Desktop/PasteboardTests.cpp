@@ -1,9 +1,13 @@
 #include "OrriloPlatform/Desktop/Pasteboard.h"
 #include "OrriloPlatform/Desktop/PasteboardPicture.h"
+#include "OrriloPlatform/Files/ExclusiveFile.h"
+#include "OrriloPlatform/Files/PathEncoding.h"
 #include "TestEnvironment.h"
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QMimeData>
@@ -42,6 +46,25 @@ TEST(Pasteboard, AnImageAndItsFileAreOfferedAsPngUrisAndCopiedFiles)
     const QByteArray fileUrl = QUrl::fromLocalFile(path).toEncoded();
     EXPECT_TRUE(fileUrl.contains("%23") && fileUrl.contains("%25")) << fileUrl.toStdString();
     EXPECT_EQ(data->data(QStringLiteral("x-special/gnome-copied-files")), "copy\n" + fileUrl);
+}
+
+// A name that is no UTF-8 (a Latin-1 "café" from an old disk) goes on the clipboard as its own
+// bytes, which a file manager pasting it opens; not as the U+FFFD it shows as.
+TEST(Pasteboard, AFileNamedInLatin1IsOfferedUnderItsOwnBytes)
+{
+    TestEnvironment environment;
+    const QByteArray folder = QFile::encodeName(environment.path(QStringLiteral("shots")));
+    ASSERT_TRUE(QDir().mkpath(QFile::decodeName(folder)));
+    const QString path = PathEncoding::decode(folder + "/caf\xe9 1.png");
+    ASSERT_TRUE(ExclusiveFile::create(path, "x", 0644, FileDurability::cached));
+    Pasteboard::write(std::nullopt, {path});
+
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    const QByteArray fileUrl =
+        "file://" + QUrl::toPercentEncoding(QString::fromLatin1(folder), "/") + "/caf%E9%201.png";
+    EXPECT_EQ(data->data(QStringLiteral("x-special/gnome-copied-files")), "copy\n" + fileUrl);
+    EXPECT_EQ(data->data(QStringLiteral("text/uri-list")).trimmed(), fileUrl);
 }
 
 TEST(Pasteboard, SeveralFilesWithoutAnImageAreFileUrlsInOrder)
