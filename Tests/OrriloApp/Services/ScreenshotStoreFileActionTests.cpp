@@ -4,6 +4,7 @@
 #include "OrriloPlatform/Files/ExclusiveFile.h"
 #include "OrriloPlatform/Files/FileEntry.h"
 #include "OrriloPlatform/Files/PathEncoding.h"
+#include "OrriloPlatform/Files/RegularFile.h"
 #include "RecordingHttpServer.h"
 #include "StandardErrorCapture.h"
 
@@ -357,9 +358,9 @@ TEST(ScreenshotStoreFileActions, TrashLeavesTheFirstItemSelectedAndTellsWhatWent
     }
 }
 
-// A screenshot whose name is no UTF-8 gets its thumbnail and can be renamed; the Trash, which
-// cannot reach it, refuses it with a logged reason and the item stays.
-TEST(ScreenshotStoreFileActions, AScreenshotNamedInLatin1IsShownRenamedAndRefusedByTheTrash)
+// A screenshot whose name is no UTF-8 gets its thumbnail, goes to the Trash and comes back under
+// its own bytes, and can be renamed.
+TEST(ScreenshotStoreFileActions, AScreenshotNamedInLatin1IsShownTrashedRestoredAndRenamed)
 {
     LibraryFixture fixture;
     ScreenshotStore& store = fixture.makeStore();
@@ -378,13 +379,13 @@ TEST(ScreenshotStoreFileActions, AScreenshotNamedInLatin1IsShownRenamedAndRefuse
     ASSERT_TRUE(QTest::qWaitFor([&] { return store.thumbnails().thumbnail(id).has_value(); }, 10000));
     EXPECT_EQ(store.thumbnails().thumbnail(id)->pixelColor(140, 110), QColor(Qt::darkGreen));
 
-    {
-        StandardErrorCapture log;
-        store.moveSelectedToTrash();
-        EXPECT_EQ(store.items().size(), 1);
-        EXPECT_TRUE(FileEntry::exists(shot));
-        EXPECT_TRUE(log.text().contains("not UTF-8")) << log.text().toStdString();
-    }
+    store.moveSelectedToTrash();
+    EXPECT_TRUE(store.items().isEmpty());
+    EXPECT_FALSE(FileEntry::exists(shot));
+    ASSERT_TRUE(store.undoLastDeletion());
+    ASSERT_EQ(store.items().size(), 1);
+    EXPECT_EQ(PathEncoding::encode(store.items().first().fileURL), bytes);
+    EXPECT_EQ(RegularFile::read(shot, png.size() + 1).contents, png);
 
     ASSERT_TRUE(store.rename(store.items().first(), QStringLiteral("café")));
     const QString renamed = fixture.folder + QStringLiteral("/café.png");

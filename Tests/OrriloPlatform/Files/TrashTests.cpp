@@ -1,7 +1,13 @@
+#include "OrriloPlatform/Files/ExclusiveFile.h"
+#include "OrriloPlatform/Files/FileEntry.h"
+#include "OrriloPlatform/Files/FileRemoval.h"
+#include "OrriloPlatform/Files/PathEncoding.h"
+#include "OrriloPlatform/Files/RegularFile.h"
 #include "OrriloPlatform/Files/Trash.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -104,4 +110,43 @@ TEST(Trash, AFileStaysWhereItIsWhenNoTrashCanBeSetUp)
     EXPECT_FALSE(trashed.has_value()) << trashed.value_or(QString()).toStdString();
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(readFile(original), "pixels");
+}
+
+// A name that is no UTF-8 (a Latin-1 "café" from an old disk) goes to the home Trash by its bytes,
+// its record naming those bytes as the freedesktop Trash does, a second one of that name beside it,
+// and each comes back under its own name.
+TEST(Trash, AFileNamedInLatin1GoesToTheTrashAndComesBackUnderItsBytes)
+{
+    TestEnvironment environment;
+    const QByteArray folder = QFile::encodeName(environment.path(QStringLiteral("shots")));
+    ASSERT_TRUE(QDir().mkpath(QFile::decodeName(folder)));
+    const QString original = PathEncoding::decode(folder + "/caf\xe9.png");
+    const QByteArray trashBytes = QFile::encodeName(trashFolder(environment));
+
+    QString error;
+    std::optional<QString> trashed[2];
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(ExclusiveFile::create(original, QByteArray::number(i), 0644, FileDurability::cached, &error))
+            << error.toStdString();
+        trashed[i] = Trash::moveToTrash(original, &error);
+        ASSERT_TRUE(trashed[i].has_value()) << error.toStdString();
+        EXPECT_FALSE(FileEntry::exists(original));
+    }
+    EXPECT_EQ(PathEncoding::encode(*trashed[0]), trashBytes + "/files/caf\xe9.png");
+    EXPECT_EQ(PathEncoding::encode(*trashed[1]), trashBytes + "/files/caf\xe9.png.2");
+    const QString info = PathEncoding::decode(trashBytes + "/info/caf\xe9.png.trashinfo");
+    const RegularFile::ReadResult record = RegularFile::read(info, 4096);
+    ASSERT_TRUE(record) << record.errorDescription.toStdString();
+    EXPECT_TRUE(record.contents->startsWith("[Trash Info]\nPath=" + folder.toPercentEncoding("/")
+                                            + "/caf%E9.png\nDeletionDate="))
+        << record.contents->toStdString();
+
+    for (int i : {1, 0}) {
+        ASSERT_TRUE(Trash::restore(*trashed[i], original, &error)) << error.toStdString();
+        EXPECT_EQ(RegularFile::read(original, 16).contents, QByteArray::number(i));
+        EXPECT_FALSE(FileEntry::exists(*trashed[i]));
+        if (i == 1)
+            ASSERT_TRUE(FileRemoval::removeFile(original, &error)) << error.toStdString();
+    }
+    EXPECT_FALSE(FileEntry::exists(info));
 }
