@@ -183,12 +183,15 @@ private:
     bool m_sent = false;
 };
 
+quint64 requests = 0;
+
 } // namespace
 
 void activateForUser(QWidget* window, std::optional<xcb_timestamp_t> time)
 {
     if (!window)
         return;
+    ++requests;
     if (!X11Connection::connection()) {
         window->activateWindow();
         return;
@@ -200,5 +203,7 @@ void activateForUser(QWidget* window, std::optional<xcb_timestamp_t> time)
     waiting = new PendingActivation(window, time);
     waiting->start();
 }
+
+quint64 requestCount() { return requests; }
 
 } // namespace WindowActivation

@@ -19,4 +19,8 @@ namespace WindowActivation {
 // Without X11, activates the window as Qt does.
 void activateForUser(QWidget* window, std::optional<xcb_timestamp_t> time = std::nullopt);
 
+// How many requests activateForUser has taken so far, for a request prepared in steps to tell
+// whether the user asked for another window meanwhile.
+quint64 requestCount();
+
 } // namespace WindowActivation
