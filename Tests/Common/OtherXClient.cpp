@@ -211,3 +211,19 @@ std::optional<QRect> OtherXClient::viewableFrame(xcb_window_t parent, const Wind
     std::free(tree);
     return found;
 }
+
+bool OtherXClient::grabAndReleasePointer()
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    xcb_grab_pointer_reply_t* grab =
+        xcb_grab_pointer_reply(m_connection,
+                               xcb_grab_pointer(m_connection, 0, root, XCB_EVENT_MASK_NO_EVENT, XCB_GRAB_MODE_ASYNC,
+                                                XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+                               nullptr);
+    const bool grabbed = grab && grab->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(grab);
+    xcb_ungrab_pointer(m_connection, XCB_CURRENT_TIME);
+    // Done on the server before the caller goes on.
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    return grabbed;
+}

@@ -35,6 +35,9 @@ public:
     // does, as a user already on the way there arrives; the window's frame on the screen, none when
     // no such window showed in time.
     std::optional<QRect> pointAtOnceShown(const QString& title, int timeoutMilliseconds = 30000);
+    // Takes the pointer for a moment and gives it back, as a window manager does while it hands the
+    // keyboard on: the window under the pointer sees it leave and come back, the pointer still.
+    bool grabAndReleasePointer();
     // Follows the keyboard focus of another's window from now on.
     void watchFocus(xcb_window_t window);
     // Whether, since watchFocus(), a grab (a menu's, say) has taken the keyboard from the window
