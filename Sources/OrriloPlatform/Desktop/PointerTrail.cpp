@@ -17,8 +17,8 @@ namespace PointerTrail {
 namespace {
 
 // XInput 2's pointer events share this layout up to the pointer's place on the root window (as xcb
-// hands them on: the full sequence number follows the event's first 32 bytes). Qt takes the
-// pointer from XInput 2 where the server offers it, and the server then sends no core events.
+// hands them on: the full sequence number follows the event's first 32 bytes). Qt asks for the
+// pointer's events both ways, so the server reports each crossing twice: core, then XInput 2.
 struct XiPointerEvent
 {
     uint8_t responseType;
