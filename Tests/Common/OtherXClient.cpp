@@ -1,8 +1,10 @@
 #include "OtherXClient.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <cstdlib>
+#include <poll.h>
 
 OtherXClient::OtherXClient(const QString& display)
     : m_connection(xcb_connect(display.isEmpty() ? nullptr : display.toUtf8().constData(), nullptr))
@@ -136,4 +138,99 @@ bool OtherXClient::keyboardGrabbedAway()
         std::free(event);
     }
     return m_grabbedAway;
+}
+
+std::optional<QRect> OtherXClient::pointAtOnceShown(const QString& title, int timeoutMilliseconds)
+{
+    if (xcb_connection_has_error(m_connection))
+        return std::nullopt;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    // Told of every window mapped on the screen (a window manager's frame, when it maps one).
+    uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(m_connection, root, XCB_CW_EVENT_MASK, &mask);
+    const WindowName name{title.toUtf8(), atom("_NET_WM_NAME"), atom("UTF8_STRING")};
+    QElapsedTimer elapsed;
+    elapsed.start();
+    std::optional<QRect> frame;
+    while (!(frame = viewableFrame(root, name, 3)) && elapsed.elapsed() < timeoutMilliseconds) {
+        // Until a window maps or changes, looking again every 50 ms all the same.
+        bool changed = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+            changed = true;
+            std::free(event);
+        }
+        if (!changed) {
+            pollfd descriptor{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+            ::poll(&descriptor, 1, 50);
+        }
+    }
+    if (frame) {
+        const QPoint middle = frame->center();
+        xcb_warp_pointer(m_connection, XCB_NONE, root, 0, 0, 0, 0, int16_t(middle.x()), int16_t(middle.y()));
+    }
+    mask = XCB_EVENT_MASK_NO_EVENT;
+    xcb_change_window_attributes(m_connection, root, XCB_CW_EVENT_MASK, &mask);
+    // Done on the server before the caller goes on.
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection))
+        std::free(event);
+    return frame;
+}
+
+std::optional<QRect> OtherXClient::viewableFrame(xcb_window_t parent, const WindowName& name, int depth)
+{
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, parent), nullptr);
+    if (!tree)
+        return std::nullopt;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    const int count = xcb_query_tree_children_length(tree);
+    const xcb_window_t root = tree->root;
+    std::optional<QRect> found;
+    // Front to back.
+    for (int index = count - 1; index >= 0 && !found; --index) {
+        const xcb_window_t window = children[index];
+        xcb_get_window_attributes_reply_t* attributes =
+            xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
+        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attributes);
+        if (!viewable)
+            continue;
+        xcb_get_property_reply_t* property = xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, window, name.property, name.type, 0, 1024), nullptr);
+        const bool named = property
+                           && QByteArray(static_cast<const char*>(xcb_get_property_value(property)),
+                                         xcb_get_property_value_length(property))
+                                  == name.title;
+        std::free(property);
+        if (named) {
+            xcb_get_geometry_reply_t* geometry =
+                xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
+            xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
+                m_connection, xcb_translate_coordinates(m_connection, window, root, 0, 0), nullptr);
+            if (geometry && origin)
+                found = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+            std::free(geometry);
+            std::free(origin);
+        } else if (depth > 1) {
+            found = viewableFrame(window, name, depth - 1);
+        }
+    }
+    std::free(tree);
+    return found;
+}
+
+bool OtherXClient::grabAndReleasePointer()
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    xcb_grab_pointer_reply_t* grab =
+        xcb_grab_pointer_reply(m_connection,
+                               xcb_grab_pointer(m_connection, 0, root, XCB_EVENT_MASK_NO_EVENT, XCB_GRAB_MODE_ASYNC,
+                                                XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+                               nullptr);
+    const bool grabbed = grab && grab->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(grab);
+    xcb_ungrab_pointer(m_connection, XCB_CURRENT_TIME);
+    // Done on the server before the caller goes on.
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    return grabbed;
 }

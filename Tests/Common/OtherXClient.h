@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QRect>
 #include <QString>
 #include <optional>
 #include <xcb/xcb.h>
@@ -34,6 +35,13 @@ public:
     void sendTakeFocus(xcb_window_t window, xcb_timestamp_t time);
     // Sends a property-change notice dated `time` to another's window.
     void sendPropertyNotice(xcb_window_t window, xcb_timestamp_t time);
+    // Waits for a window of that title to show and moves the pointer onto its middle the moment it
+    // does, as a user already on the way there arrives; the window's frame on the screen, none when
+    // no such window showed in time.
+    std::optional<QRect> pointAtOnceShown(const QString& title, int timeoutMilliseconds = 30000);
+    // Takes the pointer for a moment and gives it back, as a window manager does while it hands the
+    // keyboard on: the window under the pointer sees it leave and come back, the pointer still.
+    bool grabAndReleasePointer();
     // Follows the keyboard focus of another's window from now on.
     void watchFocus(xcb_window_t window);
     // Whether, since watchFocus(), a grab (a menu's, say) has taken the keyboard from the window
@@ -41,6 +49,15 @@ public:
     bool keyboardGrabbedAway();
 
 private:
+    struct WindowName
+    {
+        QByteArray title;
+        xcb_atom_t property;
+        xcb_atom_t type;
+    };
+    // The frame of a viewable window of that name at most `depth` levels below `parent`.
+    std::optional<QRect> viewableFrame(xcb_window_t parent, const WindowName& name, int depth);
+
     xcb_connection_t* m_connection;
     xcb_window_t m_window = XCB_NONE;
     xcb_window_t m_watched = XCB_NONE;

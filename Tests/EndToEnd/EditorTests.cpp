@@ -1,5 +1,6 @@
 #include "AppProcess.h"
 #include "DBusDaemon.h"
+#include "OtherXClient.h"
 #include "PrivateDisplay.h"
 #include "WindowManager.h"
 
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -75,21 +78,17 @@ struct EditorRun
     }
     bool key(const QString& keys) const { return xdotool({QStringLiteral("key"), keys}); }
 
-    // The screenshot arrives and the island shows it; the pointer on the island gives it the
-    // keyboard (the onboarding of this first launch keeps it as the island shows), and Ctrl+E
-    // opens the editor, which takes the keyboard in turn.
+    // The screenshot arrives and the island shows it; the pointer, on its way there, reaches the
+    // island the moment it shows and gives it the keyboard (the onboarding of this first launch
+    // keeps it as the island shows), and Ctrl+E opens the editor, which takes the keyboard in turn.
     bool openEditor()
     {
         writeFile(path, original);
-        if (!app.waitFor([&] { return display.visibleWindows(QStringLiteral("Island")).size() == 1; }))
+        OtherXClient user(display.name());
+        if (!user.pointAtOnceShown(QStringLiteral("Island")))
             return false;
-        const QString island = display.visibleWindows(QStringLiteral("Island")).constFirst();
-        const std::optional<QRect> islandFrame = display.frame(island);
-        if (!islandFrame)
-            return false;
-        const QPoint centre = islandFrame->center();
-        xdotool({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y())});
-        if (!app.waitFor([&] { return display.keyboardFocus() == island; }))
+        const QStringList islands = display.visibleWindows(QStringLiteral("Island"));
+        if (islands.size() != 1 || !app.waitFor([&] { return display.keyboardFocus() == islands.first(); }))
             return false;
         if (!key(QStringLiteral("ctrl+e")))
             return false;
@@ -98,6 +97,13 @@ struct EditorRun
             return false;
         editor = display.visibleWindows(title).first();
         return app.waitFor([&] { return display.keyboardFocus() == editor; });
+    }
+
+    // The next screenshot of the same run.
+    void nextScreenshot(const QString& nextName)
+    {
+        name = nextName;
+        path = folder + QLatin1Char('/') + name;
     }
 
     QRect frame() const { return display.frame(editor).value_or(QRect()); }
@@ -209,6 +215,58 @@ TEST(EditorEndToEnd, AUserDrawsSelectsMovesResizesDeletesUndoesExportsAndCrops)
     ASSERT_TRUE(QTest::qWaitFor([&] { return readFile(run.path) == run.original; }, 10000));
 
     EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}
+
+// The pointer reaches the island the moment it shows, and Ctrl+E opens the editor: the editor keeps
+// the keyboard, its keys drawing and deleting a rectangle, none of them the island's (whose Delete
+// would trash the screenshot). Without a window manager the editor covers the pointer; under
+// openbox the island stays in front of the editor. Screenshot after screenshot, each showing the
+// island anew.
+TEST(EditorEndToEnd, AnEditorOpenedFromTheIslandTheMomentItShowsKeepsTheKeyboard)
+{
+    for (const std::optional<WindowManager::Program> program :
+         {std::optional<WindowManager::Program>(), std::optional(WindowManager::Program::openbox)}) {
+        SCOPED_TRACE(program ? "under openbox" : "without a window manager");
+        EditorRun run;
+        std::unique_ptr<WindowManager> manager;
+        if (program) {
+            manager = std::make_unique<WindowManager>(run.display, run.environment, *program, run.bus.address());
+            ASSERT_TRUE(manager->isRunning()) << manager->describe().toStdString();
+        }
+        ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
+        const auto isGround = [](const QColor& c) { return near(c, ground, 24); };
+        const auto isInk = [](const QColor& c) { return c.value() < 60; };
+        for (int round = 1; round <= 3; ++round) {
+            SCOPED_TRACE(round);
+            if (round > 1) {
+                // The island goes (its shortcut), and the pointer waits away from its corner.
+                ASSERT_TRUE(run.key(QStringLiteral("ctrl+shift+2")));
+                ASSERT_TRUE(
+                    run.app.waitFor([&] { return run.display.visibleWindows(QStringLiteral("Island")).isEmpty(); }));
+                ASSERT_TRUE(run.xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")}));
+                run.nextScreenshot(QStringLiteral("Screenshot 2026-12-14 at 11.00.0%1.png").arg(round));
+            }
+            ASSERT_TRUE(run.openEditor()) << run.display.describeKeyboardFocus().toStdString();
+
+            // Ctrl+D, typed with the pointer still on the island, exports the screenshot.
+            const QString exported = run.environment.home() + QStringLiteral("/Downloads/")
+                                     + QFileInfo(run.name).completeBaseName() + QStringLiteral("-edited.png");
+            ASSERT_TRUE(run.key(QStringLiteral("ctrl+d")));
+            ASSERT_TRUE(run.app.waitFor([&] { return QFileInfo(exported).size() > 0; }, 10000))
+                << run.display.describeKeyboardFocus().toStdString();
+
+            // R picks the rectangle, a drag draws it; Delete removes it again.
+            const QPoint edge = run.screenAt(0.35, 0.2);
+            ASSERT_TRUE(run.key(QStringLiteral("r")));
+            ASSERT_TRUE(run.drag(run.screenAt(0.2, 0.2), run.screenAt(0.5, 0.5)));
+            ASSERT_TRUE(run.waitForColor(edge, isInk)) << run.display.describeKeyboardFocus().toStdString();
+            ASSERT_TRUE(run.key(QStringLiteral("Delete")));
+            ASSERT_TRUE(run.waitForColor(edge, isGround)) << run.display.describeKeyboardFocus().toStdString();
+            EXPECT_EQ(readFile(run.path), run.original);
+            EXPECT_EQ(run.display.keyboardFocus(), run.editor) << run.display.describeKeyboardFocus().toStdString();
+        }
+        EXPECT_EQ(run.app.stop(SIGTERM), 0);
+    }
 }
 
 TEST(EditorEndToEnd, EscapeInTheColourPanelGivesTheKeyboardBackToCustomUnderAWindowManager)

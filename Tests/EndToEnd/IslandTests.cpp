@@ -23,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -420,14 +422,36 @@ TEST(IslandEndToEnd, KeysActOnTheSelectionWhileThePointerRestsOnTheIsland)
     EXPECT_EQ(run.app->stop(SIGTERM), 0);
 }
 
-TEST(IslandEndToEnd, ClosingThePreviewWithSpaceGivesTheKeyboardBackToTheIsland)
+// Space (the island's key while the pointer rests on it) and Escape (the preview's own) close the
+// preview and give the keyboard back to the island it was opened from: without a window manager and
+// under openbox and xfwm4, which answers a plain request with a window of its own choice (here the
+// onboarding, which had the keyboard before the island).
+TEST(IslandEndToEnd, ClosingThePreviewGivesTheKeyboardBackToTheIsland)
 {
-    for (const bool withWindowManager : {false, true}) {
-        SCOPED_TRACE(withWindowManager ? "under a window manager" : "without a window manager");
+    using Program = WindowManager::Program;
+    struct Case
+    {
+        const char* name;
+        std::optional<Program> manager;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"without a window manager, Space", std::nullopt, "space"},
+        {"without a window manager, Escape", std::nullopt, "Escape"},
+        {"under openbox, Space", Program::openbox, "space"},
+        {"under openbox, Escape", Program::openbox, "Escape"},
+        {"under xfwm4, Space", Program::xfwm4, "space"},
+        {"under xfwm4, Escape", Program::xfwm4, "Escape"},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        if (testCase.manager && !WindowManager::isInstalled(*testCase.manager))
+            continue;
         IslandRun run;
         std::unique_ptr<WindowManager> windowManager;
-        if (withWindowManager) {
-            windowManager = std::make_unique<WindowManager>(run.display, run.environment);
+        if (testCase.manager) {
+            windowManager =
+                std::make_unique<WindowManager>(run.display, run.environment, *testCase.manager, run.bus.address());
             ASSERT_TRUE(windowManager->isRunning()) << windowManager->describe().toStdString();
         }
         ASSERT_TRUE(run.start()) << run.app->standardError().toStdString();
@@ -443,9 +467,10 @@ TEST(IslandEndToEnd, ClosingThePreviewWithSpaceGivesTheKeyboardBackToTheIsland)
         const QString previewTitle = QFileInfo(shots.at(0)).fileName();
         ASSERT_TRUE(run.key(QStringLiteral("space")));
         ASSERT_TRUE(run.app->waitFor([&] { return run.display.holdsKeyboard(previewTitle); }));
-        ASSERT_TRUE(run.key(QStringLiteral("space")));
+        ASSERT_TRUE(run.key(QString::fromLatin1(testCase.key)));
         ASSERT_TRUE(run.app->waitFor([&] { return run.display.visibleWindows(previewTitle).isEmpty(); }));
-        ASSERT_TRUE(run.app->waitFor([&] { return run.display.holdsKeyboard(island); }, 5000));
+        ASSERT_TRUE(run.app->waitFor([&] { return run.display.holdsKeyboard(island); }, 5000))
+            << run.display.describeKeyboardFocus().toStdString();
 
         // The island acts on the keys that follow.
         ASSERT_TRUE(run.key(QStringLiteral("Right")));

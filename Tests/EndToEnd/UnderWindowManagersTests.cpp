@@ -4,6 +4,7 @@
 #include "WindowManager.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
@@ -11,6 +12,7 @@
 
 #include <csignal>
 #include <memory>
+#include <optional>
 
 // The island, its popovers and the windows opened from it under the window managers people run:
 // each test on an X server and a session bus of its own, with the real manager.
@@ -341,6 +343,75 @@ TEST(TrayPopoverUnderKWin, ShowsWithTheKeyboardAndClosesOnAClickOutside)
         EXPECT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(actions).isEmpty(); }));
     }
     EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}
+
+// With the tray at the bottom the actions hang above its icon, over the island. A click on the
+// Editor card where it covers the island closes the actions and opens the editor, and the pointer
+// now rests on the island: the editor takes the keyboard and keeps it (Ctrl+D, typed there, exports
+// the screenshot). Without a window manager and under openbox, with trayer's tray.
+TEST(EditorCardOverTheIsland, GivesTheEditorTheKeyboard)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty())
+        GTEST_SKIP() << "needs trayer";
+    for (const std::optional<Program> program : {std::optional<Program>(), std::optional(Program::openbox)}) {
+        SCOPED_TRACE(program ? "under openbox" : "without a window manager");
+        DesktopRun run;
+        std::unique_ptr<WindowManager> manager;
+        if (program) {
+            manager = std::make_unique<WindowManager>(run.display, run.environment, *program, run.bus.address());
+            ASSERT_TRUE(manager->isRunning()) << manager->describe().toStdString();
+        }
+        DesktopProgram tray(QStringLiteral("trayer"),
+                            {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
+                             QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
+                             QStringLiteral("--width"), QStringLiteral("120"), QStringLiteral("--heighttype"),
+                             QStringLiteral("pixel"), QStringLiteral("--height"), QStringLiteral("28")},
+                            run.desktopEnvironment());
+        ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
+        const QString icon = QStringLiteral("Status item icon");
+        ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(icon).size() == 1; }));
+        const QString name = QStringLiteral("Screenshot 2026-12-14 at 16.00.00.png");
+        const QString path = run.shoot(name);
+        ASSERT_FALSE(path.isEmpty());
+        ASSERT_TRUE(run.app.waitFor([&] { return !run.islandWindow().isEmpty(); }));
+        const QRect island = *run.islandFrame();
+
+        // Resting on the icon opens the actions, above it.
+        const QString actions = QStringLiteral("Orrilo");
+        ASSERT_TRUE(run.pointAt(run.display.visibleFrame(icon)->center()));
+        ASSERT_TRUE(run.app.waitFor([&] { return run.display.holdsKeyboard(actions); }))
+            << run.display.describeKeyboardFocus().toStdString();
+        const QRect popover = *run.display.visibleFrame(actions);
+        // The Editor card's row: where its blue disc shows.
+        QList<int> rows;
+        ASSERT_TRUE(run.app.waitFor([&] {
+            const QImage pixels = run.grab(popover);
+            rows.clear();
+            for (int y = 0; y < pixels.height(); ++y)
+                for (int x = 0; x < pixels.width(); ++x) {
+                    const QColor c = pixels.pixelColor(x, y);
+                    if (c.blue() > 200 && c.red() < 90 && c.green() > 100 && c.green() < 170)
+                        rows.append(y);
+                }
+            return rows.size() > 100;
+        }));
+        const QPoint onCard(island.center().x(), popover.top() + rows.at(rows.size() / 2));
+        ASSERT_TRUE(island.contains(onCard) && popover.contains(onCard));
+
+        ASSERT_TRUE(run.pointAt(onCard) && run.xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        const QString editor = QStringLiteral("Edit ") + name;
+        ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(editor).size() == 1; }));
+        ASSERT_TRUE(run.app.waitFor([&] { return run.display.holdsKeyboard(editor); }))
+            << run.display.describeKeyboardFocus().toStdString();
+        const QString exported = run.environment.home() + QStringLiteral("/Downloads/")
+                                 + QFileInfo(name).completeBaseName() + QStringLiteral("-edited.png");
+        ASSERT_TRUE(run.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+d")}));
+        EXPECT_TRUE(run.app.waitFor([&] { return QFileInfo(exported).size() > 0; }))
+            << run.display.describeKeyboardFocus().toStdString();
+        EXPECT_TRUE(run.display.holdsKeyboard(editor)) << run.display.describeKeyboardFocus().toStdString();
+        EXPECT_TRUE(QFileInfo::exists(path));
+        EXPECT_EQ(run.app.stop(SIGTERM), 0);
+    }
 }
 
 // The install prompt at launch (the bundle does not run from an Applications folder) comes up

@@ -1,6 +1,7 @@
 #include "OrriloPlatform/Windows/FloatingPanel.h"
 
 #include "OrriloPlatform/Desktop/CompositingManagerMonitor.h"
+#include "OrriloPlatform/Desktop/PointerTrail.h"
 #include "OrriloPlatform/Desktop/X11Connection.h"
 #include "OrriloPlatform/Windows/PanelMapping.h"
 #include "OrriloPlatform/Windows/PanelWindowHints.h"
@@ -8,6 +9,7 @@
 
 #include <QBackingStore>
 #include <QBitmap>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -25,6 +27,7 @@ FloatingPanel::FloatingPanel(QWidget* parent) : QWidget(parent, PanelWindowHints
             updateShape();
             emit compositingChanged(active);
         });
+    PointerTrail::follow();
 }
 
 void FloatingPanel::orderFrontRegardless()
@@ -81,6 +84,7 @@ void FloatingPanel::makeKeyForUser()
     // The server dates the change of a property; its notice to the window carries the time, and
     // the request goes out once it arrives (nativeEvent).
     m_isUserKeyRequestPending = true;
+    m_userKeyRequestsBefore = WindowActivation::requestCount();
     xcb_change_property(connection, XCB_PROP_MODE_APPEND, xcb_window_t(winId()), clock, XCB_ATOM_INTEGER, 32, 0,
                         nullptr);
     xcb_flush(connection);
@@ -95,7 +99,8 @@ bool FloatingPanel::nativeEvent(const QByteArray& eventType, void* message, qint
             if (notify->window == xcb_window_t(winId())
                 && notify->atom == X11Connection::atom(QByteArrayLiteral("_ORRILO_SERVER_TIME"))) {
                 m_isUserKeyRequestPending = false;
-                if (isVisible())
+                // A window the user opened while the time was on its way keeps the keyboard.
+                if (isVisible() && WindowActivation::requestCount() == m_userKeyRequestsBefore)
                     WindowActivation::activateForUser(this, notify->time);
                 return true;
             }
@@ -125,6 +130,39 @@ void FloatingPanel::makeKeyAndOrderFront()
 void FloatingPanel::orderOut() { hide(); }
 
 bool FloatingPanel::isKeyWindow() const { return isVisible() && isActiveWindow(); }
+
+bool FloatingPanel::isUnderPointer() const
+{
+    if (!isVisible())
+        return false;
+    xcb_connection_t* connection = X11Connection::connection();
+    if (!connection || !testAttribute(Qt::WA_WState_Created))
+        return geometry().contains(QCursor::pos());
+    const xcb_window_t root = X11Connection::rootWindow();
+    // The server names the top-level window the pointer is in, by its stacking order: the panel's
+    // own, or the frame a window manager put around it.
+    xcb_query_pointer_reply_t* pointer =
+        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr);
+    const xcb_window_t topLevel = pointer && pointer->same_screen ? pointer->child : xcb_window_t(XCB_NONE);
+    std::free(pointer);
+    if (topLevel == XCB_NONE)
+        return false;
+    xcb_window_t window = xcb_window_t(winId());
+    // A frame is a few windows deep at most.
+    for (int depth = 0; depth < 8 && window != XCB_NONE && window != root; ++depth) {
+        if (window == topLevel)
+            return true;
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+        window = tree ? tree->parent : xcb_window_t(XCB_NONE);
+        std::free(tree);
+    }
+    return false;
+}
+
+bool FloatingPanel::pointerEnteredByMoving() const
+{
+    return !testAttribute(Qt::WA_WState_Created) || PointerTrail::enteredByMoving(xcb_window_t(winId()));
+}
 
 void FloatingPanel::setCornerRadius(double radius)
 {

@@ -30,6 +30,12 @@ public:
     void makeKeyAndOrderFront();
     void orderOut();
     bool isKeyWindow() const;
+    // Whether the pointer is on the panel itself now, not on a window in front of it.
+    bool isUnderPointer() const;
+    // Whether the pointer's latest entry into the panel came with the pointer moving onto it, rather
+    // than with a window in front closing or a window manager's pointer grab ending over a pointer
+    // that stayed still.
+    bool pointerEnteredByMoving() const;
     // Makes, while the panel is hidden, what its first show and paint need at its present size: the
     // native window with the hints a show gives it, the polished widgets, and the backing store
     // (on X11 a shared-memory image the server attaches). Shows nothing.
@@ -57,6 +63,8 @@ private:
     void updateShape();
 
     double m_cornerRadius = 0;
-    // A user's request for the keyboard waits for the server's time.
+    // A user's request for the keyboard waits for the server's time; the count of the requests for
+    // the keyboard that the application had made when it was asked tells whether one came since.
     bool m_isUserKeyRequestPending = false;
+    quint64 m_userKeyRequestsBefore = 0;
 };

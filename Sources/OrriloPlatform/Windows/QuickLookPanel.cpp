@@ -147,9 +147,10 @@ void QuickLookPanel::orderOut()
     const bool wasKey = isVisible() && isActiveWindow();
     hide();
     // As the desktop gave the keyboard to the panel, it takes it back to the window that had it;
-    // a window manager would otherwise leave it with no window at all.
+    // a window manager would otherwise leave it with no window at all, or (xfwm4) with a window of
+    // its own choice, which a plain request does not change: the user closed the panel.
     if (wasKey && m_previousKeyWindow && m_previousKeyWindow != this && m_previousKeyWindow->isVisible())
-        m_previousKeyWindow->activateWindow();
+        WindowActivation::activateForUser(m_previousKeyWindow);
     m_previousKeyWindow = nullptr;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
@@ -99,9 +100,13 @@ void requestForUser(QWidget* window, xcb_timestamp_t time)
 
 // How long the window manager has to hand the keyboard on before the window takes it itself.
 constexpr int managerAnswerMilliseconds = 250;
+// How long after the request a window manager may still pass the keyboard on to a window of its own
+// choice (xfwm4 does so from a window that closed just before, after it has taken the request):
+// meanwhile the window takes it back from the application's other windows.
+constexpr int followMilliseconds = 1000;
 
 // One window's pending request: sent once the window is on screen, then followed until the window
-// has the keyboard.
+// holds the keyboard for good.
 class PendingActivation : public QObject
 {
 public:
@@ -113,6 +118,9 @@ public:
         m_answer.setSingleShot(true);
         m_answer.setInterval(managerAnswerMilliseconds);
         connect(&m_answer, &QTimer::timeout, this, &PendingActivation::takeFromOwnWindow);
+        m_end.setSingleShot(true);
+        m_end.setInterval(followMilliseconds);
+        connect(&m_end, &QTimer::timeout, this, &QObject::deleteLater);
         window->installEventFilter(this);
     }
 
@@ -155,33 +163,45 @@ private:
             time = UserActionTime::latest();
         if (!time)
             time = X11Connection::serverTime();
+        m_userActionBefore = UserActionTime::latest();
         requestForUser(m_window, time.value_or(XCB_CURRENT_TIME));
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
+            if (focus && focus != m_window->windowHandle())
+                takeFromOwnWindow();
+        });
         m_answer.start();
+        m_end.start();
     }
 
     // The manager left the keyboard with another window of the application (or handed it there):
-    // the application may move its own keyboard between its windows. Asked of the server, which
-    // knows where the keyboard is before the application has heard of it.
+    // the application may move its own keyboard between its windows, unless the user has pressed a
+    // key or a button since, which may have moved it. Asked of the server, which knows where the
+    // keyboard is before the application has heard of it.
     void takeFromOwnWindow()
     {
         xcb_connection_t* connection = X11Connection::connection();
-        if (connection && m_window->isVisible()) {
-            const xcb_window_t window = xcb_window_t(m_window->winId());
-            const xcb_window_t focus = inputFocus(connection);
-            if (focus != window && X11Connection::isOwnWindow(focus)) {
-                xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, window,
-                                    X11Connection::serverTime().value_or(XCB_CURRENT_TIME));
-                xcb_flush(connection);
-            }
+        if (!connection || !m_window->isVisible() || UserActionTime::latest() != m_userActionBefore) {
+            deleteLater();
+            return;
         }
-        deleteLater();
+        const xcb_window_t window = xcb_window_t(m_window->winId());
+        const xcb_window_t focus = inputFocus(connection);
+        if (focus != window && X11Connection::isOwnWindow(focus)) {
+            xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, window,
+                                X11Connection::serverTime().value_or(XCB_CURRENT_TIME));
+            xcb_flush(connection);
+        }
     }
 
     QWidget* m_window;
     std::optional<xcb_timestamp_t> m_time;
+    std::optional<xcb_timestamp_t> m_userActionBefore;
     QTimer m_answer;
+    QTimer m_end;
     bool m_sent = false;
 };
+
+quint64 requests = 0;
 
 } // namespace
 
@@ -189,6 +209,7 @@ void activateForUser(QWidget* window, std::optional<xcb_timestamp_t> time)
 {
     if (!window)
         return;
+    ++requests;
     if (!X11Connection::connection()) {
         window->activateWindow();
         return;
@@ -200,5 +221,7 @@ void activateForUser(QWidget* window, std::optional<xcb_timestamp_t> time)
     waiting = new PendingActivation(window, time);
     waiting->start();
 }
+
+quint64 requestCount() { return requests; }
 
 } // namespace WindowActivation

@@ -15,8 +15,13 @@ namespace WindowActivation {
 // default the time of the user's latest key press, click or drop (the server's current time before
 // the first one): from the window manager when one runs and takes such requests, else from the
 // server. Where the window manager then leaves the keyboard with another window of the application,
-// the window takes it from there itself. A request for another window replaces one still waiting.
+// or passes it there within a second, the window takes it from there itself, unless the user pressed
+// a key or a button since. A request for another window replaces one still waiting.
 // Without X11, activates the window as Qt does.
 void activateForUser(QWidget* window, std::optional<xcb_timestamp_t> time = std::nullopt);
+
+// How many requests activateForUser has taken so far, for a request prepared in steps to tell
+// whether the user asked for another window meanwhile.
+quint64 requestCount();
 
 } // namespace WindowActivation

@@ -1,5 +1,6 @@
 #include "OrriloPlatform/Windows/WindowActivation.h"
 
+#include "OrriloPlatform/Desktop/UserActionTime.h"
 #include "OrriloPlatform/Desktop/X11Connection.h"
 
 #include <QGuiApplication>
@@ -54,4 +55,40 @@ TEST(WindowActivationOnX11, TheWindowTheUserOpenedLastKeepsTheKeyboard)
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !hasWaitingRequest(first) && !hasWaitingRequest(second); }));
     EXPECT_EQ(inputFocus(), xcb_window_t(second.winId()));
+}
+
+// A window manager may pass the keyboard on to a window of its own choice just after it granted the
+// request (xfwm4 does so from a window that closed just before): when that is another window of
+// the application, the window the user asked for takes the keyboard back. Once the user has
+// pressed a key or a button since, the keyboard stays where it went.
+TEST(WindowActivationOnX11, AKeyboardPassedOnToAnotherWindowOfTheApplicationComesBack)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !X11Connection::connection())
+        GTEST_SKIP() << "needs an X display";
+    QWidget asked;
+    asked.setGeometry(100, 100, 200, 150);
+    QWidget other;
+    other.setGeometry(400, 100, 200, 150);
+    asked.show();
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&asked));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    // What a window manager does as it passes the keyboard on.
+    auto passOn = [&] {
+        xcb_connection_t* connection = X11Connection::connection();
+        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(other.winId()),
+                            X11Connection::serverTime().value_or(XCB_CURRENT_TIME));
+        xcb_flush(connection);
+    };
+
+    WindowActivation::activateForUser(&asked);
+    ASSERT_EQ(inputFocus(), xcb_window_t(asked.winId()));
+    passOn();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inputFocus() == xcb_window_t(asked.winId()); }, 5000));
+
+    // A click of the user's since: the request lets go, and the keyboard stays where it is passed.
+    UserActionTime::note(X11Connection::serverTime().value_or(XCB_CURRENT_TIME));
+    passOn();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !hasWaitingRequest(asked); }, 5000));
+    EXPECT_EQ(inputFocus(), xcb_window_t(other.winId()));
 }

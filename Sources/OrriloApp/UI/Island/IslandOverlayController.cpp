@@ -101,16 +101,17 @@ void IslandOverlayController::setupPanel()
 
     auto* content = new IslandOverlayRootView(m_store, m_settings, *m_presentationState, m_panel);
     connect(content, &IslandOverlayRootView::hoverChanged, this, [this](bool hovering) {
-        m_isHovered = hovering;
-        if (!hovering) {
-            // A window manager that grabs the pointer for a moment (as it hands the keyboard to a
-            // window the user opened from the island) makes it leave and enter the island where it
-            // rests: that entry must not take the keyboard back.
-            m_pointerStayedOnPanel = m_panel->geometry().contains(Screens::pointerLocation());
-        } else if (m_pointerStayedOnPanel) {
-            m_pointerStayedOnPanel = false;
+        if (hovering) {
+            m_isHovered = true;
+            // Only a pointer moved onto the island takes the keyboard. One that stayed still while
+            // the window in front closed (the popover clicked), a window manager's pointer grab
+            // ended or the island appeared under it leaves the keyboard with the window the user
+            // opened.
+            if (m_panel->pointerEnteredByMoving())
+                makePanelKey(KeyRequester::user);
         } else {
-            makePanelKey(KeyRequester::user);
+            // A window manager's pointer grab is reported as leaving, the pointer still on the island.
+            m_isHovered = m_panel->isUnderPointer();
         }
         scheduleHideIfNeeded();
     });
@@ -262,7 +263,7 @@ void IslandOverlayController::showIsland(std::optional<quint32> preferredDisplay
     syncHoverStateWithCurrentPointer();
     if (!wasVisible) {
         // The pointer may rest on the island once it has slid in.
-        QTimer::singleShot(hoverRecheckMilliseconds, this, &IslandOverlayController::syncHoverStateWithCurrentPointer);
+        QTimer::singleShot(hoverRecheckMilliseconds, this, &IslandOverlayController::recheckHoverAfterShow);
     }
     scheduleHideIfNeeded();
 }

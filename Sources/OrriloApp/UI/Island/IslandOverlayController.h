@@ -108,6 +108,8 @@ private:
     void setupPanel();
     void bindSettings();
     void showIsland(std::optional<quint32> preferredDisplayID, bool islandEnabled);
+    // The show's second look at the pointer, once the island has slid in.
+    void recheckHoverAfterShow();
     void reframe(IslandSize size);
     QRect desiredFrame(const QScreen* screen, IslandSize size) const;
     // The screen's work area, or the whole screen where the work area cannot hold a frame of that size.
@@ -136,8 +138,6 @@ private:
     // The pending auto-hide.
     QTimer m_hideWorkItem;
     bool m_isHovered = false;
-    // The pointer left the panel's content without leaving the panel (a pointer grab elsewhere).
-    bool m_pointerStayedOnPanel = false;
     bool m_isWindowDragging = false;
     bool m_isItemDragging = false;
     bool m_isRenaming = false;

@@ -1,12 +1,11 @@
 #include "UI/Island/IslandOverlayController.h"
 
 #include "Models/AppSettings.h"
+#include "OrriloPlatform/Desktop/PointerTrail.h"
 #include "Services/ScreenshotStore.h"
 #include "UI/Island/IslandOverlayPresentationState.h"
 #include "UI/Island/IslandPanel.h"
 #include "UI/Island/IslandVisibilityRules.h"
-
-#include <QCursor>
 
 bool IslandOverlayController::shouldRemainVisible() const
 {
@@ -70,8 +69,22 @@ void IslandOverlayController::syncHoverStateWithCurrentPointer()
 {
     if (!m_panel->isVisible())
         return;
-    m_isHovered = m_panel->geometry().contains(QCursor::pos());
+    m_isHovered = m_panel->isUnderPointer();
     if (m_isHovered)
+        makePanelKey(KeyRequester::user);
+    scheduleHideIfNeeded();
+}
+
+void IslandOverlayController::recheckHoverAfterShow()
+{
+    if (!m_panel->isVisible())
+        return;
+    // By now the pointer's entry may have taken the keyboard, and the user may have opened a window
+    // from the island since (Ctrl+E) that holds it. Only a pointer that came to rest on the island
+    // unseen takes it here, as its entry would have.
+    const bool wasHovered = m_isHovered;
+    m_isHovered = m_panel->isUnderPointer();
+    if (m_isHovered && !wasHovered && !PointerTrail::restsWhereLastSeen())
         makePanelKey(KeyRequester::user);
     scheduleHideIfNeeded();
 }

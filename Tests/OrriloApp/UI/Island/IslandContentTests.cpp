@@ -142,7 +142,10 @@ TEST(IslandPreview, ADragOutStaysUntilItsSessionEndsAndARefusedStartEndsAtOnce)
             dragged.append(paths);
             endSession = std::move(onEnded);
             return accept;
-        });
+        },
+        // The button is up, whatever an earlier test left in the application's own record of it:
+        // a refused start is not tried again.
+        [] { return false; });
     const ScreenshotItem item = *fixture.store().selectedItem();
     EXPECT_TRUE(drag.beginItemDrag(item));
     EXPECT_TRUE(drag.isExportDragging());

@@ -1,8 +1,10 @@
 #include "IslandFixture.h"
 #include "IslandPoints.h"
 #include "OrriloPlatform/Desktop/X11Connection.h"
+#include "OtherXClient.h"
 #include "UI/Island/IslandWarmUp.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -86,7 +88,100 @@ bool movePointer(QPoint point)
     return xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
 }
 
+// Waits until the application has handled every X event caused before it is called, and what it
+// asked for in turn has been carried out: a request for the keyboard waits for a notice of the
+// server's first, and then goes to the server.
+void settle(const QWidget& window)
+{
+    // A property change of the window's own, whose notice comes after every event caused before.
+    class Notice : public QAbstractNativeEventFilter
+    {
+    public:
+        Notice(xcb_window_t window, xcb_atom_t atom) : m_window(window), m_atom(atom) {}
+        bool seen = false;
+        bool nativeEventFilter(const QByteArray&, void* message, qintptr*) override
+        {
+            const auto* event = static_cast<const xcb_generic_event_t*>(message);
+            if ((event->response_type & ~0x80) == XCB_PROPERTY_NOTIFY) {
+                const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+                seen = seen || (notify->window == m_window && notify->atom == m_atom);
+            }
+            return false;
+        }
+
+    private:
+        xcb_window_t m_window;
+        xcb_atom_t m_atom;
+    };
+    xcb_connection_t* connection = X11Connection::connection();
+    const xcb_window_t id = xcb_window_t(window.winId());
+    const xcb_atom_t atom = X11Connection::atom(QByteArrayLiteral("ORRILO_TEST_SETTLED"));
+    for (int step = 0; step < 3; ++step) {
+        Notice notice(id, atom);
+        QCoreApplication::instance()->installNativeEventFilter(&notice);
+        xcb_change_property(connection, XCB_PROP_MODE_APPEND, id, atom, XCB_ATOM_INTEGER, 32, 0, nullptr);
+        xcb_flush(connection);
+        const bool seen = QTest::qWaitFor([&] { return notice.seen; }, 5000);
+        QCoreApplication::instance()->removeNativeEventFilter(&notice);
+        ASSERT_TRUE(seen);
+        // What Qt made of the events before the notice reaches the widgets.
+        QCoreApplication::processEvents();
+    }
+}
+
 } // namespace
+
+// The pointer that comes to rest on the island while another window of the application holds the
+// keyboard: where a window in front of the island closes over the still pointer, and where a
+// window manager's pointer grab makes the pointer leave and come back, the island is hovered but
+// the keyboard stays where the user put it. Moved onto the island, the pointer hands it the keyboard.
+TEST(IslandOnX11, OnlyAPointerMovedOntoTheIslandTakesTheKeyboard)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")
+        || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "needs an X display and xdotool";
+    IslandFixture fixture;
+    fixture.library.settings.setIslandDurationMode(IslandDurationMode::neverHide);
+    KeyboardKeeper keeper;
+    IslandOverlayController& controller = fixture.makeController([&] { return keeper.isActiveWindow(); });
+    fixture.addScreenshot(QStringLiteral("Screenshot 2026-12-15 at 10.00.00.png"));
+    keeper.show();
+    keeper.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&keeper));
+    ASSERT_TRUE(movePointer(keeper.geometry().center()));
+    controller.show(std::nullopt);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fixture.panel()));
+    const QRect island = fixture.panel().geometry();
+
+    // A window of the application in front of the island (a popover), the pointer on it over the
+    // island's middle; it closes.
+    QWidget cover(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    cover.setAttribute(Qt::WA_ShowWithoutActivating);
+    cover.setGeometry(island.adjusted(-20, -20, 20, 20));
+    cover.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+    ASSERT_TRUE(movePointer(island.center()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cover.underMouse(); }, 5000));
+    EXPECT_FALSE(controller.isHovered());
+    cover.hide();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller.isHovered(); }, 5000));
+    settle(keeper);
+    EXPECT_TRUE(holdsKeyboard(keeper));
+
+    // A window manager takes the pointer for a moment: the island stays hovered, the keyboard where it is.
+    OtherXClient manager;
+    ASSERT_TRUE(manager.grabAndReleasePointer());
+    settle(keeper);
+    EXPECT_TRUE(controller.isHovered());
+    EXPECT_TRUE(holdsKeyboard(keeper));
+
+    // The pointer moved away and back onto the island gives it the keyboard.
+    ASSERT_TRUE(movePointer(keeper.geometry().center()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.isHovered(); }, 5000));
+    ASSERT_TRUE(movePointer(island.center()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return holdsKeyboard(fixture.panel()); }, 5000));
+    controller.hide(false, IslandOverlayController::hideDuration, true);
+}
 
 // A screenshot that arrives while the onboarding holds the keyboard shows the island without
 // taking the keyboard: Return still reaches the onboarding, not the island's rename. The pointer
