@@ -9,7 +9,6 @@
 #include <QPoint>
 #include <cstddef>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 
 namespace PointerTrail {
@@ -44,19 +43,6 @@ constexpr uint16_t xiButtonRelease = 5;
 constexpr uint16_t xiMotion = 6;
 constexpr uint16_t xiEnter = 7;
 constexpr uint16_t xiLeave = 8;
-
-// The major opcode of XInput's events; none where the server has no XInput.
-std::optional<uint8_t> xinputOpcode(xcb_connection_t* connection)
-{
-    static const char name[] = "XInputExtension";
-    xcb_query_extension_reply_t* reply = xcb_query_extension_reply(
-        connection, xcb_query_extension(connection, uint16_t(std::strlen(name)), name), nullptr);
-    std::optional<uint8_t> opcode;
-    if (reply && reply->present)
-        opcode = reply->major_opcode;
-    std::free(reply);
-    return opcode;
-}
 
 class Trail : public QAbstractNativeEventFilter
 {
@@ -180,7 +166,7 @@ void follow()
     xcb_connection_t* connection = X11Connection::connection();
     if (trail() || !connection || !QCoreApplication::instance())
         return;
-    trail() = new Trail(xinputOpcode(connection));
+    trail() = new Trail(X11Connection::extensionOpcode(QByteArrayLiteral("XInputExtension")));
     QCoreApplication::instance()->installNativeEventFilter(trail());
     // Goes with the application, whose event loop calls it.
     QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [] {

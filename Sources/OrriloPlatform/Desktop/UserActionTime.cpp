@@ -10,6 +10,7 @@ namespace {
 
 // 0 (the protocol's "current time") stands for none.
 std::atomic<xcb_timestamp_t> latestTime{XCB_CURRENT_TIME};
+std::atomic<uint64_t> presses{0};
 
 } // namespace
 
@@ -21,6 +22,14 @@ void note(xcb_timestamp_t time)
     if (known == XCB_CURRENT_TIME || X11Connection::isLater(time, known))
         latestTime.store(time);
 }
+
+void notePress(xcb_timestamp_t time)
+{
+    ++presses;
+    note(time);
+}
+
+uint64_t pressCount() { return presses.load(); }
 
 std::optional<xcb_timestamp_t> latest()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <xcb/xcb.h>
 
@@ -9,7 +10,12 @@
 namespace UserActionTime {
 
 void note(xcb_timestamp_t time);
+// A key or button pressed: its time, and one more press.
+void notePress(xcb_timestamp_t time);
 // None before the user's first action.
 std::optional<xcb_timestamp_t> latest();
+// How many keys and buttons the user has pressed so far: whether the user did something between
+// two moments, where the release of a key pressed before does not count.
+uint64_t pressCount();
 
 } // namespace UserActionTime

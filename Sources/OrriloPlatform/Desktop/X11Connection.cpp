@@ -181,6 +181,20 @@ xcb_window_t selectionOwner(xcb_atom_t selection)
     return owner;
 }
 
+std::optional<uint8_t> extensionOpcode(const QByteArray& name)
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return std::nullopt;
+    xcb_query_extension_reply_t* reply =
+        xcb_query_extension_reply(c, xcb_query_extension(c, uint16_t(name.size()), name.constData()), nullptr);
+    std::optional<uint8_t> opcode;
+    if (reply && reply->present)
+        opcode = reply->major_opcode;
+    std::free(reply);
+    return opcode;
+}
+
 bool isOwnWindow(xcb_window_t window)
 {
     xcb_connection_t* c = connection();

@@ -18,6 +18,10 @@ xcb_atom_t atom(const QByteArray& name);
 // The name of an atom; empty without X11 or for an atom the server does not know.
 QByteArray atomName(xcb_atom_t atom);
 
+// The major opcode of an extension the server has (its events' `extension` byte); none without
+// X11 or when the server lacks it.
+std::optional<uint8_t> extensionOpcode(const QByteArray& name);
+
 // The server's current time, as it dates events (the SYNC extension's SERVERTIME counter, which
 // every X.Org server keeps); none without X11 or without the counter.
 std::optional<xcb_timestamp_t> serverTime();

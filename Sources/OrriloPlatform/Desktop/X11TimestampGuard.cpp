@@ -18,6 +18,23 @@ QPointer<QMimeData>& outgoingDrag()
 // Key, button, motion, enter and leave events share this layout up to the time.
 using InputEvent = xcb_key_press_event_t;
 
+// XInput 2's device events, up to their time.
+struct XiDeviceEvent
+{
+    uint8_t responseType;
+    uint8_t extension;
+    uint16_t sequence;
+    uint32_t length;
+    uint16_t eventType;
+    uint16_t device;
+    xcb_timestamp_t time;
+    uint32_t detail;
+};
+constexpr uint16_t xiKeyPress = 2;
+constexpr uint16_t xiKeyRelease = 3;
+constexpr uint16_t xiButtonPress = 4;
+constexpr uint16_t xiButtonRelease = 5;
+
 } // namespace
 
 X11TimestampGuard::X11TimestampGuard()
@@ -26,6 +43,7 @@ X11TimestampGuard::X11TimestampGuard()
         return;
     if (const auto now = X11Connection::serverTime())
         m_latestServerTime = *now;
+    m_xinput = X11Connection::extensionOpcode(QByteArrayLiteral("XInputExtension"));
     QCoreApplication::instance()->installNativeEventFilter(this);
     m_installed = true;
 }
@@ -57,8 +75,23 @@ bool X11TimestampGuard::nativeEventFilter(const QByteArray& eventType, void* mes
         sent ? keepToServerTime(input->time) : noteServerTime(input->time);
         // Keys and buttons the server reports are the user's own; another program can send any.
         const int type = event->response_type & ~0x80;
-        if (!sent && type != XCB_MOTION_NOTIFY && type != XCB_ENTER_NOTIFY && type != XCB_LEAVE_NOTIFY)
+        if (sent)
+            break;
+        if (type == XCB_KEY_PRESS || type == XCB_BUTTON_PRESS)
+            notePress(input->time, input->detail);
+        else if (type == XCB_KEY_RELEASE || type == XCB_BUTTON_RELEASE)
             UserActionTime::note(input->time);
+        break;
+    }
+    case XCB_GE_GENERIC: {
+        // Qt takes the pointer's buttons through XInput 2.
+        const auto* device = reinterpret_cast<const XiDeviceEvent*>(event);
+        if (sent || !m_xinput || device->extension != *m_xinput)
+            break;
+        if (device->eventType == xiKeyPress || device->eventType == xiButtonPress)
+            notePress(device->time, device->detail);
+        else if (device->eventType == xiKeyRelease || device->eventType == xiButtonRelease)
+            UserActionTime::note(device->time);
         break;
     }
     case XCB_PROPERTY_NOTIFY: {
@@ -109,6 +142,16 @@ bool X11TimestampGuard::nativeEventFilter(const QByteArray& eventType, void* mes
         break;
     }
     return false;
+}
+
+void X11TimestampGuard::notePress(xcb_timestamp_t time, uint32_t detail)
+{
+    // Qt listens to the pointer through the master device and to some through their physical
+    // devices too: one press reaches it once from each.
+    if (m_lastPress && m_lastPress->time == time && m_lastPress->detail == detail)
+        return;
+    m_lastPress = Press{time, detail};
+    UserActionTime::notePress(time);
 }
 
 bool X11TimestampGuard::isAfterServerTime(xcb_timestamp_t time)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractNativeEventFilter>
+#include <cstdint>
+#include <optional>
 #include <xcb/xcb.h>
 
 class QMimeData;
@@ -35,7 +37,18 @@ private:
     void noteServerTime(xcb_timestamp_t time);
     bool answerFromOutgoingDrag(const xcb_selection_request_event_t& request);
 
+    void notePress(xcb_timestamp_t time, uint32_t detail);
+
+    struct Press
+    {
+        xcb_timestamp_t time;
+        uint32_t detail;
+    };
+
     bool m_installed = false;
+    std::optional<Press> m_lastPress;
+    // The extension byte of XInput's events; none without XInput.
+    std::optional<uint8_t> m_xinput;
     // The latest time the server itself has put on an event seen here: a time no later needs no
     // question to the server.
     xcb_timestamp_t m_latestServerTime = XCB_CURRENT_TIME;

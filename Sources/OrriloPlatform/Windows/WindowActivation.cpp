@@ -154,22 +154,26 @@ private:
         if (QWindow* handle = m_window->windowHandle())
             handle->removeEventFilter(this);
         xcb_connection_t* connection = X11Connection::connection();
-        if (!connection || inputFocus(connection) == xcb_window_t(m_window->winId())) {
+        if (!connection) {
             deleteLater();
             return;
         }
-        std::optional<xcb_timestamp_t> time = m_time;
-        if (!time)
-            time = UserActionTime::latest();
-        if (!time)
-            time = X11Connection::serverTime();
-        m_userActionBefore = UserActionTime::latest();
-        requestForUser(m_window, time.value_or(XCB_CURRENT_TIME));
+        m_pressesBefore = UserActionTime::pressCount();
+        // A window the manager gave the keyboard as it mapped it is followed all the same: a manager
+        // whose focus follows the pointer hands it on to the window under a pointer that stayed still.
+        if (inputFocus(connection) != xcb_window_t(m_window->winId())) {
+            std::optional<xcb_timestamp_t> time = m_time;
+            if (!time)
+                time = UserActionTime::latest();
+            if (!time)
+                time = X11Connection::serverTime();
+            requestForUser(m_window, time.value_or(XCB_CURRENT_TIME));
+            m_answer.start();
+        }
         connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
             if (focus && focus != m_window->windowHandle())
                 takeFromOwnWindow();
         });
-        m_answer.start();
         m_end.start();
     }
 
@@ -180,7 +184,7 @@ private:
     void takeFromOwnWindow()
     {
         xcb_connection_t* connection = X11Connection::connection();
-        if (!connection || !m_window->isVisible() || UserActionTime::latest() != m_userActionBefore) {
+        if (!connection || !m_window->isVisible() || UserActionTime::pressCount() != m_pressesBefore) {
             deleteLater();
             return;
         }
@@ -195,7 +199,7 @@ private:
 
     QWidget* m_window;
     std::optional<xcb_timestamp_t> m_time;
-    std::optional<xcb_timestamp_t> m_userActionBefore;
+    uint64_t m_pressesBefore = 0;
     QTimer m_answer;
     QTimer m_end;
     bool m_sent = false;

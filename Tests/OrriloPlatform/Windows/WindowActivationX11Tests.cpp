@@ -59,8 +59,9 @@ TEST(WindowActivationOnX11, TheWindowTheUserOpenedLastKeepsTheKeyboard)
 
 // A window manager may pass the keyboard on to a window of its own choice just after it granted the
 // request (xfwm4 does so from a window that closed just before): when that is another window of
-// the application, the window the user asked for takes the keyboard back. Once the user has
-// pressed a key or a button since, the keyboard stays where it went.
+// the application, the window the user asked for takes the keyboard back, also when the manager
+// gave it the keyboard as it mapped it, before the request, and after the release of the key that
+// asked for it. Once the user has pressed a key or a button since, the keyboard stays where it went.
 TEST(WindowActivationOnX11, AKeyboardPassedOnToAnotherWindowOfTheApplicationComesBack)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb") || !X11Connection::connection())
@@ -73,22 +74,30 @@ TEST(WindowActivationOnX11, AKeyboardPassedOnToAnotherWindowOfTheApplicationCome
     other.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&asked));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
-    // What a window manager does as it passes the keyboard on.
-    auto passOn = [&] {
+    // What a window manager does as it hands the keyboard to a window.
+    auto focus = [&](QWidget& window) {
         xcb_connection_t* connection = X11Connection::connection();
-        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(other.winId()),
+        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(window.winId()),
                             X11Connection::serverTime().value_or(XCB_CURRENT_TIME));
         xcb_flush(connection);
     };
+    const auto now = [] { return X11Connection::serverTime().value_or(XCB_CURRENT_TIME); };
 
-    WindowActivation::activateForUser(&asked);
-    ASSERT_EQ(inputFocus(), xcb_window_t(asked.winId()));
-    passOn();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return inputFocus() == xcb_window_t(asked.winId()); }, 5000));
+    for (const bool heldAlready : {false, true}) {
+        SCOPED_TRACE(heldAlready ? "held already" : "asked for");
+        focus(heldAlready ? asked : other);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return inputFocus() == xcb_window_t((heldAlready ? asked : other).winId()); }));
+        WindowActivation::activateForUser(&asked);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return inputFocus() == xcb_window_t(asked.winId()); }));
+        UserActionTime::note(now());
+        focus(other);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return inputFocus() == xcb_window_t(asked.winId()); }, 5000));
 
-    // A click of the user's since: the request lets go, and the keyboard stays where it is passed.
-    UserActionTime::note(X11Connection::serverTime().value_or(XCB_CURRENT_TIME));
-    passOn();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !hasWaitingRequest(asked); }, 5000));
-    EXPECT_EQ(inputFocus(), xcb_window_t(other.winId()));
+        // A click of the user's since: the request lets go, and the keyboard stays where it is passed.
+        UserActionTime::notePress(now());
+        focus(other);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !hasWaitingRequest(asked); }, 5000));
+        EXPECT_EQ(inputFocus(), xcb_window_t(other.winId()));
+    }
 }
