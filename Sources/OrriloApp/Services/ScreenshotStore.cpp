@@ -236,54 +236,35 @@ void ScreenshotStore::removeMissingFiles()
 
 void ScreenshotStore::refreshEditedScreenshot(const QString& fileURL)
 {
-    const ChangeBatch batch(*this);
-    const auto it = std::find_if(m_items.cbegin(), m_items.cend(),
-                                 [&](const ScreenshotItem& item) { return item.fileURL == fileURL; });
-    if (it == m_items.cend())
-        return;
-    const qsizetype index = it - m_items.cbegin();
-    const auto attributes = FileAttributes::read(fileURL);
-    if (!attributes)
-        return;
-    QList<ScreenshotItem> items = m_items;
-    ScreenshotItem& item = items[index];
-    item.fileSize = attributes->size.value_or(item.fileSize);
-    item.createdAt = attributes->creationDate.value_or(item.createdAt);
-    const QUuid id = item.id;
-    setItems(std::move(items));
-    m_thumbnails->reread(id);
-    syncReleaseTestDiagnostics();
+    if (refreshFromFile(fileURL, true))
+        syncReleaseTestDiagnostics();
 }
 
-bool ScreenshotStore::rereadPicture(const QString& fileURL)
-{
-    for (const ScreenshotItem& item : std::as_const(m_items)) {
-        if (item.fileURL == fileURL) {
-            m_thumbnails->reread(item.id);
-            return true;
-        }
-    }
-    return false;
-}
+void ScreenshotStore::refreshRewrittenScreenshot(const QString& fileURL) { refreshFromFile(fileURL, false); }
 
-void ScreenshotStore::refreshRewrittenScreenshot(const QString& fileURL)
+bool ScreenshotStore::refreshFromFile(const QString& fileURL, bool takeCreationDate)
 {
     const ChangeBatch batch(*this);
     const auto it = std::find_if(m_items.cbegin(), m_items.cend(),
                                  [&](const ScreenshotItem& item) { return item.fileURL == fileURL; });
     if (it == m_items.cend())
-        return;
-    const qsizetype index = it - m_items.cbegin();
+        return false;
     const auto attributes = FileAttributes::read(fileURL);
     if (!attributes)
-        return;
+        return false;
     const QUuid id = it->id;
-    if (attributes->size && *attributes->size != it->fileSize) {
+    ScreenshotItem updated = *it;
+    updated.fileSize = attributes->size.value_or(updated.fileSize);
+    if (takeCreationDate)
+        updated.createdAt = attributes->creationDate.value_or(updated.createdAt);
+    if (updated.fileSize != it->fileSize || updated.createdAt != it->createdAt) {
         QList<ScreenshotItem> items = m_items;
-        items[index].fileSize = *attributes->size;
+        items[it - m_items.cbegin()] = updated;
         setItems(std::move(items));
     }
+    // The old picture stays on screen until the new one is in.
     m_thumbnails->reread(id);
+    return true;
 }
 
 void ScreenshotStore::followRenamedScreenshot(const QString& oldFileURL, const QString& newFileURL)

@@ -78,11 +78,8 @@ public:
     // the last ingest of this turn of the event loop.
     bool ingestScreenshot(const QString& path, std::optional<quint32> sourceDisplayID);
     void removeMissingFiles();
+    // The editor saved over the file of an item: its size, date and thumbnail follow the file.
     void refreshEditedScreenshot(const QString& fileURL);
-    // The file of an item was rewritten in place or replaced: its thumbnail is read again (the old
-    // one stays on screen until the new one is in). Nothing else about the item changes. Returns
-    // whether an item has that file.
-    bool rereadPicture(const QString& fileURL);
     // Another program wrote the file of an item again (in place, or by a rename over it): the item
     // keeps its identity, date, place, pin and selection, and its size and thumbnail follow the
     // file; the old picture stays until the new one arrives. A file of no item changes nothing.
@@ -140,6 +137,9 @@ signals:
 
 private:
     void setItems(QList<ScreenshotItem> items);
+    // The item of that file takes its size (and its date, when asked) from the file and reads its
+    // thumbnail again; false when no item has that file or the file cannot be examined.
+    bool refreshFromFile(const QString& fileURL, bool takeCreationDate);
     int indexOfItem(const QUuid& id) const;
     // Moves the item's file to the Trash and the item out of the list; the item as it was, or none
     // when it is not in the list or its file could not be moved (logged).

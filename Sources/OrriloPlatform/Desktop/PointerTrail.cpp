@@ -1,6 +1,7 @@
 #include "OrriloPlatform/Desktop/PointerTrail.h"
 
 #include "OrriloPlatform/Desktop/X11Connection.h"
+#include "OrriloPlatform/Desktop/XInputEvents.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
@@ -15,34 +16,9 @@ namespace PointerTrail {
 
 namespace {
 
-// XInput 2's pointer events share this layout up to the pointer's place on the root window (as xcb
-// hands them on: the full sequence number follows the event's first 32 bytes). Qt asks for the
-// pointer's events both ways, so the server reports each crossing twice: core, then XInput 2.
-struct XiPointerEvent
-{
-    uint8_t responseType;
-    uint8_t extension;
-    uint16_t sequence;
-    uint32_t length;
-    uint16_t eventType;
-    uint16_t device;
-    xcb_timestamp_t time;
-    uint32_t detail;
-    xcb_window_t root;
-    xcb_window_t event;
-    xcb_window_t child;
-    uint32_t fullSequence;
-    // 16.16 fixed point.
-    int32_t rootX;
-    int32_t rootY;
-};
-static_assert(offsetof(XiPointerEvent, rootX) == 36);
-
-constexpr uint16_t xiButtonPress = 4;
-constexpr uint16_t xiButtonRelease = 5;
-constexpr uint16_t xiMotion = 6;
-constexpr uint16_t xiEnter = 7;
-constexpr uint16_t xiLeave = 8;
+// Qt asks for the pointer's events both ways, so the server reports each crossing twice: core, then
+// XInput 2.
+using XInputEvents::DeviceEvent;
 
 class Trail : public QAbstractNativeEventFilter
 {
@@ -59,15 +35,16 @@ public:
             return false;
         switch (event->response_type) {
         case XCB_GE_GENERIC: {
-            const auto* xi = reinterpret_cast<const XiPointerEvent*>(event);
+            const auto* xi = reinterpret_cast<const DeviceEvent*>(event);
             if (!m_xinput || xi->extension != *m_xinput)
                 break;
             const QPoint position(xi->rootX >> 16, xi->rootY >> 16);
-            if (xi->eventType == xiEnter)
+            if (xi->eventType == XInputEvents::enter)
                 enter(xi->event, xi->time, position);
-            else if (xi->eventType == xiLeave)
+            else if (xi->eventType == XInputEvents::leave)
                 leave(xi->time, position);
-            else if (xi->eventType == xiMotion || xi->eventType == xiButtonPress || xi->eventType == xiButtonRelease)
+            else if (xi->eventType == XInputEvents::motion || xi->eventType == XInputEvents::buttonPress
+                     || xi->eventType == XInputEvents::buttonRelease)
                 see(position);
             break;
         }

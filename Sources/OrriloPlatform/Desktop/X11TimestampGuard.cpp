@@ -2,6 +2,7 @@
 
 #include "OrriloPlatform/Desktop/UserActionTime.h"
 #include "OrriloPlatform/Desktop/X11Connection.h"
+#include "OrriloPlatform/Desktop/XInputEvents.h"
 
 #include <QCoreApplication>
 #include <QMimeData>
@@ -17,23 +18,6 @@ QPointer<QMimeData>& outgoingDrag()
 
 // Key, button, motion, enter and leave events share this layout up to the time.
 using InputEvent = xcb_key_press_event_t;
-
-// XInput 2's device events, up to their time.
-struct XiDeviceEvent
-{
-    uint8_t responseType;
-    uint8_t extension;
-    uint16_t sequence;
-    uint32_t length;
-    uint16_t eventType;
-    uint16_t device;
-    xcb_timestamp_t time;
-    uint32_t detail;
-};
-constexpr uint16_t xiKeyPress = 2;
-constexpr uint16_t xiKeyRelease = 3;
-constexpr uint16_t xiButtonPress = 4;
-constexpr uint16_t xiButtonRelease = 5;
 
 } // namespace
 
@@ -85,12 +69,12 @@ bool X11TimestampGuard::nativeEventFilter(const QByteArray& eventType, void* mes
     }
     case XCB_GE_GENERIC: {
         // Qt takes the pointer's buttons through XInput 2.
-        const auto* device = reinterpret_cast<const XiDeviceEvent*>(event);
+        const auto* device = reinterpret_cast<const XInputEvents::DeviceEvent*>(event);
         if (sent || !m_xinput || device->extension != *m_xinput)
             break;
-        if (device->eventType == xiKeyPress || device->eventType == xiButtonPress)
+        if (device->eventType == XInputEvents::keyPress || device->eventType == XInputEvents::buttonPress)
             notePress(device->time, device->detail);
-        else if (device->eventType == xiKeyRelease || device->eventType == xiButtonRelease)
+        else if (device->eventType == XInputEvents::keyRelease || device->eventType == XInputEvents::buttonRelease)
             UserActionTime::note(device->time);
         break;
     }

@@ -146,9 +146,9 @@ TEST(ThumbnailCache, AFileReadAgainReplacesItsPictureAndTheOldOneStaysUntilThen)
         QImage blue(64, 40, QImage::Format_RGB32);
         blue.fill(Qt::blue);
         ASSERT_TRUE(blue.save(item.fileURL));
-        EXPECT_TRUE(library.store().rereadPicture(item.fileURL));
+        library.store().refreshRewrittenScreenshot(item.fileURL);
     }
-    EXPECT_FALSE(library.store().rereadPicture(library.fixture.folder + QStringLiteral("/elsewhere.png")));
+    library.store().refreshRewrittenScreenshot(library.fixture.folder + QStringLiteral("/elsewhere.png"));
     EXPECT_EQ(middleOf(library.thumbnails().thumbnail(shown)), CountingLibrary::colorOf(1));
     EXPECT_EQ(library.thumbnails().state(hidden), ThumbnailCache::State::pending);
     ASSERT_TRUE(
