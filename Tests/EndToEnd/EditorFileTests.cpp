@@ -124,11 +124,14 @@ struct FilesRun
     }
 
     // The editor of the island's selected screenshot, opened with Ctrl+E.
-    bool openEditor(const QString& name, int timeoutMilliseconds = 10000)
+    // The editor's window, once Ctrl+E on the island has opened it; empty when it did not.
+    QString openEditor(const QString& name, int timeoutMilliseconds = 10000)
     {
-        const QString title = QStringLiteral("Edit ") + name;
-        return islandTakesKeys() && key(QStringLiteral("ctrl+e"))
-               && app.waitFor([&] { return display.visibleWindows(title).size() == 1; }, timeoutMilliseconds);
+        QString editor;
+        if (islandTakesKeys() && key(QStringLiteral("ctrl+e")))
+            app.waitFor([&] { return !(editor = display.visibleWindow(QStringLiteral("Edit ") + name)).isEmpty(); },
+                        timeoutMilliseconds);
+        return editor;
     }
 
     QColor screenColor(const QPoint& point) const
@@ -165,8 +168,8 @@ TEST(EditorFilesEndToEnd, RenamesMadeInTheIslandAndTheEditorBringNoNewScreenshot
 
     // The editor: its toolbar's rename button opens the popover with the name selected.
     const QString name = QStringLiteral("Screenshot 2026-12-14 at 10.01.00.png");
-    ASSERT_TRUE(run.openEditor(name));
-    const QString editor = run.display.visibleWindows(QStringLiteral("Edit ") + name).constFirst();
+    const QString editor = run.openEditor(name);
+    ASSERT_FALSE(editor.isEmpty());
     const QPoint button =
         run.display.frame(editor).value_or(QRect()).topLeft() + renameButtonInWindow(run.environment, run.path(name));
     ASSERT_TRUE(run.pointAt(button));
@@ -200,8 +203,8 @@ TEST(EditorFilesEndToEnd, AScreenshotPastQtsDefaultDecodeLimitOpensInTheEditor)
     ASSERT_TRUE(QFile::rename(staged, run.path(name)));
     ASSERT_TRUE(run.app.waitFor([&] { return run.detected().contains(run.path(name)); }));
     // 144 MB of pixels to decode: on a loaded machine that takes a while.
-    ASSERT_TRUE(run.openEditor(name, 30000));
-    const QString editor = run.display.visibleWindows(QStringLiteral("Edit ") + name).constFirst();
+    const QString editor = run.openEditor(name, 30000);
+    ASSERT_FALSE(editor.isEmpty());
     const QRect frame = run.display.frame(editor).value_or(QRect());
     // The canvas's middle shows the screenshot's colour, not the empty stage.
     const QPoint middle = frame.topLeft() + QPoint(frame.width() / 2, (12 + 34 + 10 + frame.height() - 12) / 2);

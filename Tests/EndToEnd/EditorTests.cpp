@@ -93,9 +93,8 @@ struct EditorRun
         if (!key(QStringLiteral("ctrl+e")))
             return false;
         const QString title = QStringLiteral("Edit ") + name;
-        if (!app.waitFor([&] { return display.visibleWindows(title).size() == 1; }))
+        if (!app.waitFor([&] { return !(editor = display.visibleWindow(title)).isEmpty(); }))
             return false;
-        editor = display.visibleWindows(title).first();
         return app.waitFor([&] { return display.keyboardFocus() == editor; });
     }
 

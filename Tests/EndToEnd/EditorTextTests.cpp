@@ -74,9 +74,9 @@ struct EditorRun
             return false;
         if (!app.waitFor([&] { return app.eventPaths(QStringLiteral("screenshot_detected")).contains(screenshot); }))
             return fail("the screenshot was not detected");
-        if (!app.waitFor([&] { return display.visibleWindows(QStringLiteral("Island")).size() == 1; }, 20000))
+        QString island;
+        if (!app.waitFor([&] { return !(island = display.visibleWindow(QStringLiteral("Island"))).isEmpty(); }, 20000))
             return fail("no island");
-        const QString island = display.visibleWindows(QStringLiteral("Island")).constFirst();
         const std::optional<QRect> islandFrame = display.frame(island);
         if (!islandFrame)
             return false;
@@ -90,9 +90,8 @@ struct EditorRun
         title = QStringLiteral("Edit ") + QFileInfo(screenshot).fileName();
         if (!key(QStringLiteral("ctrl+e")))
             return false;
-        if (!app.waitFor([&] { return display.visibleWindows(title).size() == 1; }))
+        if (!app.waitFor([&] { return !(editor = display.visibleWindow(title)).isEmpty(); }))
             return fail("no editor window");
-        editor = display.visibleWindows(title).constFirst();
         return app.waitFor([&] { return display.keyboardFocus() == editor; })
                || fail("the editor did not take the keyboard");
     }

@@ -141,8 +141,8 @@ TEST(IslandAmongDesktopPrograms, RestingThePointerOnTheIslandTakesTheKeyboardFro
         if (scenario.manager)
             ASSERT_TRUE(run.xdotool({QStringLiteral("click"), QStringLiteral("1")}));
         else
-            ASSERT_TRUE(run.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"),
-                                     run.display.visibleWindows(fileManager).first()}));
+            ASSERT_TRUE(run.xdotool(
+                {QStringLiteral("windowfocus"), QStringLiteral("--sync"), run.display.visibleWindow(fileManager)}));
         ASSERT_TRUE(run.app.waitFor([&] { return run.display.holdsKeyboard(fileManager); }));
 
         // The pointer comes to rest on the island: the keyboard follows it, and the next key is the

@@ -229,12 +229,18 @@ std::optional<QRect> PrivateDisplay::decoratedFrame(const QString& window) const
                             extents.captured(4).toInt());
 }
 
-std::optional<QRect> PrivateDisplay::visibleFrame(const QString& title) const
+QString PrivateDisplay::visibleWindow(const QString& title) const
 {
     const QStringList windows = visibleWindows(title);
-    if (windows.size() != 1)
+    return windows.size() == 1 ? windows.first() : QString();
+}
+
+std::optional<QRect> PrivateDisplay::visibleFrame(const QString& title) const
+{
+    const QString window = visibleWindow(title);
+    if (window.isEmpty())
         return std::nullopt;
-    return frame(windows.first());
+    return frame(window);
 }
 
 bool PrivateDisplay::holdsKeyboard(const QString& title) const

@@ -39,6 +39,9 @@ public:
 
     // The visible top-level windows with that exact title, as xdotool finds them.
     QStringList visibleWindows(const QString& title) const;
+    // The one visible window with that title; empty unless there is exactly one. Taken once, so a
+    // window that goes between two looks cannot be asked for after the first.
+    QString visibleWindow(const QString& title) const;
     // The frame of a window on the screen.
     std::optional<QRect> frame(const QString& window) const;
     // The frame with the decorations that the window manager announces around it

@@ -100,10 +100,9 @@ struct PlacementRun : DesktopRun
             return {};
         if (!xdotool({QStringLiteral("key"), QStringLiteral("ctrl+e")}))
             return {};
-        const QString title = QStringLiteral("Edit ") + name;
-        if (!app.waitFor([&] { return display.visibleWindows(title).size() == 1; }))
-            return {};
-        return display.visibleWindows(title).constFirst();
+        QString editor;
+        app.waitFor([&] { return !(editor = display.visibleWindow(QStringLiteral("Edit ") + name)).isEmpty(); });
+        return editor;
     }
 
     // The smallest size the window asks its manager to allow (WM_NORMAL_HINTS).
@@ -176,13 +175,14 @@ TEST_P(EditorAtTwiceTheScale, OpensInsideTheScreenWithTheKeyboard)
     const QRect area = run.areaOf(QRect(0, 0, 1920, 1080));
 
     const QString welcome = QStringLiteral("Welcome to Orrilo");
-    ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(welcome).size() == 1; }));
-    const QString onboarding = run.display.visibleWindows(welcome).constFirst();
+    QString onboarding;
+    ASSERT_TRUE(run.app.waitFor([&] { return !(onboarding = run.display.visibleWindow(welcome)).isEmpty(); }));
     // Drawn at twice the scale: more than its 760 points wide.
     EXPECT_TRUE(run.app.waitFor([&] { return run.display.frame(onboarding).value_or(QRect()).width() > 1000; }))
         << run.where(onboarding);
-    EXPECT_TRUE(run.app.waitFor([&] { return area.contains(*run.display.decoratedFrame(onboarding)); }))
-        << run.where(onboarding);
+    EXPECT_TRUE(run.app.waitFor([&] {
+        return area.contains(run.display.decoratedFrame(onboarding).value_or(QRect()));
+    })) << run.where(onboarding);
 
     const QString name = QStringLiteral("Screenshot 2026-12-14 at 12.00.00.png");
     const QString editor = run.openEditorFromTheIsland(name);
