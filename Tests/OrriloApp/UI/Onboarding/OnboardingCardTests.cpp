@@ -18,6 +18,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 using Keys = QSet<OnboardingShortcutKey>;
 
 TEST(ShortcutDisplayCard, EachCapShowsItsKeyHeld)
@@ -223,4 +226,42 @@ TEST(OnboardingIllustrations, CardsOverhangTheirScreensAsDrawn)
     EXPECT_DOUBLE_EQ(card.right() - window.right(), 14);
     EXPECT_DOUBLE_EQ(card.bottom() - window.bottom(), 18);
     EXPECT_TRUE(QRectF(QPointF(0, 0), permissions).contains(card));
+}
+
+namespace {
+
+// WCAG 2's contrast ratio of two opaque colours.
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& color) {
+        const auto channel = [](double value) {
+            return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+    };
+    const double lighter = std::max(luminance(a), luminance(b));
+    const double darker = std::min(luminance(a), luminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+} // namespace
+
+// Every text colour of the onboarding, the helper grey and the green of "Enabled" among them, reads
+// at 4.5:1 at least on every surface it is drawn on.
+TEST(OnboardingTheme, EveryTextReadsAtFourAndAHalfToOneOnEverySurface)
+{
+    const struct
+    {
+        const char* name;
+        QColor color;
+    } texts[] = {{"primary", OnboardingTheme::textPrimary()},
+                 {"body", OnboardingTheme::textBody()},
+                 {"helper", OnboardingTheme::textHelper()},
+                 {"success", OnboardingTheme::success()}};
+    for (const auto& text : texts) {
+        for (const QColor& surface :
+             {OnboardingTheme::surface(), OnboardingTheme::surfaceMuted(), OnboardingTheme::surfaceRaised()}) {
+            EXPECT_GE(contrast(text.color, surface), 4.5) << text.name << " on " << surface.name().toStdString();
+        }
+    }
 }
