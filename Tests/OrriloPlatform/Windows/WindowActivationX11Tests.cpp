@@ -27,6 +27,22 @@ bool hasWaitingRequest(const QWidget& window)
     return window.findChild<QObject*>(QStringLiteral("PendingActivation"), Qt::FindDirectChildrenOnly) != nullptr;
 }
 
+// Two windows of the application side by side, shown.
+struct TwoWindows
+{
+    QWidget first;
+    QWidget second;
+
+    TwoWindows()
+    {
+        first.setGeometry(100, 100, 200, 150);
+        second.setGeometry(400, 100, 200, 150);
+        first.show();
+        second.show();
+    }
+    bool exposed() { return QTest::qWaitForWindowExposed(&first) && QTest::qWaitForWindowExposed(&second); }
+};
+
 } // namespace
 
 // The user opens one window of the application and at once another (a key on the island, then the
@@ -36,14 +52,10 @@ TEST(WindowActivationOnX11, TheWindowTheUserOpenedLastKeepsTheKeyboard)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb") || !X11Connection::connection())
         GTEST_SKIP() << "needs an X display";
-    QWidget first;
-    first.setGeometry(100, 100, 200, 150);
-    QWidget second;
-    second.setGeometry(400, 100, 200, 150);
-    first.show();
-    second.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
+    TwoWindows windows;
+    ASSERT_TRUE(windows.exposed());
+    QWidget& first = windows.first;
+    QWidget& second = windows.second;
 
     WindowActivation::activateForUser(&first);
     ASSERT_EQ(inputFocus(), xcb_window_t(first.winId()));
@@ -66,14 +78,10 @@ TEST(WindowActivationOnX11, AKeyboardPassedOnToAnotherWindowOfTheApplicationCome
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb") || !X11Connection::connection())
         GTEST_SKIP() << "needs an X display";
-    QWidget asked;
-    asked.setGeometry(100, 100, 200, 150);
-    QWidget other;
-    other.setGeometry(400, 100, 200, 150);
-    asked.show();
-    other.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&asked));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    TwoWindows windows;
+    ASSERT_TRUE(windows.exposed());
+    QWidget& asked = windows.first;
+    QWidget& other = windows.second;
     // What a window manager does as it hands the keyboard to a window.
     auto focus = [&](QWidget& window) {
         xcb_connection_t* connection = X11Connection::connection();
