@@ -11,6 +11,7 @@
 //   scripts/test-session build/bench/clipboard_preview_benchmark
 #include "BlockingWait.h"
 #include "GuiThreadGaps.h"
+#include "Median.h"
 #include "ScreenshotPicture.h"
 
 #include "OrriloPlatform/Desktop/Pasteboard.h"
@@ -137,12 +138,6 @@ const char* const steps[] = {
     "before: first paste as image/png (encoded on the GUI thread)",
     "before: preview (decoded on the GUI thread)",
 };
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? -1 : (values[(values.size() - 1) / 2] + values[values.size() / 2]) / 2;
-}
 
 } // namespace
 

@@ -12,6 +12,7 @@
 // colour of a patch of the screenshot.
 //
 //   build/bench/editor_open_benchmark
+#include "Median.h"
 #include "PrivateDisplay.h"
 #include "ScreenshotPicture.h"
 
@@ -316,12 +317,6 @@ QString summary(QList<double> values)
         .arg(median, 0, 'f', 1)
         .arg(values.first(), 0, 'f', 1)
         .arg(values.last(), 0, 'f', 1);
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values[values.size() / 2];
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "BundleEnvironment.h"
 #include "BundleRun.h"
 #include "BusyLoad.h"
+#include "Median.h"
 #include "PlainScreenshot.h"
 
 #include <QCoreApplication>
@@ -43,13 +44,6 @@ qint64 writeFile(const QString& path, const QByteArray& contents, const BundleRu
     file.write(contents);
     file.close();
     return bundle.now();
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 void report(QTextStream& out, const char* title, QList<double> milliseconds)

@@ -14,6 +14,7 @@
 #include "BundleRun.h"
 #include "BusyLoad.h"
 #include "HostileImages.h"
+#include "Median.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -42,15 +43,6 @@ QByteArray screenshotBytes()
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
-}
-
-double median(QList<double> values)
-{
-    if (values.isEmpty())
-        return qQNaN();
-    std::sort(values.begin(), values.end());
-    const qsizetype middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 // The processor time the process has used, in milliseconds.

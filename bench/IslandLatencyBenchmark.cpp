@@ -22,6 +22,7 @@
 #include "BundleRun.h"
 #include "BusyLoad.h"
 #include "FolderChangeWait.h"
+#include "Median.h"
 #include "PrivateDisplay.h"
 
 #include <QBuffer>
@@ -163,12 +164,6 @@ double processorMilliseconds(qint64 pid)
     const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
     // Fields 14 and 15 of the file, counted after the command name.
     return (fields.value(11).toLongLong() + fields.value(12).toLongLong()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : (values[(values.size() - 1) / 2] + values[values.size() / 2]) / 2;
 }
 
 QString summary(QList<double> values)

@@ -12,6 +12,7 @@
 #include "DBusDaemon.h"
 #include "EventLoopStall.h"
 #include "KdeSettingsNotice.h"
+#include "Median.h"
 #include "OrriloPlatform/Desktop/KdeColorScheme.h"
 
 #include <QCoreApplication>
@@ -103,12 +104,6 @@ Flood runFlood(const QString& address, const QString& configFolder, bool withSch
     }
     QDBusConnection::disconnectFromBus(name);
     return result;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values[values.size() / 2];
 }
 
 } // namespace

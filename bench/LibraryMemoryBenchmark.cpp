@@ -15,6 +15,7 @@
 
 #include "BundleEnvironment.h"
 #include "BundleRun.h"
+#include "Median.h"
 #include "OrriloPlatform/Storage/PropertyListSerialization.h"
 
 #include <QBuffer>
@@ -157,12 +158,6 @@ std::optional<double> measure(const Case& c, const QString& executable, const QL
     }
     QThread::sleep(restSeconds);
     return residentMegabytes(bundle.processId());
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : (values[(values.size() - 1) / 2] + values[values.size() / 2]) / 2;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 //
 //   scripts/test-session build/bench/rest_cpu_benchmark [rounds] [Orrilo.app folder]
 
+#include "Median.h"
 #include "OrriloPlatform/Storage/PropertyListSerialization.h"
 
 #include <QCoreApplication>
@@ -92,13 +93,6 @@ QProcessEnvironment environmentFor(const QString& home)
     // The launch post goes over TLS as in real use, to a closed port on this machine.
     environment.insert(QStringLiteral("ORRILO_API_BASE_URL"), QStringLiteral("https://127.0.0.1:9"));
     return environment;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype middle = values.size() / 2;
-    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
 }
 
 QString spread(QList<double> values)

@@ -14,6 +14,7 @@
 #include "CloseTimes.h"
 #include "DBusDaemon.h"
 #include "IslandPoints.h"
+#include "Median.h"
 #include "OrriloPlatform/Storage/UserDefaults.h"
 #include "PrivateDisplay.h"
 #include "TestPictures.h"
@@ -32,14 +33,6 @@ namespace {
 
 constexpr int rounds = 12;
 const QString island = QStringLiteral("Island");
-
-double median(QList<double> values)
-{
-    if (values.isEmpty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    return (values[(values.size() - 1) / 2] + values[values.size() / 2]) / 2;
-}
 
 QString milliseconds(double value) { return QString::number(value, 'f', 0) + QStringLiteral(" ms"); }
 
