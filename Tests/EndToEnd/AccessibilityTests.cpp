@@ -166,11 +166,7 @@ struct AccessibleRun
     QString windowWithKeyboard(const QString& title, bool hover)
     {
         QString window;
-        if (!app.waitFor([&] {
-                const QStringList windows = display.visibleWindows(title);
-                window = windows.size() == 1 ? windows.first() : QString();
-                return !window.isEmpty();
-            }))
+        if (!app.waitFor([&] { return !(window = display.visibleWindow(title)).isEmpty(); }))
             return {};
         if (hover) {
             const std::optional<QRect> frame = display.frame(window);

@@ -47,11 +47,7 @@ QString DesktopRun::shoot(const QString& name, QColor color)
     return detected ? path : QString();
 }
 
-QString DesktopRun::islandWindow() const
-{
-    const QStringList windows = display.visibleWindows(island);
-    return windows.size() == 1 ? windows.first() : QString();
-}
+QString DesktopRun::islandWindow() const { return display.visibleWindow(island); }
 
 std::optional<QRect> DesktopRun::islandFrame() const { return display.visibleFrame(island); }
 

@@ -1,10 +1,7 @@
-#include "AppProcess.h"
 #include "Backdrop.h"
 #include "BusyLoop.h"
-#include "DBusDaemon.h"
+#include "DesktopRun.h"
 #include "IslandPoints.h"
-#include "OrriloPlatform/Storage/UserDefaults.h"
-#include "PrivateDisplay.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -19,8 +16,6 @@
 #include <memory>
 
 namespace {
-
-const QString island = QStringLiteral("Island");
 
 // A screen's worth of one colour with a window drawn on its edge, as a PNG.
 QByteArray screenshotOf(const QColor& color)
@@ -57,39 +52,28 @@ TEST(FirstShowUnderLoad, TheIslandComesUpWithThePictureNotAnEmptyWell)
 {
     const std::optional<QList<int>> processors = BusyLoop::processors(QThread::idealThreadCount());
     ASSERT_TRUE(processors) << "the test cannot tell the processors it may run on";
-    TestEnvironment environment;
-    PrivateDisplay display;
-    DBusDaemon bus;
-    AppProcess app(environment);
-    ASSERT_FALSE(display.name().isEmpty());
-    ASSERT_FALSE(bus.address().isEmpty());
-    Backdrop backdrop(display.name());
+    DesktopRun run;
+    Backdrop backdrop(run.display.name());
     ASSERT_TRUE(backdrop.isValid());
     backdrop.fill(Qt::black);
-    const QString folder = environment.path(QStringLiteral("Screenshots"));
-    ASSERT_TRUE(QDir().mkpath(folder));
 
-    // A returning user whose island hides a second after it showed: each screenshot shows it anew.
-    UserDefaults settings = *UserDefaults::suite(app.defaultsSuite());
-    settings.set(QStringLiteral("onboarding.floatingThumbnail.v1.completed"), true);
-    settings.set(QStringLiteral("settings.islandDurationSeconds"), 1.0);
-    app.environment = display.environment(app.environment);
-    app.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    app.environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
-    app.environment.insert(QStringLiteral("ORRILO_TEST_SCREENSHOT_DIR"), folder);
-    app.start();
-    ASSERT_TRUE(app.waitUntilReady()) << app.standardError().toStdString();
-    display.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("40"), QStringLiteral("40")});
+    // A returning user in the default mode whose island hides a second after it showed: each
+    // screenshot shows it anew.
+    run.suite.removeObject(QStringLiteral("settings.islandDurationMode"));
+    run.suite.set(QStringLiteral("settings.islandDurationSeconds"), 1.0);
+    ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
+    ASSERT_TRUE(run.pointAt(QPoint(40, 40)));
 
     // The first screenshot of the run brings the strip in with a fade: the ones after it are looked
     // at. Every show puts the island in the same place.
-    ASSERT_TRUE(placeScreenshot(folder, QStringLiteral("Screenshot 2026-12-14 at 10.00.00.png"), Qt::darkGray));
-    ASSERT_TRUE(app.waitFor([&] { return display.visibleWindows(island).size() == 1; }, 30000))
-        << "reported: " << app.eventPaths(QStringLiteral("screenshot_detected")).join(QLatin1Char(' ')).toStdString()
-        << " in " << QDir(folder).entryList(QDir::AllEntries | QDir::Hidden).join(QLatin1Char(',')).toStdString()
-        << " state " << (app.state() ? app.state()->screenshotCount : -1) << "\n"
-        << app.standardError().toStdString();
-    const std::optional<QRect> frame = display.visibleFrame(island);
+    ASSERT_TRUE(placeScreenshot(run.folder, QStringLiteral("Screenshot 2026-12-14 at 10.00.00.png"), Qt::darkGray));
+    ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(DesktopRun::island).size() == 1; }, 30000))
+        << "reported: "
+        << run.app.eventPaths(QStringLiteral("screenshot_detected")).join(QLatin1Char(' ')).toStdString() << " in "
+        << QDir(run.folder).entryList(QDir::AllEntries | QDir::Hidden).join(QLatin1Char(',')).toStdString() << " state "
+        << (run.app.state() ? run.app.state()->screenshotCount : -1) << "\n"
+        << run.app.standardError().toStdString();
+    const std::optional<QRect> frame = run.display.visibleFrame(DesktopRun::island);
     ASSERT_TRUE(frame);
     const IslandPoints points = IslandPoints::at(*frame);
 
@@ -100,16 +84,17 @@ TEST(FirstShowUnderLoad, TheIslandComesUpWithThePictureNotAnEmptyWell)
     constexpr int shots = 6;
     for (int shot = 1; shot <= shots; ++shot) {
         SCOPED_TRACE(shot);
-        ASSERT_TRUE(app.waitFor([&] { return display.visibleWindows(island).isEmpty(); }, 30000))
+        ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(DesktopRun::island).isEmpty(); }, 30000))
             << "the island did not hide";
         const QColor color = QColor::fromHsv(shot * 360 / (shots + 1), 255, 220);
         ASSERT_TRUE(placeScreenshot(
-            folder, QStringLiteral("Screenshot 2026-12-14 at 10.00.%1.png").arg(shot, 2, 10, QLatin1Char('0')), color));
+            run.folder, QStringLiteral("Screenshot 2026-12-14 at 10.00.%1.png").arg(shot, 2, 10, QLatin1Char('0')),
+            color));
 
         // The island's first frame: the first sighting of its cell's pixel that is not the screen's
         // black. Whatever it shows then must be the picture.
         QColor firstFrame;
-        ASSERT_TRUE(app.waitFor(
+        ASSERT_TRUE(run.app.waitFor(
             [&] {
                 const QColor seen = backdrop.pixel(points.cells.first());
                 if (!seen.isValid() || Backdrop::near(seen, Qt::black))
@@ -122,9 +107,9 @@ TEST(FirstShowUnderLoad, TheIslandComesUpWithThePictureNotAnEmptyWell)
         EXPECT_TRUE(Backdrop::near(firstFrame, color))
             << "the first frame's cell shows " << Backdrop::describe(firstFrame).toStdString() << " instead of "
             << color.name().toStdString();
-        EXPECT_TRUE(app.waitFor([&] { return Backdrop::near(backdrop.pixel(points.preview), color); }, 10000))
+        EXPECT_TRUE(run.app.waitFor([&] { return Backdrop::near(backdrop.pixel(points.preview), color); }, 10000))
             << "the preview never showed the picture";
     }
     load.clear();
-    EXPECT_EQ(app.stop(SIGTERM), 0);
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
 }
