@@ -38,7 +38,6 @@ TEST(UserActionTimeOnX11, CountsKeysAndButtonsPressedButNotTheirRelease)
     xcb_flush(connection);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.isActiveWindow(); }));
     ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("200"), QStringLiteral("175")}));
-    QTest::qWait(100);
 
     const struct
     {
