@@ -3,8 +3,8 @@
 // every 5 s) without the folder's change events (the user's inotify instances all taken: a user
 // namespace allows it none), the same with events, and a minimal Qt program that lists the folder
 // with each entry's kind every 5 s. Each one's processor time is the sum of its threads' time on a
-// CPU over 50 s, from 10 s after launch. Prints every round, then the medians with their spread
-// and the ratios of the medians.
+// CPU over 50 s, from 10 s after launch (a thread that ends meanwhile is not counted). Prints every round, then the
+// medians with their spread and the ratios of the medians.
 //
 //   scripts/test-session build/bench/folder_poll_benchmark [rounds] [Orrilo.app folder]
 
@@ -93,13 +93,13 @@ int main(int argc, char** argv)
         for (QProcess& process : processes)
             process.waitForStarted();
         QThread::sleep(settleSeconds);
-        qint64 before[3];
+        QHash<qint64, qint64> before[3];
         for (int index = 0; index < 3; ++index)
-            before[index] = cpuNanoseconds(processes[index].processId());
+            before[index] = threadCpuNanoseconds(processes[index].processId());
         QThread::sleep(measuredSeconds);
         double milliseconds[3];
         for (int index = 0; index < 3; ++index)
-            milliseconds[index] = double(cpuNanoseconds(processes[index].processId()) - before[index]) / 1e6;
+            milliseconds[index] = double(cpuNanosecondsSince(processes[index].processId(), before[index])) / 1e6;
         for (QProcess& process : processes)
             stop(process);
         // The figure holds only where Orrilo went without events: it says so in its log.
