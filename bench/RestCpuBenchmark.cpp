@@ -7,8 +7,9 @@
 //
 //   scripts/test-session build/bench/rest_cpu_benchmark [rounds] [Orrilo.app folder]
 
+#include "InstalledHome.h"
 #include "Median.h"
-#include "OrriloPlatform/Storage/PropertyListSerialization.h"
+#include "ProcessCpuTime.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,72 +28,12 @@ constexpr int settleSeconds = 10;
 constexpr int measuredSeconds = 30;
 constexpr int folderFileCount = 2000;
 
-// Nanoseconds the process's threads have spent on a CPU so far.
-qint64 cpuNanoseconds(qint64 pid)
-{
-    qint64 total = 0;
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile schedstat(tasks.filePath(task + QStringLiteral("/schedstat")));
-        if (schedstat.open(QIODevice::ReadOnly))
-            total += schedstat.readAll().split(' ').value(0).toLongLong();
-    }
-    return total;
-}
-
 void stop(QProcess& process)
 {
     process.terminate();
     if (!process.waitForFinished(5000))
         process.kill();
     process.waitForFinished(2000);
-}
-
-// A home where Orrilo was installed and its onboarding done, whose screenshot folder
-// (Pictures/Screenshots) holds `files` images.
-bool prepareHome(const QString& home, const QString& bundleSource, int files)
-{
-    const QString applications = home + QStringLiteral("/Applications");
-    QDir().mkpath(applications);
-    if (QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), bundleSource, applications}) != 0)
-        return false;
-    const QString preferences = home + QStringLiteral("/.config/Orrilo/Preferences");
-    QDir().mkpath(preferences);
-    QFile defaults(preferences + QStringLiteral("/" ORRILO_BUNDLE_IDENTIFIER ".plist"));
-    if (!defaults.open(QIODevice::WriteOnly))
-        return false;
-    defaults.write(PropertyListSerialization::write(
-        QVariantMap{{QStringLiteral("onboarding.quick.v3.completed"), true},
-                    {QStringLiteral("onboarding.progressState"), QStringLiteral("completed")}}));
-    defaults.close();
-    QDir().mkpath(home + QStringLiteral("/Desktop"));
-    const QString folder = home + QStringLiteral("/Pictures/Screenshots");
-    QDir().mkpath(folder);
-    // A 1×1 PNG: the watcher looks at names and attributes, never at the pixels of old files.
-    const QByteArray png = QByteArray::fromBase64(
-        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==");
-    for (int index = 0; index < files; ++index) {
-        QFile file(folder + QStringLiteral("/Screenshot 2025-01-01 at 10.00.00 (%1).png").arg(index));
-        if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size())
-            return false;
-    }
-    return true;
-}
-
-QProcessEnvironment environmentFor(const QString& home)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
-    environment.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/.local/state"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    // The folder is the one above, whatever desktop the session claims.
-    environment.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
-    environment.remove(QStringLiteral("DESKTOP_SESSION"));
-    // The launch post goes over TLS as in real use, to a closed port on this machine.
-    environment.insert(QStringLiteral("ORRILO_API_BASE_URL"), QStringLiteral("https://127.0.0.1:9"));
-    return environment;
 }
 
 QString spread(QList<double> values)
@@ -116,8 +57,8 @@ int main(int argc, char** argv)
 
     QTemporaryDir emptyHome;
     QTemporaryDir fullHome;
-    if (!prepareHome(emptyHome.path(), bundleSource, 0)
-        || !prepareHome(fullHome.path(), bundleSource, folderFileCount)) {
+    if (!prepareInstalledHome(emptyHome.path(), bundleSource, 0)
+        || !prepareInstalledHome(fullHome.path(), bundleSource, folderFileCount)) {
         out << "Cannot prepare the homes from " << bundleSource << ".\n";
         return 1;
     }
@@ -141,12 +82,11 @@ int main(int argc, char** argv)
     QList<double> minimal;
     for (int round = 0; round < rounds; ++round) {
         QProcess processes[3];
-        const QString orrilo = QStringLiteral("/Applications/Orrilo.app/Contents/MacOS/orrilo");
-        const QString programs[3] = {emptyHome.path() + orrilo, fullHome.path() + orrilo,
+        const QString programs[3] = {installedExecutable(emptyHome.path()), installedExecutable(fullHome.path()),
                                      QStringLiteral(ORRILO_MINIMAL_TRAY_PROGRAM)};
         const QString homes[3] = {emptyHome.path(), fullHome.path(), emptyHome.path()};
         for (int index = 0; index < 3; ++index) {
-            processes[index].setProcessEnvironment(environmentFor(homes[index]));
+            processes[index].setProcessEnvironment(installedHomeEnvironment(homes[index]));
             processes[index].setStandardOutputFile(QProcess::nullDevice());
             processes[index].setStandardErrorFile(QProcess::nullDevice());
             processes[index].start(programs[index], {});

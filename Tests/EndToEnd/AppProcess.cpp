@@ -52,8 +52,16 @@ void AppProcess::start(const QStringList& arguments)
     m_checksBefore = events(QStringLiteral("release_test_request_check")).size();
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.start(executable, arguments);
+    if (isolation)
+        m_process.start(isolation->launcher(), isolation->arguments(executable, arguments));
+    else
+        m_process.start(executable, arguments);
     m_process.waitForStarted(10000);
+}
+
+QString AppProcess::seenByApp(const QString& path) const
+{
+    return isolation ? NamespaceLaunch::seenBy(m_process.processId(), path) : path;
 }
 
 bool AppProcess::waitFor(const std::function<bool()>& condition, int timeoutMilliseconds)

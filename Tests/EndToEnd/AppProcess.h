@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NamespaceLaunch.h"
 #include "OrriloSupport/OrriloReleaseTestState.h"
 #include "TestEnvironment.h"
 
@@ -24,6 +25,9 @@ public:
     QProcessEnvironment environment;
     // The bundle's executable to start; a test may point it at a copy of the bundle.
     QString executable = QStringLiteral(ORRILO_BUNDLE_EXECUTABLE);
+    // When set, the application starts in a namespace of its own (no file events, small file
+    // systems); seenByApp() reaches what it sees there.
+    std::optional<NamespaceLaunch> isolation;
 
     // The application on a desktop session's display (given by `displayEnvironment`) and bus, in
     // its own configuration: no test folder, so it watches where that desktop's screenshots go.
@@ -48,6 +52,8 @@ public:
     QByteArray mappedLibraries() const;
     // Process ids of the application's child processes.
     QList<qint64> childProcesses() const;
+    // A path as the running application sees it (in its namespace, when it has one).
+    QString seenByApp(const QString& path) const;
 
     std::optional<OrriloReleaseTestState> state() const;
     QList<QJsonObject> events() const;

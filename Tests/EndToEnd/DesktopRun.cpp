@@ -41,7 +41,8 @@ QProcessEnvironment DesktopRun::desktopEnvironment() const
 
 QString DesktopRun::shoot(const QString& name, QColor color)
 {
-    const QString path = writeFile(folder + QLatin1Char('/') + name, solidPng(color));
+    const QString path = folder + QLatin1Char('/') + name;
+    writeFile(app.seenByApp(path), solidPng(color));
     const bool detected =
         app.waitFor([&] { return app.eventPaths(QStringLiteral("screenshot_detected")).contains(path); });
     return detected ? path : QString();
@@ -61,6 +62,22 @@ bool DesktopRun::xdotool(const QStringList& arguments) const
 bool DesktopRun::pointAt(QPoint point) const
 {
     return xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
+}
+
+bool DesktopRun::pressOnIsland(const QString& key)
+{
+    const std::optional<QRect> frame = islandFrame();
+    if (!frame || !pointAt(frame->center()))
+        return false;
+    if (!app.waitFor([&] { return display.holdsKeyboard(island); }))
+        return false;
+    return xdotool({QStringLiteral("key"), key});
+}
+
+QColor DesktopRun::pixel(QPoint point) const
+{
+    const QImage image = grab(QRect(point, QSize(1, 1)));
+    return image.isNull() ? QColor() : image.pixelColor(0, 0);
 }
 
 QImage DesktopRun::grab(const QRect& area) const

@@ -36,7 +36,8 @@ struct DesktopRun
     // The desktop's programs run in the test's home, on this display, and reach no session bus:
     // they start no services of this machine on the test's behalf.
     QProcessEnvironment desktopEnvironment() const;
-    // A new screenshot, once the app has reported it; empty when it did not.
+    // A new screenshot, once the app has reported it; empty when it did not. Written where the app
+    // sees its folder (in its namespace, when it has one).
     QString shoot(const QString& name, QColor color = Qt::darkCyan);
 
     QString islandWindow() const;
@@ -44,8 +45,13 @@ struct DesktopRun
 
     bool xdotool(const QStringList& arguments) const;
     bool pointAt(QPoint point) const;
+    // Presses the key on the island, once it holds the keyboard: the pointer comes to rest on the
+    // island first, which gives it the keyboard. False when it never took the keyboard.
+    bool pressOnIsland(const QString& key);
     // The screen's pixels in that rectangle, as another program reads them.
     QImage grab(const QRect& area) const;
+    // The colour the screen shows at that point, as another program reads it.
+    QColor pixel(QPoint point) const;
     // The screen's work area, as the window manager announces it.
     std::optional<QRect> workArea() const;
 

@@ -274,15 +274,23 @@ void AppDelegate::finishInitialLaunch()
     m_screenshotSettingsWatch = new PathWatch(this);
     m_watcher = new ScreenshotWatcher(
         settings(), m_configuration, UserDirectories::path(UserDirectories::Kind::pictures),
-        [this] { return resolveScreenshotFolder(); }, this, &ScreenshotWatcher::existingImagePaths,
+        [this] { return resolveScreenshotFolder(); }, this, &ScreenshotWatcher::existingImageFiles,
         ScreenshotWatcherTiming{ProcessStartTime::current()});
     connect(m_screenshotSettingsWatch, &PathWatch::changed, this, &AppDelegate::followScreenshotSettings);
     connect(m_watcher, &ScreenshotWatcher::onNewScreenshot, &screenshotIntake(),
             &NewScreenshotIntake::handleNewScreenshot);
     // Another program wrote a screenshot again: the same item, with the picture the file now holds.
-    connect(m_watcher, &ScreenshotWatcher::onScreenshotRewritten, this, [this](const QString& path) {
-        store().refreshRewrittenScreenshot(path);
+    // A new file under a name the library holds no item of is a new file, looked at as one.
+    connect(m_watcher, &ScreenshotWatcher::onScreenshotRewritten, this, [this](const QString& path, bool replaced) {
+        if (!store().refreshRewrittenScreenshot(path) && replaced)
+            m_watcher->examineAsNew(path);
         m_quickLookPreviewController.reloadIfShowing(path);
+    });
+    // Another program renamed a screenshot within the folder: the same item under its new name. A
+    // file of no item is looked at as a new one under its new name.
+    connect(m_watcher, &ScreenshotWatcher::onScreenshotRenamed, this, [this](const QString& from, const QString& to) {
+        if (!store().followRenamedScreenshot(from, to))
+            m_watcher->examineAsNew(to);
     });
     // A rename made by Orrilo itself brings no new screenshot.
     connect(&store(), &ScreenshotStore::fileWillMove, m_watcher, &ScreenshotWatcher::markPathKnown);

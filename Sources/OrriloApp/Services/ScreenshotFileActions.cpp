@@ -37,11 +37,14 @@ std::optional<QString> moveToTrash(const QString& path)
     return trashedURL;
 }
 
-std::optional<QString> restoreFromTrash(const DeletedScreenshotRecord& record)
+std::optional<QString> restoreFromTrash(const DeletedScreenshotRecord& record,
+                                        const std::function<void(const QString& target)>& beforeMove)
 {
     if (!FileAttributes::exists(record.trashedURL))
         return std::nullopt;
     const QString destination = uniqueRestoreURL(record.originalURL);
+    if (beforeMove)
+        beforeMove(destination);
     QString error;
     if (!Trash::restore(record.trashedURL, destination, &error)) {
         SystemLog::log(QStringLiteral("Failed to restore screenshot from trash: ") + error);

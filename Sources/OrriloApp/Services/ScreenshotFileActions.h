@@ -18,11 +18,14 @@ namespace ScreenshotFileActions {
 bool copyToPasteboard(const QStringList& paths);
 void revealInFileManager(const QStringList& paths);
 
-// The path the file has in the Trash.
+// The path the file has in the Trash: Orrilo's own bounded Trash for every name, never one that may
+// retry without end. A file that cannot be moved stays where it was (logged).
 std::optional<QString> moveToTrash(const QString& path);
 // Puts a trashed file back at its former path, or beside it under "<name> (Restored <n>)" when that
-// is taken; the path it has now. None when the file has left the Trash.
-std::optional<QString> restoreFromTrash(const DeletedScreenshotRecord& record);
+// is taken; the path it has now. None when the file has left the Trash. `beforeMove` hears the path
+// just before the file moves there.
+std::optional<QString> restoreFromTrash(const DeletedScreenshotRecord& record,
+                                        const std::function<void(const QString& target)>& beforeMove = {});
 // Renames the file to the name the user typed, cleaned as TypedFileName says (the extension kept),
 // or to "<name> <n>" when that is taken; the path it has now, the same path when the name does not
 // change (also when it is the file's own name, whatever it holds). None for a name that cleans to

@@ -240,7 +240,7 @@ void ScreenshotStore::refreshEditedScreenshot(const QString& fileURL)
         syncReleaseTestDiagnostics();
 }
 
-void ScreenshotStore::refreshRewrittenScreenshot(const QString& fileURL) { refreshFromFile(fileURL, false); }
+bool ScreenshotStore::refreshRewrittenScreenshot(const QString& fileURL) { return refreshFromFile(fileURL, false); }
 
 bool ScreenshotStore::refreshFromFile(const QString& fileURL, bool takeCreationDate)
 {
@@ -267,24 +267,39 @@ bool ScreenshotStore::refreshFromFile(const QString& fileURL, bool takeCreationD
     return true;
 }
 
-void ScreenshotStore::followRenamedScreenshot(const QString& oldFileURL, const QString& newFileURL)
+bool ScreenshotStore::followRenamedScreenshot(const QString& oldFileURL, const QString& newFileURL)
 {
     const ChangeBatch batch(*this);
     const auto it = std::find_if(m_items.cbegin(), m_items.cend(),
                                  [&](const ScreenshotItem& item) { return item.fileURL == oldFileURL; });
-    if (it == m_items.cend() || oldFileURL == newFileURL)
-        return;
+    if (it == m_items.cend())
+        return false;
+    if (oldFileURL == newFileURL)
+        return true;
+    const QUuid id = it->id;
     QList<ScreenshotItem> items = m_items;
-    ScreenshotItem& item = items[it - m_items.cbegin()];
-    item.fileURL = newFileURL;
-    const bool pinned = item.isPinned;
+    // The file the rename replaced is gone.
+    items.removeIf([&](const ScreenshotItem& other) { return other.fileURL == newFileURL && other.id != id; });
+    const auto renamed =
+        std::find_if(items.begin(), items.end(), [&](const ScreenshotItem& item) { return item.id == id; });
+    renamed->fileURL = newFileURL;
+    const bool pinned = renamed->isPinned;
+    const bool replacedOther = items.size() < m_items.size();
     setItems(std::move(items));
-    if (pinned) {
-        m_pinnedPaths.remove(oldFileURL);
+    bool pinsChanged = m_pinnedPaths.remove(oldFileURL);
+    if (pinned && !m_pinnedPaths.contains(newFileURL)) {
         m_pinnedPaths.insert(newFileURL);
-        persistPinned();
+        pinsChanged = true;
+    } else if (!pinned && m_pinnedPaths.remove(newFileURL)) {
+        pinsChanged = true;
     }
+    if (pinsChanged)
+        persistPinned();
+    // As after a move to the Trash: the item the island then shows is the one selected.
+    if (replacedOther)
+        m_selection.normalizeSelection(std::nullopt, false);
     syncReleaseTestDiagnostics();
+    return true;
 }
 
 void ScreenshotStore::waitForThumbnailRendering() { m_thumbnails->waitForRendering(); }
@@ -494,7 +509,8 @@ bool ScreenshotStore::undoLastDeletion()
         return false;
     const ChangeBatch batch(*this);
     const DeletedScreenshotRecord record = m_recentlyDeleted.takeLast();
-    const auto destination = ScreenshotFileActions::restoreFromTrash(record);
+    const auto destination =
+        ScreenshotFileActions::restoreFromTrash(record, [this](const QString& path) { emit fileWillMove(path); });
     if (!destination)
         return false;
     const auto attributes = FileAttributes::read(*destination);

@@ -83,10 +83,12 @@ public:
     // Another program wrote the file of an item again (in place, or by a rename over it): the item
     // keeps its identity, date, place, pin and selection, and its size and thumbnail follow the
     // file; the old picture stays until the new one arrives. A file of no item changes nothing.
-    void refreshRewrittenScreenshot(const QString& fileURL);
-    // Another part of the application renamed a file of the library: its item takes the new name,
-    // keeping its identity, pin and selection.
-    void followRenamedScreenshot(const QString& oldFileURL, const QString& newFileURL);
+    // Whether an item holds the file.
+    bool refreshRewrittenScreenshot(const QString& fileURL);
+    // A file of the library was renamed (by the editor, or by another program): its item takes the
+    // new name, keeping its identity, pin and selection; an item of a file the rename replaced goes.
+    // Whether an item held the file.
+    bool followRenamedScreenshot(const QString& oldFileURL, const QString& newFileURL);
     // The picture of the file scaled to fit `size` (280 x 220 for the library's thumbnails), centred
     // on a transparent canvas of that size; none when the file does not read as an image. The check,
     // asked during a long decode, abandons it.
@@ -130,7 +132,8 @@ signals:
     void thumbnailChanged(const QUuid& id);
     // The files to offer in the share picker, at the pointer.
     void sharePickerRequested(const QStringList& fileURLs);
-    // A rename made here is about to move a file of the library to this path.
+    // A rename or a restore from the Trash made here is about to move a file of the library to
+    // this path.
     void fileWillMove(const QString& target);
     // These items went to the Trash, by one call; sent before the change signals of that call.
     void movedToTrash(const QList<ScreenshotItem>& items);

@@ -5,6 +5,7 @@
 #include "OrriloPlatform/Files/FileChangeStamp.h"
 #include "OrriloPlatform/Files/FileEntry.h"
 #include "OrriloPlatform/Files/FileEventStream.h"
+#include "OrriloPlatform/Files/FileIdentity.h"
 #include "OrriloPlatform/Files/FolderListing.h"
 #include "OrriloPlatform/Imaging/ImageFileCompleteness.h"
 #include "OrriloPlatform/Runtime/DispatchQueue.h"
@@ -40,7 +41,7 @@ constexpr qint64 recentCreationToleranceMilliseconds = 4000;
 // A folder modified this recently may change again within the same timestamp: its stamp is not
 // trusted to stand for its listing until it is older.
 constexpr qint64 folderStampSettleMilliseconds = 2000;
-// A file made at the path of a known file moved away this recently replaces it: the same
+// A file made at the path of a known file moved aside this recently replaces it: the same
 // screenshot, written anew.
 constexpr qint64 replacementWindowMilliseconds = 2000;
 
@@ -52,6 +53,8 @@ bool isSettled(const FileChangeStamp& stamp)
     const qint64 modified = stamp.modificationSeconds * 1000 + stamp.modificationNanoseconds / 1'000'000;
     return QDateTime::currentMSecsSinceEpoch() - modified > folderStampSettleMilliseconds;
 }
+
+FileIdentity identityOf(const QString& path) { return FileIdentity::of(path).value_or(FileIdentity{}); }
 
 } // namespace
 
@@ -95,14 +98,35 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
     QDateTime startupDate = QDateTime::currentDateTimeUtc();
     // When the folder was last resolved and compared.
     QDateTime lastCheck;
-    QSet<QString> knownPaths;
+    // The paths seen in the folder, with the file each led to when last looked at (an unknown one
+    // for a path Orrilo is about to move a file to).
+    QHash<QString, FileIdentity> knownFiles;
     QHash<QString, PendingScreenshotFile> pendingPaths;
     // Known paths given up while their files were empty or missing: once written or renamed over,
     // they are looked at afresh.
     QSet<QString> unwrittenPaths;
-    // Known files moved away, since when: a new file at the path soon after is the same screenshot
-    // written anew.
-    QHash<QString, QElapsedTimer> removedKnownPaths;
+    // Known files that another program moved aside within the folder, under a name no screenshot
+    // has: while that file is there, a new file at the old path soon after is the same screenshot
+    // written anew (ImageMagick's mogrify keeps the old file beside until the new one is written).
+    struct MovedAside
+    {
+        QString asidePath;
+        QElapsedTimer since;
+    };
+    QHash<QString, MovedAside> movedAside;
+    // Known paths whose file was replaced by another (saved over by a rename, or made anew after a
+    // move aside) and whose rewrite is still to be told.
+    QSet<QString> replacedPaths;
+    // The last entry moved away, until the other end of its rename shows (or never does: moved out
+    // of the folder, or into the Trash).
+    struct MoveAway
+    {
+        quint32 cookie = 0;
+        QString path;
+        // The file's identity when it was a known file that no wait holds; none otherwise.
+        std::optional<FileIdentity> settledFile;
+    };
+    std::optional<MoveAway> lastMoveAway;
     // Known paths given up before they were whole or decided, with their stamps then. Without the
     // folder's events nothing tells of their writers: a rescan that finds one changed looks at it
     // afresh.
@@ -133,12 +157,23 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
         ScreenshotFileClassifier::classify(absent, picturesFolder);
     }
 
+    // A listed image file: its path and its identity as the listing gave it.
+    struct ListedFile
+    {
+        QString path;
+        FileIdentity identity;
+    };
+
     // Taken before the listing, so a change made while it runs shows at the next check.
-    QStringList listFolder(const QString& folder)
+    QList<ListedFile> listFolder(const QString& folder)
     {
         const FileChangeStamp stamp = FileChangeStamp::of(folder);
         listedStamp = isSettled(stamp) ? std::optional(stamp) : std::nullopt;
-        return listImages(folder);
+        QList<ListedFile> listed;
+        const QDir directory(folder);
+        for (FolderEntry& entry : listImages(folder))
+            listed.append(ListedFile{directory.filePath(entry.name), entry.identity});
+        return listed;
     }
 
     void restart(const ScreenshotFolder& resolved, bool force)
@@ -176,20 +211,26 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
         } else {
             startupDate = now;
         }
-        knownPaths.clear();
+        knownFiles.clear();
         unwrittenPaths.clear();
         givenUpStamps.clear();
-        removedKnownPaths.clear();
+        movedAside.clear();
+        replacedPaths.clear();
+        lastMoveAway.reset();
         QStringList candidates;
         qsizetype listedFiles = 0;
         {
-            const QStringList listed = listFolder(folder);
+            const QList<ListedFile> listed = listFolder(folder);
             listedFiles = listed.size();
-            for (const QString& path : listed) {
-                if (newSince && wasCreatedSince(path, *newSince))
-                    candidates.append(path);
+            for (const ListedFile& file : listed) {
+                if (newSince && wasCreatedSince(file.path, *newSince))
+                    candidates.append(file.path);
                 else
-                    knownPaths.insert(path);
+                    // Without events only the listings tell a name used again by another file, and
+                    // a file's birth tells it where the file system gives the new file the old
+                    // inode: it is taken now, once.
+                    knownFiles.insert(file.path,
+                                      created ? file.identity : FileIdentity::of(file.path).value_or(file.identity));
             }
         }
         pendingPaths.clear();
@@ -248,27 +289,100 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
         stream.reset();
     }
 
-    void scan()
+    // Lists the folder and looks at what is new in it. With `checkIdentities` (no events, or events
+    // lost) the listing alone tells what became of the known files: a known name on another file
+    // is a new file, and a known file under another name was renamed.
+    void scan(bool checkIdentities = false)
     {
         if (!folderURL)
             return;
         qsizetype listedFiles = 0;
         {
-            const QStringList listed = listFolder(*folderURL);
+            const QList<ListedFile> listed = listFolder(*folderURL);
             listedFiles = listed.size();
+            if (checkIdentities)
+                followIdentities(listed);
             forgetRemovedPaths(listed);
             lookAgainAtChangedGivenUpPaths();
-            for (const QString& path : listed)
-                processCandidatePath(path);
+            for (const ListedFile& file : listed)
+                processCandidatePath(file.path);
         }
         releaseListingMemory(listedFiles);
     }
 
+    // Forgets the path and what the watcher knew of its file: a file there is looked at as new.
+    void forget(const QString& path)
+    {
+        knownFiles.remove(path);
+        unwrittenPaths.remove(path);
+        givenUpStamps.remove(path);
+        replacedPaths.remove(path);
+    }
+
+    // A known file whose wait is over and that was decided: one that moves is followed.
+    bool isSettledKnownFile(const QString& path) const
+    {
+        return knownFiles.contains(path) && !pendingPaths.contains(path) && !ownMoveTargets.contains(path)
+               && !unwrittenPaths.contains(path) && !givenUpStamps.contains(path) && isCandidateName(path);
+    }
+
+    // What the listing says of the known files, by their identities. Only files whose names stayed
+    // on their inodes are examined, and only where their births were taken: the file system may
+    // hand a new file the inode of one just deleted.
+    void followIdentities(const QList<ListedFile>& listed)
+    {
+        QHash<QString, quint64> listedInodes;
+        listedInodes.reserve(listed.size());
+        for (const ListedFile& file : listed)
+            listedInodes.insert(FilePaths::standardized(file.path), file.identity.inode);
+        // Known files no longer under their names, by inode: each may have been renamed.
+        QHash<quint64, std::pair<QString, FileIdentity>> departed;
+        // Known names that hold another file now.
+        QStringList replaced;
+        for (auto it = knownFiles.cbegin(); it != knownFiles.cend(); ++it) {
+            const FileIdentity& known = it.value();
+            if (!known.isKnown() || pendingPaths.contains(it.key()) || ownMoveTargets.contains(it.key()))
+                continue;
+            const auto found = listedInodes.constFind(it.key());
+            if (found != listedInodes.cend() && *found == known.inode) {
+                if (known.birthNanoseconds == 0)
+                    continue;
+                const auto now = FileIdentity::of(it.key());
+                if (now && now->inode == known.inode && !now->isSameFileAs(known))
+                    replaced.append(it.key());
+                continue;
+            }
+            if (isSettledKnownFile(it.key()))
+                departed.insert(known.inode, {it.key(), known});
+            if (found != listedInodes.cend())
+                replaced.append(it.key());
+        }
+        for (const QString& path : std::as_const(replaced))
+            forget(path);
+        if (departed.isEmpty())
+            return;
+        for (const ListedFile& file : listed) {
+            const QString path = FilePaths::standardized(file.path);
+            const auto from = departed.constFind(file.identity.inode);
+            if (from == departed.cend() || knownFiles.contains(path) || !isCandidateName(path))
+                continue;
+            const auto [source, identity] = *from;
+            const auto now = FileIdentity::of(path);
+            if (!now || !now->isSameFileAs(identity))
+                continue;
+            departed.erase(from);
+            forget(source);
+            knownFiles.insert(path, *now);
+            reportRename(source, path);
+        }
+    }
+
     // A file given up while its writer was slow (a tool that makes its file and grabs the screen
     // only then, a large picture on a busy machine) is the same file once written: the rescan that
-    // finds it changed takes it as a candidate again.
-    void lookAgainAtChangedGivenUpPaths()
+    // finds it changed takes it as a candidate again. The paths taken up again.
+    QStringList lookAgainAtChangedGivenUpPaths()
     {
+        QStringList changed;
         for (auto it = givenUpStamps.begin(); it != givenUpStamps.end();) {
             if (pendingPaths.contains(it.key())) {
                 it = givenUpStamps.erase(it);
@@ -279,43 +393,49 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
                 ++it;
                 continue;
             }
-            knownPaths.remove(it.key());
+            changed.append(it.key());
+            knownFiles.remove(it.key());
             unwrittenPaths.remove(it.key());
             it = givenUpStamps.erase(it);
         }
+        return changed;
     }
 
     // A removal whose event was lost (the queue overflowed, or the folder was not watched) would
     // keep its path known, and a screenshot saved later under the same name would never show. Known
     // paths the folder no longer holds are forgotten; while the folder itself is missing nothing is.
-    void forgetRemovedPaths(const QStringList& listed)
+    void forgetRemovedPaths(const QList<ListedFile>& listed)
     {
         if (!FileAttributes::exists(*folderURL))
             return;
         QSet<QString> present;
-        for (const QString& path : listed)
-            present.insert(FilePaths::standardized(path));
-        for (auto it = knownPaths.begin(); it != knownPaths.end();) {
-            if (present.contains(*it) || pendingPaths.contains(*it) || ownMoveTargets.contains(*it)
-                || FileAttributes::exists(*it)) {
+        for (const ListedFile& file : listed)
+            present.insert(FilePaths::standardized(file.path));
+        for (auto it = knownFiles.begin(); it != knownFiles.end();) {
+            if (present.contains(it.key()) || pendingPaths.contains(it.key()) || ownMoveTargets.contains(it.key())
+                || FileAttributes::exists(it.key())) {
                 ++it;
             } else {
-                givenUpStamps.remove(*it);
-                it = knownPaths.erase(it);
+                givenUpStamps.remove(it.key());
+                replacedPaths.remove(it.key());
+                it = knownFiles.erase(it);
             }
         }
     }
 
     // A new entry, a removed one, a folder deleted and made again all change the folder's stamp;
     // without such a change a listing would find nothing the last one did not, while the folder's
-    // events tell of its files' writers. Without events every tick lists the folder: a file that
-    // was being written at the last listing may be whole now, and the folder's stamp says nothing
-    // of that.
+    // events tell of its files' writers. Without events, a file given up while it was being written
+    // is looked at again once it changed; nothing else is examined.
     void scanIfChanged()
     {
-        if (stream && folderURL && listedStamp && FileChangeStamp::of(*folderURL) == *listedStamp)
+        if (folderURL && listedStamp && FileChangeStamp::of(*folderURL) == *listedStamp) {
+            if (!stream)
+                for (const QString& path : lookAgainAtChangedGivenUpPaths())
+                    processCandidatePath(path);
             return;
-        scan();
+        }
+        scan(!stream);
     }
 
     void handleFileEvents(const QList<FileEventStream::Event>& events)
@@ -323,19 +443,23 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
         for (const FileEventStream::Event& event : events) {
             if (event.flags & FileEventStream::mustScanSubDirs) {
                 forgetWriters();
-                scan();
+                scan(true);
                 continue;
             }
             const QString path = FilePaths::standardized(event.path);
             if (event.flags & FileEventStream::itemRemoved) {
                 if (event.flags & FileEventStream::itemRenamed)
-                    noteMoveAway(path);
-                knownPaths.remove(path);
+                    lastMoveAway =
+                        MoveAway{event.renameCookie, path,
+                                 isSettledKnownFile(path) ? std::optional(knownFiles.value(path)) : std::nullopt};
+                // The file a known one was moved aside to is gone: a new file at the old path is new.
+                movedAside.removeIf([&](const auto& entry) { return entry.value().asidePath == path; });
+                forget(path);
                 pendingPaths.remove(path);
-                unwrittenPaths.remove(path);
-                givenUpStamps.remove(path);
                 continue;
             }
+            if ((event.flags & FileEventStream::itemRenamed) && followMoveWithinFolder(path, event.renameCookie))
+                continue;
             if (pendingPaths.contains(path) && !ownMoveTargets.contains(path)) {
                 observeWriter(path, event.flags);
                 continue;
@@ -343,16 +467,17 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
             constexpr quint32 written = FileEventStream::itemCreated | FileEventStream::itemModified
                                         | FileEventStream::itemClosedAfterWrite | FileEventStream::itemRenamed;
             if ((event.flags & written) && unwrittenPaths.remove(path)) {
-                knownPaths.remove(path);
+                knownFiles.remove(path);
                 givenUpStamps.remove(path);
-            } else if (!knownPaths.contains(path) && takeReplacement(path)) {
+            } else if (!knownFiles.contains(path) && takeReplacement(path)) {
                 // Its rewrite is told once the new file is closed.
-                knownPaths.insert(path);
+                knownFiles.insert(path, identityOf(path));
+                replacedPaths.insert(path);
                 if (event.flags & (FileEventStream::itemClosedAfterWrite | FileEventStream::itemRenamed))
-                    reportRewrite(path);
+                    reportRewrite(path, event.flags);
                 continue;
             } else if (isRewriteOfKnownFile(path, event.flags)) {
-                reportRewrite(path);
+                reportRewrite(path, event.flags);
                 continue;
             }
             processCandidatePath(event.path, event.flags);
@@ -410,48 +535,87 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
     bool isRewriteOfKnownFile(const QString& path, quint32 eventFlags) const
     {
         constexpr quint32 rewritten = FileEventStream::itemClosedAfterWrite | FileEventStream::itemRenamed;
-        return (eventFlags & rewritten) && knownPaths.contains(path) && !pendingPaths.contains(path)
-               && !ownMoveTargets.contains(path) && !givenUpStamps.contains(path) && !unwrittenPaths.contains(path)
-               && isCandidateName(path);
+        return (eventFlags & rewritten) && isSettledKnownFile(path);
     }
 
-    // A known file moved aside: a new file at its path soon after replaces it. One deleted is gone,
-    // and a file saved under its name after is a new screenshot.
-    void noteMoveAway(const QString& path)
+    // The other end of a rename whose first end moved a known file away: a file moved from one name
+    // to another within the folder is the same file. Under a screenshot's name it keeps its item
+    // (true: nothing else is to be done); under another name (a backup's, a hidden one) it was moved
+    // aside, and a new file at its old name is the screenshot written anew. Orrilo's own renames are
+    // neither; a file moved out of the folder (another folder, the Trash) has no other end here, and
+    // a new file at its name is a new screenshot.
+    bool followMoveWithinFolder(const QString& path, quint32 cookie)
     {
-        if (knownPaths.contains(path) && !pendingPaths.contains(path) && !ownMoveTargets.contains(path)
-            && !unwrittenPaths.contains(path) && !givenUpStamps.contains(path) && isCandidateName(path)) {
+        if (cookie == 0 || !lastMoveAway || lastMoveAway->cookie != cookie)
+            return false;
+        const MoveAway from = *std::exchange(lastMoveAway, std::nullopt);
+        if (!from.settledFile || ownMoveTargets.contains(path) || !folderURL || QFileInfo(path).path() != *folderURL)
+            return false;
+        if (!isCandidateName(path)) {
             QElapsedTimer since;
             since.start();
-            removedKnownPaths.insert(path, since);
+            movedAside.insert(from.path, MovedAside{path, since});
+            return false;
         }
+        forget(path);
+        pendingPaths.remove(path);
+        knownFiles.insert(path, FileIdentity::of(path).value_or(*from.settledFile));
+        reportRename(from.path, path);
+        return true;
     }
 
     // Whether a file that turned up at the path replaces the known file moved aside from it just
-    // before (ImageMagick moves the file aside and writes it anew, and then removes the old one).
+    // before, whose moved-aside file is still there (ImageMagick writes the file anew and then
+    // removes the old one).
     bool takeReplacement(const QString& path)
     {
-        const auto found = removedKnownPaths.find(path);
-        if (found == removedKnownPaths.end())
+        const auto found = movedAside.find(path);
+        if (found == movedAside.end())
             return false;
-        const bool replaces = found->elapsed() <= replacementWindowMilliseconds;
-        removedKnownPaths.erase(found);
+        const bool replaces = found->since.elapsed() <= replacementWindowMilliseconds;
+        movedAside.erase(found);
         // Nobody waits longer than that: the others go too.
-        removedKnownPaths.removeIf(
-            [](const auto& entry) { return entry.value().elapsed() > replacementWindowMilliseconds; });
+        movedAside.removeIf(
+            [](const auto& entry) { return entry.value().since.elapsed() > replacementWindowMilliseconds; });
         return replaces && isCandidateName(path);
     }
 
-    void reportRewrite(const QString& path)
+    void reportRewrite(const QString& path, quint32 eventFlags)
+    {
+        // Saved over by a rename, or made anew after a move aside: another file than before.
+        const bool replaced = replacedPaths.remove(path) || (eventFlags & FileEventStream::itemRenamed);
+        if (replaced)
+            knownFiles.insert(path, identityOf(path));
+        QPointer<ScreenshotWatcher> watcher = owner;
+        QMetaObject::invokeMethod(
+            qApp,
+            [watcher, path, replaced] {
+                if (watcher)
+                    emit watcher->onScreenshotRewritten(path, replaced);
+            },
+            Qt::QueuedConnection);
+    }
+
+    void reportRename(const QString& from, const QString& to)
     {
         QPointer<ScreenshotWatcher> watcher = owner;
         QMetaObject::invokeMethod(
             qApp,
-            [watcher, path] {
+            [watcher, from, to] {
                 if (watcher)
-                    emit watcher->onScreenshotRewritten(path);
+                    emit watcher->onScreenshotRenamed(from, to);
             },
             Qt::QueuedConnection);
+    }
+
+    // A path the application hands back to be looked at as a new file.
+    void examineAsNew(const QString& candidate)
+    {
+        const QString path = FilePaths::standardized(candidate);
+        if (pendingPaths.contains(path) || ownMoveTargets.contains(path))
+            return;
+        forget(path);
+        processCandidatePath(path);
     }
 
     void processCandidatePath(const QString& candidate, quint32 eventFlags = 0)
@@ -460,20 +624,21 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
         if (!isCandidateName(path))
             return;
         if (ownMoveTargets.remove(path)) {
-            knownPaths.insert(path);
+            knownFiles.insert(path, identityOf(path));
             return;
         }
-        if (knownPaths.contains(path))
+        if (knownFiles.contains(path))
             return;
         // A rescan finding the new file at a known file's path before its events are handled: the
         // events tell its rewrite.
         if (takeReplacement(path)) {
-            knownPaths.insert(path);
+            knownFiles.insert(path, identityOf(path));
+            replacedPaths.insert(path);
             return;
         }
         // From here on the path is not examined again until the next restart, unless it is given up
-        // before its writer wrote it and then written.
-        knownPaths.insert(path);
+        // before its writer wrote it and then written, or its name comes to hold another file.
+        knownFiles.insert(path, identityOf(path));
         if (!wasCreatedRecently(path))
             return;
         if (pendingPaths.contains(path))
@@ -581,7 +746,7 @@ struct ScreenshotWatcher::Core : std::enable_shared_from_this<ScreenshotWatcher:
         if (found == pendingPaths.end()) {
             // A restart cleared the waits of files it now knows: this one's wait goes on afresh. A
             // removed file's wait ends.
-            if (!knownPaths.contains(path))
+            if (!knownFiles.contains(path))
                 return;
             PendingScreenshotFile fresh;
             fresh.chain = chain;
@@ -751,9 +916,16 @@ void ScreenshotWatcher::markPathKnown(const QString& path)
     const QString standardized = FilePaths::standardized(path);
     std::shared_ptr<Core> core = m_core;
     m_queue->sync([core, standardized] {
-        core->knownPaths.insert(standardized);
+        if (!core->knownFiles.contains(standardized))
+            core->knownFiles.insert(standardized, FileIdentity{});
         core->ownMoveTargets.insert(standardized);
     });
+}
+
+void ScreenshotWatcher::examineAsNew(const QString& path)
+{
+    std::shared_ptr<Core> core = m_core;
+    m_queue->async([core, path] { core->examineAsNew(path); });
 }
 
 QString ScreenshotWatcher::watchedFolder() const
@@ -781,21 +953,24 @@ bool ScreenshotWatcher::hasEventStream() const
     return has;
 }
 
+QList<FolderEntry> ScreenshotWatcher::existingImageFiles(const QString& folder)
+{
+    // Direct entries only, links and hidden files skipped; a name that is no UTF-8 is listed too.
+    // The listing's own kinds and inodes: a folder of tens of thousands of files costs no call per
+    // file, and leaves no list of their details behind.
+    QList<FolderEntry> files = FolderListing::entries(folder).value_or(QList<FolderEntry>());
+    files.removeIf([](const FolderEntry& entry) {
+        return entry.kind != FileEntry::Kind::regularFile || entry.name.startsWith(QLatin1Char('.'))
+               || !ImageFileTypes::isImagePath(entry.name);
+    });
+    return files;
+}
+
 QStringList ScreenshotWatcher::existingImagePaths(const QString& folder)
 {
     QStringList paths;
     const QDir directory(folder);
-    // Direct entries only, links and hidden files skipped; a name that is no UTF-8 is listed too.
-    // Names only: a folder of tens of thousands of files leaves no list of their details behind.
-    for (const QString& name : FolderListing::entryNames(folder).value_or(QStringList())) {
-        if (name.startsWith(QLatin1Char('.')))
-            continue;
-        const QString path = directory.filePath(name);
-        if (!ImageFileTypes::isImagePath(path))
-            continue;
-        const std::optional<FileEntry> entry = FileEntry::itself(path);
-        if (entry && entry->isRegularFile())
-            paths.append(path);
-    }
+    for (const FolderEntry& entry : existingImageFiles(folder))
+        paths.append(directory.filePath(entry.name));
     return paths;
 }

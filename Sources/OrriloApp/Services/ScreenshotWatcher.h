@@ -1,9 +1,11 @@
 #pragma once
 
 #include "OrriloPlatform/Files/FileEventStream.h"
+#include "OrriloPlatform/Files/FolderEntry.h"
 #include "Services/ScreenshotFolder.h"
 #include "Services/ScreenshotWatcherTiming.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -33,20 +35,24 @@ class OrriloReleaseTestConfiguration;
 // changed settings move the watcher to another folder, the files saved there since that change
 // are new; older ones are not.
 // A folder whose change events cannot be had (the system's limit of inotify instances reached) is
-// listed at every tick of the location poll, and its events are asked for again at each tick.
-// A file the watcher knows that is rewritten in place and closed, replaced by a rename over it, or
-// moved aside and made anew at its path within two seconds (ImageMagick's mogrify), is no new
-// screenshot: it is reported as rewritten, so that its picture is read again. So a new file saved
-// under the name of a screenshot moved away (renamed, put in the Trash) less than two seconds before
-// is taken for that screenshot; one saved under the name of a deleted screenshot is new.
+// listed at a tick of the location poll when it changed, and its events are asked for again at
+// each tick.
+// A file is known by what the file system says it is (its device and inode, and its birth), not by
+// its name: a file renamed within the folder by another program is reported as renamed, and a new
+// file under a known name is a new screenshot, also when the folder's events are missing or lost
+// and only a listing tells. A file the watcher knows that is rewritten in place and closed,
+// replaced by a rename over it, or moved aside within the folder under a name no screenshot has and
+// made anew at its path within two seconds while the moved-aside file is still there (ImageMagick's
+// mogrify), is no new screenshot: it is reported as rewritten, so that its picture is read again. A file moved out of
+// the folder (into the Trash, or elsewhere) is gone, and a new file under its name is new.
 class ScreenshotWatcher : public QObject
 {
     Q_OBJECT
 
 public:
     using FolderResolver = std::function<ScreenshotFolder()>;
-    // The image files directly in a folder; existingImagePaths() unless a test counts the listings.
-    using FolderLister = std::function<QStringList(const QString& folder)>;
+    // The image files directly in a folder; existingImageFiles() unless a test counts the listings.
+    using FolderLister = std::function<QList<FolderEntry>(const QString& folder)>;
     // Makes the folder's event stream; makeFileEventStream() unless a test makes it fail.
     using StreamMaker = std::function<std::unique_ptr<FileEventStream>(
         const QString& folder, FileEventStream::Callback callback, QString* errorDescription)>;
@@ -56,7 +62,7 @@ public:
     // folders a screenshot tool keeps for screenshots alone.
     ScreenshotWatcher(AppSettings& settings, const OrriloReleaseTestConfiguration& configuration,
                       const QString& picturesFolder, FolderResolver resolveFolder, QObject* parent = nullptr,
-                      FolderLister listImages = &ScreenshotWatcher::existingImagePaths,
+                      FolderLister listImages = &ScreenshotWatcher::existingImageFiles,
                       ScreenshotWatcherTiming timing = {}, StreamMaker makeStream = {});
     ~ScreenshotWatcher() override;
 
@@ -71,6 +77,9 @@ public:
     // new screenshot, whatever the order in which the folder's events for the move arrive. Returns
     // once the watcher knows the path.
     void markPathKnown(const QString& path);
+    // Looks at the file as at a new one: the application hands back a file the watcher reported as
+    // rewritten or renamed when the library holds no screenshot of it. Returns once queued.
+    void examineAsNew(const QString& path);
     // Loads, on the watcher's queue, what the first check of a new file would load while the user
     // waits for it: the screenshot tools' file names in the user's language and their patterns,
     // the folders only screenshots go to, the code that reads a file's attributes and bytes.
@@ -86,7 +95,9 @@ public:
     bool isPolling() const { return m_locationPollTimer && m_locationPollTimer->isActive(); }
     int pollIntervalMilliseconds() const;
 
-    // The image files directly in a folder (hidden files skipped), in listing order.
+    // The image files directly in a folder (hidden files skipped), in listing order, with the
+    // identities the listing gives; their paths.
+    static QList<FolderEntry> existingImageFiles(const QString& folder);
     static QStringList existingImagePaths(const QString& folder);
     // The folder's inotify stream, delivering within 0.02 seconds.
     static std::unique_ptr<FileEventStream>
@@ -96,8 +107,11 @@ signals:
     // A new screenshot, reported once on the GUI thread.
     void onNewScreenshot(const QString& path, std::optional<quint32> displayID);
     // A file of the folder that was there before (a reported screenshot among them) was written
-    // again and closed, or replaced by a rename over it; on the GUI thread.
-    void onScreenshotRewritten(const QString& path);
+    // again and closed, or replaced: `replaced` when the path now holds another file (saved over it
+    // by a rename, or made anew after a move aside). On the GUI thread.
+    void onScreenshotRewritten(const QString& path, bool replaced);
+    // Another program renamed a known file of the folder within it; on the GUI thread.
+    void onScreenshotRenamed(const QString& from, const QString& to);
 
 private:
     struct Core;

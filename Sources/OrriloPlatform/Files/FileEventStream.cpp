@@ -390,6 +390,7 @@ QList<FileEventStream::Event> FileEventStream::translate(const QString& folderPa
         if (flags == 0)
             continue;
         flags |= (record.mask & IN_ISDIR) ? itemIsDir : itemIsFile;
+        const quint32 renameCookie = (record.mask & (IN_MOVED_FROM | IN_MOVED_TO)) ? record.cookie : 0;
 
         const QString path = prefix + entryName;
         // Successive changes of one entry, with nothing else between them, make one event; a write
@@ -399,9 +400,11 @@ QList<FileEventStream::Event> FileEventStream::translate(const QString& folderPa
         if (!(flags & itemRemoved) && !writtenAfterClose && !events.isEmpty() && events.last().path == path
             && !(events.last().flags & (itemRemoved | mustScanSubDirs))) {
             events.last().flags |= flags;
+            if (renameCookie != 0)
+                events.last().renameCookie = renameCookie;
             continue;
         }
-        events.append(Event{path, flags});
+        events.append(Event{path, flags, renameCookie});
     }
     buffer.remove(0, offset);
     return events;

@@ -15,7 +15,8 @@ class DispatchQueue;
 // into being: a folder missing at creation, deleted and created again, moved back, or reached
 // through a link that starts to resolve is watched as soon as it exists.
 // An entry moved away carries the renamed flag beside the removed one, as an entry moved in carries
-// it alone.
+// it alone; the two ends of one rename within the folder carry the same cookie, so a file moved
+// from one name to another is told from one moved out and another moved in.
 // A writer closing a file it had open for writing is a flag of its own: the moment the file is
 // whole. Within one event it comes after the creation and writes it merges; a write after a
 // close starts a new event, so the order of writes and closes is kept.
@@ -38,6 +39,8 @@ public:
     {
         QString path;
         quint32 flags = 0;
+        // The rename's cookie on an entry moved away or in; 0 on any other change.
+        quint32 renameCookie = 0;
 
         bool operator==(const Event&) const = default;
     };

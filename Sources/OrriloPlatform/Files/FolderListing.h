@@ -1,5 +1,8 @@
 #pragma once
 
+#include "OrriloPlatform/Files/FolderEntry.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -14,5 +17,8 @@ bool isListable(const QString& path);
 // every name as PathEncoding decodes it, so one that is no UTF-8 is listed too and opens under its
 // own bytes. None when the folder cannot be listed (the reason in `errorDescription`).
 std::optional<QStringList> entryNames(const QString& path, QString* errorDescription = nullptr);
+// The entries with their kinds and identities as the listing gives them: an entry is examined only
+// where the file system leaves its kind out, so a folder of thousands of files costs no call per file.
+std::optional<QList<FolderEntry>> entries(const QString& path, QString* errorDescription = nullptr);
 
 } // namespace FolderListing

@@ -8,11 +8,19 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+// Names tried in one Trash before giving up: "<name>", then "<name>.2" and on.
+constexpr int maximumNames = 1000;
 
 void setError(QString* errorDescription, const QString& description)
 {
@@ -20,7 +28,15 @@ void setError(QString* errorDescription, const QString& description)
         *errorDescription = description;
 }
 
-bool entryExists(const QString& path) { return FileEntry::exists(path); }
+// A name as one line of a message: a newline in it would split the log's line.
+QString shownName(const QString& name)
+{
+    QString shown = PathEncoding::readable(name);
+    for (QChar& character : shown)
+        if (character.unicode() < 0x20 || character.unicode() == 0x7F)
+            character = QChar::ReplacementCharacter;
+    return shown;
+}
 
 // "<trash>/files/<name>" is described by "<trash>/info/<name>.trashinfo".
 QString trashInfoPath(const QString& trashedPath)
@@ -32,100 +48,196 @@ QString trashInfoPath(const QString& trashedPath)
     return trash.filePath(QStringLiteral("info/") + trashed.fileName() + QStringLiteral(".trashinfo"));
 }
 
-QString homeTrash()
+std::optional<struct stat> statOf(const QString& path, bool followLinks)
+{
+    struct stat info
+    {};
+    const QByteArray encoded = PathEncoding::encode(path);
+    const int result = followLinks ? ::stat(encoded.constData(), &info) : ::lstat(encoded.constData(), &info);
+    return result == 0 ? std::optional(info) : std::nullopt;
+}
+
+QString parentOf(const QString& path) { return QFileInfo(path).path(); }
+
+// The device of the nearest folder on the way to `path` that exists: where a folder made at the path
+// would live.
+std::optional<dev_t> deviceOfNearest(QString path)
+{
+    for (;;) {
+        if (const auto info = statOf(path, true))
+            return info->st_dev;
+        const QString parent = parentOf(path);
+        if (parent == path)
+            return std::nullopt;
+        path = parent;
+    }
+}
+
+// Where other users may write (the top of a shared file system), a Trash folder is never a link
+// and never another user's; in the home folder a link the user made is followed.
+enum class Sharing { home, shared };
+
+// A folder of the user's own, made 0700 when missing.
+bool makeOwnFolder(const QString& path, Sharing sharing, QString* error)
+{
+    if (::mkdir(PathEncoding::encode(path).constData(), 0700) != 0 && errno != EEXIST) {
+        *error = qt_error_string(errno);
+        return false;
+    }
+    const auto info = statOf(path, sharing == Sharing::home);
+    if (!info) {
+        *error = qt_error_string(errno);
+        return false;
+    }
+    if (!S_ISDIR(info->st_mode) || (sharing == Sharing::shared && info->st_uid != ::geteuid())) {
+        *error = qt_error_string(ENOTDIR);
+        return false;
+    }
+    return true;
+}
+
+bool makeTrashFolders(const QString& trash, Sharing sharing, QString* error)
+{
+    return makeOwnFolder(trash, sharing, error) && makeOwnFolder(trash + QStringLiteral("/files"), sharing, error)
+           && makeOwnFolder(trash + QStringLiteral("/info"), sharing, error);
+}
+
+struct TrashFolder
+{
+    QString path;
+    // The top of the file system whose Trash it is; empty for the home Trash. Records in such a Trash
+    // name the file relative to it.
+    QString topDirectory;
+};
+
+QString canonicalFolder(const QString& folder)
+{
+    char resolved[PATH_MAX];
+    if (!::realpath(PathEncoding::encode(folder).constData(), resolved))
+        return {};
+    return PathEncoding::decode(QByteArray(resolved));
+}
+
+// The top of the file system that holds the folder: the last folder on the way up on that device.
+QString topDirectoryOf(const QString& folder, dev_t device)
+{
+    QString top = canonicalFolder(folder);
+    if (top.isEmpty())
+        return {};
+    while (top != QLatin1String("/")) {
+        const QString parent = parentOf(top);
+        const auto info = statOf(parent, true);
+        if (!info || info->st_dev != device)
+            break;
+        top = parent;
+    }
+    return top;
+}
+
+std::optional<TrashFolder> trashFor(const QString& path, dev_t device, QString* errorDescription)
 {
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return dataHome.isEmpty() ? QString() : dataHome + QStringLiteral("/Trash");
-}
-
-// The freedesktop record of a trashed file: its original path as URL-escaped bytes.
-QByteArray trashInfo(const QString& path)
-{
-    return "[Trash Info]\nPath=" + PathEncoding::encode(path).toPercentEncoding("/") + "\nDeletionDate="
-           + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")).toLatin1() + '\n';
-}
-
-// The home Trash's own layout, for a name Qt cannot write: the record is made first under a free
-// name (which reserves it), then the file is renamed beside it. A file on another file system
-// than the home Trash is refused (no copying across).
-std::optional<QString> moveToHomeTrashByBytes(const QString& path, QString* errorDescription)
-{
-    const QString trash = homeTrash();
     QString error;
-    if (trash.isEmpty() || !UserFolder::make(trash + QStringLiteral("/files"), 0700, &error)
-        || !UserFolder::make(trash + QStringLiteral("/info"), 0700, &error)) {
+    if (!dataHome.isEmpty() && deviceOfNearest(dataHome) == device) {
+        const QString home = dataHome + QStringLiteral("/Trash");
+        if (UserFolder::make(dataHome, 0755, &error) && makeTrashFolders(home, Sharing::home, &error))
+            return TrashFolder{home, {}};
         setError(errorDescription, QStringLiteral("The Trash could not be made: %1").arg(error));
         return std::nullopt;
     }
-    const QString name = QFileInfo(path).fileName();
-    const QByteArray record = trashInfo(QFileInfo(path).absoluteFilePath());
-    for (int attempt = 1; attempt <= 1000; ++attempt) {
-        const QString trashedName = attempt == 1 ? name : name + QLatin1Char('.') + QString::number(attempt);
-        const QString infoPath = trash + QStringLiteral("/info/") + trashedName + QStringLiteral(".trashinfo");
-        if (!ExclusiveFile::create(infoPath, record, 0600, FileDurability::cached, &error)) {
-            if (FileEntry::exists(infoPath))
-                continue;
-            setError(errorDescription, error);
-            return std::nullopt;
-        }
-        const QString trashedPath = trash + QStringLiteral("/files/") + trashedName;
-        if (ExclusiveFile::moveWithoutReplacing(path, trashedPath, &error))
-            return trashedPath;
-        FileRemoval::removeFile(infoPath);
-        if (!FileEntry::exists(trashedPath) || !FileEntry::exists(path)) {
-            setError(errorDescription, QStringLiteral("The file “%1” could not be moved to the Trash: %2")
-                                           .arg(PathEncoding::readable(name), error));
-            return std::nullopt;
-        }
+    const QString top = topDirectoryOf(parentOf(path), device);
+    if (!top.isEmpty()) {
+        const QString base = top == QLatin1String("/") ? QString() : top;
+        const QString uid = QString::number(::geteuid());
+        // An administrator's shared Trash: a real folder, sticky, so that users cannot take each
+        // other's folders in it.
+        const QString shared = base + QStringLiteral("/.Trash");
+        const auto sharedInfo = statOf(shared, false);
+        if (sharedInfo && S_ISDIR(sharedInfo->st_mode) && (sharedInfo->st_mode & S_ISVTX)
+            && makeTrashFolders(shared + QLatin1Char('/') + uid, Sharing::shared, &error))
+            return TrashFolder{shared + QLatin1Char('/') + uid, top};
+        const QString own = base + QStringLiteral("/.Trash-") + uid;
+        if (makeTrashFolders(own, Sharing::shared, &error))
+            return TrashFolder{own, top};
     }
     setError(errorDescription,
-             QStringLiteral("The file “%1” could not be moved to the Trash.").arg(PathEncoding::readable(name)));
+             QStringLiteral("The file “%1” is on a file system without a Trash: %2")
+                 .arg(shownName(QFileInfo(path).fileName()), error.isEmpty() ? qt_error_string(ENOENT) : error));
     return std::nullopt;
+}
+
+// The freedesktop record of a trashed file: its original path as URL-escaped bytes, relative to the
+// top of its file system in a Trash there.
+QByteArray trashInfo(const QString& path, const QString& topDirectory)
+{
+    QByteArray original = PathEncoding::encode(path);
+    if (!topDirectory.isEmpty()) {
+        QByteArray top = PathEncoding::encode(topDirectory);
+        if (!top.endsWith('/'))
+            top += '/';
+        if (original.startsWith(top))
+            original = original.mid(top.size());
+    }
+    return "[Trash Info]\nPath=" + original.toPercentEncoding("/") + "\nDeletionDate="
+           + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")).toLatin1() + '\n';
 }
 
 } // namespace
 
 namespace Trash {
 
-std::optional<QString> moveToTrash(const QString& path, QString* errorDescription)
+std::optional<QString> moveToTrash(const QString& given, QString* errorDescription)
 {
-    // Qt's Trash reaches files by names it can write as UTF-8 only: such a name is moved by bytes.
-    if (PathEncoding::hasUndecodableBytes(path))
-        return moveToHomeTrashByBytes(path, errorDescription);
-    // Qt looks for the home Trash only when the data folder exists; without it, it may put the
-    // file in a "files" folder under the working directory and still report success.
-    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (!dataHome.isEmpty())
-        UserFolder::make(dataHome);
-
-    QFile file(path);
-    if (!file.moveToTrash()) {
-        setError(errorDescription, file.errorString());
-        return std::nullopt;
-    }
-    const QString trashedPath = file.fileName();
-    const QString infoPath = trashInfoPath(trashedPath);
-    if (!QDir::isAbsolutePath(trashedPath) || infoPath.isEmpty() || !QFileInfo::exists(infoPath)) {
-        // Not a proper Trash: put the file back where it was.
-        if (QFile::rename(trashedPath, path) && !infoPath.isEmpty())
-            QFile::remove(infoPath);
+    const QString path = QDir::cleanPath(QFileInfo(given).absoluteFilePath());
+    const QString name = QFileInfo(path).fileName();
+    const auto file = statOf(path, false);
+    if (!file) {
+        const QString reason = qt_error_string(errno);
         setError(errorDescription,
-                 QStringLiteral("The file “%1” could not be moved to the Trash.").arg(QFileInfo(path).fileName()));
+                 QStringLiteral("The file “%1” could not be moved to the Trash: %2").arg(shownName(name), reason));
         return std::nullopt;
     }
-    return trashedPath;
+    const auto trash = trashFor(path, file->st_dev, errorDescription);
+    if (!trash)
+        return std::nullopt;
+    const QByteArray record = trashInfo(path, trash->topDirectory);
+    const auto failed = [&](const QString& reason) {
+        setError(errorDescription,
+                 QStringLiteral("The file “%1” could not be moved to the Trash: %2").arg(shownName(name), reason));
+        return std::nullopt;
+    };
+    QString error;
+    for (int attempt = 1; attempt <= maximumNames; ++attempt) {
+        const QString trashedName = attempt == 1 ? name : name + QLatin1Char('.') + QString::number(attempt);
+        // The record comes first and reserves the name; a record that cannot be written whole (a
+        // name too long for it, a disk out of space or inodes) leaves nothing, and the file stays.
+        const QString infoPath = trash->path + QStringLiteral("/info/") + trashedName + QStringLiteral(".trashinfo");
+        if (!ExclusiveFile::create(infoPath, record, 0600, FileDurability::cached, &error)) {
+            if (FileEntry::exists(infoPath))
+                continue;
+            return failed(error);
+        }
+        const QString trashedPath = trash->path + QStringLiteral("/files/") + trashedName;
+        if (ExclusiveFile::moveWithoutReplacing(path, trashedPath, &error))
+            return trashedPath;
+        FileRemoval::removeFile(infoPath);
+        // A file without a record holds the name: the next one.
+        if (!FileEntry::exists(trashedPath) || !FileEntry::exists(path))
+            return failed(error);
+    }
+    return failed(qt_error_string(EEXIST));
 }
 
 bool restore(const QString& trashedPath, const QString& destination, QString* errorDescription)
 {
-    if (!entryExists(trashedPath)) {
-        setError(errorDescription,
-                 QStringLiteral("The file “%1” is no longer in the Trash.").arg(QFileInfo(trashedPath).fileName()));
+    if (!FileEntry::exists(trashedPath)) {
+        setError(errorDescription, QStringLiteral("The file “%1” is no longer in the Trash.")
+                                       .arg(shownName(QFileInfo(trashedPath).fileName())));
         return false;
     }
-    if (entryExists(destination)) {
+    if (FileEntry::exists(destination)) {
         setError(errorDescription,
-                 QStringLiteral("A file named “%1” already exists.").arg(QFileInfo(destination).fileName()));
+                 QStringLiteral("A file named “%1” already exists.").arg(shownName(QFileInfo(destination).fileName())));
         return false;
     }
     // Never over an existing file: a file created meanwhile is kept.

@@ -529,7 +529,7 @@ TEST(ScreenshotStore, AFileRenamedElsewhereKeepsItsItemAndPin)
 
     const QString renamed = fixture.folder + QStringLiteral("/renamed.png");
     QFile::rename(pinned, renamed);
-    store.followRenamedScreenshot(pinned, renamed);
+    EXPECT_TRUE(store.followRenamedScreenshot(pinned, renamed));
     EXPECT_EQ(fixture.paths(), (QStringList{QStringLiteral("other.png"), QStringLiteral("renamed.png")}));
     EXPECT_EQ(store.items().last().id, id);
     EXPECT_TRUE(store.items().last().isPinned);
@@ -537,8 +537,35 @@ TEST(ScreenshotStore, AFileRenamedElsewhereKeepsItsItemAndPin)
     EXPECT_EQ(store.selectedItem()->fileURL, other);
     // Maintenance keeps the item; a file the library does not hold changes nothing.
     store.removeMissingFiles();
-    store.followRenamedScreenshot(fixture.folder + QStringLiteral("/unknown.png"), renamed);
+    EXPECT_FALSE(store.followRenamedScreenshot(fixture.folder + QStringLiteral("/unknown.png"), renamed));
     EXPECT_EQ(fixture.paths(), (QStringList{QStringLiteral("other.png"), QStringLiteral("renamed.png")}));
     // The pin is stored under the new name.
     EXPECT_EQ(fixture.makeStore().pinnedPaths(), (QSet<QString>{renamed}));
+}
+
+// Another program renames a screenshot over another one: the renamed item takes the name, with its
+// own pin, and the item whose file the rename replaced goes, with its pin; the item the island then
+// shows is selected.
+TEST(ScreenshotStore, AFileRenamedOverAnotherTakesItsPlace)
+{
+    LibraryFixture fixture;
+    const QString kept = fixture.makeImage(QStringLiteral("kept.png"));
+    const QString replaced = fixture.makeImage(QStringLiteral("replaced.png"));
+    writeFile(fixture.supportFolder + QStringLiteral("/pinned.json"), pinnedJson({replaced}));
+    ScreenshotStore& store = fixture.makeStore();
+    store.ingestScreenshot(kept, std::nullopt);
+    store.ingestScreenshot(replaced, std::nullopt);
+    ASSERT_EQ(store.selectedItem()->fileURL, replaced);
+    const QUuid id = store.items().last().id;
+
+    ASSERT_TRUE(QFile::remove(replaced));
+    ASSERT_TRUE(QFile::rename(kept, replaced));
+    EXPECT_TRUE(store.followRenamedScreenshot(kept, replaced));
+    ASSERT_EQ(store.items().size(), 1);
+    EXPECT_EQ(store.items().first().id, id);
+    EXPECT_EQ(store.items().first().fileURL, replaced);
+    EXPECT_FALSE(store.items().first().isPinned);
+    EXPECT_EQ(store.pinnedPaths(), QSet<QString>());
+    EXPECT_EQ(store.selectedItemIDs(), QSet<QUuid>{id});
+    EXPECT_EQ(fixture.makeStore().pinnedPaths(), QSet<QString>());
 }

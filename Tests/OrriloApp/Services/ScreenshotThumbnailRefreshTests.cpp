@@ -122,7 +122,7 @@ TEST(ScreenshotStore, ARewrittenFileKeepsItsItemAndShowsItsNewPicture)
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         ASSERT_TRUE(row.rewrite(older));
-        store.refreshRewrittenScreenshot(older);
+        EXPECT_TRUE(store.refreshRewrittenScreenshot(older));
         EXPECT_TRUE(QTest::qWaitFor([&] { return colourOf(1) == row.color; }, 10000))
             << colourOf(1).name().toStdString();
         ASSERT_EQ(store.items().size(), 2);
@@ -132,6 +132,7 @@ TEST(ScreenshotStore, ARewrittenFileKeepsItsItemAndShowsItsNewPicture)
         EXPECT_EQ(store.items().at(0).id, before.at(0).id);
         EXPECT_EQ(store.selectedItemID(), before.at(0).id);
     }
-    store.refreshRewrittenScreenshot(fixture.folder + QStringLiteral("/unknown.png"));
+    // A file of no item: the caller learns so, and the library stays as it was.
+    EXPECT_FALSE(store.refreshRewrittenScreenshot(fixture.folder + QStringLiteral("/unknown.png")));
     EXPECT_EQ(store.items().size(), 2);
 }

@@ -23,26 +23,31 @@ TEST(ScreenshotWatcherRewrites, AKnownFileWrittenAgainIsReportedAsRewrittenNotNe
     {
         const char* name;
         std::function<void(const QString& shot)> rewrite;
+        // Whether the path comes to hold another file.
+        bool replaced;
     } cases[] = {
-        {"in place", [](const QString& shot) { writeFile(shot, picture(Qt::darkBlue)); }},
+        {"in place", [](const QString& shot) { writeFile(shot, picture(Qt::darkBlue)); }, false},
         {"in place twice, 0.4 s apart",
          [](const QString& shot) {
              writeFile(shot, picture(Qt::darkGreen));
              QTest::qWait(400);
              writeFile(shot, picture(Qt::darkYellow));
-         }},
+         },
+         false},
         {"a hidden temporary renamed over it",
          [](const QString& shot) {
              const QString temporary =
                  writeFile(QFileInfo(shot).path() + QStringLiteral("/.goutputstream-X1Y2Z3"), picture(Qt::darkMagenta));
              std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(shot).constData());
-         }},
+         },
+         true},
         {"moved aside and written anew",
          [](const QString& shot) {
              QFile::rename(shot, shot + QLatin1Char('~'));
              writeFile(shot, picture(Qt::darkCyan));
              QFile::remove(shot + QLatin1Char('~'));
-         }},
+         },
+         true},
     };
     WatcherFixture fixture;
     fixture.watch();
@@ -53,6 +58,7 @@ TEST(ScreenshotWatcherRewrites, AKnownFileWrittenAgainIsReportedAsRewrittenNotNe
             fixture.folder, QStringLiteral("Screenshot 2026-12-17 at 12.00.0%1.png").arg(index++));
         ASSERT_FALSE(shot.isEmpty());
         const qsizetype rewritesBefore = fixture.rewrites.size();
+        const qsizetype replacementsBefore = fixture.replacements.size();
         row.rewrite(shot);
         ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.rewrites.size() > rewritesBefore; }, 10000));
         // The watcher reports in the order it saw the changes: once a later screenshot is in, every
@@ -63,8 +69,10 @@ TEST(ScreenshotWatcherRewrites, AKnownFileWrittenAgainIsReportedAsRewrittenNotNe
         const QStringList rewrites = fixture.rewrites.mid(rewritesBefore);
         EXPECT_FALSE(rewrites.isEmpty());
         EXPECT_EQ(rewrites.count(shot), rewrites.size()) << rewrites.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(fixture.replacements.mid(replacementsBefore).contains(shot), row.replaced);
         EXPECT_EQ(fixture.reports.count(shot), 1);
     }
+    EXPECT_TRUE(fixture.renames.isEmpty());
 
     // Orrilo's own rename over a screenshot, and a change of a screenshot's attributes only.
     const QString own =

@@ -149,7 +149,7 @@ TEST(ScreenshotWatcher, AFolderThatAppearsAfterTheStartIsWatchedAtOnce)
 
 // A file that Orrilo itself moves to a screenshot-like name (a rename in the editor or the island)
 // is announced first and never reported as new, however quickly it moves there and back; a rename
-// made by another program is a new file as before.
+// made by another program is reported as the rename of the same file.
 TEST(ScreenshotWatcher, FilesMovedByOrriloItselfAreNotReportedAgain)
 {
     TestEnvironment environment;
@@ -161,6 +161,10 @@ TEST(ScreenshotWatcher, FilesMovedByOrriloItselfAreNotReportedAgain)
     QStringList reports;
     QObject::connect(&watcher, &ScreenshotWatcher::onNewScreenshot,
                      [&](const QString& path, std::optional<quint32>) { reports.append(path); });
+    QList<std::pair<QString, QString>> renames;
+    QObject::connect(&watcher, &ScreenshotWatcher::onScreenshotRenamed, [&](const QString& from, const QString& to) {
+        renames.append({from, to});
+    });
     watcher.restartWatcher(false);
     ASSERT_EQ(watcher.watchedFolder(), folder);
 
@@ -177,9 +181,13 @@ TEST(ScreenshotWatcher, FilesMovedByOrriloItselfAreNotReportedAgain)
     ASSERT_TRUE(QTest::qWaitFor([&] { return reports.contains(later); }, 10000));
     EXPECT_EQ(reports, (QStringList{shot, later}));
 
+    EXPECT_TRUE(renames.isEmpty());
+
     const QString movedByAnother = folder + QStringLiteral("/Screenshot 2026-12-14 at 10.00.02.png");
     ASSERT_TRUE(QFile::rename(later, movedByAnother));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return reports.contains(movedByAnother); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !renames.isEmpty(); }, 10000));
+    EXPECT_EQ(renames, (QList<std::pair<QString, QString>>{{later, movedByAnother}}));
+    EXPECT_EQ(reports, (QStringList{shot, later}));
 }
 
 namespace {
@@ -328,7 +336,7 @@ TEST(ScreenshotWatcher, ALocationTickListsTheFolderOnlyWhenSomethingChanged)
         [&](const QString& folder) {
             QMutexLocker locker(&listingsLock);
             listings.append(folder);
-            return ScreenshotWatcher::existingImagePaths(folder);
+            return ScreenshotWatcher::existingImageFiles(folder);
         });
     QStringList reports;
     QObject::connect(&watcher, &ScreenshotWatcher::onNewScreenshot,
@@ -547,7 +555,7 @@ TEST(ScreenshotWatcher, AScreenshotSavedAgainUnderItsNameShowsEvenWhenTheRemoval
                 listingEntered.release();
                 listingReleased.acquire();
             }
-            return ScreenshotWatcher::existingImagePaths(folder);
+            return ScreenshotWatcher::existingImageFiles(folder);
         });
     QObject::connect(fixture.watcher.get(), &ScreenshotWatcher::onNewScreenshot,
                      [&fixture](const QString& path, std::optional<quint32>) { fixture.reports.append(path); });

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <utility>
 
 // A watcher on real files: its own home and settings suite, a screenshot folder, and the paths it
 // reported, in order.
@@ -21,8 +22,12 @@ struct WatcherFixture
     QString folder = environment.path(QStringLiteral("Screenshots"));
     std::unique_ptr<ScreenshotWatcher> watcher;
     QStringList reports;
-    // The rewrites of known files the watcher reported, in order.
+    // The rewrites of known files the watcher reported, in order; those of them whose path came to
+    // hold another file.
     QStringList rewrites;
+    QStringList replacements;
+    // The renames within the folder it reported, in order.
+    QList<std::pair<QString, QString>> renames;
     // How the watcher makes its folder's event stream; the real one unless a test sets it.
     ScreenshotWatcher::StreamMaker makeStream;
 
@@ -36,11 +41,19 @@ struct WatcherFixture
             resolve = [this] { return folder; };
         watcher = std::make_unique<ScreenshotWatcher>(
             settings, OrriloReleaseTestConfiguration({}), picturesFolder, std::move(resolve), nullptr,
-            &ScreenshotWatcher::existingImagePaths, std::move(timing), makeStream);
+            &ScreenshotWatcher::existingImageFiles, std::move(timing), makeStream);
         QObject::connect(watcher.get(), &ScreenshotWatcher::onNewScreenshot,
                          [this](const QString& path, std::optional<quint32>) { reports.append(path); });
         QObject::connect(watcher.get(), &ScreenshotWatcher::onScreenshotRewritten,
-                         [this](const QString& path) { rewrites.append(path); });
+                         [this](const QString& path, bool replaced) {
+                             rewrites.append(path);
+                             if (replaced)
+                                 replacements.append(path);
+                         });
+        QObject::connect(watcher.get(), &ScreenshotWatcher::onScreenshotRenamed,
+                         [this](const QString& from, const QString& to) {
+                             renames.append({from, to});
+                         });
         watcher->restartWatcher(false);
         // What the folder holds once the watcher has looked is old; what comes after is new.
         watcher->watchedFolder();

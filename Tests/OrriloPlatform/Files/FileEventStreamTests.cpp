@@ -119,7 +119,8 @@ QByteArray record(quint32 mask, const QByteArray& name = {}, int watch = 1)
 
 void PrintTo(const FileEventStream::Event& event, std::ostream* stream)
 {
-    *stream << '{' << event.path.toStdString() << ", 0x" << std::hex << event.flags << std::dec << '}';
+    *stream << '{' << event.path.toStdString() << ", 0x" << std::hex << event.flags << std::dec << ", cookie "
+            << event.renameCookie << '}';
 }
 
 TEST_F(FileEventStreamTest, AWrittenFileIsReportedOnTheQueueWithItsFullPath)
@@ -185,6 +186,43 @@ TEST_F(FileEventStreamTest, RemovalsAndRenamesCarryTheWatchersFlags)
                    && (testCase.removed ? event.flags == (testCase.removed | FileEventStream::itemIsFile)
                                         : (isCandidate(event) && (event.flags & FileEventStream::itemRenamed)));
         }));
+    }
+}
+
+// A file renamed within the folder is told from one moved out and another moved in: the two ends
+// of its rename carry one cookie, and the end of a move across the folder's edge shares its cookie
+// with no other event.
+TEST_F(FileEventStreamTest, BothEndsOfARenameWithinTheFolderCarryOneCookie)
+{
+    writeFile(inFolder(QStringLiteral("old.png")), "x");
+    writeFile(outside + QStringLiteral("/arriving.png"), "x");
+    Recorder recorder;
+    const auto stream = startStream(recorder.callback());
+    ASSERT_TRUE(stream);
+    ASSERT_TRUE(QFile::rename(inFolder(QStringLiteral("old.png")), inFolder(QStringLiteral("new.png"))));
+    ASSERT_TRUE(QFile::rename(inFolder(QStringLiteral("new.png")), outside + QStringLiteral("/left.png")));
+    ASSERT_TRUE(QFile::rename(outside + QStringLiteral("/arriving.png"), inFolder(QStringLiteral("arrived.png"))));
+    ASSERT_TRUE(recorder.waitForCandidate(inFolder(QStringLiteral("arrived.png"))));
+
+    const QList<Event> events = recorder.events();
+    const auto cookieOf = [&](const QString& name, bool removed) {
+        for (const Event& event : events)
+            if (event.path == inFolder(name) && bool(event.flags & FileEventStream::itemRemoved) == removed)
+                return event.renameCookie;
+        return 0u;
+    };
+    const auto sharing = [&](quint32 cookie) {
+        return std::count_if(events.cbegin(), events.cend(),
+                             [&](const Event& event) { return event.renameCookie == cookie; });
+    };
+    const quint32 within = cookieOf(QStringLiteral("old.png"), true);
+    EXPECT_NE(within, 0u);
+    EXPECT_EQ(cookieOf(QStringLiteral("new.png"), false), within);
+    EXPECT_EQ(sharing(within), 2);
+    for (const quint32 acrossTheEdge :
+         {cookieOf(QStringLiteral("new.png"), true), cookieOf(QStringLiteral("arrived.png"), false)}) {
+        EXPECT_NE(acrossTheEdge, 0u);
+        EXPECT_EQ(sharing(acrossTheEdge), 1);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "OrriloPlatform/Files/ExclusiveFile.h"
 #include "OrriloPlatform/Files/FileEntry.h"
 #include "OrriloPlatform/Files/FileRemoval.h"
@@ -9,6 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,6 +24,21 @@ QString infoPathFor(const TestEnvironment& environment, const QString& trashedPa
 {
     return trashFolder(environment) + QStringLiteral("/info/") + QFileInfo(trashedPath).fileName()
            + QStringLiteral(".trashinfo");
+}
+
+// The original path a record names, its URL escapes undone; empty without a Path line.
+QByteArray recordedPath(const QByteArray& record)
+{
+    for (const QByteArray& line : record.split('\n'))
+        if (line.startsWith("Path="))
+            return QByteArray::fromPercentEncoding(line.mid(5));
+    return {};
+}
+
+// What the folder holds, hidden entries too.
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 } // namespace
@@ -149,4 +168,117 @@ TEST(Trash, AFileNamedInLatin1GoesToTheTrashAndComesBackUnderItsBytes)
             ASSERT_TRUE(FileRemoval::removeFile(original, &error)) << error.toStdString();
     }
     EXPECT_FALSE(FileEntry::exists(info));
+}
+
+// A record names its file's path URL-escaped, as the freedesktop Trash asks: a name with "%41", a
+// space, a "#", a newline or a letter beyond ASCII reads back as itself, to this process and to
+// trash-cli, and never as a path that points elsewhere.
+TEST(Trash, EveryRecordNamesItsFileURLEscaped)
+{
+    TestEnvironment environment;
+    const QString folder = environment.path(QStringLiteral("shots"));
+    const QStringList names{QStringLiteral("100%41.png"), QStringLiteral("two  words.png"),
+                            QStringLiteral("hash#and?query.png"), QStringLiteral("line\nbreak.png"),
+                            QStringLiteral("été à 10 h.png")};
+    QStringList originals;
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QString original = writeFile(folder + QLatin1Char('/') + name, "pixels");
+        originals.append(original);
+        QString error;
+        const std::optional<QString> trashed = Trash::moveToTrash(original, &error);
+        ASSERT_TRUE(trashed.has_value()) << error.toStdString();
+        EXPECT_EQ(*trashed, trashFolder(environment) + QStringLiteral("/files/") + name);
+        const QByteArray record = readFile(infoPathFor(environment, *trashed));
+        EXPECT_EQ(recordedPath(record), QFile::encodeName(original)) << record.toStdString();
+        // Nothing but what a URL leaves as it is, and escapes.
+        const QByteArray pathLine = record.split('\n').value(1);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Path=([A-Za-z0-9._~/-]|%[0-9A-F]{2})+$"))
+                        .match(QString::fromLatin1(pathLine))
+                        .hasMatch())
+            << pathLine.toStdString();
+    }
+
+    const QString trashList = QStandardPaths::findExecutable(QStringLiteral("trash-list"));
+    ASSERT_FALSE(trashList.isEmpty()) << "trash-cli is one of the test packages";
+    QProcess list;
+    list.start(trashList, {});
+    ASSERT_TRUE(list.waitForFinished(30000));
+    const QString listed = QString::fromUtf8(list.readAllStandardOutput());
+    for (const QString& original : std::as_const(originals))
+        EXPECT_TRUE(listed.contains(original)) << listed.toStdString();
+}
+
+// A record's name is its file's name and ".trashinfo": past 245 bytes it is longer than a name may
+// be. Such a file is refused at once and stays where it was, and the Trash is left as it was.
+TEST(Trash, ANameTooLongForItsRecordStaysWhereItIs)
+{
+    TestEnvironment environment;
+    const QString folder = environment.path(QStringLiteral("shots"));
+    for (const int length : {245, 246, 255}) {
+        SCOPED_TRACE(length);
+        // "é" is two bytes: the lengths count bytes, as the file system does.
+        const QString name =
+            QStringLiteral("é").repeated(20) + QStringLiteral("s").repeated(length - 40 - 4) + QStringLiteral(".png");
+        ASSERT_EQ(name.toUtf8().size(), length);
+        const QString original = writeFile(folder + QLatin1Char('/') + name, "pixels");
+        const QStringList recordsBefore = entriesOf(trashFolder(environment) + QStringLiteral("/info"));
+
+        QString error;
+        const std::optional<QString> trashed = Trash::moveToTrash(original, &error);
+        if (length == 245) {
+            ASSERT_TRUE(trashed.has_value()) << error.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(original));
+            EXPECT_EQ(recordedPath(readFile(infoPathFor(environment, *trashed))), QFile::encodeName(original));
+            continue;
+        }
+        EXPECT_FALSE(trashed.has_value());
+        EXPECT_TRUE(error.endsWith(QStringLiteral(": File name too long"))) << error.toStdString();
+        EXPECT_EQ(readFile(original), "pixels");
+        EXPECT_EQ(entriesOf(trashFolder(environment) + QStringLiteral("/info")), recordsBefore);
+        EXPECT_FALSE(QFileInfo::exists(trashFolder(environment) + QStringLiteral("/files/") + name));
+    }
+}
+
+// A record that cannot be written whole (here the process may write no more than a few bytes, as a
+// full disk refuses them) leaves no record, empty or cut short, and the file stays where it was.
+TEST(Trash, ARecordThatCannotBeWrittenLeavesNothingBehind)
+{
+    TestEnvironment environment;
+    const QString original = writeFile(environment.path(QStringLiteral("shots/Shot.png")), "pixels");
+    QString error;
+    std::optional<QString> trashed;
+    {
+        const FileSizeLimit limit(8);
+        trashed = Trash::moveToTrash(original, &error);
+    }
+    EXPECT_FALSE(trashed.has_value());
+    EXPECT_TRUE(error.endsWith(QStringLiteral(": File too large"))) << error.toStdString();
+    EXPECT_EQ(readFile(original), "pixels");
+    EXPECT_EQ(entriesOf(trashFolder(environment) + QStringLiteral("/info")), QStringList());
+    EXPECT_EQ(entriesOf(trashFolder(environment) + QStringLiteral("/files")), QStringList());
+
+    // Once the record can be written, the move goes through.
+    trashed = Trash::moveToTrash(original, &error);
+    ASSERT_TRUE(trashed.has_value()) << error.toStdString();
+    EXPECT_EQ(readFile(*trashed), "pixels");
+}
+
+// A file of the Trash that has no record (left by another program) keeps its name: the next file of
+// that name takes another, and its record matches it.
+TEST(Trash, AFileInTheTrashWithoutARecordKeepsItsName)
+{
+    TestEnvironment environment;
+    const QString stray = writeFile(trashFolder(environment) + QStringLiteral("/files/Shot.png"), "stray");
+    QDir().mkpath(trashFolder(environment) + QStringLiteral("/info"));
+    const QString original = writeFile(environment.path(QStringLiteral("shots/Shot.png")), "pixels");
+
+    QString error;
+    const std::optional<QString> trashed = Trash::moveToTrash(original, &error);
+    ASSERT_TRUE(trashed.has_value()) << error.toStdString();
+    EXPECT_EQ(*trashed, trashFolder(environment) + QStringLiteral("/files/Shot.png.2"));
+    EXPECT_EQ(readFile(stray), "stray");
+    EXPECT_EQ(readFile(*trashed), "pixels");
+    EXPECT_EQ(entriesOf(trashFolder(environment) + QStringLiteral("/info")), QStringList{"Shot.png.2.trashinfo"});
+    EXPECT_EQ(recordedPath(readFile(infoPathFor(environment, *trashed))), QFile::encodeName(original));
 }
