@@ -14,11 +14,12 @@
 // wait: a thread of its own looks every millisecond at the system call the main thread is in, and
 // a stretch runs for as long as that is not the wait for events (poll). Time the main thread is
 // kept off the processor counts too: the interface stands still all the same. Sleeps between looks.
+// Of this process, or of another one this process started.
 class GuiThreadGaps
 {
 public:
-    GuiThreadGaps()
-        : m_file(QStringLiteral("/proc/self/task/%1/syscall").arg(::getpid())), m_thread([this] { sample(); })
+    explicit GuiThreadGaps(qint64 process = ::getpid())
+        : m_file(QStringLiteral("/proc/%1/task/%1/syscall").arg(process)), m_thread([this] { sample(); })
     {
     }
     ~GuiThreadGaps()

@@ -34,3 +34,27 @@ inline QImage screenshotPicture()
     }
     return image;
 }
+
+// An 8K screenshot: four 4K ones, mirrored into each other, each with a photo of its own across
+// most of it (some 30 MB as PNG, as an 8K screen of pictures is).
+inline QImage eightKScreenshotPicture()
+{
+    const QImage quarter = screenshotPicture();
+    QImage image(7680, 4320, QImage::Format_RGB32);
+    QPainter painter(&image);
+    for (int tile = 0; tile < 4; ++tile)
+        painter.drawImage((tile % 2) * 3840, (tile / 2) * 2160, quarter.mirrored(tile % 2, tile / 2));
+    painter.end();
+    QRandomGenerator random(4320);
+    for (int tile = 0; tile < 4; ++tile) {
+        const QRect photo((tile % 2) * 3840 + 100, (tile / 2) * 2160 + 100, 2400, 1800);
+        for (int y = photo.top(); y <= photo.bottom(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = photo.left(); x <= photo.right(); ++x) {
+                const int grain = int(random.bounded(40));
+                line[x] = qRgb((x / 9 + grain) % 256, (y / 7 + grain) % 256, (x + y) / 30 % 200 + grain);
+            }
+        }
+    }
+    return image;
+}

@@ -1,6 +1,8 @@
 #include "App/AppDelegate.h"
 #include "Editor/Logging/EditorInteractionLogger.h"
 #include "OrriloPlatform/Desktop/ClipboardManager.h"
+#include "OrriloPlatform/Desktop/SessionManagerOptOut.h"
+#include "OrriloPlatform/Desktop/SingleInstance.h"
 #include "OrriloPlatform/Desktop/UserDirectories.h"
 #include "OrriloPlatform/Desktop/X11TimestampGuard.h"
 #include "OrriloPlatform/Imaging/ImageLoader.h"
@@ -14,6 +16,7 @@
 #include "Services/KeychainStore.h"
 #include "Services/QuickLookPreviewController.h"
 #include "UI/Common/AccessibleControl.h"
+#include "UI/Common/ScreenReaderCatchUp.h"
 #include "UI/Editor/DesktopEditorServices.h"
 #include "UI/Editor/ScreenshotEditorManager.h"
 #include "Utilities/AppDefaults.h"
@@ -21,6 +24,7 @@
 #include "Utilities/ProductIdentifiers.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 #include <QTimer>
 
 int main(int argc, char** argv)
@@ -30,11 +34,23 @@ int main(int argc, char** argv)
     // Before any thread allocates: large pictures go back to the system when freed.
     ProcessMemory::returnLargeBlocksWhenFreed();
 
+    // The login item starts the application at every login: a session manager that restored it too
+    // would start a second one.
+    SessionManagerOptOut sessionManagement;
     QApplication application(argc, argv);
+    sessionManagement.restore();
     QApplication::setApplicationName(QStringLiteral("Orrilo"));
+    // One application per session: a later launch brings the running one forward and ends.
+    SingleInstance instance(
+        SingleInstance::nameFor(MainBundle::main().bundleIdentifier(),
+                                QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)));
+    if (instance.claim() == SingleInstance::Claim::handedOver)
+        return 0;
     QApplication::setQuitOnLastWindowClosed(false);
-    // Before any window: each speaks to assistive technologies as it is made.
+    // Before any window: each speaks to assistive technologies as it is made, also to one that
+    // starts listening after it came up.
     AccessibleControl::installFactory();
+    ScreenReaderCatchUp::install();
     TerminationSignals::install();
     // Before any window or drag: no time another program makes up becomes the application's own.
     X11TimestampGuard timestampGuard;
@@ -59,6 +75,8 @@ int main(int argc, char** argv)
         ProcessMemory::releaseFreedMemory);
     AppDelegate delegate(configuration, OrriloReleaseTestDiagnostics::shared(), analyticsTracker, editorManager,
                          QuickLookPreviewController::shared());
+    QObject::connect(&instance, &SingleInstance::activationRequested, &delegate,
+                     [&delegate] { delegate.openIslandToolFromMenu(); });
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,
                      [&delegate] { delegate.applicationWillTerminate(); });
     QTimer::singleShot(0, &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); });

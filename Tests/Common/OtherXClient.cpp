@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <poll.h>
+#include <xcb/xfixes.h>
 
 OtherXClient::OtherXClient(const QString& display)
     : m_connection(xcb_connect(display.isEmpty() ? nullptr : display.toUtf8().constData(), nullptr))
@@ -43,6 +44,47 @@ bool OtherXClient::isOwned(const char* selection)
     const bool owned = reply && reply->owner != XCB_NONE;
     std::free(reply);
     return owned;
+}
+
+xcb_window_t OtherXClient::owner(const char* selection)
+{
+    xcb_get_selection_owner_reply_t* reply =
+        xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, atom(selection)), nullptr);
+    const xcb_window_t window = reply ? reply->owner : XCB_NONE;
+    std::free(reply);
+    return window;
+}
+
+void OtherXClient::watchOwner(const char* selection)
+{
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(m_connection, &xcb_xfixes_id);
+    if (!extension || !extension->present)
+        return;
+    std::free(xcb_xfixes_query_version_reply(m_connection, xcb_xfixes_query_version(m_connection, 5, 0), nullptr));
+    m_selectionNotice = extension->first_event + XCB_XFIXES_SELECTION_NOTIFY;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    xcb_xfixes_select_selection_input(m_connection, root, atom(selection),
+                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER
+                                          | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY
+                                          | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+    // In force before the caller acts; what came before is no change since.
+    ownerChanges();
+    m_ownerChanges.clear();
+}
+
+QList<xcb_window_t> OtherXClient::ownerChanges()
+{
+    // A round trip brings in every notice the server sent before it.
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+        if (m_selectionNotice && event->response_type == m_selectionNotice) {
+            const auto* notice = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
+            m_ownerChanges.append(notice->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER ? notice->owner
+                                                                                                    : XCB_NONE);
+        }
+        std::free(event);
+    }
+    return m_ownerChanges;
 }
 
 bool OtherXClient::take(const char* selection)

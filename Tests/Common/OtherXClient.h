@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QRect>
 #include <QString>
 #include <optional>
@@ -24,6 +25,13 @@ public:
     // Destroys the client's window, and waits until the server has done it.
     void destroyWindow();
     bool isOwned(const char* selection);
+    // The selection's owner now; XCB_NONE when none.
+    xcb_window_t owner(const char* selection);
+    // Follows the changes of the selection's owner from now on (XFixes).
+    void watchOwner(const char* selection);
+    // The owners the selection has had since watchOwner(), in order; XCB_NONE where it was emptied
+    // or its owner went.
+    QList<xcb_window_t> ownerChanges();
     // Takes the selection, dated with the server's current time, as xclip does; whether it took.
     // The client never answers for it: as a clipboard manager that hangs, when it is that selection.
     bool take(const char* selection);
@@ -62,4 +70,6 @@ private:
     xcb_window_t m_window = XCB_NONE;
     xcb_window_t m_watched = XCB_NONE;
     bool m_grabbedAway = false;
+    uint8_t m_selectionNotice = 0;
+    QList<xcb_window_t> m_ownerChanges;
 };

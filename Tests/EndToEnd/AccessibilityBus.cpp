@@ -147,9 +147,10 @@ bool AccessibilityBus::focus(qint64 processId, const QString& role, const QStrin
                   .toBool();
 }
 
-bool AccessibilityBus::listen()
+bool AccessibilityBus::listen(qint64 processId)
 {
-    return isRunning() && ask(QStringLiteral("listen")).value(QStringLiteral("ready")).toBool();
+    const QString command = processId > 0 ? QStringLiteral("listen %1").arg(processId) : QStringLiteral("listen");
+    return isRunning() && ask(command).value(QStringLiteral("ready")).toBool();
 }
 
 QList<QJsonObject> AccessibilityBus::events()

@@ -34,9 +34,11 @@ public:
     // Puts the keyboard on the showing element with that role and name, as a screen reader's
     // command to focus it does.
     bool focus(qint64 processId, const QString& role, const QString& name);
-    // Starts keeping the events a screen reader acts on.
-    bool listen();
-    // The events kept since the last call, in the order they came: type, detail, role, name.
+    // Starts keeping the events a screen reader listens for; given a running application's process
+    // id, returns once that application sends them.
+    bool listen(qint64 processId = 0);
+    // The events kept since the last call, in the order they came: type, detail, role, name, data
+    // (an announcement's message) and time (when the screen reader got it, in milliseconds).
     QList<QJsonObject> events();
 
     // What a screen reader user would stumble on: a focusable element without a name, an operable

@@ -3,8 +3,10 @@
 #include "AccessibilityBus.h"
 #include "AppProcess.h"
 #include "DBusDaemon.h"
+#include "DesktopProgram.h"
 #include "OrriloPlatform/Storage/UserDefaults.h"
 #include "PrivateDisplay.h"
+#include "UI/Common/AccessibleText.h"
 #include "UI/Onboarding/OnboardingTexts.h"
 
 #include <QDir>
@@ -68,6 +70,75 @@ bool told(const QList<QJsonObject>& events, const QString& type, const QString& 
     });
 }
 
+// The events, one a line, for the message of a failed expectation.
+QString describeEvents(const QList<QJsonObject>& events)
+{
+    QStringList lines;
+    for (const QJsonObject& event : events)
+        lines << event.value(QStringLiteral("type")).toString() + QLatin1Char(' ')
+                     + QString::number(event.value(QStringLiteral("detail")).toInt()) + QLatin1Char(' ')
+                     + event.value(QStringLiteral("role")).toString() + QStringLiteral(" \"")
+                     + event.value(QStringLiteral("name")).toString() + QStringLiteral("\" ")
+                     + event.value(QStringLiteral("data")).toString();
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The announcements a screen reader was handed, in order: the message of each.
+QStringList announcements(const QList<QJsonObject>& events)
+{
+    QStringList messages;
+    for (const QJsonObject& event : events)
+        if (event.value(QStringLiteral("type")).toString() == QStringLiteral("object:announcement"))
+            messages << event.value(QStringLiteral("data")).toString();
+    return messages;
+}
+
+// The index of the first event at `from` or after it that `matches`; -1 when there is none.
+qsizetype indexOf(const QList<QJsonObject>& events, const std::function<bool(const QJsonObject&)>& matches,
+                  qsizetype from = 0)
+{
+    for (qsizetype index = std::max<qsizetype>(from, 0); index < events.size(); ++index)
+        if (matches(events[index]))
+            return index;
+    return -1;
+}
+
+std::function<bool(const QJsonObject&)> announcing(const QString& message)
+{
+    return [message](const QJsonObject& event) {
+        return event.value(QStringLiteral("type")).toString() == QStringLiteral("object:announcement")
+               && event.value(QStringLiteral("data")).toString() == message;
+    };
+}
+
+// The keyboard coming to the element with that name: the focus event a screen reader reads it on.
+std::function<bool(const QJsonObject&)> focusOn(const QString& name)
+{
+    return [name](const QJsonObject& event) {
+        return event.value(QStringLiteral("type")).toString() == QStringLiteral("focus:")
+               && event.value(QStringLiteral("name")).toString() == name;
+    };
+}
+
+// Milliseconds between two events as the screen reader got them.
+double millisecondsBetween(const QJsonObject& earlier, const QJsonObject& later)
+{
+    return later.value(QStringLiteral("time")).toDouble() - earlier.value(QStringLiteral("time")).toDouble();
+}
+
+// Whether the event makes a screen reader speak of the element or message it names: an
+// announcement, or the keyboard or a window coming to it.
+bool speaksOf(const QJsonObject& event, const QString& text)
+{
+    const QString type = event.value(QStringLiteral("type")).toString();
+    const bool comes = type == QStringLiteral("focus:") || type == QStringLiteral("window:activate")
+                       || (type == QStringLiteral("object:state-changed:focused")
+                           && event.value(QStringLiteral("detail")).toInt() == 1);
+    if (type == QStringLiteral("object:announcement"))
+        return event.value(QStringLiteral("data")).toString().contains(text);
+    return comes && event.value(QStringLiteral("name")).toString().contains(text);
+}
+
 // The events of that type, of any element.
 qsizetype countOf(const QList<QJsonObject>& events, const QString& type)
 {
@@ -118,6 +189,8 @@ struct AccessibleRun
         return app.waitUntilReady();
     }
 
+    // Keeps the events a screen reader listens for, once the application (when running) sends them.
+    bool listen() { return accessibility.listen(app.isRunning() ? app.processId() : 0); }
     QList<QJsonObject> tree() { return accessibility.shownTree(app.processId()); }
     // Waits until the tree shows what `shows` looks for; the last tree read.
     QList<QJsonObject> waitForTree(const std::function<bool(const QList<QJsonObject>&)>& shows)
@@ -136,6 +209,45 @@ struct AccessibleRun
             events += accessibility.events();
             return told(events, type, role, name);
         });
+    }
+
+    // Waits until the events kept hold one that `matches`.
+    bool waitForEvent(const std::function<bool(const QJsonObject&)>& matches)
+    {
+        return app.waitFor([&] {
+            events += accessibility.events();
+            return indexOf(events, matches) >= 0;
+        });
+    }
+    // Waits until a screen reader is handed that message as an announcement of its own.
+    bool waitToHear(const QString& message) { return waitForEvent(announcing(message)); }
+
+    // The events a screen reader is sent for each key of `moves` (a key and the element the
+    // keyboard goes to), pressed in turn once `window` holds the keyboard: from the focus event of
+    // the previous move to that of its own. The last move only closes the one before it. None when
+    // a move did not come.
+    std::optional<QList<qsizetype>> eventsPerMove(const QString& window,
+                                                  const QList<std::pair<QString, QString>>& moves)
+    {
+        events.clear();
+        accessibility.events();
+        qsizetype previous = -1;
+        QList<qsizetype> ends;
+        for (const auto& [keys, target] : moves) {
+            if (display.keyboardFocus() != window || !key(keys))
+                return std::nullopt;
+            qsizetype end = -1;
+            if (!app.waitFor([&] {
+                    events += accessibility.events();
+                    return (end = indexOf(events, focusOn(target), previous + 1)) >= 0;
+                }))
+                return std::nullopt;
+            ends << (previous = end);
+        }
+        QList<qsizetype> counts;
+        for (qsizetype move = 0; move + 1 < ends.size(); ++move)
+            counts << ends[move] - (move == 0 ? -1 : ends[move - 1]);
+        return counts;
     }
 
     QString shoot(const QString& name, QColor color)
@@ -234,7 +346,7 @@ TEST(AccessibilityEndToEnd, TheIslandNamesItsSelectedScreenshotAndTheEditorReads
         EXPECT_TRUE(has(nodes, QStringLiteral("push button"), QString::fromLatin1(button))) << button;
 
     // Right and Left move the selection; the item it moves to is named as the keyboard comes to it.
-    ASSERT_TRUE(run.accessibility.listen());
+    ASSERT_TRUE(run.listen());
     const struct
     {
         const char* key;
@@ -268,9 +380,7 @@ TEST(AccessibilityEndToEnd, TheIslandNamesItsSelectedScreenshotAndTheEditorReads
     run.accessibility.events();
     ASSERT_EQ(run.display.keyboardFocus(), editor);
     ASSERT_TRUE(run.key(QStringLiteral("ctrl+d")));
-    EXPECT_TRUE(run.waitToBeTold(QStringLiteral("object:state-changed:showing"), QStringLiteral("notification"),
-                                 QStringLiteral("Downloaded")))
-        << run.app.standardError().toStdString();
+    EXPECT_TRUE(run.waitToHear(QStringLiteral("Downloaded"))) << run.app.standardError().toStdString();
     EXPECT_EQ(run.app.stop(SIGTERM), 0);
 }
 
@@ -281,17 +391,15 @@ TEST(AccessibilityEndToEnd, TheOnboardingReadsOutTheFirstScreenshotAndTheTrayPop
     AccessibleRun run;
     run.suite.set(QStringLiteral("onboarding.autoResumeStep"), QStringLiteral("firstScreenshot"));
     ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
-    QList<QJsonObject> nodes = run.waitForTree([](const QList<QJsonObject>& nodes) {
-        return has(nodes, QStringLiteral("notification"), OnboardingTexts::waitingForScreenshot());
-    });
-    ASSERT_TRUE(has(nodes, QStringLiteral("notification"), OnboardingTexts::waitingForScreenshot()))
-        << describe(nodes).toStdString();
+    const QString waiting = AccessibleText::spoken(OnboardingTexts::waitingForScreenshot());
+    QList<QJsonObject> nodes =
+        run.waitForTree([&](const QList<QJsonObject>& nodes) { return has(nodes, QStringLiteral("label"), waiting); });
+    ASSERT_TRUE(has(nodes, QStringLiteral("label"), waiting)) << describe(nodes).toStdString();
     EXPECT_EQ(AccessibilityBus::faults(nodes), QStringList()) << describe(nodes).toStdString();
 
-    ASSERT_TRUE(run.accessibility.listen());
+    ASSERT_TRUE(run.listen());
     ASSERT_FALSE(run.shoot(QStringLiteral("Screenshot 2026-12-14 at 10.00.00.png"), Qt::darkGreen).isEmpty());
-    EXPECT_TRUE(run.waitToBeTold(QStringLiteral("object:state-changed:showing"), QStringLiteral("notification"),
-                                 OnboardingTexts::screenshotDetected()));
+    EXPECT_TRUE(run.waitToHear(OnboardingTexts::screenshotDetected()));
 
     // The status item, where the desktop has no tray, is a button; it opens the action popover, as
     // a click on it does.
@@ -341,7 +449,7 @@ TEST(AccessibilityEndToEnd, TheCountdownAndTheTrayRefreshTellAScreenReaderNothin
     ASSERT_TRUE(run.startPastOnboarding()) << run.app.standardError().toStdString();
     const QString island = run.islandWithScreenshots(threeShots);
     ASSERT_FALSE(island.isEmpty());
-    ASSERT_TRUE(run.accessibility.listen());
+    ASSERT_TRUE(run.listen());
     run.accessibility.events();
     // Long enough for a hundred ticks of the countdown and a refresh of the tray item.
     QTest::qWait(3500);
@@ -352,29 +460,21 @@ TEST(AccessibilityEndToEnd, TheCountdownAndTheTrayRefreshTellAScreenReaderNothin
     // The island was counting down all along: it is still up, its hide some way off.
     ASSERT_EQ(run.display.visibleWindows(islandTitle).size(), 1);
 
-    // The keys' news: the item moved to, selected and with the keyboard; of the toolbar, nothing.
-    const struct
-    {
-        const char* key;
-        qsizetype selected;
-    } presses[] = {{"Right", 1}, {"Left", 2}};
-    for (const auto& press : presses) {
-        SCOPED_TRACE(press.key);
-        run.events.clear();
-        ASSERT_EQ(run.display.keyboardFocus(), island);
-        ASSERT_TRUE(run.key(QString::fromLatin1(press.key)));
-        ASSERT_TRUE(run.waitToBeTold(QStringLiteral("object:state-changed:focused"), QStringLiteral("list item"),
-                                     threeShots[press.selected]));
-        EXPECT_TRUE(run.waitToBeTold(QStringLiteral("object:state-changed:selected"), QStringLiteral("list item"),
-                                     threeShots[press.selected]));
-        QStringList renamedButtons;
-        for (const QJsonObject& event : std::as_const(run.events))
-            if (event.value(QStringLiteral("type")).toString()
-                    == QStringLiteral("object:property-change:accessible-name")
-                && event.value(QStringLiteral("role")).toString() == QStringLiteral("push button"))
-                renamedButtons << event.value(QStringLiteral("name")).toString();
-        EXPECT_EQ(renamedButtons.size(), 0) << renamedButtons.join(QStringLiteral(", ")).left(200).toStdString();
-    }
+    // The keys' news: the item moved to, with the keyboard, and of the rest nothing (the toolbar,
+    // the file-name row and the preview follow the selection without a word).
+    const std::optional<QList<qsizetype>> perKey =
+        run.eventsPerMove(island, {{QStringLiteral("Right"), threeShots[1]},
+                                   {QStringLiteral("Left"), threeShots[2]},
+                                   {QStringLiteral("Right"), threeShots[1]}});
+    ASSERT_TRUE(perKey);
+    for (const qsizetype count : *perKey)
+        EXPECT_LE(count, 3);
+    QStringList others;
+    for (const QJsonObject& event : std::as_const(run.events))
+        if (event.value(QStringLiteral("role")).toString() != QStringLiteral("list item"))
+            others << event.value(QStringLiteral("type")).toString() + QLatin1Char(' ')
+                          + event.value(QStringLiteral("name")).toString();
+    EXPECT_EQ(others, QStringList());
     EXPECT_EQ(run.app.stop(SIGTERM), 0);
 }
 
@@ -389,7 +489,7 @@ TEST(AccessibilityEndToEnd, AKeyboardRenameOutlastsTheDelayAndTheIslandHidesAfte
     // The pointer keeps the island up until the rename has begun, however slow this machine is.
     const QString island = run.windowWithKeyboard(islandTitle, true);
     ASSERT_FALSE(island.isEmpty());
-    ASSERT_TRUE(run.accessibility.listen());
+    ASSERT_TRUE(run.listen());
     ASSERT_TRUE(run.key(QStringLiteral("Return")));
     ASSERT_TRUE(
         run.waitToBeTold(QStringLiteral("object:state-changed:focused"), QString(), QStringLiteral("Filename")));
@@ -417,10 +517,9 @@ TEST(AccessibilityEndToEnd, ADeletionIsReadOutAndLeavesTheShownScreenshotSelecte
     ASSERT_TRUE(run.startPastOnboarding()) << run.app.standardError().toStdString();
     const QString island = run.islandWithScreenshots(threeShots);
     ASSERT_FALSE(island.isEmpty());
-    ASSERT_TRUE(run.accessibility.listen());
+    ASSERT_TRUE(run.listen());
     ASSERT_TRUE(run.key(QStringLiteral("BackSpace")));
-    EXPECT_TRUE(run.waitToBeTold(QStringLiteral("object:state-changed:showing"), QStringLiteral("notification"),
-                                 QStringLiteral("Moved to the Trash: ") + threeShots[2]));
+    EXPECT_TRUE(run.waitToHear(QStringLiteral("Moved to the Trash: ") + threeShots[2]));
     EXPECT_TRUE(
         run.waitToBeTold(QStringLiteral("object:state-changed:focused"), QStringLiteral("list item"), threeShots[1]));
     const QList<QJsonObject> nodes = run.waitForTree([](const QList<QJsonObject>& nodes) {
@@ -433,8 +532,7 @@ TEST(AccessibilityEndToEnd, ADeletionIsReadOutAndLeavesTheShownScreenshotSelecte
     // The next Backspace deletes the screenshot just named and shown.
     ASSERT_EQ(run.display.keyboardFocus(), island);
     ASSERT_TRUE(run.key(QStringLiteral("BackSpace")));
-    EXPECT_TRUE(run.waitToBeTold(QStringLiteral("object:state-changed:showing"), QStringLiteral("notification"),
-                                 QStringLiteral("Moved to the Trash: ") + threeShots[1]));
+    EXPECT_TRUE(run.waitToHear(QStringLiteral("Moved to the Trash: ") + threeShots[1]));
     EXPECT_TRUE(run.app.waitFor([&] { return run.selectedFileName() == threeShots[0]; }));
     EXPECT_TRUE(QFileInfo::exists(run.folder + QLatin1Char('/') + threeShots[0]));
     EXPECT_EQ(run.app.stop(SIGTERM), 0);
@@ -448,7 +546,7 @@ TEST(AccessibilityEndToEnd, AnOnboardingStepChangePutsTheKeyboardOnTheNewStep)
     ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
     const QString title = OnboardingTexts::welcomeTitle(QStringLiteral("Orrilo"));
     ASSERT_FALSE(run.windowWithKeyboard(title, false).isEmpty());
-    ASSERT_TRUE(run.accessibility.listen());
+    ASSERT_TRUE(run.listen());
     ASSERT_TRUE(run.key(QStringLiteral("Return")));
     const QString heading = OnboardingTexts::permissionsTitle(QStringLiteral("Orrilo"));
     EXPECT_TRUE(run.waitToBeTold(QStringLiteral("object:state-changed:focused"), QStringLiteral("heading"), heading));
@@ -481,7 +579,7 @@ TEST(AccessibilityEndToEnd, RightOnAnInspectorSliderMovesItByOneShownUnit)
     });
     ASSERT_TRUE(valueOf(nodes, QStringLiteral("slider"), QStringLiteral("Padding"))) << describe(nodes).toStdString();
     ASSERT_TRUE(run.accessibility.press(run.app.processId(), QStringLiteral("check box"), automatic));
-    ASSERT_TRUE(run.accessibility.listen());
+    ASSERT_TRUE(run.listen());
     const auto paddingEnabled = [](const QList<QJsonObject>& nodes) {
         return std::any_of(nodes.begin(), nodes.end(), [](const QJsonObject& node) {
             return node.value(QStringLiteral("role")).toString() == QStringLiteral("slider")
@@ -506,5 +604,206 @@ TEST(AccessibilityEndToEnd, RightOnAnInspectorSliderMovesItByOneShownUnit)
     }));
     ASSERT_TRUE(after);
     EXPECT_EQ(*after, *before + 1);
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}
+
+// An arrow key in the island tells a screen reader no more than a move between Qt's own push
+// buttons does (the keyboard leaving one element and coming to the next: three events), measured
+// on the same accessibility bus: a screen reader keeps up with a held key.
+TEST(AccessibilityEndToEnd, AnArrowKeyInTheIslandSendsNoMoreEventsThanARowOfQtButtons)
+{
+    AccessibleRun run;
+    ASSERT_TRUE(run.listen());
+    std::optional<QList<qsizetype>> buttons;
+    {
+        QProcessEnvironment environment = run.accessibility.applicationEnvironment(run.display.environment());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        const DesktopProgram row(QStringLiteral(ORRILO_TEST_BUTTON_ROW), {}, environment);
+        const QString window = run.windowWithKeyboard(QStringLiteral("Button Row"), false);
+        ASSERT_FALSE(window.isEmpty());
+        ASSERT_TRUE(run.waitForEvent(focusOn(QStringLiteral("One"))));
+        buttons = run.eventsPerMove(window, {{QStringLiteral("Right"), QStringLiteral("Two")},
+                                             {QStringLiteral("Right"), QStringLiteral("Three")},
+                                             {QStringLiteral("Left"), QStringLiteral("Two")},
+                                             {QStringLiteral("Left"), QStringLiteral("One")},
+                                             {QStringLiteral("Right"), QStringLiteral("Two")}});
+    }
+    ASSERT_TRUE(buttons);
+    // The measure is what it is said to be.
+    EXPECT_EQ(*std::max_element(buttons->begin(), buttons->end()), 3);
+
+    run.suite.set(QStringLiteral("settings.islandDurationMode"), QStringLiteral("neverHide"));
+    ASSERT_TRUE(run.startPastOnboarding()) << run.app.standardError().toStdString();
+    const QString island = run.islandWithScreenshots(threeShots);
+    ASSERT_FALSE(island.isEmpty());
+    ASSERT_TRUE(run.waitForEvent(focusOn(threeShots[2])));
+    const std::optional<QList<qsizetype>> arrows =
+        run.eventsPerMove(island, {{QStringLiteral("Right"), threeShots[1]},
+                                   {QStringLiteral("Right"), threeShots[0]},
+                                   {QStringLiteral("Left"), threeShots[1]},
+                                   {QStringLiteral("Left"), threeShots[2]},
+                                   {QStringLiteral("Right"), threeShots[1]}});
+    ASSERT_TRUE(arrows);
+    for (const qsizetype count : *arrows)
+        EXPECT_LE(count, *std::max_element(buttons->begin(), buttons->end()));
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}
+
+// Screenshots that come one after another while a screen reader still speaks of the first: each is
+// announced as the island shows it (within 200 ms of the island coming up; on a shown island, as
+// the first thing the screen reader hears of it, before the keyboard comes to its item), and after
+// the newest's announcement nothing speaks of an older one. What is said last is what Backspace
+// then trashes.
+TEST(AccessibilityEndToEnd, EachNewScreenshotIsAnnouncedAsItShowsAndNothingOlderFollows)
+{
+    AccessibleRun run;
+    ASSERT_TRUE(run.listen());
+    ASSERT_TRUE(run.startPastOnboarding()) << run.app.standardError().toStdString();
+    const auto announced = [](const QString& name) { return QStringLiteral("New screenshot: ") + name; };
+
+    // The first, while the island is hidden: said as the island comes up.
+    ASSERT_FALSE(run.shoot(threeShots[0], Qt::darkCyan).isEmpty());
+    ASSERT_TRUE(run.waitToHear(announced(threeShots[0]))) << describeEvents(run.events).toStdString();
+    const qsizetype first = indexOf(run.events, announcing(announced(threeShots[0])));
+    const qsizetype shown = indexOf(run.events, [](const QJsonObject& event) {
+        return event.value(QStringLiteral("type")).toString() == QStringLiteral("object:state-changed:showing")
+               && event.value(QStringLiteral("role")).toString() == QStringLiteral("frame")
+               && event.value(QStringLiteral("name")).toString() == islandTitle;
+    });
+    ASSERT_GE(shown, 0);
+    EXPECT_LE(std::abs(millisecondsBetween(run.events[shown], run.events[first])), 200);
+    ASSERT_FALSE(run.windowWithKeyboard(islandTitle, false).isEmpty());
+    ASSERT_TRUE(run.waitForEvent(focusOn(threeShots[0])));
+    QStringList heard = announcements(run.events);
+
+    // Two more at once, the first still being read.
+    run.events.clear();
+    run.accessibility.events();
+    for (qsizetype index : {1, 2})
+        ASSERT_FALSE(run.shoot(threeShots[index], index == 1 ? Qt::darkMagenta : Qt::darkYellow).isEmpty());
+    ASSERT_TRUE(run.waitToHear(announced(threeShots[2])));
+    ASSERT_TRUE(run.waitForEvent(focusOn(threeShots[2])));
+    const qsizetype newest = indexOf(run.events, announcing(announced(threeShots[2])));
+    EXPECT_LT(newest, indexOf(run.events, focusOn(threeShots[2])));
+    ASSERT_FALSE(run.events.isEmpty());
+    EXPECT_EQ(run.events.first().value(QStringLiteral("type")).toString(), QStringLiteral("object:announcement"))
+        << describeEvents(run.events).toStdString();
+    // Said in the order they came, each once (the middle one may have come with the newest).
+    heard += announcements(run.events);
+    QStringList expected{announced(threeShots[0]), announced(threeShots[1]), announced(threeShots[2])};
+    if (!heard.contains(expected[1]))
+        expected.removeAt(1);
+    EXPECT_EQ(heard, expected);
+
+    // Backspace trashes the one said last; it says so, and nothing older came in between.
+    ASSERT_TRUE(run.app.waitFor([&] { return run.display.keyboardFocus() == run.display.visibleWindow(islandTitle); }));
+    ASSERT_TRUE(run.key(QStringLiteral("BackSpace")));
+    const QString trashed = QStringLiteral("Moved to the Trash: ") + threeShots[2];
+    ASSERT_TRUE(run.waitToHear(trashed));
+    EXPECT_FALSE(QFileInfo::exists(run.folder + QLatin1Char('/') + threeShots[2]));
+    for (qsizetype index = newest + 1; index < indexOf(run.events, announcing(trashed)); ++index)
+        for (const QString& older : {threeShots[0], threeShots[1]})
+            EXPECT_FALSE(speaksOf(run.events[index], older))
+                << run.events[index].value(QStringLiteral("type")).toString().toStdString() << " "
+                << older.toStdString();
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}
+
+// The first launch: the window is read once, by its title, as a window (no dialog inside it to be
+// read again); the keyboard is on the step's title. Once a screenshot arrives on the last step,
+// its status is an announcement of its own, within 500 ms of the step showing it (its button
+// changes with it), and nothing of the window is read again with it.
+TEST(AccessibilityEndToEnd, TheOnboardingIsReadOnceByItsTitleAndItsStatusIsAnAnnouncementOfItsOwn)
+{
+    AccessibleRun run;
+    ASSERT_TRUE(run.listen());
+    ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
+    const QString title = OnboardingTexts::welcomeTitle(QStringLiteral("Orrilo"));
+    ASSERT_FALSE(run.windowWithKeyboard(title, false).isEmpty());
+    ASSERT_TRUE(run.waitForEvent(focusOn(title))) << describeEvents(run.events).toStdString();
+    const QList<QJsonObject> nodes = run.tree();
+    QStringList named;
+    for (const QJsonObject& node : nodes)
+        if (node.value(QStringLiteral("name")).toString() == title
+            || node.value(QStringLiteral("role")).toString() == QStringLiteral("dialog"))
+            named << node.value(QStringLiteral("role")).toString();
+    // The window, and the title of the step, which the keyboard is on.
+    EXPECT_EQ(named, (QStringList{QStringLiteral("frame"), QStringLiteral("heading")}))
+        << describe(nodes).toStdString();
+    const qsizetype onHeading = indexOf(run.events, [&](const QJsonObject& event) {
+        return focusOn(title)(event) && event.value(QStringLiteral("role")).toString() == QStringLiteral("heading");
+    });
+    EXPECT_GE(onHeading, 0);
+    EXPECT_EQ(AccessibilityBus::faults(nodes), QStringList()) << describe(nodes).toStdString();
+
+    // On to the last step, from the keyboard.
+    for (const QString& step : {OnboardingTexts::permissionsTitle(QStringLiteral("Orrilo")),
+                                QStringLiteral("Never lose a screenshot again"), QStringLiteral("Try it now")}) {
+        ASSERT_TRUE(run.app.waitFor([&] { return run.display.keyboardFocus() == run.display.visibleWindow(title); }));
+        ASSERT_TRUE(run.key(QStringLiteral("Return")));
+        ASSERT_TRUE(run.waitForEvent(focusOn(step))) << step.toStdString();
+    }
+    run.events.clear();
+    run.accessibility.events();
+    ASSERT_FALSE(run.shoot(QStringLiteral("Screenshot 2026-12-14 at 10.00.00.png"), Qt::darkGreen).isEmpty());
+    ASSERT_TRUE(run.waitToHear(OnboardingTexts::screenshotDetected()));
+    ASSERT_TRUE(run.waitForEvent([](const QJsonObject& event) {
+        return event.value(QStringLiteral("type")).toString()
+                   == QStringLiteral("object:property-change:accessible-name")
+               && event.value(QStringLiteral("name")).toString() == QStringLiteral("Start Using Orrilo");
+    }));
+    const qsizetype status = indexOf(run.events, announcing(OnboardingTexts::screenshotDetected()));
+    const qsizetype button = indexOf(run.events, [](const QJsonObject& event) {
+        return event.value(QStringLiteral("name")).toString() == QStringLiteral("Start Using Orrilo");
+    });
+    EXPECT_LE(std::abs(millisecondsBetween(run.events[button], run.events[status])), 500);
+    // Nothing else of the window is read: no window, no focus, no other text (the island that
+    // shows the screenshot is a window of its own).
+    QStringList read;
+    for (const QJsonObject& event : std::as_const(run.events)) {
+        const QString type = event.value(QStringLiteral("type")).toString();
+        if (event.value(QStringLiteral("name")).toString() == islandTitle)
+            continue;
+        if (type.startsWith(QStringLiteral("window:")) || type == QStringLiteral("focus:")
+            || type == QStringLiteral("object:announcement"))
+            read << type + QLatin1Char(' ') + event.value(QStringLiteral("name")).toString() + QLatin1Char(' ')
+                        + event.value(QStringLiteral("data")).toString();
+    }
+    EXPECT_EQ(read.size(), 1) << read.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+}
+
+// The editor's keys that change what it shows only as a picture say what they did: R and O pick a
+// tool, B shows and hides the background controls, Ctrl++ zooms in.
+TEST(AccessibilityEndToEnd, TheEditorsToolAndZoomKeysSayWhatTheyDid)
+{
+    AccessibleRun run;
+    run.suite.set(QStringLiteral("settings.islandDurationMode"), QStringLiteral("neverHide"));
+    ASSERT_TRUE(run.startPastOnboarding()) << run.app.standardError().toStdString();
+    ASSERT_FALSE(run.islandWithScreenshots({threeShots[0]}).isEmpty());
+    ASSERT_TRUE(run.key(QStringLiteral("ctrl+e")));
+    const QString editor = run.windowWithKeyboard(QStringLiteral("Edit ") + threeShots[0], false);
+    ASSERT_FALSE(editor.isEmpty());
+    ASSERT_TRUE(run.listen());
+    // What each key says, at its start (the zoom depends on the window's size).
+    const struct
+    {
+        const char* key;
+        const char* said;
+    } keys[] = {{"r", "Outline Rectangle tool"},
+                {"o", "Circle tool"},
+                {"b", "Background controls shown"},
+                {"b", "Background controls hidden"},
+                {"ctrl+plus", "Zoom "}};
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.key);
+        run.events.clear();
+        ASSERT_EQ(run.display.keyboardFocus(), editor);
+        ASSERT_TRUE(run.key(QString::fromLatin1(key.key)));
+        EXPECT_TRUE(run.waitForEvent([&](const QJsonObject& event) {
+            return event.value(QStringLiteral("type")).toString() == QStringLiteral("object:announcement")
+                   && event.value(QStringLiteral("data")).toString().startsWith(QString::fromLatin1(key.said));
+        })) << announcements(run.events).join(QStringLiteral(", ")).toStdString();
+    }
     EXPECT_EQ(run.app.stop(SIGTERM), 0);
 }

@@ -99,7 +99,9 @@ QStringList AppProcess::eventPaths(const QString& name) const
 
 int AppProcess::stop(int signal)
 {
-    ::kill(pid_t(m_process.processId()), signal);
+    // A process that has ended has no id: a signal to id 0 would go to the test's whole group.
+    if (m_process.state() != QProcess::NotRunning)
+        ::kill(pid_t(m_process.processId()), signal);
     if (!m_process.waitForFinished(15000))
         return -1;
     m_standardError += m_process.readAllStandardError();

@@ -4,9 +4,13 @@
 #
 #   tree PID     every element of the application with that process id, in tree order:
 #                {"depth", "role", "name", "description", "states", "actions", "value", "editable"}
-#   listen       from now on, keep the events a screen reader acts on (focus, selection, showing,
-#                names, descriptions, values); answers {"ready": true}
-#   events       the events kept since the last call: {"type", "detail", "role", "name"}
+#   listen [PID] from now on, keep the events a screen reader listens for (those Orca asks for: focus,
+#                selection, states, names, values, children, text, windows, announcements); with the
+#                process id of a running application, once that application sends them; answers
+#                {"ready": true}
+#   events       the events kept since the last call, in the order they came: {"type", "detail",
+#                "role", "name", "data" (the event's text, as an announcement carries, else null),
+#                "time" (when it came, in milliseconds on the monotonic clock)}
 #   press PID ROLE|NAME
 #                does the first action of the first showing element with that role and name, as a
 #                screen reader's user does on it; answers {"pressed": true or false}
@@ -16,6 +20,7 @@
 #   quit
 import json
 import sys
+import time
 import warnings
 
 import gi
@@ -28,6 +33,20 @@ warnings.simplefilter("ignore", DeprecationWarning)
 
 MAXIMUM_DEPTH = 64
 events = []
+# What Orca's default script listens for: an application sends only the events someone asked for.
+SCREEN_READER_EVENTS = (
+    "focus:", "object:announcement", "object:active-descendant-changed", "object:attributes-changed",
+    "object:children-changed:add", "object:children-changed:remove", "object:column-reordered",
+    "object:property-change:accessible-description", "object:property-change:accessible-name",
+    "object:property-change:accessible-value", "object:row-reordered", "object:selection-changed",
+    "object:state-changed:active", "object:state-changed:busy", "object:state-changed:checked",
+    "object:state-changed:expanded", "object:state-changed:focused", "object:state-changed:indeterminate",
+    "object:state-changed:invalid-entry", "object:state-changed:pressed", "object:state-changed:selected",
+    "object:state-changed:sensitive", "object:state-changed:showing", "object:text-attributes-changed",
+    "object:text-caret-moved", "object:text-changed:delete", "object:text-changed:insert",
+    "object:text-selection-changed", "object:value-changed", "window:activate", "window:create",
+    "window:deactivate", "window:destroy",
+)
 
 
 def state_names(accessible):
@@ -139,13 +158,17 @@ def focus(process_id, role, name):
 
 
 def on_event(event):
+    # Taken first: reading the source below asks the application.
+    time_ms = time.monotonic() * 1000
     try:
         source = event.source
         role = source.get_role_name() if source is not None else ""
         name = (source.get_name() or "") if source is not None else ""
     except GLib.Error:
         role, name = "", ""
-    events.append({"type": event.type, "detail": event.detail1, "role": role, "name": name})
+    data = event.any_data if isinstance(event.any_data, str) else None
+    events.append({"type": event.type, "detail": event.detail1, "role": role, "name": name, "data": data,
+                   "time": time_ms})
 
 
 listener = Atspi.EventListener.new(on_event)
@@ -168,11 +191,16 @@ def on_command(channel, condition):
     elif command in ("press", "focus") and len(words) >= 3:
         role, _, name = line.split(None, 2)[2].rstrip("\n").partition("|")
         answer((press if command == "press" else focus)(int(words[1]), role, name))
-    elif command == "listen":
-        for kind in ("focus:", "object:state-changed:focused", "object:state-changed:selected",
-                     "object:state-changed:showing", "object:property-change:accessible-name",
-                     "object:property-change:accessible-description", "object:value-changed"):
+    elif command == "listen" and len(words) <= 2:
+        for kind in SCREEN_READER_EVENTS:
             listener.register(kind)
+        # An application learns of the listeners from the registry's signals, which reach it before
+        # a question asked after them: once it has answered one, it sends what was asked for.
+        if len(words) == 2:
+            app = application(int(words[1]))
+            if app is not None:
+                app.clear_cache()
+                app.get_child_count()
         answer({"ready": True})
     elif command == "events":
         answer({"events": events[:]})

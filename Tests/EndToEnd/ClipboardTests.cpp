@@ -2,18 +2,11 @@
 // drag out of the island, xfsettingsd as the clipboard manager that keeps a copy once Orrilo has
 // quit; and among programs that paste as the X protocol lets any program do it. Each test on an X
 // server and a session bus of its own.
-#include "AppProcess.h"
-#include "DBusDaemon.h"
+#include "ClipboardRun.h"
 #include "DesktopProgram.h"
-#include "DesktopRun.h"
 #include "OrriloPlatform/Desktop/X11PictureRequests.h"
-#include "OrriloPlatform/Storage/UserDefaults.h"
 #include "OtherXClient.h"
-#include "PrivateDisplay.h"
-#include "ProgramRun.h"
 #include "TestPictures.h"
-#include "UI/Island/IslandRootLayout.h"
-#include "UI/Island/Toolbar/ToolbarRow.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -38,153 +31,6 @@ const QString island = QStringLiteral("Island");
 
 QString uri(const QString& path) { return QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded()); }
 
-// The real bundle on a display and a bus of the test's own, its island never hiding.
-struct ClipboardRun
-{
-    TestEnvironment environment;
-    PrivateDisplay display;
-    DBusDaemon bus;
-    QString folder = environment.path(QStringLiteral("Screenshots"));
-    AppProcess app{environment};
-
-    ClipboardRun()
-    {
-        QDir().mkpath(folder);
-        UserDefaults::suite(QStringLiteral("orrilo.e2e"))
-            ->set(QStringLiteral("settings.islandDurationMode"), QStringLiteral("neverHide"));
-    }
-
-    // The environment of the desktop's programs: the test's home, display and bus.
-    QProcessEnvironment desktopEnvironment() const
-    {
-        QProcessEnvironment variables = display.environment(app.environment);
-        variables.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
-        // Nothing of the desktop's services beyond what the test starts: no accessibility bus, no
-        // virtual file systems.
-        variables.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
-        variables.insert(QStringLiteral("GIO_USE_VFS"), QStringLiteral("local"));
-        return variables;
-    }
-
-    bool start()
-    {
-        if (display.name().isEmpty() || bus.address().isEmpty())
-            return false;
-        app.environment = display.environment(app.environment);
-        app.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        app.environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
-        app.environment.insert(QStringLiteral("ORRILO_TEST_SCREENSHOT_DIR"), folder);
-        app.start();
-        return app.waitUntilReady();
-    }
-
-    // A new screenshot, once the island shows it.
-    QString shoot(const QString& name, QColor color) { return shoot(name, solidPng(color)); }
-    QString shoot(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = writeFile(folder + QLatin1Char('/') + name, bytes);
-        const bool shown = app.waitFor([&] {
-            return app.eventPaths(QStringLiteral("screenshot_detected")).contains(path);
-        }) && app.waitFor([&] { return display.visibleWindows(island).size() == 1; });
-        return shown ? path : QString();
-    }
-
-    bool busHasName(const QString& name) const
-    {
-        const QString connectionName = QStringLiteral("probe-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-        bool registered = false;
-        {
-            QDBusConnection connection = QDBusConnection::connectToBus(bus.address(), connectionName);
-            registered = connection.interface() && connection.interface()->isServiceRegistered(name).value();
-        }
-        QDBusConnection::disconnectFromBus(connectionName);
-        return registered;
-    }
-
-    bool xdotool(const QStringList& arguments) const
-    {
-        int exitCode = -1;
-        display.run(QStringLiteral("xdotool"), arguments, &exitCode);
-        return exitCode == 0;
-    }
-    bool pointAt(QPoint point) const
-    {
-        return xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
-    }
-    QByteArray clipboard(const QString& target) const
-    {
-        return display.runRaw(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                                        QStringLiteral("-t"), target, QStringLiteral("-o")});
-    }
-    QString clipboardFiles() const { return QString::fromUtf8(clipboard(QStringLiteral("text/uri-list"))).trimmed(); }
-    QImage clipboardImage() const { return QImage::fromData(clipboard(QStringLiteral("image/png")), "PNG"); }
-    bool offersPicture() const { return clipboard(QStringLiteral("TARGETS")).split('\n').contains("image/png"); }
-
-    // A paste of a large picture with xclip, given the time a busy machine takes.
-    ProgramRun xclip(const QString& target) const
-    {
-        return runProgram(QStringLiteral("xclip"),
-                          {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"), target,
-                           QStringLiteral("-o")},
-                          display.environment(), 120000);
-    }
-    // A paste by a program that pastes as the X protocol lets any program do it (orrilo-test-paste).
-    ProgramRun paste(const QStringList& arguments) const
-    {
-        return runProgram(QStringLiteral(ORRILO_TEST_PASTE), arguments, display.environment(), 120000);
-    }
-
-    // Rests the pointer on the island and presses Ctrl+C once it holds the keyboard; whether the
-    // file and then, once checked, its picture reached the clipboard.
-    bool copyWithKeys(const QString& path)
-    {
-        const std::optional<QRect> frame = display.visibleFrame(island);
-        return frame && pointAt(frame->center()) && app.waitFor([&] { return display.holdsKeyboard(island); })
-               && xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")})
-               && app.waitFor([&] { return clipboardFiles() == uri(path); })
-               && app.waitFor([&] { return offersPicture(); });
-    }
-
-    // Opens the status item's actions by resting on the item, their settings with the gear at the
-    // actions' top right, and presses "Quit Orrilo", the last control of the settings, from the
-    // keyboard; whether it got that far.
-    bool quitFromTheMenu()
-    {
-        const QString item = display.visibleWindows(QStringLiteral("Status item")).value(0);
-        const auto itemFrame = display.frame(item);
-        if (!itemFrame || !pointAt(itemFrame->topLeft() + QPoint(8, 11)))
-            return false;
-        std::optional<QRect> actions;
-        if (!app.waitFor([&] { return (actions = display.visibleFrame(QStringLiteral("Orrilo"))).has_value(); }))
-            return false;
-        // Below the item: the arrow, the content's margin, then the header with the gear (28 x 28).
-        const QPoint gear(actions->right() - 12 - 14, actions->top() + 7 + 12 + 14);
-        if (!pointAt(gear) || !xdotool({QStringLiteral("click"), QStringLiteral("1")}))
-            return false;
-        const QString settingsTitle = QStringLiteral("Orrilo Settings");
-        if (!app.waitFor([&] { return display.holdsKeyboard(settingsTitle); }))
-            return false;
-        return xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab")})
-               && xdotool({QStringLiteral("key"), QStringLiteral("space")});
-    }
-
-    // Copies the island's selection with its toolbar's copy control; whether the file reached the
-    // clipboard and then, once checked, its picture.
-    bool copyWithToolbar(const QString& path)
-    {
-        const QRect frame = *display.visibleFrame(island);
-        const IslandLayoutMetrics metrics = IslandLayoutMetrics::forSize(IslandSize::extraSmall);
-        const QRectF row =
-            IslandRootLayout::compute(metrics, panelSide(IslandSize::extraSmall), true).toolbarRow.toAlignedRect();
-        const QPoint control = (frame.topLeft() + row.topLeft()
-                                + ToolbarRow::layout(row.width(), metrics).control(ToolbarControlID::copy).center())
-                                   .toPoint();
-        return pointAt(control) && xdotool({QStringLiteral("click"), QStringLiteral("1")})
-               && app.waitFor([&] { return clipboardFiles() == uri(path); })
-               && app.waitFor([&] { return !clipboardImage().isNull(); });
-    }
-};
-
 bool hasPrograms(const QStringList& programs)
 {
     for (const QString& program : programs)
@@ -206,14 +52,14 @@ TEST(ClipboardEndToEnd, CopyTakesAfterAScreenshotWasDraggedIntoPcmanfm)
     ClipboardRun run;
     ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
     const QString name = QStringLiteral("Screenshot 2026-12-14 at 17.00.00.png");
-    const QString shot = run.shoot(name, Qt::darkCyan);
+    const QString shot = run.shootShown(name, solidPng(Qt::darkCyan));
     ASSERT_FALSE(shot.isEmpty());
     const QRect frame = *run.display.visibleFrame(island);
 
     // pcmanfm shows a folder of its own at the left of the screen.
     const QString dropFolder = run.environment.path(QStringLiteral("Dropped"));
     QDir().mkpath(dropFolder);
-    DesktopProgram pcmanfm(QStringLiteral("pcmanfm"), {dropFolder}, run.desktopEnvironment());
+    DesktopProgram pcmanfm(QStringLiteral("pcmanfm"), {dropFolder}, run.sessionEnvironment());
     QString window;
     ASSERT_TRUE(run.app.waitFor([&] {
         window = run.display.visibleWindows(QStringLiteral("Dropped")).value(0);
@@ -267,16 +113,17 @@ TEST(ClipboardEndToEnd, TheCopiedScreenshotOutlivesOrriloUnderXfsettingsdsClipbo
         SCOPED_TRACE(fromTheMenu ? "quit from the menu" : "SIGTERM");
         ClipboardRun run;
         ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
-        DesktopProgram configuration(xfconfd, {}, run.desktopEnvironment());
+        DesktopProgram configuration(xfconfd, {}, run.sessionEnvironment());
         ASSERT_TRUE(run.app.waitFor([&] { return run.busHasName(QStringLiteral("org.xfce.Xfconf")); }));
         // Without waiting for a window manager, which this display has none of.
         DesktopProgram settings(QStringLiteral("xfsettingsd"),
                                 {QStringLiteral("--disable-wm-check"), QStringLiteral("--no-daemon")},
-                                run.desktopEnvironment());
+                                run.sessionEnvironment());
         OtherXClient client(run.display.name());
         ASSERT_TRUE(run.app.waitFor([&] { return client.isOwned("CLIPBOARD_MANAGER"); }, 20000));
 
-        const QString shot = run.shoot(QStringLiteral("Screenshot 2026-12-14 at 18.00.00.png"), Qt::darkMagenta);
+        const QString shot =
+            run.shootShown(QStringLiteral("Screenshot 2026-12-14 at 18.00.00.png"), solidPng(Qt::darkMagenta));
         ASSERT_FALSE(shot.isEmpty());
         ASSERT_TRUE(run.copyWithToolbar(shot)) << run.clipboardFiles().toStdString();
 
@@ -305,7 +152,8 @@ TEST(ClipboardEndToEnd, AClipboardManagerThatNeverAnswersHoldsTheQuitForTwoSecon
     ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
     OtherXClient hungManager(run.display.name());
     ASSERT_TRUE(hungManager.take("CLIPBOARD_MANAGER"));
-    const QString shot = run.shoot(QStringLiteral("Screenshot 2026-12-14 at 19.00.00.png"), Qt::darkGreen);
+    const QString shot =
+        run.shootShown(QStringLiteral("Screenshot 2026-12-14 at 19.00.00.png"), solidPng(Qt::darkGreen));
     ASSERT_FALSE(shot.isEmpty());
     ASSERT_TRUE(run.copyWithToolbar(shot)) << run.clipboardFiles().toStdString();
 
@@ -349,7 +197,7 @@ TEST(ClipboardEndToEnd, EveryPasteGetsThePictureWholeWhateverThePastesBeforeItDi
     ClipboardRun run;
     ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
     const QByteArray file = TestPictures::noisePng(QSize(3840, 2160));
-    const QString shot = run.shoot(QStringLiteral("Screenshot 2026-12-14 at 20.00.00.png"), file);
+    const QString shot = run.shootShown(QStringLiteral("Screenshot 2026-12-14 at 20.00.00.png"), file);
     ASSERT_FALSE(shot.isEmpty());
     ASSERT_TRUE(run.copyWithKeys(shot)) << run.clipboardFiles().toStdString();
     const QImage picture = QImage::fromData(file, "PNG").convertToFormat(QImage::Format_RGB32);
@@ -401,9 +249,8 @@ TEST(ClipboardEndToEnd, EveryPasteGetsThePictureWholeWhateverThePastesBeforeItDi
                      {QStringLiteral("-root"), QStringLiteral("-f"), QStringLiteral("_NET_WORKAREA"),
                       QStringLiteral("32c"), QStringLiteral("-set"), QStringLiteral("_NET_WORKAREA"),
                       QStringLiteral("%1,%2,%3,%4").arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())});
-                 EXPECT_TRUE(run.app.waitFor([&] {
-                     return run.display.visibleFrame(island) == DesktopRun::cornerOf(area, 232);
-                 })) << run.display.visibleFrame(island).value_or(QRect()).y();
+                 EXPECT_TRUE(run.app.waitFor([&] { return run.islandFrame() == DesktopRun::cornerOf(area, 232); }))
+                     << run.display.visibleFrame(island).value_or(QRect()).y();
              }
          }},
         {"MULTIPLE, the picture asked for 2000 times",

@@ -39,10 +39,19 @@ QProcessEnvironment DesktopRun::desktopEnvironment() const
     return variables;
 }
 
-QString DesktopRun::shoot(const QString& name, QColor color)
+QProcessEnvironment DesktopRun::sessionEnvironment() const
+{
+    QProcessEnvironment variables = desktopEnvironment();
+    variables.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    return variables;
+}
+
+QString DesktopRun::shoot(const QString& name, QColor color) { return shoot(name, solidPng(color)); }
+
+QString DesktopRun::shoot(const QString& name, const QByteArray& bytes)
 {
     const QString path = folder + QLatin1Char('/') + name;
-    writeFile(app.seenByApp(path), solidPng(color));
+    writeFile(app.seenByApp(path), bytes);
     const bool detected =
         app.waitFor([&] { return app.eventPaths(QStringLiteral("screenshot_detected")).contains(path); });
     return detected ? path : QString();
@@ -90,17 +99,7 @@ QImage DesktopRun::grab(const QRect& area) const
                             "PNG");
 }
 
-std::optional<QRect> DesktopRun::workArea() const
-{
-    const QStringList values =
-        display.run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")})
-            .section(QLatin1Char('='), 1)
-            .split(QLatin1Char(','), Qt::SkipEmptyParts);
-    if (values.size() < 4)
-        return std::nullopt;
-    return QRect(values.at(0).trimmed().toInt(), values.at(1).trimmed().toInt(), values.at(2).trimmed().toInt(),
-                 values.at(3).trimmed().toInt());
-}
+std::optional<QRect> DesktopRun::workArea() const { return display.workArea(); }
 
 QRect DesktopRun::cornerOf(const QRect& area, int side)
 {

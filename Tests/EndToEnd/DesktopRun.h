@@ -36,9 +36,13 @@ struct DesktopRun
     // The desktop's programs run in the test's home, on this display, and reach no session bus:
     // they start no services of this machine on the test's behalf.
     QProcessEnvironment desktopEnvironment() const;
+    // The same on the test's own session bus, for the desktop's services that live on it (settings
+    // daemons, clipboard keepers): the bus starts nothing of its own accord.
+    QProcessEnvironment sessionEnvironment() const;
     // A new screenshot, once the app has reported it; empty when it did not. Written where the app
     // sees its folder (in its namespace, when it has one).
     QString shoot(const QString& name, QColor color = Qt::darkCyan);
+    QString shoot(const QString& name, const QByteArray& bytes);
 
     QString islandWindow() const;
     std::optional<QRect> islandFrame() const;

@@ -166,18 +166,25 @@ TEST(DesktopTools, AGnomeScreenshotsFolderThatAppearsAfterLaunchIsWatchedAtOnce)
     EXPECT_EQ(run.app.stop(SIGTERM), 0);
 }
 
+// Spectacle with no folder of its own set saves into the Pictures folder, also beside a
+// Pictures/Screenshots folder that another tool made.
 TEST(DesktopTools, SpectacleSavesIntoItsFolderOnKde)
 {
     // Spectacle brings much of KDE with it and is no test package; it runs here where installed.
     if (QStandardPaths::findExecutable(QStringLiteral("spectacle")).isEmpty())
         GTEST_SKIP() << "Spectacle (package kde-spectacle) is not installed";
-    DesktopToolRun run;
-    ASSERT_TRUE(run.makeUserFolders());
-    ASSERT_TRUE(run.start(QStringLiteral("KDE")));
-    const ProgramRun tool =
-        run.runTool(QStringLiteral("spectacle"),
-                    {QStringLiteral("--background"), QStringLiteral("--nonotify"), QStringLiteral("--fullscreen")});
-    ASSERT_EQ(tool.exitCode, 0) << tool.standardError.toStdString();
-    EXPECT_TRUE(run.waitForScreenshot(run.pictures, anchored("Screenshot_\\d{8}_\\d{6}")));
-    EXPECT_EQ(run.app.stop(SIGTERM), 0);
+    for (const bool screenshotsFolder : {false, true}) {
+        SCOPED_TRACE(screenshotsFolder ? "with Pictures/Screenshots" : "without Pictures/Screenshots");
+        DesktopToolRun run;
+        ASSERT_TRUE(run.makeUserFolders());
+        if (screenshotsFolder)
+            ASSERT_TRUE(QDir().mkpath(run.pictures + QStringLiteral("/Screenshots")));
+        ASSERT_TRUE(run.start(QStringLiteral("KDE")));
+        const ProgramRun tool =
+            run.runTool(QStringLiteral("spectacle"),
+                        {QStringLiteral("--background"), QStringLiteral("--nonotify"), QStringLiteral("--fullscreen")});
+        ASSERT_EQ(tool.exitCode, 0) << tool.standardError.toStdString();
+        EXPECT_TRUE(run.waitForScreenshot(run.pictures, anchored("Screenshot_\\d{8}_\\d{6}")));
+        EXPECT_EQ(run.app.stop(SIGTERM), 0);
+    }
 }

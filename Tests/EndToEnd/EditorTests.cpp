@@ -2,6 +2,7 @@
 #include "DBusDaemon.h"
 #include "OtherXClient.h"
 #include "PrivateDisplay.h"
+#include "UmaskScope.h"
 #include "WindowManager.h"
 
 #include <QBuffer>
@@ -9,11 +10,13 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -107,16 +110,63 @@ struct EditorRun
 
     QRect frame() const { return display.frame(editor).value_or(QRect()); }
 
-    // Where a point of the screenshot shows on the screen: the canvas fills the window below the
-    // toolbar within 12 points of padding, and the screenshot is fitted into it, centred.
+    // Where a point of the screenshot shows on the screen: inside the part of the editor's window
+    // drawn in the screenshot's colour, found once the canvas shows it.
     QPoint screenAt(double x, double y) const
     {
+        const QRectF shown = shownPicture();
+        return QPointF(shown.left() + x * shown.width(), shown.top() + y * shown.height()).toPoint();
+    }
+
+    QRect shownPicture() const
+    {
         const QRect window = frame();
-        const QRectF canvas(12, 12 + 34 + 10, window.width() - 24, window.height() - 12 - 34 - 10 - 12);
-        const double scale = std::min(canvas.width() / shotSize.width(), canvas.height() / shotSize.height());
-        const QSizeF shown = QSizeF(shotSize) * scale;
-        const QPointF origin = canvas.center() - QPointF(shown.width() / 2, shown.height() / 2);
-        return window.topLeft() + QPointF(origin.x() + x * shown.width(), origin.y() + y * shown.height()).toPoint();
+        if (m_shown && m_shownWindow == editor && m_shownFrame == window)
+            return *m_shown;
+        QRect found;
+        QTest::qWaitFor(
+            [&] {
+                const QImage shot = QImage::fromData(
+                    display.runRaw(QStringLiteral("import"),
+                                   {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                                    QStringLiteral("%1x%2+%3+%4")
+                                        .arg(window.width())
+                                        .arg(window.height())
+                                        .arg(window.x())
+                                        .arg(window.y()),
+                                    QStringLiteral("png:-")}));
+                found = boundsOfGround(shot);
+                return !found.isEmpty();
+            },
+            10000);
+        if (found.isEmpty())
+            return window;
+        m_shown = found.translated(window.topLeft());
+        m_shownWindow = editor;
+        m_shownFrame = window;
+        return *m_shown;
+    }
+
+    // The run of the screenshot's colour through the middle of the window, across and down (an
+    // island in front, showing the same picture, lies apart from it).
+    static QRect boundsOfGround(const QImage& image)
+    {
+        const QPoint middle(image.width() / 2, image.height() / 2);
+        const auto isGround = [&](int x, int y) {
+            return image.rect().contains(x, y) && near(image.pixelColor(x, y), ground, 6);
+        };
+        if (!isGround(middle.x(), middle.y()))
+            return {};
+        int left = middle.x(), right = middle.x(), top = middle.y(), bottom = middle.y();
+        while (isGround(left - 1, middle.y()))
+            --left;
+        while (isGround(right + 1, middle.y()))
+            ++right;
+        while (isGround(middle.x(), top - 1))
+            --top;
+        while (isGround(middle.x(), bottom + 1))
+            ++bottom;
+        return QRect(QPoint(left, top), QPoint(right, bottom));
     }
 
     bool drag(const QPoint& from, const QPoint& to) const
@@ -143,6 +193,11 @@ struct EditorRun
     {
         return QTest::qWaitFor([&] { return matches(screenColor(point)); }, 10000);
     }
+
+private:
+    mutable std::optional<QRect> m_shown;
+    mutable QString m_shownWindow;
+    mutable QRect m_shownFrame;
 };
 
 } // namespace
@@ -297,4 +352,41 @@ TEST(EditorEndToEnd, EscapeInTheColourPanelGivesTheKeyboardBackToCustomUnderAWin
         ASSERT_TRUE(run.key(QStringLiteral("space")));
         EXPECT_TRUE(run.app.waitFor([&] { return run.display.holdsKeyboard(QStringLiteral("Colors")); }));
     }
+}
+
+// Share > Copy puts a copy of the edited screenshot on the clipboard, written with the user's own
+// permissions (those the umask leaves), as any file the user saves, so a file manager it is
+// pasted into gives it the same.
+TEST(EditorEndToEnd, ShareCopyPutsACopyWithTheUsersPermissionsOnTheClipboard)
+{
+    EditorRun run;
+    const UmaskScope mask(027);
+    ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
+    ASSERT_TRUE(run.openEditor()) << run.display.describeKeyboardFocus().toStdString();
+
+    OtherXClient focus(run.display.name());
+    focus.watchFocus(run.editor.toUInt(nullptr, 0));
+    ASSERT_TRUE(run.key(QStringLiteral("ctrl+shift+s")));
+    ASSERT_TRUE(run.app.waitFor([&] { return focus.keyboardGrabbedAway(); }));
+    // Copy is the menu's last entry: Up from none reaches it.
+    ASSERT_TRUE(run.key(QStringLiteral("Up")));
+    ASSERT_TRUE(run.key(QStringLiteral("Return")));
+
+    QString copy;
+    ASSERT_TRUE(run.app.waitFor([&] {
+        const QString uri = run.display
+                                .run(QStringLiteral("xclip"),
+                                     {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o"),
+                                      QStringLiteral("-t"), QStringLiteral("text/uri-list")})
+                                .trimmed();
+        copy = QUrl(uri).toLocalFile();
+        return QFileInfo(copy).fileName().startsWith(QStringLiteral("Orrilo-Edited-"));
+    })) << copy.toStdString();
+    struct stat info
+    {};
+    ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode_t(0640));
+    QImage pasted;
+    EXPECT_TRUE(pasted.load(copy) && pasted.size() == shotSize);
+    EXPECT_EQ(run.app.stop(SIGTERM), 0);
 }

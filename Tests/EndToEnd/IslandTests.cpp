@@ -328,9 +328,12 @@ TEST(IslandEndToEnd, TheHotkeyTogglesTheIslandFromAnywhereAndAHeldHotkeyIsReport
     ASSERT_TRUE(run.key(QStringLiteral("ctrl+shift+2")));
     ASSERT_TRUE(run.waitForNoIsland());
 
-    // A second copy on the same display cannot have the combination, says so, and runs on.
+    // A second copy on the same display, in a session of its own (a launch in the same session
+    // hands over to the first), cannot have the combination, says so, and runs on.
+    DBusDaemon otherSession;
     AppProcess second(run.environment);
     second.environment = run.app->environment;
+    second.environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), otherSession.address());
     second.environment.insert(QStringLiteral("ORRILO_TEST_DIAGNOSTICS_DIR"),
                               run.environment.path(QStringLiteral("second")));
     second.start();

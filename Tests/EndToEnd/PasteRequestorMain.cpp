@@ -8,6 +8,8 @@
 //                           takes the property's new value for the answer)
 //   --multiple N            one MULTIPLE request of N pairs, each TYPE into a property of its own;
 //                           prints "pair I refused" or "pair I SIZE SHA256" for each
+//   --announced-size        takes no piece of a transfer in pieces: prints "announced SIZE", the
+//                           size its announcement names, and leaves the transfer where it is
 // It prints "window ID" (the window it asked from) first. Exit status 0 when the paste came
 // (or, for --multiple, the request was answered), 2 when refused, 3 when the owner stopped
 // answering for 60 s, 1 on a bad command line or without a display.
@@ -201,6 +203,7 @@ int main(int argc, char** argv)
     int giveUpAfter = -1;
     int multiple = 0;
     bool root = false;
+    bool announcedSize = false;
     for (int i = 1; i < argc; ++i) {
         const QByteArray option = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -216,6 +219,8 @@ int main(int argc, char** argv)
             multiple = std::atoi(argv[++i]);
         else if (option == "--root")
             root = true;
+        else if (option == "--announced-size")
+            announcedSize = true;
         else
             return fail("unknown option");
     }
@@ -310,6 +315,18 @@ int main(int argc, char** argv)
     pastes[0].property = property;
     if (*answered == XCB_ATOM_NONE)
         return 2;
+    if (announcedSize) {
+        const Value announcement = readProperty(window, property, false);
+        if (!announcement.present)
+            return 2;
+        if (announcement.type != incr || announcement.bytes.size() < qsizetype(sizeof(uint32_t)))
+            return fail("the answer came whole, not in pieces");
+        uint32_t size = 0;
+        std::memcpy(&size, announcement.bytes.constData(), sizeof(size));
+        std::printf("announced %u\n", size);
+        xcb_disconnect(c);
+        return 0;
+    }
     begin(pastes[0], window, incr);
     if (dieAfter >= 0 || giveUpAfter >= 0) {
         if (!takePieces(pastes, window, std::max(dieAfter, giveUpAfter)))

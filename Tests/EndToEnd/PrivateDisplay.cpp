@@ -235,6 +235,17 @@ QString PrivateDisplay::visibleWindow(const QString& title) const
     return windows.size() == 1 ? windows.first() : QString();
 }
 
+std::optional<QRect> PrivateDisplay::workArea() const
+{
+    const QStringList values = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")})
+                                   .section(QLatin1Char('='), 1)
+                                   .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (values.size() < 4)
+        return std::nullopt;
+    return QRect(values.at(0).trimmed().toInt(), values.at(1).trimmed().toInt(), values.at(2).trimmed().toInt(),
+                 values.at(3).trimmed().toInt());
+}
+
 std::optional<QRect> PrivateDisplay::visibleFrame(const QString& title) const
 {
     const QString window = visibleWindow(title);

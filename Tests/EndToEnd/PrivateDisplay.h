@@ -49,6 +49,8 @@ public:
     std::optional<QRect> decoratedFrame(const QString& window) const;
     // The frame of the one visible window with that title, when there is exactly one.
     std::optional<QRect> visibleFrame(const QString& title) const;
+    // The work area the window manager or panel publishes (_NET_WORKAREA), when one does.
+    std::optional<QRect> workArea() const;
     // The window that holds the keyboard, as xdotool names it.
     QString keyboardFocus() const;
     // That window and its title, for a failure's message.

@@ -6,6 +6,7 @@
 #include "OrriloPlatform/Windows/TrayIconImage.h"
 #include "OtherXClient.h"
 #include "PrivateDisplay.h"
+#include "StatusNotifierPixmaps.h"
 #include "UI/Common/BrandCaptureIconFactory.h"
 #include "WindowManager.h"
 #include "XSettingsDaemon.h"
@@ -15,6 +16,7 @@
 #include <QDBusInterface>
 #include <QDBusReply>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -156,19 +158,8 @@ struct TrayRun
 QList<QSize> pixmapSizes(const QVariant& value)
 {
     QList<QSize> sizes;
-    const QDBusArgument argument = value.value<QDBusArgument>();
-    argument.beginArray();
-    while (!argument.atEnd()) {
-        int width = 0;
-        int height = 0;
-        QByteArray bytes;
-        argument.beginStructure();
-        argument >> width >> height >> bytes;
-        argument.endStructure();
-        if (bytes.size() == qsizetype(width) * height * 4)
-            sizes.append(QSize(width, height));
-    }
-    argument.endArray();
+    for (const QImage& image : statusNotifierPixmaps(value))
+        sizes.append(image.size());
     return sizes;
 }
 
@@ -306,36 +297,80 @@ QImage itemPixmap(const QString& busAddress, const QString& item, int side)
     {
         QDBusConnection connection = QDBusConnection::connectToBus(busAddress, name);
         const QString service = item.section(QLatin1Char('/'), 0, 0);
-        QDBusInterface properties(service, QStringLiteral("/StatusNotifierItem"),
-                                  QStringLiteral("org.freedesktop.DBus.Properties"), connection);
-        const QDBusReply<QDBusVariant> reply = properties.call(
-            QStringLiteral("Get"), QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("IconPixmap"));
-        if (reply.isValid()) {
-            const QDBusArgument argument = reply.value().variant().value<QDBusArgument>();
-            argument.beginArray();
-            while (!argument.atEnd()) {
-                int width = 0;
-                int height = 0;
-                QByteArray bytes;
-                argument.beginStructure();
-                argument >> width >> height >> bytes;
-                argument.endStructure();
-                if (width != side || height != side || bytes.size() != qsizetype(width) * height * 4)
-                    continue;
-                image = QImage(width, height, QImage::Format_ARGB32);
-                const auto* source = reinterpret_cast<const uchar*>(bytes.constData());
-                for (int y = 0; y < height; ++y)
-                    for (int x = 0; x < width; ++x, source += 4)
-                        image.setPixel(x, y, qRgba(source[1], source[2], source[3], source[0]));
-            }
-            argument.endArray();
-        }
+        for (const QImage& offered : statusNotifierPixmaps(connection, service, QStringLiteral("/StatusNotifierItem")))
+            if (offered.size() == QSize(side, side))
+                image = offered;
     }
     QDBusConnection::disconnectFromBus(name);
     return image;
 }
 
 } // namespace
+
+// The launch finishes once the icon is drawn in its tray; a tray that takes the selection but never
+// takes the icon in (it hangs) holds the launch back only a moment.
+TEST(TrayEndToEnd, ATrayThatNeverTakesTheIconInDoesNotHoldTheLaunch)
+{
+    TrayRun run;
+    ASSERT_FALSE(run.display.name().isEmpty());
+    OtherXClient hungTray(run.display.name());
+    ASSERT_TRUE(hungTray.take("_NET_SYSTEM_TRAY_S0"));
+    ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
+    EXPECT_TRUE(run.app.waitUntilReady()) << run.app.standardError().toStdString();
+    EXPECT_TRUE(run.app.isRunning());
+}
+
+// "Screenshot" in the actions with a capture tool that hangs (gnome-screenshot does without a
+// session bus): once the tool has run 10 seconds the user is told, and the report goes when the
+// tool ends.
+TEST(TrayEndToEnd, AScreenshotToolThatHangsIsReportedUntilItEnds)
+{
+    TrayRun run;
+    ASSERT_FALSE(run.display.name().isEmpty());
+    const QString tools = run.environment.path(QStringLiteral("bin"));
+    QDir().mkpath(tools);
+    const QString tool =
+        writeFile(tools + QStringLiteral("/gnome-screenshot"), "#!/bin/sh\necho $$ > \"$0.pid\"\nexec sleep 600\n");
+    QFile::setPermissions(tool, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    run.app.environment.insert(QStringLiteral("PATH"),
+                               tools + QLatin1Char(':') + run.app.environment.value(QStringLiteral("PATH")));
+    ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
+    ASSERT_TRUE(run.app.waitUntilReady()) << run.app.standardError().toStdString();
+    ASSERT_TRUE(run.app.waitFor([&] { return run.itemWindowShown(); }));
+
+    // Resting on the item opens the actions; "Screenshot" is the card below their header.
+    const std::optional<QRect> item = run.display.frame(run.display.visibleWindows(itemWindowTitle).first());
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(run.pointer(
+        {QStringLiteral("mousemove"), QString::number(item->left() + 8), QString::number(item->top() + 11)}));
+    std::optional<QRect> popover;
+    ASSERT_TRUE(run.app.waitFor([&] { return (popover = run.display.visibleFrame(actions)).has_value(); }));
+    // The arrow, the content's margin, the header (28 high), the spacing, then into the card.
+    const QPoint card(popover->center().x(), popover->top() + 7 + 12 + 28 + 12 + 20);
+    ASSERT_TRUE(run.pointer({QStringLiteral("mousemove"), QString::number(card.x()), QString::number(card.y()),
+                             QStringLiteral("click"), QStringLiteral("1")}));
+    ASSERT_TRUE(run.app.waitFor([&] { return QFile::exists(tool + QStringLiteral(".pid")); }))
+        << run.app.standardError().toStdString();
+    QElapsedTimer running;
+    running.start();
+
+    const QString reportTitle = QStringLiteral("Screenshot");
+    ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(reportTitle).size() == 1; }, 60000))
+        << run.app.standardError().toStdString();
+    // Not at once: the tool had run its while (seen started a moment after it was).
+    EXPECT_GE(running.elapsed(), 5000);
+    // The line is written before the report shows; it may reach this end of the pipe a moment later.
+    EXPECT_TRUE(run.app.waitFor([&] {
+        return run.app.standardError().contains("Screenshot tool has not finished after 10 s: gnome-screenshot\n");
+    })) << run.app.standardError().toStdString();
+
+    bool ok = false;
+    const pid_t pid = pid_t(readFile(tool + QStringLiteral(".pid")).trimmed().toLongLong(&ok));
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(reportTitle).isEmpty(); }));
+    EXPECT_TRUE(run.app.isRunning());
+}
 
 TEST(TrayEndToEnd, TheIconShowsInWhicheverTrayAppearsInEitherOrder)
 {

@@ -28,8 +28,15 @@ const char* const aptGet =
 const char* const sudo = "#!/bin/sh\n"
                          "echo \"sudo $*\" >>\"$FAKE_LOG\"\n"
                          "exec env -i PATH=\"$PATH\" FAKE_LOG=\"$FAKE_LOG\" FAKE_AS=root \"$@\"\n";
+// sudo as Debian's answers a user who may not use it, after the password.
+const char* const refusingSudo = "#!/bin/sh\n"
+                                 "echo \"sudo $*\" >>\"$FAKE_LOG\"\n"
+                                 "echo 'alice is not in the sudoers file.' >&2\n"
+                                 "exit 1\n";
 const char* const id = "#!/bin/sh\n"
-                       "[ \"$1\" = -u ] && echo \"$FAKE_UID\"\n";
+                       "[ \"$1\" = -u ] && echo \"$FAKE_UID\"\n"
+                       "[ \"$1\" = -un ] && echo alice\n"
+                       "exit 0\n";
 
 // A machine whose PATH holds the stand-ins and only the few real programs the script may use
 // besides them, so that a sudo of this machine cannot be found.
@@ -48,7 +55,7 @@ struct FakeMachine
         if (hasSudo)
             install(QStringLiteral("sudo"), sudo);
         QDir().mkpath(tools);
-        for (const char* program : {"bash", "env", "grep"}) {
+        for (const char* program : {"bash", "env", "grep", "tee", "mktemp", "rm"}) {
             const QString real = QStandardPaths::findExecutable(QString::fromLatin1(program));
             EXPECT_FALSE(real.isEmpty()) << program;
             QFile::link(real, tools + QLatin1Char('/') + QString::fromLatin1(program));
@@ -150,4 +157,20 @@ TEST(InstallDeps, AUserWithoutSudoIsToldAndNothingRuns)
     EXPECT_TRUE(run.standardError.contains("Cannot install make: installing needs root, and sudo is not installed."))
         << run.standardError.toStdString();
     EXPECT_TRUE(machine.calls().isEmpty());
+}
+
+// A user whom sudo refuses is told what to do instead, beside sudo's own words; nothing is installed.
+TEST(InstallDeps, AUserWhomSudoRefusesIsToldWhatToDo)
+{
+    FakeMachine machine(false);
+    machine.install(QStringLiteral("sudo"), refusingSudo);
+    const ProgramRun run = machine.run({}, 1000, QStringLiteral("make cmake"));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.standardError.contains("alice is not in the sudoers file.")) << run.standardError.toStdString();
+    EXPECT_TRUE(run.standardError.contains("Cannot install cmake make: sudo does not let alice install packages on "
+                                           "this machine.\nAsk whoever administers it to install them (or to let you "
+                                           "use sudo), or run this once as root."))
+        << run.standardError.toStdString();
+    EXPECT_EQ(machine.calls(),
+              QStringList{QStringLiteral("sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq")});
 }

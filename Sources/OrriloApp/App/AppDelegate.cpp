@@ -12,6 +12,7 @@
 #include "Models/SettingsTable.h"
 #include "OrriloPlatform/Desktop/Appearance.h"
 #include "OrriloPlatform/Desktop/ApplicationActivation.h"
+#include "OrriloPlatform/Desktop/GnomeColorScheme.h"
 #include "OrriloPlatform/Desktop/InteractiveCapture.h"
 #include "OrriloPlatform/Desktop/KdeColorScheme.h"
 #include "OrriloPlatform/Desktop/ScreenshotKeyBindings.h"
@@ -23,8 +24,10 @@
 #include "OrriloPlatform/Runtime/ProcessArguments.h"
 #include "OrriloPlatform/Runtime/ProcessMemory.h"
 #include "OrriloPlatform/Runtime/ProcessStartTime.h"
+#include "OrriloPlatform/Storage/DconfDatabase.h"
 #include "OrriloPlatform/Storage/MainBundle.h"
 #include "OrriloPlatform/Windows/OpenPanel.h"
+#include "OrriloPlatform/Windows/StatusItem.h"
 #include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
 #include "Services/FirstRunExperience.h"
@@ -63,6 +66,8 @@ namespace {
 // Long enough for the launch's own work (the status item, the watcher's first scan, the onboarding)
 // to be done, short enough to come before a user's first screenshot.
 constexpr int islandWarmUpDelayMilliseconds = 500;
+// How long the launch waits for a tray to show the status item's icon before it goes on.
+constexpr int statusItemWaitMilliseconds = 250;
 
 } // namespace
 
@@ -86,7 +91,10 @@ AppDelegate::AppDelegate(OrriloReleaseTestConfiguration configuration,
         m_desktopEnvironment == DesktopEnvironment::kde
             ? new KdeColorScheme(KdeColorScheme::standardConfigFolders(), QDBusConnection::sessionBus(), this)
             : nullptr;
-    m_appearance = new Appearance(QDBusConnection::sessionBus(), desktopSettings, colorScheme, this);
+    // GNOME's Dark style, which GNOME Flashback and Cinnamon set without a portal to pass it on.
+    auto* gnomeColorScheme =
+        new GnomeColorScheme(DconfDatabase::userDatabasePath(), QDBusConnection::sessionBus(), this);
+    m_appearance = new Appearance(QDBusConnection::sessionBus(), desktopSettings, colorScheme, gnomeColorScheme, this);
     m_editorManager.followAppearance(*m_appearance);
     m_islandHotKey = new IslandHotKey(this);
     connect(m_islandHotKey, &IslandHotKey::pressed, this, &AppDelegate::openIslandToolFromShortcut);
@@ -254,7 +262,20 @@ void AppDelegate::applicationDidFinishLaunching()
     syncFirstRunDiagnostics();
     bootstrapStatusBarIfNeeded();
     if (!handleApplicationsInstallPromptIfNeeded())
+        finishInitialLaunchOnceStatusItemShows();
+}
+
+void AppDelegate::finishInitialLaunchOnceStatusItemShows()
+{
+    StatusItem* item = m_statusBarController->statusItem();
+    if (!item->isIconPending()) {
         finishInitialLaunch();
+        return;
+    }
+    // The icon first: the rest of the launch would keep the GUI thread from drawing it while the
+    // tray takes it in. A tray that never does holds the launch back no longer than a moment.
+    connect(item, &StatusItem::iconDrawn, this, &AppDelegate::finishInitialLaunch, Qt::SingleShotConnection);
+    QTimer::singleShot(statusItemWaitMilliseconds, this, &AppDelegate::finishInitialLaunch);
 }
 
 void AppDelegate::finishInitialLaunch()
@@ -328,9 +349,16 @@ void AppDelegate::warmUpIsland()
         this,
         [this] {
             overlayController().prepareFirstShow();
-            // What the steps left on the heaps goes back to the system.
             QMetaObject::invokeMethod(
-                this, [] { ProcessMemory::releaseFreedMemory(); }, Qt::QueuedConnection);
+                this,
+                [this] {
+                    // The first preview of a screenshot would draw its window for the first time.
+                    m_quickLookPreviewController.preparePanel();
+                    // What the steps left on the heaps goes back to the system.
+                    QMetaObject::invokeMethod(
+                        this, [] { ProcessMemory::releaseFreedMemory(); }, Qt::QueuedConnection);
+                },
+                Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
 }

@@ -52,7 +52,8 @@ public:
     ~AppDelegate() override;
 
     // First launch phase; ends with the second one unless a copy installed in Applications is
-    // being started instead.
+    // being started instead. The second phase waits for the status item's icon to show in an XEmbed
+    // tray, briefly.
     void applicationDidFinishLaunching();
     // Second launch phase; runs at most once.
     void finishInitialLaunch();
@@ -109,6 +110,7 @@ public:
     }
 
 private:
+    void finishInitialLaunchOnceStatusItemShows();
     // The display the island opens on from the menu or the shortcut: the selected screenshot's, else
     // the active screen's.
     std::optional<quint32> islandToolDisplayID();

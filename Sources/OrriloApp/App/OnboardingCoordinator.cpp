@@ -6,6 +6,7 @@
 #include "Models/SettingsTable.h"
 #include "OrriloPlatform/Desktop/ScreenCapturePermission.h"
 #include "OrriloPlatform/Desktop/UserDirectories.h"
+#include "OrriloPlatform/Files/FileAttributes.h"
 #include "OrriloPlatform/Windows/WindowActivation.h"
 #include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/FirstRunExperience.h"
@@ -68,6 +69,7 @@ void OnboardingCoordinator::showOnboarding(bool force)
     requests.onRequestDesktopFolderAccess = [this] { return requestOnboardingDesktopFolderAccess(); };
     requests.screenshotFolder = [this] { return screenshotFolder(); };
     requests.desktopFolder = [] { return userDesktopFolder(); };
+    requests.screenshotFolderExists = [this] { return FileAttributes::exists(screenshotFolder()); };
     requests.captureShortcuts = m_dependencies.captureShortcuts;
     auto* controller =
         new FloatingThumbnailOnboardingController(step, m_dependencies.settings(), std::move(requests), this);

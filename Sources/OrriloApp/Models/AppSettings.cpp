@@ -130,6 +130,8 @@ void AppSettings::load()
             positions.clear();
     }
 
+    // Announced one by one, written back once.
+    m_loading = true;
     setIslandEnabled(islandEnabledValue);
     setIslandDurationMode(durationMode);
     setIslandDurationSeconds(durationSeconds);
@@ -141,11 +143,15 @@ void AppSettings::load()
     setManualScreenshotFolderBookmark(bookmark);
     setLaunchAtLogin(launchAtLoginValue);
     displayPositions = positions;
-    applyLaunchAtLogin(m_launchAtLogin);
+    m_loading = false;
+    store();
+    storeLaunchAtLogin();
 }
 
 void AppSettings::store()
 {
+    if (m_loading)
+        return;
     QVariantMap values{
         SettingsTable::islandEnabled.entry(m_islandEnabled),
         SettingsTable::islandDurationMode.entry(m_islandDurationMode),
@@ -167,6 +173,8 @@ void AppSettings::store()
 
 void AppSettings::storeLaunchAtLogin()
 {
+    if (m_loading)
+        return;
     SettingsTable::launchAtLogin.write(m_defaults, m_launchAtLogin);
     applyLaunchAtLogin(m_launchAtLogin);
 }

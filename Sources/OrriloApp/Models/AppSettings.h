@@ -100,4 +100,6 @@ private:
     ScreenshotLocationMode m_detectLocationMode = SettingsTable::detectLocationMode.defaultValue();
     std::optional<QByteArray> m_manualScreenshotFolderBookmark;
     bool m_launchAtLogin = SettingsTable::launchAtLogin.defaultValue();
+    // While load() assigns what it read: nothing is written until it is done.
+    bool m_loading = false;
 };

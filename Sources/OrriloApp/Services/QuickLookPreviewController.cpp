@@ -68,3 +68,9 @@ void QuickLookPreviewController::reloadIfShowing(const QString& fileURL)
     if (panel->isPanelVisible() && panel->currentPath() == fileURL)
         panel->reloadData();
 }
+
+void QuickLookPreviewController::preparePanel()
+{
+    if (QuickLookPanel* panel = QuickLookPanel::sharedPanel())
+        panel->prepareFirstShow();
+}

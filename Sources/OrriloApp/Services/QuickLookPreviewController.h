@@ -16,6 +16,8 @@ public:
     void syncSelection(const QString& fileURL, const QStringList& fileURLs);
     // An open panel showing `fileURL` reads it again: another program rewrote it.
     void reloadIfShowing(const QString& fileURL);
+    // Builds the panel ahead of its first preview, showing nothing.
+    void preparePanel();
 
     int numberOfPreviewItems() const { return int(m_previewURLs.size()); }
     std::optional<QString> previewItemAt(int index) const;

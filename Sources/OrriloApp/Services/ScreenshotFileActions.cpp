@@ -17,7 +17,8 @@ bool copyToPasteboard(const QStringList& paths)
 {
     if (paths.isEmpty())
         return false;
-    Pasteboard::clearContents();
+    // Replaced in one change of owner, not cleared first: a clipboard keeper takes an empty
+    // clipboard for its owner gone and puts its own last copy back over this one.
     return Pasteboard::writeFiles(paths);
 }
 

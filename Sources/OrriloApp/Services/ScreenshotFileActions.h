@@ -12,9 +12,9 @@
 // reported as none.
 namespace ScreenshotFileActions {
 
-// One file goes on the pasteboard as the file, and as its image once a check off the GUI thread
-// finds it reads as one; several go as files. True when the pasteboard took the files; a refusal is
-// logged (by the pasteboard).
+// One file goes on the pasteboard as the file, and as its image when its header reads as one;
+// several go as files. What was there before is replaced. True when the pasteboard took them; a
+// refusal is logged (by the pasteboard).
 bool copyToPasteboard(const QStringList& paths);
 void revealInFileManager(const QStringList& paths);
 

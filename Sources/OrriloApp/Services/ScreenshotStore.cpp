@@ -135,6 +135,7 @@ void ScreenshotStore::insertNewest(const ScreenshotItem& item)
     QList<ScreenshotItem> items = m_items;
     items.removeIf([&](const ScreenshotItem& existing) { return existing.fileURL == item.fileURL; });
     items.prepend(item);
+    m_newestArrivalID = item.id;
     setItems(std::move(items));
     m_selection.selectOnly(item.id);
 }

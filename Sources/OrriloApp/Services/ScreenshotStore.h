@@ -65,6 +65,8 @@ public:
 
     const QList<ScreenshotItem>& items() const { return m_items; }
     std::optional<QUuid> selectedItemID() const { return m_selection.selectedItemID(); }
+    // The item the latest new screenshot (or undone deletion) brought in; none before the first.
+    std::optional<QUuid> newestArrivalID() const { return m_newestArrivalID; }
     const QSet<QUuid>& selectedItemIDs() const { return m_selection.selectedItemIDs(); }
     std::optional<QUuid> selectionAnchorID() const { return m_selection.selectionAnchorID(); }
     const QSet<QString>& pinnedPaths() const { return m_pinnedPaths; }
@@ -97,8 +99,7 @@ public:
     // The decoded thumbnails of the items that are shown.
     ThumbnailCache& thumbnails() { return *m_thumbnails; }
     const ThumbnailCache& thumbnails() const { return *m_thumbnails; }
-    // Waits until every thumbnail started so far has been rendered (the results still arrive
-    // through the event loop).
+    // Waits until every thumbnail asked for so far has been rendered and taken in.
     void waitForThumbnailRendering();
     // Waits until every save of the pinned list asked for so far is on disk.
     void waitForPinnedSaves();
@@ -169,6 +170,7 @@ private:
     void pushDeletedRecord(const DeletedScreenshotRecord& record);
 
     QList<ScreenshotItem> m_items;
+    std::optional<QUuid> m_newestArrivalID;
     ScreenshotSelection m_selection;
     AppSettings& m_settings;
     OrriloReleaseTestDiagnostics& m_releaseTestDiagnostics;

@@ -110,11 +110,13 @@ std::optional<ThumbnailRenderQueue::Urgency> ThumbnailCache::wantedUrgency(const
 void ThumbnailCache::update()
 {
     QSet<QUuid> wanted;
+    QList<QUuid> order;
     const auto wantAll = [&](const QList<QUuid>& ids, ThumbnailRenderQueue::Urgency urgency) {
         for (const QUuid& id : ids) {
             if (!m_files.contains(id) || wanted.contains(id))
                 continue;
             wanted.insert(id);
+            order.append(id);
             want(id, urgency);
         }
     };
@@ -123,7 +125,7 @@ void ThumbnailCache::update()
         wantAll({*m_focus}, ThumbnailRenderQueue::Urgency::waitedFor);
     wantAll(m_shown, ThumbnailRenderQueue::Urgency::waitedFor);
     wantAll(m_ahead, ThumbnailRenderQueue::Urgency::ahead);
-    m_queue->keepOnly(wanted);
+    m_queue->keepOnly(order);
     m_inFlight.removeIf([&](const auto& entry) { return !wanted.contains(entry.key()); });
     trim();
 }

@@ -59,8 +59,8 @@ public:
     State state(const QUuid& id) const;
     // How many decoded pictures are kept now.
     int keptCount() const { return int(m_kept.size()); }
-    // Waits until every render started so far has ended (the results still arrive through the
-    // event loop).
+    // Waits until every render asked for so far has ended, and those their results ask for in turn;
+    // their results are taken in here.
     void waitForRendering();
 
 signals:

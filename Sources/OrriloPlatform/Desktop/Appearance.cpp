@@ -1,5 +1,7 @@
 #include "OrriloPlatform/Desktop/Appearance.h"
 
+#include "OrriloPlatform/Desktop/GnomeColorScheme.h"
+#include "OrriloPlatform/Desktop/GtkThemeColors.h"
 #include "OrriloPlatform/Desktop/GtkThemeName.h"
 #include "OrriloPlatform/Desktop/KdeColorScheme.h"
 #include "OrriloPlatform/Desktop/XSettings.h"
@@ -28,8 +30,10 @@ std::optional<uint> unsignedValue(QVariant value)
 
 } // namespace
 
-Appearance::Appearance(QDBusConnection bus, XSettings* desktopSettings, KdeColorScheme* colorScheme, QObject* parent)
-    : QObject(parent), m_bus(std::move(bus)), m_desktopSettings(desktopSettings), m_colorScheme(colorScheme)
+Appearance::Appearance(QDBusConnection bus, XSettings* desktopSettings, KdeColorScheme* colorScheme,
+                       GnomeColorScheme* gnomeColorScheme, QObject* parent)
+    : QObject(parent), m_bus(std::move(bus)), m_desktopSettings(desktopSettings), m_colorScheme(colorScheme),
+      m_gnomeColorScheme(gnomeColorScheme)
 {
     m_lastDark = isDark();
     m_lastContrast = increaseContrast();
@@ -39,6 +43,8 @@ Appearance::Appearance(QDBusConnection bus, XSettings* desktopSettings, KdeColor
         connect(m_desktopSettings, &XSettings::changed, this, &Appearance::noteChanges);
     if (m_colorScheme)
         connect(m_colorScheme, &KdeColorScheme::changed, this, &Appearance::noteChanges);
+    if (m_gnomeColorScheme)
+        connect(m_gnomeColorScheme, &GnomeColorScheme::changed, this, &Appearance::noteChanges);
     if (!m_bus.isConnected())
         return;
     // The slot's argument types are looked up by name: the variant type must be known by then.
@@ -60,6 +66,9 @@ bool Appearance::isDark() const
     if (m_colorScheme)
         if (const std::optional<bool> dark = m_colorScheme->isDark())
             return *dark;
+    // GNOME's Dark style, where no portal passes it on (GNOME Flashback, Cinnamon).
+    if (m_gnomeColorScheme && m_gnomeColorScheme->prefersDark().value_or(false))
+        return true;
     if (desktopSettingsPreferDark())
         return true;
     return paletteIsDark();
@@ -84,10 +93,21 @@ bool Appearance::desktopSettingsPreferDark() const
 {
     if (!m_desktopSettings)
         return false;
-    if (const std::optional<QString> theme = desktopThemeName(); theme && GtkThemeName::isDark(*theme))
+    if (const std::optional<QString> theme = desktopThemeName(); theme && themeIsDark(*theme))
         return true;
     // GTK's own switch for the dark variant of any theme.
     return m_desktopSettings->integer(QByteArrayLiteral("Gtk/ApplicationPreferDarkTheme")).value_or(0) != 0;
+}
+
+bool Appearance::themeIsDark(const QString& name) const
+{
+    const auto known = m_darkThemes.constFind(name);
+    if (known != m_darkThemes.cend())
+        return *known;
+    const std::optional<QColor> background = GtkThemeColors::windowBackground(name);
+    const bool dark = background ? background->lightnessF() < 0.5 : GtkThemeName::isDark(name);
+    m_darkThemes.insert(name, dark);
+    return dark;
 }
 
 void Appearance::noteChanges()

@@ -2,21 +2,26 @@
 
 #include <QDBusConnection>
 #include <QDBusVariant>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <optional>
 
+class GnomeColorScheme;
 class KdeColorScheme;
 class XSettings;
 
 // The desktop's appearance: dark or light, and whether the user asked for increased contrast.
 // Read from the desktop portal's appearance settings ("color-scheme", "contrast") on the given
 // bus and followed through its change signal. Where the portal gives no preference or does not
-// answer, a KDE desktop's colour scheme decides; else the desktop's XSETTINGS decide dark when
-// they name a dark GTK theme (GtkThemeName) or ask GTK applications for their dark variant, as
-// XFCE and other desktops without a portal preference do; otherwise the application palette
-// decides dark or light. Contrast is increased when the portal asks for it or the XSETTINGS name
-// a high-contrast GTK theme. All of them are followed as they change. GUI thread only.
+// answer, a KDE desktop's colour scheme decides; else a GNOME-family desktop's prefer-dark colour
+// scheme (GnomeColorScheme) makes it dark; else the desktop's XSETTINGS decide dark when they name
+// a dark GTK theme or ask GTK applications for their dark variant, as XFCE, MATE and other desktops
+// without a portal preference do. A theme is dark when the window background of its own colour
+// definitions (GtkThemeColors) has a lightness below 50 %; a theme that defines none is judged by
+// its name (GtkThemeName). Otherwise the application palette decides dark or light. Contrast is
+// increased when the portal asks for it or the XSETTINGS name a high-contrast GTK theme. All of
+// them are followed as they change. GUI thread only.
 class Appearance : public QObject
 {
     Q_OBJECT
@@ -27,10 +32,11 @@ public:
     static constexpr const char* settingsInterface = "org.freedesktop.portal.Settings";
     static constexpr const char* appearanceNamespace = "org.freedesktop.appearance";
 
-    // `desktopSettings` may be null (no X11 desktop), as may `colorScheme` (not a KDE desktop);
-    // both must outlive the appearance.
+    // `desktopSettings` may be null (no X11 desktop), as may `colorScheme` (not a KDE desktop) and
+    // `gnomeColorScheme`; each must outlive the appearance.
     explicit Appearance(QDBusConnection bus = QDBusConnection::sessionBus(), XSettings* desktopSettings = nullptr,
-                        KdeColorScheme* colorScheme = nullptr, QObject* parent = nullptr);
+                        KdeColorScheme* colorScheme = nullptr, GnomeColorScheme* gnomeColorScheme = nullptr,
+                        QObject* parent = nullptr);
 
     bool isDark() const;
     bool increaseContrast() const;
@@ -52,11 +58,15 @@ private:
     void noteChanges();
     std::optional<QString> desktopThemeName() const;
     bool desktopSettingsPreferDark() const;
+    // Whether the named GTK theme is dark, by its colours, else by its name; each theme is judged once.
+    bool themeIsDark(const QString& name) const;
     static bool paletteIsDark();
 
     QDBusConnection m_bus;
     QPointer<XSettings> m_desktopSettings;
     QPointer<KdeColorScheme> m_colorScheme;
+    QPointer<GnomeColorScheme> m_gnomeColorScheme;
+    mutable QHash<QString, bool> m_darkThemes;
     std::optional<uint> m_portalColorScheme;
     std::optional<uint> m_portalContrast;
     bool m_lastDark = false;

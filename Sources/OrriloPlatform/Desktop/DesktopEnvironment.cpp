@@ -17,6 +17,8 @@ DesktopEnvironment detectDesktopEnvironment(const QProcessEnvironment& environme
             return DesktopEnvironment::kde;
         if (trimmed.compare(QLatin1String("XFCE"), Qt::CaseInsensitive) == 0)
             return DesktopEnvironment::xfce;
+        if (trimmed.compare(QLatin1String("MATE"), Qt::CaseInsensitive) == 0)
+            return DesktopEnvironment::mate;
     }
     return DesktopEnvironment::other;
 }

@@ -1,5 +1,7 @@
 #include "OrriloPlatform/Desktop/InteractiveCapture.h"
 
+#include "OrriloPlatform/Runtime/ProcessExitWatch.h"
+
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
@@ -89,8 +91,14 @@ bool InteractiveCapture::startRegionCapture(const QString& filePath, QString* er
         process.setProgram(executable);
         process.setArguments(arguments);
         process.setStandardInputFile(QProcess::nullDevice());
-        if (process.startDetached())
+        qint64 processID = 0;
+        if (process.startDetached(&processID)) {
+            delete m_running;
+            m_tool = tool.program;
+            m_running = new ProcessExitWatch(processID, this);
+            connect(m_running, &ProcessExitWatch::exited, this, &InteractiveCapture::regionCaptureEnded);
             return true;
+        }
         if (error)
             *error = executable + QStringLiteral(": ") + process.errorString();
         return false;
@@ -100,6 +108,8 @@ bool InteractiveCapture::startRegionCapture(const QString& filePath, QString* er
                  + QLatin1Char(')');
     return false;
 }
+
+bool InteractiveCapture::isRegionCaptureRunning() const { return m_running && !m_running->hasExited(); }
 
 void InteractiveCapture::openScreenshotApplication(const QString& filePath,
                                                    std::function<void(const QString& error)> onFailure)

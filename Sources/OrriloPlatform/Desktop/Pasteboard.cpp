@@ -12,10 +12,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QPointer>
 #include <QThreadPool>
 #include <QUrl>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -135,31 +135,6 @@ QMimeData* take(const std::function<QMimeData*()>& make)
     return nullptr;
 }
 
-// The files on the clipboard whose picture is being checked, and that check.
-QPointer<QMimeData>& filesAwaitingPicture()
-{
-    static QPointer<QMimeData> files;
-    return files;
-}
-quint64 pictureCheck = 0;
-
-void offerPicture(const QString& path, quint64 check, const std::optional<ImageFileEncodings::CheckedFile>& checked)
-{
-    QPointer<QMimeData>& files = filesAwaitingPicture();
-    // Only over the files it was checked for: a later copy, of this application or another, stays.
-    if (check != pictureCheck || !checked || !files
-        || QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard) != files.data())
-        return;
-    files = nullptr;
-    auto* picture = qobject_cast<PasteboardPicture*>(take([&] {
-        auto* data = new PasteboardPicture(path, *checked);
-        addFiles(data, {path});
-        return data;
-    }));
-    if (picture)
-        X11PictureRequests::follow(picture);
-}
-
 } // namespace
 
 namespace Pasteboard {
@@ -173,18 +148,37 @@ bool write(const std::optional<QImage>& image, const QStringList& filePaths)
 
 bool writeFiles(const QStringList& filePaths)
 {
-    QMimeData* files = take([&] { return mimeDataFor(std::nullopt, filePaths); });
-    const quint64 check = ++pictureCheck;
-    if (!files || filePaths.size() != 1)
-        return files != nullptr;
-    filesAwaitingPicture() = files;
-    PasteboardPicture::threads().start([path = filePaths.first(), check] {
-        const std::optional<ImageFileEncodings::CheckedFile> checked = ImageFileEncodings::check(path);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [path, check, checked] { offerPicture(path, check, checked); },
-            Qt::QueuedConnection);
-    });
-    return true;
+    // The header tells, without a decode, whether the one file goes as a picture too.
+    const std::optional<ImageFileEncodings::CheckedFile> checked =
+        filePaths.size() == 1 ? ImageFileEncodings::check(filePaths.first()) : std::nullopt;
+    if (!checked)
+        return take([&] { return mimeDataFor(std::nullopt, filePaths); }) != nullptr;
+    auto* picture = qobject_cast<PasteboardPicture*>(take([&] {
+        auto* data = new PasteboardPicture(filePaths.first(), *checked);
+        addFiles(data, filePaths);
+        return data;
+    }));
+    if (picture)
+        X11PictureRequests::follow(picture);
+    return picture != nullptr;
+}
+
+bool writePictureAlone(const QString& marker)
+{
+    const auto* picture =
+        qobject_cast<const PasteboardPicture*>(QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard));
+    if (!picture || !ownsClipboard())
+        return false;
+    // Made before the first write, which lets go of the picture there.
+    const std::unique_ptr<PasteboardPicture> alone(picture->pictureAlone());
+    auto* written = qobject_cast<PasteboardPicture*>(take([&] {
+        PasteboardPicture* data = alone->pictureAlone();
+        data->setData(marker, QByteArray());
+        return data;
+    }));
+    if (written)
+        X11PictureRequests::follow(written);
+    return written != nullptr;
 }
 
 void waitForPictures()

@@ -5,6 +5,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <cmath>
+
 namespace Screens {
 
 QList<QScreen*> all() { return QGuiApplication::screens(); }
@@ -30,6 +32,28 @@ quint32 displayIDForName(const QString& screenName)
 }
 
 quint32 displayID(const QScreen* screen) { return screen ? displayIDForName(screen->name()) : 0; }
+
+QPoint fromDevicePixels(QPoint point, const QList<QPair<QRect, qreal>>& screens)
+{
+    for (const auto& [geometry, ratio] : screens) {
+        const QRect devicePixels(geometry.topLeft(), geometry.size() * ratio);
+        if (ratio > 0 && devicePixels.contains(point)) {
+            // A point is the device pixel it begins in.
+            const QPoint offset = point - geometry.topLeft();
+            return geometry.topLeft()
+                   + QPoint(int(std::floor(offset.x() / ratio)), int(std::floor(offset.y() / ratio)));
+        }
+    }
+    return point;
+}
+
+QPoint fromDevicePixels(QPoint point)
+{
+    QList<QPair<QRect, qreal>> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.append({screen->geometry(), screen->devicePixelRatio()});
+    return fromDevicePixels(point, screens);
+}
 
 int indexOfFrameContaining(const QList<QRect>& frames, QPoint point)
 {

@@ -79,6 +79,7 @@ ScreenshotKeyBindings ScreenshotKeyBindings::defaults(DesktopEnvironment desktop
         return {QKeyCombination(Qt::ShiftModifier, Qt::Key_Print),
                 QKeyCombination(Qt::MetaModifier | Qt::ShiftModifier, Qt::Key_Print)};
     case DesktopEnvironment::xfce:
+    case DesktopEnvironment::mate:
     case DesktopEnvironment::other:
         break;
     }
@@ -195,6 +196,7 @@ ScreenshotKeyBindings ScreenshotKeyBindings::current(DesktopEnvironment desktop)
         }
         break;
     }
+    case DesktopEnvironment::mate:
     case DesktopEnvironment::other:
         break;
     }

@@ -129,7 +129,11 @@ QString ScreenshotSaveLocation::resolve()
     if (const auto folder = installedToolFolder(home, configHome))
         return *folder;
 
-    if (!pictures.isEmpty()) {
+    // Where the desktop's tool saves when its settings name no folder: Spectacle into the Pictures
+    // folder, mate-screenshot's save dialog into the Desktop.
+    if (m_environment.desktop == DesktopEnvironment::kde && !pictures.isEmpty() && acceptFolder(pictures, true))
+        return pictures;
+    if (!pictures.isEmpty() && m_environment.desktop != DesktopEnvironment::mate) {
         const QString screenshots = QDir::cleanPath(pictures + QStringLiteral("/Screenshots"));
         if (acceptFolder(screenshots, false))
             return screenshots;
@@ -160,6 +164,15 @@ std::optional<QString> ScreenshotSaveLocation::desktopToolFolder(const QString& 
         return spectacleFolder(home, configHome);
     case DesktopEnvironment::xfce:
         return xfceScreenshooterFolder(home, configHome);
+    case DesktopEnvironment::mate: {
+        const QString path = DconfDatabase::userDatabasePath();
+        observeFile(path);
+        const auto database = DconfDatabase::read(path);
+        const auto folder = database ? ScreenshotToolSettings::mateScreenshotFolder(*database, home) : std::nullopt;
+        if (folder && acceptFolder(*folder, false))
+            return folder;
+        return std::nullopt;
+    }
     case DesktopEnvironment::other:
         break;
     }

@@ -14,10 +14,12 @@
 
 // The folder this desktop saves screenshots into, as its screenshot tool's own settings say. The
 // running desktop chooses first: GNOME Shell's folder under the Pictures folder (GNOME), Spectacle's
-// save location (KDE), xfce4-screenshooter's folder (Xfce). Then, on any desktop, the folder set in
-// an installed Flameshot, Spectacle, xfce4-screenshooter or gnome-screenshot. Where none applies:
-// Pictures/Screenshots when it exists, else the Pictures folder when it exists, else the Desktop,
-// else the home folder.
+// save location (KDE), xfce4-screenshooter's folder (Xfce), the folder last chosen in
+// mate-screenshot's save dialog (MATE). Then, on any desktop, the folder set in an installed
+// Flameshot, Spectacle, xfce4-screenshooter or gnome-screenshot. Where none applies, the desktop
+// tool's own default: the Pictures folder for Spectacle (KDE), the Desktop for mate-screenshot
+// (MATE); on other desktops Pictures/Screenshots when it exists, else the Pictures folder when it
+// exists. Last, the Desktop, else the home folder.
 // Every folder goes through one check (FolderCheck): a file, the root folder, a link that loops
 // or a path longer than the system takes is never taken, and the next step is tried instead. A
 // tool's folder is taken when it exists, except GNOME Shell's and Spectacle's, which those tools

@@ -6,10 +6,10 @@ const QString gnomeDateTime = QStringLiteral("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2
 const QString xfceDateTime = QStringLiteral("[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2}");
 
 // A printf template of the tool's made a pattern: its text literally, "%s" the time stamp, "%d" a
-// number, and a final ".%s" (the extension) left out. Empty when the template has no "%s".
+// number, and a final ".%s" or ".png" (the extension) left out. Empty when the template has no "%s".
 QString patternFromTemplate(QString text, const QString& dateTime)
 {
-    static const QRegularExpression extension(QStringLiteral("\\.%([0-9]+\\$)?s$"));
+    static const QRegularExpression extension(QStringLiteral("\\.(%([0-9]+\\$)?s|png)$"));
     static const QRegularExpression placeholder(QStringLiteral("%([0-9]+\\$)?([sd])"));
     text.remove(extension);
     QString pattern;
@@ -58,6 +58,9 @@ void ScreenshotToolFileNames::addTranslated(const ToolTranslations::Translator& 
         // gnome-screenshot, and its name for a taken one.
         patternFromTemplate(translate("gnome-screenshot", "Screenshot from %s.%s"), gnomeDateTime),
         patternFromTemplate(translate("gnome-screenshot", "Screenshot from %s - %d.%s"), gnomeDateTime),
+        // mate-screenshot's save dialog, and its name for a taken one.
+        patternFromTemplate(translate("mate-utils", "Screenshot at %s.png"), gnomeDateTime),
+        patternFromTemplate(translate("mate-utils", "Screenshot at %s - %d.png"), gnomeDateTime),
         // GNOME Shell, with "-1", "-2", ... for a taken name.
         [&] {
             const QString name = patternFromTemplate(translate("gnome-shell", "Screenshot from %s"), gnomeDateTime);

@@ -7,7 +7,8 @@
 #include <QString>
 
 // The names the desktop's screenshot tools give the files they save, without the extension:
-// gnome-screenshot and GNOME Shell ("Screenshot from 2026-12-15 04-36-39"), Spectacle
+// gnome-screenshot and GNOME Shell ("Screenshot from 2026-12-15 04-36-39"), mate-screenshot
+// ("Screenshot at 2026-12-15 04-36-39"), Spectacle
 // ("Screenshot_20261215_043639"), xfce4-screenshooter ("Screenshot_2026-12-15_04-36-39"), Flameshot
 // ("2026-12-15_04-36") and scrot ("2026-12-15-043639_1024x768_scrot"), each with the suffix the
 // tool adds when the name is taken. Names are known in English and, where a tool's translations are

@@ -30,6 +30,12 @@ std::optional<QString> gnomeScreenshotFolder(const DconfDatabase& database, cons
     return value ? folderFromSetting(*value, home) : std::nullopt;
 }
 
+std::optional<QString> mateScreenshotFolder(const DconfDatabase& database, const QString& home)
+{
+    const auto value = database.string(QStringLiteral("/org/mate/screenshot/last-save-directory"));
+    return value ? folderFromSetting(*value, home) : std::nullopt;
+}
+
 std::optional<QString> spectacleFolder(const IniSettingsFile& spectaclerc, const QString& home)
 {
     // Spectacle 24 and later, then the earlier versions' key.

@@ -41,7 +41,7 @@ X11PictureRequests::Pair X11PictureRequests::pairOf(xcb_atom_t target, xcb_atom_
 }
 
 X11PictureRequests::X11PictureRequests()
-    : m_transfers(m_writer, [this](xcb_window_t requestor, bool encoded) { transferEnded(requestor, encoded); })
+    : m_transfers(m_writer, [this](xcb_window_t, bool encoded, bool whole) { transferEnded(encoded, whole); })
 {
     m_releaseEncodings.setSingleShot(true);
     m_releaseEncodings.setInterval(releaseAfterMilliseconds);
@@ -53,7 +53,9 @@ void X11PictureRequests::follow(PasteboardPicture* picture)
 {
     if (!X11Connection::connection() || !QCoreApplication::instance())
         return;
-    installed()->m_picture = picture;
+    X11PictureRequests* requests = installed();
+    requests->m_picture = picture;
+    requests->m_asked.clear();
 }
 
 bool X11PictureRequests::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
@@ -62,17 +64,26 @@ bool X11PictureRequests::nativeEventFilter(const QByteArray& eventType, void* me
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     switch (event->response_type & ~0x80) {
-    case XCB_PROPERTY_NOTIFY:
-        return m_transfers.handle(*reinterpret_cast<const xcb_property_notify_event_t*>(event));
     case XCB_DESTROY_NOTIFY:
         // Qt hears it too: the window may be one it knows.
         windowDestroyed(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
         return false;
-    case XCB_SELECTION_REQUEST:
-        return answer(*reinterpret_cast<const xcb_selection_request_event_t*>(event));
+    case XCB_SELECTION_REQUEST: {
+        const auto& request = *reinterpret_cast<const xcb_selection_request_event_t*>(event);
+        noteAsked(request);
+        return answer(request);
+    }
     default:
         return false;
     }
+}
+
+void X11PictureRequests::noteAsked(const xcb_selection_request_event_t& request)
+{
+    if (!m_picture || request.selection != X11Connection::atom(QByteArrayLiteral("CLIPBOARD"))
+        || !X11Connection::isOwnWindow(request.owner))
+        return;
+    m_asked[clientOf(request.requestor)].insert(request.target);
 }
 
 bool X11PictureRequests::answer(const xcb_selection_request_event_t& request)
@@ -196,7 +207,8 @@ QString X11PictureRequests::otherFormat(xcb_atom_t target) const
     if (!m_picture)
         return {};
     for (const QString& format : m_picture->formats())
-        if (!m_picture->isImageType(format) && X11Connection::atom(format.toLatin1()) == target)
+        if (!m_picture->isImageType(format) && format != PasteboardPicture::timestampTarget()
+            && X11Connection::atom(format.toLatin1()) == target)
             return format;
     return {};
 }
@@ -245,14 +257,18 @@ void X11PictureRequests::finish(quint64 id)
     const xcb_window_t requestor = answer.request.requestor;
     bool refusedAny = false;
     bool encodedAny = false;
+    int picturesWhole = 0;
+    int ownBytesWhole = 0;
     for (Pair& pair : answer.pairs) {
         if (!pair.refused && pair.bytes) {
             switch (m_transfers.start(requestor, pair.property, pair.target, pair.bytes, pair.encoded)) {
             case X11PictureTransfers::Start::whole:
+                if (!imageType(pair.target).isEmpty()) {
+                    ++picturesWhole;
+                    ownBytesWhole += pair.encoded ? 0 : 1;
+                }
                 break;
             case X11PictureTransfers::Start::inPieces:
-                // The transfer keeps the window heard until it ends.
-                m_windows.hold(requestor);
                 break;
             case X11PictureTransfers::Start::refused:
                 pair.refused = true;
@@ -280,16 +296,70 @@ void X11PictureRequests::finish(quint64 id)
         const Pair& pair = answer.pairs.first();
         m_writer.answer(answer.request, pair.refused ? xcb_atom_t(XCB_ATOM_NONE) : pair.property);
     }
+    // Delivered once written: the process may end right after, its writes with it.
+    if (picturesWhole > 0) {
+        m_ownBytesInWrite += ownBytesWhole;
+        m_writer.afterWrites([this, picturesWhole, ownBytesWhole] {
+            m_delivered += picturesWhole;
+            m_ownBytesInWrite -= ownBytesWhole;
+        });
+    }
     m_windows.release(requestor);
     if (encodedAny)
         releaseEncodingsSoon();
 }
 
-void X11PictureRequests::transferEnded(xcb_window_t requestor, bool encoded)
+void X11PictureRequests::transferEnded(bool encoded, bool whole)
 {
-    m_windows.release(requestor);
+    // Only pictures go in pieces.
+    if (whole)
+        ++m_delivered;
     if (encoded)
         releaseEncodingsSoon();
+}
+
+quint64 X11PictureRequests::picturesDelivered()
+{
+    return X11Connection::connection() && QCoreApplication::instance() ? installed()->m_delivered : 0;
+}
+
+bool X11PictureRequests::isPastingOwnBytes()
+{
+    if (!X11Connection::connection() || !QCoreApplication::instance())
+        return false;
+    const X11PictureRequests* requests = installed();
+    return requests->m_ownBytesInWrite > 0 || requests->m_transfers.carriesOwnBytes()
+           || std::any_of(requests->m_answers.cbegin(), requests->m_answers.cend(), [](const Answer& answer) {
+                  return std::any_of(answer.pairs.cbegin(), answer.pairs.cend(),
+                                     [](const Pair& pair) { return !pair.refused && !pair.encoded && !pair.bytes; });
+              });
+}
+
+bool X11PictureRequests::hasBegunReading(xcb_window_t window)
+{
+    if (!X11Connection::connection() || !QCoreApplication::instance() || window == XCB_NONE)
+        return false;
+    return installed()->m_asked.contains(clientOf(window));
+}
+
+bool X11PictureRequests::hasReadAllAtHand(xcb_window_t window)
+{
+    if (!X11Connection::connection() || !QCoreApplication::instance() || window == XCB_NONE)
+        return false;
+    const X11PictureRequests* requests = installed();
+    if (!requests->m_picture)
+        return false;
+    const QSet<xcb_atom_t> asked = requests->m_asked.value(clientOf(window));
+    const QStringList formats = requests->m_picture->formats();
+    return std::all_of(formats.cbegin(), formats.cend(), [&](const QString& format) {
+        return (requests->m_picture->isImageType(format) && format != requests->m_picture->ownType())
+               || asked.contains(X11Connection::atom(format.toLatin1()));
+    });
+}
+
+uint32_t X11PictureRequests::clientOf(xcb_window_t window)
+{
+    return window & ~xcb_get_setup(X11Connection::connection())->resource_id_mask;
 }
 
 void X11PictureRequests::windowDestroyed(xcb_window_t window)
@@ -298,7 +368,6 @@ void X11PictureRequests::windowDestroyed(xcb_window_t window)
         return;
     // Its id may soon name another program's window: nothing of this one is kept.
     m_windows.forget(window);
-    m_transfers.endAll(window);
     m_answers.removeIf([window](const Answer& answer) { return answer.request.requestor == window; });
 }
 

@@ -7,8 +7,10 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <optional>
 #include <xcb/xcb.h>
@@ -17,12 +19,12 @@
 // of a MULTIPLE request, answered here rather than by Qt, which answers on the spot on the GUI
 // thread and hands large data to the server in pieces of up to 16 MB, each of which holds the GUI
 // thread until the server has read it. Here the bytes go through X11PictureTransfers, and every
-// write and answer through an X11PropertyWriter, off the GUI thread. A request for
-// a format whose bytes are not at hand waits, unanswered, while the picture encodes it off the GUI
-// thread, and is answered once it is ready; it is refused when the encoding failed or the picture
-// left the clipboard meanwhile. A request whose asker's window goes, or that a new request into
-// the same property replaces, is dropped unanswered: the asker has moved on. Does nothing without
-// X11.
+// write, piece and answer through an X11PropertyWriter, off the GUI thread. A request for a format
+// whose bytes are not at hand (the file's own, still being read, or an encoding) waits, unanswered,
+// while the picture makes them off the GUI thread, and is answered once they are ready; it is
+// refused when they failed or the picture left the clipboard meanwhile. A request whose asker's
+// window goes, or that a new request into the same property replaces, is dropped unanswered: the
+// asker has moved on. Does nothing without X11.
 class X11PictureRequests : public QAbstractNativeEventFilter
 {
 public:
@@ -35,6 +37,18 @@ public:
     // The pairs of one MULTIPLE request that are converted; those beyond are refused. A clipboard
     // manager keeping every format asks for some twenty.
     static constexpr int pairsPerRequest = 32;
+
+    // How many pastes of the picture, in any image format, have reached their askers whole so far
+    // (a write, or the last piece of a transfer); 0 without X11. GUI thread only.
+    static quint64 picturesDelivered();
+    // Whether a paste of the file's own bytes is under way: waiting for them, being written, or
+    // being taken in pieces. GUI thread only.
+    static bool isPastingOwnBytes();
+    // Whether the program that made the window (any window of one X client) has asked for anything
+    // of the picture since it went on the clipboard; whether for each target of it that is at hand
+    // (all but the encodings). GUI thread only.
+    static bool hasBegunReading(xcb_window_t window);
+    static bool hasReadAllAtHand(xcb_window_t window);
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
@@ -64,6 +78,9 @@ private:
         int awaited = 0;
     };
 
+    // The X client that made the window.
+    static uint32_t clientOf(xcb_window_t window);
+    void noteAsked(const xcb_selection_request_event_t& request);
     bool answer(const xcb_selection_request_event_t& request);
     // The pairs a MULTIPLE request lists on its asker's window; none when the list is missing,
     // malformed or longer than any sane request.
@@ -76,7 +93,7 @@ private:
     void supersede(xcb_window_t requestor, xcb_atom_t property);
     void deliver(quint64 id, const QList<int>& pairs, const Bytes& bytes);
     void finish(quint64 id);
-    void transferEnded(xcb_window_t requestor, bool encoded);
+    void transferEnded(bool encoded, bool whole);
     void windowDestroyed(xcb_window_t window);
     // Hands the heap's freed pages back once encodings have gone.
     void releaseEncodingsSoon();
@@ -87,5 +104,10 @@ private:
     X11PictureTransfers m_transfers;
     QList<Answer> m_answers;
     quint64 m_lastId = 0;
+    quint64 m_delivered = 0;
+    // Writes of the file's own bytes whole that the writer has yet to make.
+    int m_ownBytesInWrite = 0;
+    // What each X client has asked the picture for.
+    QHash<uint32_t, QSet<xcb_atom_t>> m_asked;
     QTimer m_releaseEncodings;
 };

@@ -1,126 +1,152 @@
 #include "OrriloPlatform/Desktop/X11PictureTransfers.h"
 
 #include "OrriloPlatform/Desktop/X11Connection.h"
+#include "OrriloPlatform/Desktop/X11PieceSender.h"
 #include "OrriloPlatform/Desktop/X11PropertyWriter.h"
+
+#include <QCoreApplication>
+#include <QTimer>
 
 #include <algorithm>
 
 namespace {
 
-constexpr qsizetype largestPiece = 1024 * 1024;
-// An asker that has taken nothing for this long has gone: its transfer is dropped.
-constexpr qint64 abandonedAfterMilliseconds = 30000;
 constexpr int abandonCheckMilliseconds = 5000;
-
-// What one request may carry, within the server's limit for a request.
-qsizetype pieceSize()
-{
-    xcb_connection_t* c = X11Connection::connection();
-    return c ? std::min<qsizetype>(largestPiece, qsizetype(xcb_get_maximum_request_length(c)) * 4 - 64) : 0;
-}
+// A ChangeProperty request's own fields.
+constexpr qsizetype propertyRequestHeader = 24;
 
 } // namespace
 
-X11PictureTransfers::X11PictureTransfers(X11PropertyWriter& writer, Ended ended)
-    : m_writer(writer), m_ended(std::move(ended))
+struct X11PictureTransfers::ThreadSide
 {
-    m_abandonCheck.setInterval(abandonCheckMilliseconds);
-    QObject::connect(&m_abandonCheck, &QTimer::timeout, [this] { dropAbandoned(); });
+    std::unique_ptr<X11PieceSender> sender;
+    QTimer* abandonCheck = nullptr;
+};
+
+qsizetype X11PictureTransfers::wholeLimit()
+{
+    xcb_connection_t* c = X11Connection::connection();
+    return c ? qsizetype(xcb_get_setup(c)->maximum_request_length) * 4 - propertyRequestHeader : 0;
 }
 
-X11PictureTransfers::~X11PictureTransfers() = default;
+X11PictureTransfers::X11PictureTransfers(X11PropertyWriter& writer, Ended ended)
+    : m_writer(writer), m_ended(std::move(ended)), m_threadSide(std::make_shared<ThreadSide>()),
+      m_link(std::make_shared<Link>(Link{this}))
+{
+    if (!m_writer.hasOwnThread())
+        return;
+    const xcb_atom_t incr = X11Connection::atom(QByteArrayLiteral("INCR"));
+    m_writer.setEventHandler([side = m_threadSide, link = std::weak_ptr<Link>(m_link),
+                              incr](xcb_connection_t* c, QObject* context) -> X11PropertyWriter::EventHandler {
+        side->sender = std::make_unique<X11PieceSender>(c, incr, [link](quint64 id, bool whole) {
+            // The link is read on the GUI thread only.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [link, id, whole] {
+                    if (const std::shared_ptr<Link> alive = link.lock(); alive && alive->transfers)
+                        alive->transfers->senderEnded(id, whole);
+                },
+                Qt::QueuedConnection);
+        });
+        side->abandonCheck = new QTimer(context);
+        side->abandonCheck->setInterval(abandonCheckMilliseconds);
+        QObject::connect(side->abandonCheck, &QTimer::timeout, context, [side] {
+            side->sender->dropAbandoned();
+            if (side->sender->isEmpty())
+                side->abandonCheck->stop();
+        });
+        return [side](const xcb_generic_event_t& event) { side->sender->handle(event); };
+    });
+}
+
+X11PictureTransfers::~X11PictureTransfers()
+{
+    m_link->transfers = nullptr;
+    // The sender lets go of the windows it heard, on its own thread.
+    m_writer.perform([side = m_threadSide](xcb_connection_t*) { side->sender.reset(); });
+}
 
 X11PictureTransfers::Start X11PictureTransfers::start(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t type,
                                                       Bytes bytes, bool encoded)
 {
-    if (!bytes || pieceSize() <= 0)
+    if (!bytes || wholeLimit() <= 0)
         return Start::refused;
     end(requestor, property);
-    if (bytes->size() <= pieceSize()) {
+    if (bytes->size() <= wholeLimit()) {
         m_writer.write(requestor, property, type, 8, std::move(bytes));
         return Start::whole;
     }
-    if (std::count_if(m_transfers.cbegin(), m_transfers.cend(),
-                      [&](const Transfer& transfer) { return transfer.requestor == requestor; })
-        >= transfersPerWindow)
+    if (!m_writer.hasOwnThread()
+        || std::count_if(m_transfers.cbegin(), m_transfers.cend(), [&](const Transfer& transfer) {
+               return transfer.requestor == requestor;
+           }) >= transfersPerWindow)
         return Start::refused;
-    // In pieces: the asker deletes the property as it takes each, which the application hears.
-    const uint32_t size = uint32_t(std::min<qsizetype>(bytes->size(), UINT32_MAX));
-    m_writer.write(requestor, property, X11Connection::atom(QByteArrayLiteral("INCR")), 32,
-                   std::make_shared<const QByteArray>(reinterpret_cast<const char*>(&size), int(sizeof size)));
     Transfer transfer;
+    transfer.id = ++m_lastId;
     transfer.requestor = requestor;
     transfer.property = property;
-    transfer.type = type;
-    transfer.bytes = std::move(bytes);
     transfer.encoded = encoded;
-    transfer.sinceLastPiece.start();
-    m_transfers.append(std::move(transfer));
-    if (!m_abandonCheck.isActive())
-        m_abandonCheck.start();
+    m_transfers.append(transfer);
+    m_writer.perform([side = m_threadSide, id = transfer.id, requestor, property, type,
+                      bytes = std::move(bytes)](xcb_connection_t*) {
+        if (!side->sender)
+            return;
+        side->sender->begin(id, requestor, property, type, bytes);
+        if (!side->abandonCheck->isActive())
+            side->abandonCheck->start();
+    });
     return Start::inPieces;
 }
 
 void X11PictureTransfers::end(xcb_window_t requestor, xcb_atom_t property)
 {
-    const auto found = std::find_if(m_transfers.begin(), m_transfers.end(), [&](const Transfer& transfer) {
+    const auto found = std::find_if(m_transfers.cbegin(), m_transfers.cend(), [&](const Transfer& transfer) {
         return transfer.requestor == requestor && transfer.property == property;
     });
-    if (found != m_transfers.end())
-        erase(found);
+    if (found == m_transfers.cend())
+        return;
+    const Transfer transfer = *found;
+    m_transfers.erase(found);
+    endOnThread(transfer.id);
+    if (m_ended)
+        m_ended(transfer.requestor, transfer.encoded, false);
 }
 
 void X11PictureTransfers::endAll(xcb_window_t requestor)
 {
-    for (auto it = m_transfers.begin(); it != m_transfers.end();) {
-        if (it->requestor == requestor) {
-            erase(it);
-            it = m_transfers.begin();
-        } else {
-            ++it;
-        }
+    for (qsizetype i = m_transfers.size() - 1; i >= 0; --i) {
+        if (m_transfers[i].requestor != requestor)
+            continue;
+        const Transfer transfer = m_transfers.takeAt(i);
+        endOnThread(transfer.id);
+        if (m_ended)
+            m_ended(transfer.requestor, transfer.encoded, false);
     }
 }
 
-bool X11PictureTransfers::handle(const xcb_property_notify_event_t& notice)
+bool X11PictureTransfers::carriesOwnBytes() const
 {
-    const auto transfer = std::find_if(m_transfers.begin(), m_transfers.end(), [&](const Transfer& candidate) {
-        return candidate.requestor == notice.window && candidate.property == notice.atom;
+    return std::any_of(m_transfers.cbegin(), m_transfers.cend(),
+                       [](const Transfer& transfer) { return !transfer.encoded; });
+}
+
+void X11PictureTransfers::endOnThread(quint64 id)
+{
+    m_writer.perform([side = m_threadSide, id](xcb_connection_t*) {
+        if (side->sender)
+            side->sender->end(id);
     });
-    if (transfer == m_transfers.end())
-        return false;
-    // The pieces' own arrival is heard too; only the asker's taking of one moves the transfer on.
-    if (notice.state != XCB_PROPERTY_DELETE)
-        return true;
-    const qsizetype length = std::min(pieceSize(), transfer->bytes->size() - transfer->sent);
-    // The last piece is empty: the asker knows it has everything.
-    m_writer.write(transfer->requestor, transfer->property, transfer->type, 8, transfer->bytes, transfer->sent, length);
-    transfer->sent += length;
-    transfer->sinceLastPiece.restart();
-    if (length == 0)
-        erase(transfer);
-    return true;
 }
 
-void X11PictureTransfers::dropAbandoned()
+void X11PictureTransfers::senderEnded(quint64 id, bool whole)
 {
-    for (auto it = m_transfers.begin(); it != m_transfers.end();) {
-        if (it->sinceLastPiece.hasExpired(abandonedAfterMilliseconds)) {
-            erase(it);
-            it = m_transfers.begin();
-        } else {
-            ++it;
-        }
-    }
-}
-
-void X11PictureTransfers::erase(QList<Transfer>::iterator transfer)
-{
-    const xcb_window_t requestor = transfer->requestor;
-    const bool encoded = transfer->encoded;
-    m_transfers.erase(transfer);
-    if (m_transfers.isEmpty())
-        m_abandonCheck.stop();
+    // A transfer the GUI thread ended meanwhile was reported then.
+    const auto found = std::find_if(m_transfers.cbegin(), m_transfers.cend(),
+                                    [id](const Transfer& transfer) { return transfer.id == id; });
+    if (found == m_transfers.cend())
+        return;
+    const Transfer transfer = *found;
+    m_transfers.erase(found);
     if (m_ended)
-        m_ended(requestor, encoded);
+        m_ended(transfer.requestor, transfer.encoded, whole);
 }

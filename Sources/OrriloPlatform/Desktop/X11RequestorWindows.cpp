@@ -21,7 +21,7 @@ bool X11RequestorWindows::hold(xcb_window_t window)
     Held held;
     held.before = attributes->your_event_mask;
     std::free(attributes);
-    held.during = held.before | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    held.during = held.before;
     // The root window is never destroyed, and its structure changes are the screens' own business.
     if (window != X11Connection::rootWindow())
         held.during |= XCB_EVENT_MASK_STRUCTURE_NOTIFY;

@@ -3,12 +3,12 @@
 #include <QHash>
 #include <xcb/xcb.h>
 
-// The windows of other programs that the clipboard is being pasted into. While a paste runs, the
-// application hears the window's property changes (the asker taking each piece) and its
-// destruction (the asker gone); it asks for these on top of whatever it already hears there (the
-// root window's work area, its own windows' events), and puts back exactly that once the last
-// paste into the window has ended. X11 keeps each client's interest in a window apart, so what the
-// application selected is all it reads and restores. GUI thread only; does nothing without X11.
+// The windows of other programs whose pastes of the clipboard wait for their answer. While a paste
+// waits, the application hears the window's destruction (the asker gone); it asks for this on top
+// of whatever it already hears there (the root window's work area, its own windows' events), and
+// puts back exactly that once the last paste into the window has been answered. X11 keeps each client's interest in a
+// window apart, so what the application selected is all it reads and restores. GUI thread only; does nothing without
+// X11.
 class X11RequestorWindows
 {
 public:

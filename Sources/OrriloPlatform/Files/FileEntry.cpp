@@ -9,17 +9,6 @@
 
 namespace {
 
-FileEntry::Kind kindOf(mode_t mode)
-{
-    if (S_ISREG(mode))
-        return FileEntry::Kind::regularFile;
-    if (S_ISDIR(mode))
-        return FileEntry::Kind::directory;
-    if (S_ISLNK(mode))
-        return FileEntry::Kind::symbolicLink;
-    return FileEntry::Kind::other;
-}
-
 std::optional<FileEntry> examine(const QString& path, bool followLinks, bool* missing, QString* errorDescription)
 {
     const QByteArray encoded = PathEncoding::encode(path);
@@ -36,7 +25,8 @@ std::optional<FileEntry> examine(const QString& path, bool followLinks, bool* mi
     }
     if (missing)
         *missing = false;
-    return FileEntry{kindOf(status.st_mode), qint64(status.st_mtim.tv_sec), status.st_uid == ::geteuid()};
+    return FileEntry{FileEntry::kindOfMode(status.st_mode), qint64(status.st_mtim.tv_sec),
+                     status.st_uid == ::geteuid()};
 }
 
 } // namespace
@@ -49,4 +39,15 @@ std::optional<FileEntry> FileEntry::itself(const QString& path, bool* missing, Q
 std::optional<FileEntry> FileEntry::followed(const QString& path, bool* missing, QString* errorDescription)
 {
     return examine(path, true, missing, errorDescription);
+}
+
+FileEntry::Kind FileEntry::kindOfMode(quint32 mode)
+{
+    if (S_ISREG(mode))
+        return Kind::regularFile;
+    if (S_ISDIR(mode))
+        return Kind::directory;
+    if (S_ISLNK(mode))
+        return Kind::symbolicLink;
+    return Kind::other;
 }

@@ -21,6 +21,8 @@ struct FileEntry
                                            QString* errorDescription = nullptr);
     static std::optional<FileEntry> followed(const QString& path, bool* missing = nullptr,
                                              QString* errorDescription = nullptr);
+    // The kind a file mode (st_mode) gives.
+    static Kind kindOfMode(quint32 mode);
     // Whether the name is taken, by anything (a dangling link too).
     static bool exists(const QString& path) { return itself(path).has_value(); }
 

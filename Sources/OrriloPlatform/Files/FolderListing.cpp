@@ -10,17 +10,6 @@
 
 namespace {
 
-FileEntry::Kind kindOf(mode_t mode)
-{
-    if (S_ISREG(mode))
-        return FileEntry::Kind::regularFile;
-    if (S_ISDIR(mode))
-        return FileEntry::Kind::directory;
-    if (S_ISLNK(mode))
-        return FileEntry::Kind::symbolicLink;
-    return FileEntry::Kind::other;
-}
-
 std::optional<FileEntry::Kind> kindOf(unsigned char type)
 {
     switch (type) {
@@ -112,7 +101,7 @@ std::optional<QList<FolderEntry>> entries(const QString& path, QString* errorDes
             {};
             if (::fstatat(::dirfd(directory), entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
                 return;
-            item.kind = kindOf(info.st_mode);
+            item.kind = FileEntry::kindOfMode(info.st_mode);
         }
         listed.append(std::move(item));
     });

@@ -3,8 +3,8 @@
 #include <QString>
 #include <optional>
 
-// The desktop's Trash, as the freedesktop.org Trash specification lays it out: a file on the file
-// system of the home folder goes to the home Trash ($XDG_DATA_HOME/Trash), a file on another file
+// The desktop's Trash, laid out as file managers read it: a file on the file system of the home
+// folder goes to the home Trash ($XDG_DATA_HOME/Trash), a file on another file
 // system to that file system's own Trash at its top ($topdir/.Trash/$uid, else $topdir/.Trash-$uid);
 // nothing is copied across file systems. Each trashed file has its record ("info/<name>.trashinfo",
 // its original path URL-escaped), written before the file moves and taken back when the move fails.

@@ -4,21 +4,14 @@
 #include "OrriloPlatform/Imaging/ImageLoader.h"
 
 #include <QBuffer>
-#include <QImageReader>
 #include <QImageWriter>
 
 namespace ImageFileEncodings {
 namespace {
 
-// The offered type the bytes are in; empty when none is.
-QString typeOf(const QByteArray& bytes)
+// The offered type a format Qt reads is in; empty when none is.
+QString typeOf(const QByteArray& format)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    const QByteArray format = QImageReader::imageFormat(&buffer);
-    if (format.isEmpty())
-        return {};
     for (const QString& type : offeredTypes())
         if (QImageWriter::imageFormatsForMimeType(type.toLatin1()).contains(format))
             return type;
@@ -45,15 +38,22 @@ std::optional<CheckedFile> check(const QString& path)
     checked.stamp = FileChangeStamp::of(path);
     if (!checked.stamp.isRegularFile)
         return std::nullopt;
-    // Bytes that would decode past the limit are no image here anyway.
-    if (const RegularFile::ReadResult read = RegularFile::read(path, ImageLoader::allocationLimitBytes())) {
-        checked.ownType = typeOf(*read.contents);
-        if (!checked.ownType.isEmpty())
-            checked.ownBytes = *read.contents;
-    }
-    if (!ImageLoader::load(path) || FileChangeStamp::of(path) != checked.stamp)
+    const std::optional<QByteArray> format = ImageLoader::formatByHeader(path);
+    if (!format || FileChangeStamp::of(path) != checked.stamp)
         return std::nullopt;
+    checked.ownType = typeOf(*format);
     return checked;
+}
+
+std::optional<QByteArray> ownBytes(const QString& path, const FileChangeStamp& stamp)
+{
+    if (FileChangeStamp::of(path) != stamp)
+        return std::nullopt;
+    // No picture holds more than the decode limit: larger bytes are no screenshot of this screen.
+    RegularFile::ReadResult read = RegularFile::read(path, ImageLoader::allocationLimitBytes());
+    if (!read || FileChangeStamp::of(path) != stamp)
+        return std::nullopt;
+    return std::move(*read.contents);
 }
 
 QByteArray encode(const QString& path, const FileChangeStamp& stamp, const QString& type)

@@ -87,6 +87,22 @@ bool scalesFaithfully(const QImageReader& reader)
     }
 }
 
+// Whether the size the reader's header declares would decode past Qt's allocation limit.
+bool declaresMoreThanTheLimit(QImageReader& reader)
+{
+    const QSize size = reader.size();
+    const int limit = QImageReader::allocationLimit();
+    if (!size.isValid() || limit <= 0)
+        return false;
+    const QImage::Format format = reader.imageFormat();
+    // Images of fewer bits a pixel are given 32 once decoded.
+    const qint64 declaredBits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    const qint64 bitsPerPixel = declaredBits < 8 ? 32 : declaredBits;
+    const qint64 bytesPerLine = (qint64(size.width()) * bitsPerPixel + 31) / 32 * 4;
+    // Qt compares whole megabytes with its limit.
+    return ((bytesPerLine * size.height()) >> 20) > limit;
+}
+
 std::optional<LoadedImage> readWithQt(QFile& file, std::optional<QSize> bounding)
 {
     QImageReader reader(&file);
@@ -199,18 +215,33 @@ bool exceedsAllocationLimit(const QString& path)
         return false;
     QImageReader reader(file.get());
     reader.setDecideFormatFromContent(true);
-    const QSize size = reader.size();
-    if (!reader.canRead() || !size.isValid())
-        return false;
-    const QImage::Format format = reader.imageFormat();
-    // Images of fewer bits a pixel are given 32 once decoded.
-    const qint64 declaredBits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
-    const qint64 bitsPerPixel = declaredBits < 8 ? 32 : declaredBits;
-    const qint64 bytesPerLine = (qint64(size.width()) * bitsPerPixel + 31) / 32 * 4;
-    // Qt compares whole megabytes with its limit.
-    const qint64 megabytes = (bytesPerLine * size.height()) >> 20;
-    const int limit = QImageReader::allocationLimit();
-    return limit > 0 && megabytes > limit;
+    return reader.canRead() && declaresMoreThanTheLimit(reader);
+}
+
+std::optional<QByteArray> formatByHeader(const QString& path)
+{
+    const std::unique_ptr<QFile> file = RegularFile::openForReading(path);
+    if (!file)
+        return std::nullopt;
+    const QByteArray head = file->peek(256);
+    if (head.isEmpty())
+        return std::nullopt;
+    // Rendered or decoded by a helper or a plugin, which only a decode tells more of.
+    if (head.startsWith("%PDF-"))
+        return QByteArrayLiteral("pdf");
+    if (isHeif(head))
+        return QByteArrayLiteral("heif");
+    QImageReader reader(file.get());
+    reader.setDecideFormatFromContent(true);
+    if (!reader.canRead())
+        return std::nullopt;
+    // A reader that knows the size from the header and cannot read it has a signature before a
+    // broken header.
+    if (reader.supportsOption(QImageIOHandler::Size) && !reader.size().isValid())
+        return std::nullopt;
+    if (declaresMoreThanTheLimit(reader))
+        return std::nullopt;
+    return reader.format();
 }
 
 void abandonAll() { everythingAbandoned = true; }

@@ -37,6 +37,11 @@ qint64 allocationLimitBytes();
 // Whether the file is an image that Qt reads but whose decoded pixels would pass that limit (so it
 // decodes to none).
 bool exceedsAllocationLimit(const QString& path);
+// The format the file reads as ("png", "jpeg", ..., "pdf", "heif"), judged by its header alone
+// without decoding it: a signature a reader knows and, where the header declares it, a size within
+// the decode limit. None for a file whose header reads as no image. A file whose header is whole
+// may still fail to decode.
+std::optional<QByteArray> formatByHeader(const QString& path);
 // How long one PDF page render may take before it is abandoned.
 constexpr int renderBudgetMilliseconds = 4000;
 

@@ -110,6 +110,7 @@ public:
     {
         QMutexLocker lock(&m_mutex);
         refreshLocked();
+        const QVariantMap before = m_values;
         for (auto it = values.cbegin(); it != values.cend(); ++it) {
             if (it.value().isValid())
                 m_values.insert(it.key(), PropertyListSerialization::normalized(it.value()));
@@ -118,6 +119,10 @@ public:
         }
         for (const QString& key : removedKeys)
             m_values.remove(key);
+        // The file holds all of it already: each write is synced to the disk, and a launch sets
+        // every setting to what it read.
+        if (m_values == before && m_stamp.exists && !m_unreadable && m_lastWriteSucceeded)
+            return true;
         return writeLocked();
     }
 

@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 #include <QWindow>
 
@@ -36,8 +38,33 @@ void Popover::ensureWindow()
         return;
     m_window = new PopoverWindow;
     connect(m_window, &PopoverWindow::escapePressed, this, &Popover::performClose);
+    // Clear, so the window's panel shows through; it takes no focus of its own.
+    m_scroller = new QScrollArea(m_window);
+    m_scroller->setFrameShape(QFrame::NoFrame);
+    m_scroller->setFocusPolicy(Qt::NoFocus);
+    m_scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroller->setAutoFillBackground(false);
+    m_scroller->viewport()->setAutoFillBackground(false);
+    m_scroller->hide();
     if (m_content)
         m_content->setParent(m_window);
+}
+
+void Popover::scrollContent(bool scrolls)
+{
+    if (!m_content || scrolls == (m_scroller->widget() == m_content))
+        return;
+    if (scrolls) {
+        // The scroll area paints what it holds with the window's colour: the content keeps its own way.
+        const bool fills = m_content->autoFillBackground();
+        m_scroller->setWidget(m_content);
+        m_content->setAutoFillBackground(fills);
+    } else {
+        m_scroller->takeWidget();
+        m_content->setParent(m_window);
+    }
+    m_scroller->setVisible(scrolls);
+    m_content->show();
 }
 
 void Popover::setContentSize(QSize size)
@@ -85,6 +112,9 @@ bool Popover::isOwnWindow(const QWidget* topLevel) const
 void Popover::setContentWidget(QWidget* content)
 {
     ensureWindow();
+    if (m_content && m_content != content && m_scroller->widget() == m_content)
+        m_scroller->takeWidget();
+    m_scroller->hide();
     m_content = content;
     content->setParent(m_window);
     if (m_contentSize.isValid())
@@ -106,6 +136,23 @@ void Popover::setPanelColors(const QColor& fill, const QColor& border)
 }
 
 bool Popover::isShown() const { return m_window && m_window->isVisible(); }
+
+QSize Popover::fittedContentSize(const QRect& anchor, QSize content, int minimumHeight, const QRect& available,
+                                 int scrollBarWidth)
+{
+    // The anchor may lie in a panel outside the area: the popover then starts at the area's edge.
+    const int roomBelow = available.bottom() + 1 - std::max(anchor.bottom() + 1, available.top()) - arrowHeight();
+    const int roomAbove = std::min(anchor.top(), available.bottom() + 1) - available.top() - arrowHeight();
+    const int room = std::max({roomBelow, roomAbove, 1});
+    QSize fitted = content;
+    if (content.height() > room) {
+        fitted.setHeight(room);
+        if (minimumHeight > room)
+            fitted.setWidth(content.width() + scrollBarWidth);
+    }
+    fitted.setWidth(std::min(fitted.width(), std::max(1, available.width())));
+    return fitted;
+}
 
 QRect Popover::frameFor(const QRect& anchor, QSize windowSize, Edge preferredEdge, const QRect& available,
                         Edge* usedEdge, int* arrowX)
@@ -150,21 +197,37 @@ void Popover::show(const QRect& anchorScreenRect, Edge preferredEdge, QWidget* a
 {
     ensureWindow();
     followAnchor(anchorWindow);
-    const QSize contentSize = acceptableContentSize();
-    const QSize windowSize = contentSize + QSize(0, arrowHeight());
+    const QSize wanted = acceptableContentSize();
     QScreen* screen = QGuiApplication::screenAt(anchorScreenRect.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), windowSize);
+    const QRect available =
+        screen ? screen->availableGeometry() : QRect(QPoint(0, 0), wanted + QSize(0, arrowHeight()));
+    const int scrollBarWidth = m_scroller->verticalScrollBar()->sizeHint().width();
+    // The least height the content takes: one that scrolls itself may be made shorter.
+    const int minimumHeight =
+        m_content ? QLayout::closestAcceptableSize(m_content, QSize(wanted.width(), 0)).height() : wanted.height();
+    const QSize contentSize = fittedContentSize(anchorScreenRect, wanted, minimumHeight, available, scrollBarWidth);
+    const QSize windowSize = contentSize + QSize(0, arrowHeight());
 
     Edge edge = preferredEdge;
     int arrowX = windowSize.width() / 2;
     const QRect frame = frameFor(anchorScreenRect, windowSize, preferredEdge, available, &edge, &arrowX);
     m_window->setArrow(arrowX, edge == Edge::minY);
     PanelWindowHints::setGeometry(m_window, frame);
-    if (m_content)
-        m_content->setGeometry(QRect(QPoint(0, 0), contentSize)
-                                   .translated(m_window->contentMargins().left(), m_window->contentMargins().top()));
+    const QRect contentFrame = QRect(QPoint(0, 0), contentSize)
+                                   .translated(m_window->contentMargins().left(), m_window->contentMargins().top());
+    // Cut to the screen below its least height, the content keeps its size and scrolls beside a
+    // scroll bar of the popover's.
+    const bool cut = contentSize.height() < minimumHeight;
+    scrollContent(cut);
+    if (cut) {
+        m_scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        m_scroller->setGeometry(contentFrame);
+        m_content->resize(std::max(1, contentSize.width() - scrollBarWidth), wanted.height());
+    } else if (m_content) {
+        m_content->setGeometry(contentFrame);
+    }
 
     const bool wasShown = m_window->isVisible();
     m_wasActivated = false;

@@ -11,11 +11,14 @@
 #include <QTimer>
 
 class PopoverWindow;
+class QScrollArea;
 class QWidget;
 
 // A panel that hangs from an anchor (the status item): a frameless tool window of the content's
 // size with a small arrow towards the anchor, placed below the anchor where there is room and
-// above it otherwise, inside the anchor's screen. A transient popover closes when the user clicks
+// above it otherwise, inside the anchor's screen. Where the screen's room beside the anchor is
+// smaller than the content (a large desktop scale on a small screen), the popover takes the side
+// with more room, no more of it than there is, and its content scrolls. A transient popover closes when the user clicks
 // outside it or the application loses the focus; it never grabs the pointer, so files dragged
 // from other applications can be dropped on it. Any popover closes when its anchor's window goes
 // (hidden or destroyed): it must not hang from nothing.
@@ -65,6 +68,12 @@ public:
     static QRect frameFor(const QRect& anchor, QSize windowSize, Edge preferredEdge, const QRect& available,
                           Edge* usedEdge, int* arrowX);
     static int arrowHeight() { return 7; }
+    // The content's size in a popover hanging from `anchor` inside `available`: `content` where it
+    // fits above or below the anchor, else as much of it as the side with more room holds; where
+    // that is less than the content's `minimumHeight`, with a scroll bar of `scrollBarWidth` beside
+    // it (a content that may be made shorter scrolls itself).
+    static QSize fittedContentSize(const QRect& anchor, QSize content, int minimumHeight, const QRect& available,
+                                   int scrollBarWidth);
 
 signals:
     void didShow();
@@ -75,6 +84,8 @@ protected:
 
 private:
     void ensureWindow();
+    // Puts the content in the scroll area, or back in the window.
+    void scrollContent(bool scrolls);
     void followAnchor(QWidget* anchorWindow);
     void watchPointer();
     void closeOnPressOutside();
@@ -84,6 +95,8 @@ private:
     QSize acceptableContentSize() const;
 
     PopoverWindow* m_window = nullptr;
+    // Holds the content while the popover is cut to the screen, and scrolls it.
+    QScrollArea* m_scroller = nullptr;
     QPointer<QWidget> m_content;
     QPointer<QWidget> m_anchorWindow;
     QPointer<QWidget> m_focusBefore;

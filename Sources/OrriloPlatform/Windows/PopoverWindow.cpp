@@ -44,10 +44,36 @@ QMargins PopoverWindow::contentMargins() const
 QPainterPath PopoverWindow::outline() const
 {
     const QRectF panel = QRectF(rect()).marginsRemoved(QMarginsF(contentMargins())).adjusted(0.5, 0.5, -0.5, -0.5);
+    // The arrow points at its anchor however near the panel's side that lies (a tray icon at the
+    // screen's edge): the corner beside it gives up its rounding to leave the arrow room.
+    const qreal x = std::clamp(qreal(m_arrowX), std::min(panel.center().x(), panel.left() + arrowHalfWidth),
+                               std::max(panel.center().x(), panel.right() - arrowHalfWidth));
+    const qreal leftCorner = std::clamp(x - arrowHalfWidth - panel.left(), 0.0, cornerRadius);
+    const qreal rightCorner = std::clamp(panel.right() - x - arrowHalfWidth, 0.0, cornerRadius);
+    const qreal topLeft = m_arrowOnTop ? leftCorner : cornerRadius;
+    const qreal topRight = m_arrowOnTop ? rightCorner : cornerRadius;
+    const qreal bottomLeft = m_arrowOnTop ? cornerRadius : leftCorner;
+    const qreal bottomRight = m_arrowOnTop ? cornerRadius : rightCorner;
     QPainterPath path;
-    path.addRoundedRect(panel, cornerRadius, cornerRadius);
-    const qreal x = std::clamp(qreal(m_arrowX), panel.left() + cornerRadius + arrowHalfWidth,
-                               panel.right() - cornerRadius - arrowHalfWidth);
+    // A corner of that radius, from the angle the arc starts at; a square one where it has none.
+    const auto corner = [&path](QPointF point, qreal radius, qreal startAngle, QPointF centreSide) {
+        if (radius <= 0) {
+            path.lineTo(point);
+            return;
+        }
+        path.arcTo(QRectF(point + centreSide * radius - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius)),
+                   startAngle, -90);
+    };
+    path.moveTo(panel.left() + topLeft, panel.top());
+    path.lineTo(panel.right() - topRight, panel.top());
+    corner(panel.topRight(), topRight, 90, QPointF(-1, 1));
+    path.lineTo(panel.right(), panel.bottom() - bottomRight);
+    corner(panel.bottomRight(), bottomRight, 0, QPointF(-1, -1));
+    path.lineTo(panel.left() + bottomLeft, panel.bottom());
+    corner(panel.bottomLeft(), bottomLeft, 270, QPointF(1, -1));
+    path.lineTo(panel.left(), panel.top() + topLeft);
+    corner(panel.topLeft(), topLeft, 180, QPointF(1, 1));
+    path.closeSubpath();
     QPainterPath arrow;
     const qreal tip = m_arrowOnTop ? 0.5 : height() - 0.5;
     const qreal base = m_arrowOnTop ? panel.top() + 1 : panel.bottom() - 1;

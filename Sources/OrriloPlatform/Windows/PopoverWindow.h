@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPainterPath>
 #include <QWidget>
 #include <optional>
 
@@ -19,6 +20,8 @@ public:
     bool arrowOnTopEdge() const { return m_arrowOnTop; }
     // Fixed panel colours instead of the appearance's.
     void setPanelColors(const QColor& fill, const QColor& border);
+    // The panel with its arrow, as painted and as the window's shape.
+    QPainterPath outline() const;
 
 signals:
     void escapePressed();
@@ -30,7 +33,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QPainterPath outline() const;
     void updateShape();
 
     int m_arrowX = 0;

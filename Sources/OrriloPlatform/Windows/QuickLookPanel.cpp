@@ -76,30 +76,41 @@ void QuickLookPanel::showCurrentItem()
     m_image = QImage();
     m_imagePointSize = QSizeF();
     m_icon = QIcon();
-    const quint64 load = ++*m_latestLoad;
+    // Whatever was under way is overtaken.
+    ++*m_latestLoad;
     m_isLoading = !m_currentPath.isEmpty();
-    if (m_isLoading) {
-        // Never decode more pixels than the screen can show.
-        const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-        const QSize bounding = screen ? screen->availableSize() * screen->devicePixelRatio() : QSize(4096, 4096);
-        QPointer<QuickLookPanel> self(this);
-        m_loader.start([self, latest = m_latestLoad, load, path = m_currentPath, bounding] {
-            // Overtaken before it began: not worth reading any more.
-            if (latest->load() != load)
-                return;
-            const std::optional<LoadedImage> loaded = ImageLoader::loadFitting(path, bounding);
-            // The pointer is read on the GUI thread only.
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self, load, loaded] {
-                    if (self)
-                        self->finishLoading(load, loaded);
-                },
-                Qt::QueuedConnection);
-        });
+    if (m_isLoading && !m_loadPosted) {
+        m_loadPosted = true;
+        QMetaObject::invokeMethod(this, &QuickLookPanel::startLoading, Qt::QueuedConnection);
     }
     setWindowTitle(m_currentPath.isEmpty() ? QString() : QFileInfo(m_currentPath).fileName());
     update();
+}
+
+void QuickLookPanel::startLoading()
+{
+    m_loadPosted = false;
+    if (!m_isLoading)
+        return;
+    const quint64 load = ++*m_latestLoad;
+    // Never decode more pixels than the screen can show.
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QSize bounding = screen ? screen->availableSize() * screen->devicePixelRatio() : QSize(4096, 4096);
+    QPointer<QuickLookPanel> self(this);
+    m_loader.start([self, latest = m_latestLoad, load, path = m_currentPath, bounding] {
+        // Overtaken before it began: not worth reading any more.
+        if (latest->load() != load)
+            return;
+        const std::optional<LoadedImage> loaded = ImageLoader::loadFitting(path, bounding);
+        // The pointer is read on the GUI thread only.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, load, loaded] {
+                if (self)
+                    self->finishLoading(load, loaded);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void QuickLookPanel::finishLoading(quint64 load, const std::optional<LoadedImage>& loaded)
@@ -126,6 +137,19 @@ void QuickLookPanel::makeKeyAndOrderFront()
     show();
     raise();
     WindowActivation::activateForUser(this);
+}
+
+void QuickLookPanel::prepareFirstShow()
+{
+    if (testAttribute(Qt::WA_WState_Created))
+        return;
+    placeOnScreen();
+    // Shown to Qt only: the window is made and drawn into, never mapped.
+    setAttribute(Qt::WA_DontShowOnScreen, true);
+    show();
+    repaint();
+    hide();
+    setAttribute(Qt::WA_DontShowOnScreen, false);
 }
 
 void QuickLookPanel::placeOnScreen()

@@ -18,6 +18,7 @@
 // that does not read as an image shows its icon and name; an index outside the data source shows
 // nothing. Files are read off the GUI thread: the window shows nothing but its background until
 // the file at the current index has been read, and a read that a newer one overtook is dropped.
+// Asked for the same file several times in one turn of the event loop, the panel reads it once.
 class QuickLookPanel : public QWidget
 {
     Q_OBJECT
@@ -41,6 +42,9 @@ public:
     void reloadData();
     // Shows the panel in front and gives it the keyboard.
     void makeKeyAndOrderFront();
+    // Builds, without showing anything, what the first showing in the process would build while the
+    // user waits: the panel's window and the memory it draws into, drawn once.
+    void prepareFirstShow();
     void orderOut();
     bool isPanelVisible() const;
     // The file shown now; empty when none.
@@ -61,6 +65,7 @@ protected:
 private:
     int itemCount() const;
     void showCurrentItem();
+    void startLoading();
     void finishLoading(quint64 load, const std::optional<LoadedImage>& loaded);
     void placeOnScreen();
 
@@ -71,6 +76,8 @@ private:
     QSizeF m_imagePointSize;
     QIcon m_icon;
     bool m_isLoading = false;
+    // A read of the current file is to start from the event loop.
+    bool m_loadPosted = false;
     // One read at a time; the latest asked for is the one that counts.
     QThreadPool m_loader;
     std::shared_ptr<std::atomic<quint64>> m_latestLoad = std::make_shared<std::atomic<quint64>>(0);

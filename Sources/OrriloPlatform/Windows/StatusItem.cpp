@@ -1,5 +1,7 @@
 #include "OrriloPlatform/Windows/StatusItem.h"
 
+#include "OrriloPlatform/Desktop/Screens.h"
+
 #include "OrriloPlatform/Desktop/TraySelectionOwner.h"
 #include "OrriloPlatform/Windows/PanelMapping.h"
 #include "OrriloPlatform/Windows/StatusItemWindow.h"
@@ -186,14 +188,29 @@ bool StatusItem::isVisible() const
     return false;
 }
 
+bool StatusItem::isIconPending() const
+{
+    return m_shown && m_presentation == Presentation::trayIcon && m_trayIcon && !m_trayIcon->isLost()
+           && !m_trayIcon->hasDrawn();
+}
+
 // Some hosts (lxqt-panel) report a point a few dozen pixels off the icon that was clicked, and not
 // the same one each time; the pointer that clicked it lies on it. An activation far from the
 // pointer came from the keyboard: there the host's point is all there is.
-QPoint StatusItem::clickedPoint(QPoint reported, QPoint pointer)
+QPoint StatusItem::clickedPoint(QPoint reported, QPoint reportedInPoints, QPoint pointer)
 {
+    // Trays report the click in device pixels, as X11 counts them (Plasma's); some in the scaled
+    // points their toolkit works in, and some leave a coordinate at 0 (MATE's gives its panel's
+    // height and x 0). A click is made where the pointer is: near either reading, or with no real
+    // position given, that is it. Far from both, the tray was used from the keyboard.
     constexpr int reach = 128;
-    const QPoint offset = pointer - reported;
-    return qAbs(offset.x()) <= reach && qAbs(offset.y()) <= reach ? pointer : reported;
+    const auto near = [&](QPoint point) {
+        const QPoint offset = pointer - point;
+        return qAbs(offset.x()) <= reach && qAbs(offset.y()) <= reach;
+    };
+    if (reported.x() == 0 || reported.y() == 0 || near(reportedInPoints) || near(reported))
+        return pointer;
+    return reportedInPoints;
 }
 
 QRect StatusItem::buttonScreenRect() const
@@ -243,7 +260,7 @@ void StatusItem::usePresentation(Presentation presentation)
     case Presentation::statusNotifierItem:
         m_notifierItem = new StatusNotifierItem(m_bus, QCoreApplication::applicationName(), this);
         connect(m_notifierItem, &StatusNotifierItem::activated, this, [this](QPoint position) {
-            m_activationPoint = clickedPoint(position, QCursor::pos());
+            m_activationPoint = clickedPoint(position, Screens::fromDevicePixels(position), QCursor::pos());
             emit clicked();
         });
         break;
@@ -255,6 +272,7 @@ void StatusItem::usePresentation(Presentation presentation)
         connect(m_trayIcon, &TrayIconWindow::dragEntered, this, &StatusItem::dragEntered);
         connect(m_trayIcon, &TrayIconWindow::trayLost, this, &StatusItem::updatePresentation);
         connect(m_trayIcon, &TrayIconWindow::docked, this, &StatusItem::presentationChanged);
+        connect(m_trayIcon, &TrayIconWindow::drawn, this, &StatusItem::iconDrawn);
         break;
     case Presentation::itemWindow:
         m_window = new StatusItemWindow;

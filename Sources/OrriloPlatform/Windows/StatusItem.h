@@ -54,6 +54,8 @@ public:
     void show();
     // Whether the item is really on screen: in a tray that is still there, or in a shown window.
     bool isVisible() const;
+    // Whether its icon has been handed to an XEmbed tray and is still to be drawn there.
+    bool isIconPending() const;
     // The item's frame in global screen coordinates, for anchoring popovers; for a tray that does
     // not tell where its icons are (StatusNotifierItem) a small square at the pointer.
     QRect buttonScreenRect() const;
@@ -70,6 +72,8 @@ signals:
     void dragEntered();
     // The item moved to another tray or to its window, or its icon now shows in its tray.
     void presentationChanged();
+    // The icon handed to an XEmbed tray has been drawn there.
+    void iconDrawn();
 
 private:
     Presentation availablePresentation() const;
@@ -81,9 +85,13 @@ private:
     // The image a tray receives: the item's image, or its title drawn as a template mask.
     QImage trayImage() const;
     bool trayImageIsTemplate() const;
-    // Where a click a tray reported at `reported` was made, the pointer being at `pointer`.
-    static QPoint clickedPoint(QPoint reported, QPoint pointer);
 
+public:
+    // Where a click a tray reported at `reported` (`reportedInPoints` in Qt's coordinates, taken as
+    // device pixels) was made, the pointer being at `pointer`.
+    static QPoint clickedPoint(QPoint reported, QPoint reportedInPoints, QPoint pointer);
+
+private:
     bool m_allowSystemTray;
     QDBusConnection m_bus;
     StatusNotifierHostMonitor* m_notifierHosts = nullptr;

@@ -349,6 +349,11 @@ void TrayIconWindow::paintEvent(QPaintEvent*)
     icon.setDevicePixelRatio(scale);
     const QSizeF iconSize = icon.deviceIndependentSize();
     painter.drawImage(QPointF((width() - iconSize.width()) / 2, (height() - iconSize.height()) / 2), icon);
+    if (!m_drawn && m_dockRequested) {
+        m_drawn = true;
+        // Told once the paint is over and on its way to the screen.
+        QMetaObject::invokeMethod(this, &TrayIconWindow::drawn, Qt::QueuedConnection);
+    }
 }
 
 void TrayIconWindow::mousePressEvent(QMouseEvent* event)

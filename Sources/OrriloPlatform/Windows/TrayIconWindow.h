@@ -33,6 +33,7 @@ public:
     // window shows once the tray has taken it.
     bool dock();
     bool isLost() const { return m_lost; }
+    bool hasDrawn() const { return m_drawn; }
 
     void setImage(const QImage& image, bool isTemplate);
     void setForeground(const std::optional<QColor>& foreground);
@@ -50,6 +51,8 @@ signals:
     void dragEntered();
     // The tray has taken the window in and it shows.
     void docked();
+    // The icon has been drawn in the tray for the first time.
+    void drawn();
     void trayLost();
 
 protected:
@@ -74,6 +77,7 @@ private:
     bool m_translucent = false;
     bool m_lost = false;
     bool m_dockRequested = false;
+    bool m_drawn = false;
     bool m_backgroundRefreshPending = false;
     QPixmap m_background;
     QImage m_image;

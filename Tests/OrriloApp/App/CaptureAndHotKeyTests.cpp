@@ -1,6 +1,7 @@
 #include "App/AppDelegate.h"
 #include "App/InteractiveScreenshotLauncher.h"
 #include "Editor/Logging/EditorInteractionLogger.h"
+#include "OrriloPlatform/Desktop/InteractiveCapture.h"
 #include "OrriloSupport/OrriloReleaseTestDiagnostics.h"
 #include "Services/AnalyticsTracker.h"
 #include "Services/BackendConfiguration.h"
@@ -15,9 +16,13 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -87,6 +92,56 @@ TEST(CaptureCommand, StartsTheRegionToolIntoTheScreenshotFolderAndRecordsHowItSt
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return log.text().contains("Failed to launch Screenshot app fallback: "); }, 30000))
         << log.text().toStdString();
+}
+
+// A tool still running a while after it started is reported, and the report goes once the tool
+// ends; a tool that ends in time is not reported.
+TEST(CaptureCommand, AToolThatHasNotFinishedIsReportedUntilItEnds)
+{
+    TestEnvironment environment;
+    const QString tools = environment.path(QStringLiteral("bin"));
+    const QString folder = environment.path(QStringLiteral("Screenshots"));
+    QDir().mkpath(folder);
+    // scrot hangs, as gnome-screenshot does without a session bus; maim captures at once.
+    writeFile(tools + QStringLiteral("/scrot"),
+              "#!/bin/sh\necho $$ > \"$(dirname \"$0\")/scrot.pid\"\nexec sleep 600\n");
+    writeFile(tools + QStringLiteral("/maim"), "#!/bin/sh\nfor last in \"$@\"; do :; done\nprintf 'png' > \"$last\"\n");
+    for (const char* tool : {"scrot", "maim"})
+        QFile::setPermissions(tools + QLatin1Char('/') + QLatin1String(tool),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    constexpr int reportAfter = 400;
+
+    QFile::rename(tools + QStringLiteral("/maim"), tools + QStringLiteral("/maim.off"));
+    InteractiveCapture hanging({tools});
+    InteractiveScreenshotLauncher launcher(hanging, reportAfter);
+    StandardErrorCapture log;
+    EXPECT_EQ(launcher.triggerInteractiveScreenshot(folder),
+              InteractiveScreenshotTriggerMode::nativeInteractiveCapture);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return launcher.unfinishedToolReport() != nullptr; }, 30000));
+    QMessageBox* report = launcher.unfinishedToolReport();
+    EXPECT_TRUE(report->isVisible());
+    EXPECT_EQ(report->text(), QStringLiteral("scrot has not finished"));
+    EXPECT_TRUE(report->informativeText().startsWith(QStringLiteral("The screenshot tool was started 0.4 seconds ago")))
+        << report->informativeText().toStdString();
+    EXPECT_TRUE(log.text().contains("Screenshot tool has not finished after 0.4 s: scrot\n"))
+        << log.text().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(tools + QStringLiteral("/scrot.pid")); }));
+    ::kill(pid_t(readFile(tools + QStringLiteral("/scrot.pid")).trimmed().toLongLong()), SIGTERM);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return launcher.unfinishedToolReport() == nullptr; }, 30000));
+
+    QFile::rename(tools + QStringLiteral("/maim.off"), tools + QStringLiteral("/maim"));
+    QFile::remove(tools + QStringLiteral("/scrot"));
+    InteractiveCapture quick({tools});
+    InteractiveScreenshotLauncher quickLauncher(quick, reportAfter);
+    QSignalSpy ended(&quick, &InteractiveCapture::regionCaptureEnded);
+    EXPECT_EQ(quickLauncher.triggerInteractiveScreenshot(folder),
+              InteractiveScreenshotTriggerMode::nativeInteractiveCapture);
+    ASSERT_TRUE(ended.wait(30000));
+    // Past the moment the report would have come.
+    bool past = false;
+    QTimer::singleShot(2 * reportAfter, [&] { past = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return past; }, 30000));
+    EXPECT_EQ(quickLauncher.unfinishedToolReport(), nullptr);
 }
 
 TEST(CaptureCommand, NamesTheScreenshotLikeTheSystemAndNeverReplacesAFile)

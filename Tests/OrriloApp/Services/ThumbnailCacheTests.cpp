@@ -1,7 +1,9 @@
 #include "LibraryFixture.h"
+#include "OrriloPlatform/Runtime/ThreadPriority.h"
 
 #include <QFile>
 #include <QMutex>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -142,7 +144,9 @@ TEST(ThumbnailCache, AFileReadAgainReplacesItsPictureAndTheOldOneStaysUntilThen)
     ASSERT_EQ(middleOf(library.thumbnails().thumbnail(shown)), CountingLibrary::colorOf(1));
     QSignalSpy changes(&library.store(), &ScreenshotStore::thumbnailChanged);
 
-    for (const ScreenshotItem& item : library.store().items()) {
+    // A copy: each refresh replaces the store's own list.
+    const QList<ScreenshotItem> items = library.store().items();
+    for (const ScreenshotItem& item : items) {
         QImage blue(64, 40, QImage::Format_RGB32);
         blue.fill(Qt::blue);
         ASSERT_TRUE(blue.save(item.fileURL));
@@ -188,4 +192,81 @@ TEST(ThumbnailCache, AFileThatGivesNoPictureIsReadAgainOnlyWhenItChanges)
     ASSERT_TRUE(QFile::remove(broken) && QFile::rename(staged, broken));
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return middleOf(library.thumbnails().thumbnail(id)) == QColor(Qt::green).rgb(); }));
+}
+
+// A fling: the strip asks for the cells on screen first, then those built just beyond, and that
+// set moves on with every notch while the decoding threads are busy. Once they are free, the cells
+// on screen where the fling stopped are decoded first, and nothing that was wanted only on the way.
+TEST(ThumbnailCache, AfterAFlingTheCellsOnScreenAreDecodedFirst)
+{
+    LibraryFixture fixture;
+    fixture.settings.setMaxHistory(1000);
+    QSemaphore gate;
+    std::atomic<bool> released = false;
+    std::atomic<int> held = 0;
+    QMutex mutex;
+    // The files decoded once the gate opened, with the nice value of the thread that decoded each.
+    QList<std::pair<QString, int>> decoded;
+    fixture.store = std::make_unique<ScreenshotStore>(
+        fixture.settings, fixture.diagnostics, fixture.tracker, fixture.supportFolder,
+        [&](const QString& fileURL, const std::function<bool()>& abandon) {
+            if (!released) {
+                ++held;
+                gate.acquire();
+                gate.release();
+            } else {
+                QMutexLocker lock(&mutex);
+                decoded.append({QFileInfo(fileURL).fileName(), ThreadPriority::currentThreadNice()});
+            }
+            return ScreenshotStore::makeThumbnail(fileURL, abandon);
+        });
+    ScreenshotStore& store = *fixture.store;
+    {
+        const ScreenshotStore::ChangeBatch batch(store);
+        for (int i = 0; i < 60; ++i)
+            store.ingestScreenshot(fixture.makeImage(QStringLiteral("shot-%1.png").arg(i, 2, 10, QLatin1Char('0'))),
+                                   std::nullopt);
+    }
+    const QList<ScreenshotItem> items = store.items();
+    const auto ids = [&](QList<int> indexes) {
+        QList<QUuid> list;
+        for (int index : indexes)
+            list.append(items[index].id);
+        return list;
+    };
+    const auto name = [&](int index) { return QFileInfo(items[index].fileURL).fileName(); };
+    // Four cells on screen from `first` on, two built on either side, four more read ahead.
+    const auto showAt = [&](int first) {
+        store.thumbnails().setWanted(
+            ids({first, first + 1, first + 2, first + 3, first - 1, first + 4, first - 2, first + 5}),
+            ids({first + 6, first - 3, first + 7, first - 4}));
+        QCoreApplication::processEvents();
+    };
+    showAt(4);
+    // Every thread is held by a decode of the first cells (the selection's is one of them).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.load() == ThumbnailRenderQueue::maximumConcurrentRenders(); }));
+    for (int first = 5; first <= 40; ++first)
+        showAt(first);
+    released = true;
+    gate.release();
+    store.waitForThumbnailRendering();
+
+    QMutexLocker lock(&mutex);
+    QStringList waitedFor;
+    QSet<QString> all;
+    for (const auto& [file, nice] : std::as_const(decoded)) {
+        all.insert(file);
+        if (nice == 0)
+            waitedFor.append(file);
+    }
+    QSet<QString> wantedAtTheEnd;
+    for (int index = 36; index <= 47; ++index)
+        wantedAtTheEnd.insert(name(index));
+    EXPECT_TRUE(wantedAtTheEnd.contains(all)) << all.values().join(QLatin1Char(' ')).toStdString();
+    // The cells on screen before those beyond them.
+    const int threads = ThumbnailRenderQueue::maximumConcurrentRenders() - 1;
+    ASSERT_GE(waitedFor.size(), threads);
+    const QSet<QString> onScreen{name(40), name(41), name(42), name(43)};
+    for (int i = 0; i < std::min(threads, 4); ++i)
+        EXPECT_TRUE(onScreen.contains(waitedFor[i])) << waitedFor.join(QLatin1Char(' ')).toStdString();
 }

@@ -6,6 +6,7 @@
 #include "Editor/State/EditorState.h"
 #include "OrriloPlatform/Windows/Popover.h"
 #include "Services/ScreenshotStore.h"
+#include "UI/Common/AccessibleText.h"
 #include "UI/Editor/ScreenshotEditorWindow.h"
 #include "UI/Island/IslandOverlayRootView.h"
 #include "UI/Island/Preview/EmptyStateDetails.h"
@@ -146,7 +147,7 @@ TEST(Accessibility, EveryElementOfEveryWindowHasAFittingRoleAndAName)
     const QByteArray newestName = newest.toUtf8();
     const QByteArray emptyTitle = EmptyStateDetails::titleText().toUtf8();
     const QByteArray welcome = OnboardingTexts::welcomeTitle(QStringLiteral("Orrilo")).toUtf8();
-    const QByteArray waiting = OnboardingTexts::waitingForScreenshot().toUtf8();
+    const QByteArray waiting = AccessibleText::spoken(OnboardingTexts::waitingForScreenshot()).toUtf8();
     const Expected expected[] = {
         // Orrilo's own windows are windows.
         {"island", Role::Window, "Island"},
@@ -213,7 +214,7 @@ TEST(Accessibility, EveryElementOfEveryWindowHasAFittingRoleAndAName)
         {"onboarding permissions", Role::Grouping, "Screen Recording: Not enabled"},
         {"onboarding demo", Role::Heading, "Never lose a screenshot again"},
         {"onboarding first screenshot", Role::Heading, "Try it now"},
-        {"onboarding first screenshot", Role::Notification, waiting.constData()},
+        {"onboarding first screenshot", Role::StaticText, waiting.constData()},
     };
     for (const Expected& each : expected) {
         SCOPED_TRACE(std::string(each.window) + ": " + AccessibleTree::roleName(each.role).toStdString() + " "
@@ -222,6 +223,21 @@ TEST(Accessibility, EveryElementOfEveryWindowHasAFittingRoleAndAName)
         EXPECT_TRUE(std::any_of(nodes.begin(), nodes.end(), [&](const AccessibleNode& node) {
             return matches(node, each);
         })) << listing(nodes).toStdString();
+    }
+}
+
+// Symbols that only set parts apart on screen (a bullet between a tool and its key, the dots of a
+// waiting text) are not read out as symbols by any element of any window.
+TEST(Accessibility, NoElementReadsOutARawSymbol)
+{
+    const QMap<QString, QList<AccessibleNode>> windows = everyWindow();
+    for (auto it = windows.begin(); it != windows.end(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        for (const AccessibleNode& node : it.value())
+            for (const QString& text : {node.name, node.description})
+                EXPECT_FALSE(text.contains(QChar(0x2022)) || text.endsWith(QStringLiteral("..."))
+                             || text.endsWith(QChar(0x2026)))
+                    << node.describe().toStdString() << ": " << text.toStdString();
     }
 }
 

@@ -10,11 +10,14 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QMutex>
+#include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <poll.h>
 #include <thread>
 
@@ -63,7 +66,7 @@ private:
     {
         xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
             m_connection, xcb_intern_atom(m_connection, 0, uint16_t(qstrlen(name)), name), nullptr);
-        const xcb_atom_t result = reply ? reply->atom : XCB_ATOM_NONE;
+        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         std::free(reply);
         return result;
     }
@@ -145,6 +148,108 @@ private:
     std::thread m_thread;
 };
 
+// A keeper as Xfce's clipman is: it owns the manager's selection but answers no SAVE_TARGETS, and
+// reads each copy as it comes: the picture first, then, after a pause (clipman turns it into a
+// history entry), every target at hand in turn, and last an encoding.
+class ReadingKeeper
+{
+public:
+    explicit ReadingKeeper(std::chrono::milliseconds pause)
+        : m_pause(pause), m_connection(xcb_connect(nullptr, nullptr))
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        m_window = xcb_generate_id(m_connection);
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(m_connection, 0, m_window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+        xcb_set_selection_owner(m_connection, m_window, atom("CLIPBOARD_MANAGER"), XCB_CURRENT_TIME);
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+        m_thread = std::thread([this] { run(); });
+    }
+    ~ReadingKeeper()
+    {
+        m_thread.join();
+        xcb_disconnect(m_connection);
+    }
+
+    bool isDone() const { return m_done; }
+    // What it read of each target, once it has read the last.
+    QHash<QByteArray, QByteArray> read() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_read;
+    }
+    // When it had read every target at hand, on a steady clock.
+    std::optional<std::chrono::steady_clock::time_point> readAllAtHandAt() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_readAllAtHandAt;
+    }
+
+private:
+    xcb_atom_t atom(const char* name)
+    {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(qstrlen(name)), name), nullptr);
+        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return result;
+    }
+    // The target's bytes, as the clipboard's owner answers; empty when it refused or is gone.
+    QByteArray convert(const char* target)
+    {
+        const xcb_atom_t into = atom("READ");
+        xcb_convert_selection(m_connection, m_window, atom("CLIPBOARD"), atom(target), into, XCB_CURRENT_TIME);
+        xcb_flush(m_connection);
+        for (int waited = 0; waited < 10000; waited += 20) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+                const bool answer = (event->response_type & ~0x80) == XCB_SELECTION_NOTIFY;
+                const xcb_atom_t property = reinterpret_cast<xcb_selection_notify_event_t*>(event)->property;
+                std::free(event);
+                if (!answer)
+                    continue;
+                if (property == XCB_ATOM_NONE)
+                    return {};
+                xcb_get_property_reply_t* reply = xcb_get_property_reply(
+                    m_connection, xcb_get_property(m_connection, 1, m_window, into, XCB_ATOM_ANY, 0, 1 << 24), nullptr);
+                const QByteArray value = reply ? QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
+                                                            xcb_get_property_value_length(reply))
+                                               : QByteArray();
+                std::free(reply);
+                return value;
+            }
+            pollfd ready{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+            ::poll(&ready, 1, 20);
+        }
+        return {};
+    }
+    void run()
+    {
+        const QByteArray first = convert("image/png");
+        std::this_thread::sleep_for(m_pause);
+        QHash<QByteArray, QByteArray> read{{"image/png", first}};
+        for (const char* target : {"TIMESTAMP", "image/png", "text/uri-list", "x-special/gnome-copied-files"})
+            read.insert(target, convert(target));
+        {
+            QMutexLocker lock(&m_mutex);
+            m_readAllAtHandAt = std::chrono::steady_clock::now();
+        }
+        read.insert("image/bmp", convert("image/bmp"));
+        QMutexLocker lock(&m_mutex);
+        m_read = read;
+        m_done = true;
+    }
+
+    std::chrono::milliseconds m_pause;
+    xcb_connection_t* m_connection;
+    xcb_window_t m_window = XCB_NONE;
+    mutable QMutex m_mutex;
+    QHash<QByteArray, QByteArray> m_read;
+    std::optional<std::chrono::steady_clock::time_point> m_readAllAtHandAt;
+    std::atomic<bool> m_done = false;
+    std::thread m_thread;
+};
+
 } // namespace
 
 TEST(ClipboardManagerOnX11, NothingIsHandedOverWithoutAManagerOrWithoutAClipboardOfItsOwn)
@@ -212,4 +317,44 @@ TEST(ClipboardManagerOnX11, TheManagerKeepsTheBytesAtHandOfACopiedScreenshot)
     EXPECT_EQ(manager.kept("image/png"), png);
     EXPECT_EQ(manager.kept("text/uri-list").trimmed(), QUrl::fromLocalFile(path).toEncoded());
     EXPECT_FALSE(log.text().contains("clipboard manager")) << log.text().toStdString();
+}
+
+// A keeper that answers no hand-over but has begun reading the copy holds the exit past the limit
+// until it has read all that is at hand, though it pauses longer than the limit between its reads;
+// the encoding it asks for last is not waited for.
+TEST(ClipboardManagerOnX11, AKeeperThatReadsEveryCopyIsLetReadAllThatIsAtHandBeforeTheExit)
+{
+    if (!runsOnX11())
+        GTEST_SKIP() << "needs an X display";
+    TestEnvironment environment;
+    if (OtherXClient().isOwned("CLIPBOARD_MANAGER"))
+        GTEST_SKIP() << "a clipboard manager runs on this display";
+    QImage image(320, 200, QImage::Format_RGB32);
+    image.fill(QColor(140, 30, 90));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const QString path = writeFile(environment.path(QStringLiteral("Shot.png")), png);
+    ASSERT_TRUE(Pasteboard::writeFiles({path}));
+    Pasteboard::waitForPictures();
+
+    const auto limit = std::chrono::milliseconds(500);
+    ReadingKeeper keeper(limit * 3);
+    StandardErrorCapture log;
+    EXPECT_FALSE(ClipboardManager::handOver(limit));
+    EXPECT_TRUE(log.text().contains("Failed to hand the clipboard to the clipboard manager: no answer"))
+        << log.text().toStdString();
+    // Everything at hand has gone out by then: the keeper reads it all with nothing more served, as
+    // after the exit.
+    for (int waited = 0; !keeper.readAllAtHandAt() && waited < 5000; waited += 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(keeper.readAllAtHandAt().has_value());
+    // It took everything whole, the encoding too, which this test's process still serves.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keeper.isDone(); }, 20000));
+    EXPECT_EQ(keeper.read().value("image/png"), png);
+    EXPECT_EQ(keeper.read().value("text/uri-list").trimmed(), QUrl::fromLocalFile(path).toEncoded());
+    EXPECT_EQ(keeper.read().value("x-special/gnome-copied-files"), "copy\n" + QUrl::fromLocalFile(path).toEncoded());
+    EXPECT_FALSE(keeper.read().value("TIMESTAMP").isEmpty());
+    EXPECT_EQ(QImage::fromData(keeper.read().value("image/bmp"), "BMP").convertToFormat(QImage::Format_RGB32), image);
 }

@@ -12,8 +12,12 @@
 #include <QImageWriter>
 #include <QMimeData>
 #include <QPainter>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -122,49 +126,88 @@ QStringList imageFormats(const QMimeData* data)
     return formats;
 }
 
+// Holds the threads that read and encode the clipboard's pictures until released, so that what a
+// copy offers before its file's bytes are read can be seen.
+class HeldPictureThreads
+{
+public:
+    HeldPictureThreads()
+    {
+        for (int i = 0; i < PasteboardPicture::threads().maxThreadCount(); ++i)
+            PasteboardPicture::threads().start([this] { m_release.acquire(); });
+    }
+    ~HeldPictureThreads() { release(); }
+    void release()
+    {
+        if (!m_released)
+            m_release.release(PasteboardPicture::threads().maxThreadCount());
+        m_released = true;
+    }
+
+private:
+    QSemaphore m_release;
+    bool m_released = false;
+};
+
+PasteboardPicture* clipboardPicture()
+{
+    return qobject_cast<PasteboardPicture*>(const_cast<QMimeData*>(QGuiApplication::clipboard()->mimeData()));
+}
+
 } // namespace
 
-// One file goes on the clipboard as the file at once; its picture follows once checked off the GUI
-// thread: a PNG's own bytes as "image/png", every other image format offered and encoded only when
-// asked for, off the GUI thread too, and kept only while the pastes that carry it last.
-TEST(Pasteboard, AFileGoesOnAtOnceAndItsPictureFollowsAsTheFilesOwnBytes)
+// One file whose header reads as an image goes on the clipboard as the file and as its picture at
+// once, in every image format, before anything of the file but its header was read: a PNG's own
+// bytes as "image/png" once read off the GUI thread (a paste that asks sooner waits for them),
+// every other format encoded only when asked for, off the GUI thread too, and kept only while the
+// pastes that carry it last.
+TEST(Pasteboard, AFileGoesOnWithItsPictureOfferedAtOnceAndItsOwnBytesFollow)
 {
     TestEnvironment environment;
     const QByteArray png = encoded(sampleImage(), "PNG");
     const QString path = writeFile(environment.path(QStringLiteral("Shot.png")), png);
 
+    HeldPictureThreads held;
     ASSERT_TRUE(Pasteboard::writeFiles({path}));
-    const QMimeData* files = QGuiApplication::clipboard()->mimeData();
-    ASSERT_NE(files, nullptr);
-    EXPECT_EQ(files->urls(), QList<QUrl>{QUrl::fromLocalFile(path)});
-    EXPECT_TRUE(imageFormats(files).isEmpty());
-
-    Pasteboard::waitForPictures();
-    const auto* picture = qobject_cast<const PasteboardPicture*>(QGuiApplication::clipboard()->mimeData());
+    PasteboardPicture* picture = clipboardPicture();
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->urls(), QList<QUrl>{QUrl::fromLocalFile(path)});
     EXPECT_EQ(picture->data(QStringLiteral("x-special/gnome-copied-files")),
               "copy\n" + QUrl::fromLocalFile(path).toEncoded());
-    EXPECT_EQ(imageFormats(picture).value(0), QStringLiteral("image/png"));
+    // The copy's time first (a keeper may lose the first it reads), what is at hand before what is
+    // encoded.
+    EXPECT_EQ(picture->formats().mid(0, 4),
+              (QStringList{QStringLiteral("TIMESTAMP"), QStringLiteral("image/png"), QStringLiteral("text/uri-list"),
+                           QStringLiteral("x-special/gnome-copied-files")}));
     EXPECT_TRUE(imageFormats(picture).contains(QStringLiteral("image/bmp")));
-    EXPECT_EQ(picture->data(QStringLiteral("image/png")), png);
     EXPECT_EQ(picture->ownType(), QStringLiteral("image/png"));
+    // Not read yet: nothing rather than a read on the GUI thread, and a paste waits.
+    EXPECT_TRUE(picture->data(QStringLiteral("image/png")).isEmpty());
+    std::optional<PasteboardPicture::Bytes> early;
+    picture->prepare(QStringLiteral("image/png"), [&](PasteboardPicture::Bytes bytes) { early = std::move(bytes); });
+    EXPECT_FALSE(early.has_value());
+
+    held.release();
+    Pasteboard::waitForPictures();
+    ASSERT_TRUE(early.has_value());
+    ASSERT_NE(*early, nullptr);
+    EXPECT_EQ(**early, png);
+    EXPECT_EQ(picture->data(QStringLiteral("image/png")), png);
     // Not at hand: nothing rather than an encoding on the GUI thread.
     EXPECT_TRUE(picture->data(QStringLiteral("image/bmp")).isEmpty());
 
-    auto* asked = const_cast<PasteboardPicture*>(picture);
     PasteboardPicture::Bytes first;
-    asked->prepare(QStringLiteral("image/bmp"), [&](PasteboardPicture::Bytes bytes) { first = std::move(bytes); });
+    picture->prepare(QStringLiteral("image/bmp"), [&](PasteboardPicture::Bytes bytes) { first = std::move(bytes); });
     Pasteboard::waitForPictures();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(QImage::fromData(*first, "BMP").convertToFormat(QImage::Format_RGB32), sampleImage());
     // A paste of the same format meanwhile shares the encoding, at once.
     PasteboardPicture::Bytes second;
-    asked->prepare(QStringLiteral("image/bmp"), [&](PasteboardPicture::Bytes bytes) { second = std::move(bytes); });
+    picture->prepare(QStringLiteral("image/bmp"), [&](PasteboardPicture::Bytes bytes) { second = std::move(bytes); });
     EXPECT_EQ(second.get(), first.get());
     // The file's own bytes are handed out as they are.
     PasteboardPicture::Bytes own;
-    asked->prepare(QStringLiteral("image/png"), [&](PasteboardPicture::Bytes bytes) { own = std::move(bytes); });
+    picture->prepare(QStringLiteral("image/png"), [&](PasteboardPicture::Bytes bytes) { own = std::move(bytes); });
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(*own, png);
 
@@ -185,10 +228,12 @@ TEST(Pasteboard, AnotherFormatIsOfferedAsItsOwnBytesAndAsPng)
     const QString path = writeFile(environment.path(QStringLiteral("Shot.jpg")), jpeg);
     ASSERT_TRUE(Pasteboard::writeFiles({path}));
     Pasteboard::waitForPictures();
-    auto* picture = qobject_cast<PasteboardPicture*>(const_cast<QMimeData*>(QGuiApplication::clipboard()->mimeData()));
+    PasteboardPicture* picture = clipboardPicture();
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->ownType(), QStringLiteral("image/jpeg"));
     EXPECT_EQ(picture->data(QStringLiteral("image/jpeg")), jpeg);
+    EXPECT_EQ(imageFormats(picture).mid(0, 2),
+              (QStringList{QStringLiteral("image/jpeg"), QStringLiteral("image/png")}));
 
     PasteboardPicture::Bytes png;
     picture->prepare(QStringLiteral("image/png"), [&](PasteboardPicture::Bytes bytes) { png = std::move(bytes); });
@@ -197,59 +242,81 @@ TEST(Pasteboard, AnotherFormatIsOfferedAsItsOwnBytesAndAsPng)
     EXPECT_EQ(QImage::fromData(*png, "PNG"), QImage::fromData(jpeg, "JPEG"));
 }
 
-// Only files: several files, a file that does not read as an image, and a file that a later copy
-// replaced before its check ended.
-TEST(Pasteboard, NoPictureFollowsForSeveralFilesAnUnreadableFileOrALaterCopy)
+// Only files, judged by the header alone: several files, and one file whose header reads as no
+// image that decodes (not an image at all, a PNG signature before a broken header, a picture its
+// header declares larger than the decode limit, nothing at all).
+TEST(Pasteboard, OnlyTheFilesGoForSeveralFilesOrAFileWhoseHeaderReadsAsNoImage)
 {
     TestEnvironment environment;
-    const QString shot = writeFile(environment.path(QStringLiteral("Shot.png")), encoded(sampleImage(), "PNG"));
-    const QString text = writeFile(environment.path(QStringLiteral("notes.png")), "not an image");
+    const QByteArray png = encoded(sampleImage(), "PNG");
+    const QString shot = writeFile(environment.path(QStringLiteral("Shot.png")), png);
+    // A bitmap whose header declares 60000 x 60000 pixels: past the decode limit, whatever follows.
+    QByteArray huge = encoded(sampleImage(), "BMP");
+    huge.replace(18, 8, QByteArray::fromHex("60ea000060ea0000"));
     const struct
     {
         const char* name;
         QStringList copied;
-        QStringList later;
     } cases[] = {
-        {"several files", {shot, text}, {}},
-        {"not an image", {text}, {}},
-        {"a later copy", {shot}, {text}},
+        {"several files", {shot, writeFile(environment.path(QStringLiteral("Other.png")), png)}},
+        {"not an image", {writeFile(environment.path(QStringLiteral("notes.png")), "not an image")}},
+        {"a signature before a broken header",
+         {writeFile(environment.path(QStringLiteral("broken.png")), png.left(8) + QByteArray(64, 'x'))}},
+        {"larger than the decode limit", {writeFile(environment.path(QStringLiteral("huge.bmp")), huge)}},
+        {"empty", {writeFile(environment.path(QStringLiteral("empty.png")), QByteArray())}},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         ASSERT_TRUE(Pasteboard::writeFiles(testCase.copied));
-        const QStringList onTheClipboard = testCase.later.isEmpty() ? testCase.copied : testCase.later;
-        if (!testCase.later.isEmpty())
-            Pasteboard::write(std::nullopt, testCase.later);
-        Pasteboard::waitForPictures();
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
         ASSERT_NE(data, nullptr);
+        EXPECT_EQ(clipboardPicture(), nullptr);
         EXPECT_TRUE(imageFormats(data).isEmpty()) << imageFormats(data).join(QLatin1Char(' ')).toStdString();
         QList<QUrl> urls;
-        for (const QString& path : onTheClipboard)
+        for (const QString& path : testCase.copied)
             urls.append(QUrl::fromLocalFile(path));
         EXPECT_EQ(data->urls(), urls);
     }
 }
 
-// A file changed after its check is not encoded anew: the bytes pasted are those checked.
-TEST(Pasteboard, AFileChangedAfterItsCheckKeepsItsCheckedBytesAndEncodesNothingElse)
+// The bytes pasted are those of the file as it was copied: a file changed after its bytes were
+// read keeps them and encodes nothing else; one changed before offers no image format any more.
+TEST(Pasteboard, AFileChangedAfterItWasCopiedIsPastedAsItWasOrNotAtAll)
 {
     TestEnvironment environment;
     const QByteArray png = encoded(sampleImage(), "PNG");
-    const QString path = writeFile(environment.path(QStringLiteral("Shot.png")), png);
-    ASSERT_TRUE(Pasteboard::writeFiles({path}));
-    Pasteboard::waitForPictures();
-    auto* picture = qobject_cast<PasteboardPicture*>(const_cast<QMimeData*>(QGuiApplication::clipboard()->mimeData()));
-    ASSERT_NE(picture, nullptr);
-
     QImage other(64, 48, QImage::Format_RGB32);
     other.fill(Qt::green);
-    writeFile(path, encoded(other, "PNG") + QByteArray(64, '\0'));
-    std::optional<PasteboardPicture::Bytes> answered;
-    picture->prepare(QStringLiteral("image/bmp"), [&](PasteboardPicture::Bytes bytes) { answered = std::move(bytes); });
-    Pasteboard::waitForPictures();
-    ASSERT_TRUE(answered.has_value());
-    EXPECT_EQ(*answered, nullptr);
-    EXPECT_FALSE(picture->formats().contains(QStringLiteral("image/bmp")));
-    EXPECT_EQ(picture->data(QStringLiteral("image/png")), png);
+    for (const bool readFirst : {true, false}) {
+        SCOPED_TRACE(readFirst ? "changed after its bytes were read" : "changed before");
+        const QString path = writeFile(environment.path(QStringLiteral("Shot.png")), png);
+        std::optional<HeldPictureThreads> held;
+        if (!readFirst)
+            held.emplace();
+        ASSERT_TRUE(Pasteboard::writeFiles({path}));
+        if (readFirst)
+            Pasteboard::waitForPictures();
+        writeFile(path, encoded(other, "PNG") + QByteArray(64, '\0'));
+        held.reset();
+        PasteboardPicture* picture = clipboardPicture();
+        ASSERT_NE(picture, nullptr);
+
+        std::optional<PasteboardPicture::Bytes> own;
+        picture->prepare(QStringLiteral("image/png"), [&](PasteboardPicture::Bytes bytes) { own = std::move(bytes); });
+        std::optional<PasteboardPicture::Bytes> bitmap;
+        picture->prepare(QStringLiteral("image/bmp"),
+                         [&](PasteboardPicture::Bytes bytes) { bitmap = std::move(bytes); });
+        Pasteboard::waitForPictures();
+        ASSERT_TRUE(own.has_value() && bitmap.has_value());
+        EXPECT_EQ(*bitmap, nullptr);
+        EXPECT_FALSE(picture->formats().contains(QStringLiteral("image/bmp")));
+        if (readFirst) {
+            ASSERT_NE(*own, nullptr);
+            EXPECT_EQ(**own, png);
+            EXPECT_EQ(picture->data(QStringLiteral("image/png")), png);
+        } else {
+            EXPECT_EQ(*own, nullptr);
+            EXPECT_FALSE(picture->formats().contains(QStringLiteral("image/png")));
+        }
+    }
 }

@@ -263,7 +263,7 @@ QByteArray storedPng(const QImage& image)
     return bytes;
 }
 
-// Larger stored than one piece of a transfer (1 MB): it goes to the asker in pieces.
+// Larger stored than one piece of a transfer: it goes to the asker in several pieces.
 QImage stripes()
 {
     QImage image(1200, 800, QImage::Format_RGB32);
@@ -273,12 +273,10 @@ QImage stripes()
     return image;
 }
 
-// Copies the file and waits until its picture is offered beside it.
-bool copyAndWaitForItsPicture(const QString& path)
+// Copies the file; whether another program finds its picture offered beside it at once.
+bool copyWithItsPicture(const QString& path)
 {
-    return Pasteboard::writeFiles({path})
-           && QTest::qWaitFor([] { return readWithXclip(QStringLiteral("TARGETS")).output.contains("image/png"); },
-                              20000);
+    return Pasteboard::writeFiles({path}) && readWithXclip(QStringLiteral("TARGETS")).output.contains("image/png");
 }
 
 } // namespace
@@ -293,7 +291,7 @@ TEST(PasteboardOnX11, AnotherProgramPastesTheFilesOwnBytesAndAnyOtherFormatEncod
     TestEnvironment environment;
     const QByteArray png = storedPng(stripes());
     const QString path = writeFile(environment.path(QStringLiteral("Shot.png")), png);
-    ASSERT_TRUE(copyAndWaitForItsPicture(path));
+    ASSERT_TRUE(copyWithItsPicture(path));
 
     const Reading targets = readWithXclip(QStringLiteral("TARGETS"));
     for (const char* target : {"image/png", "image/bmp", "text/uri-list", "x-special/gnome-copied-files"})
@@ -310,8 +308,8 @@ TEST(PasteboardOnX11, AnotherProgramPastesTheFilesOwnBytesAndAnyOtherFormatEncod
     EXPECT_EQ(QImage::fromData(bitmap.output, "BMP").convertToFormat(QImage::Format_RGB32), stripes());
 }
 
-// A format that can no longer be encoded (the file changed since its check) is refused at once,
-// while the bytes checked are still pasted.
+// A format that can no longer be encoded (the file changed since it was copied) is refused at
+// once, while the bytes read before are still pasted.
 TEST(PasteboardOnX11, ARequestForAFormatThatCannotBeEncodedIsRefused)
 {
     if (!runsOnX11())
@@ -319,7 +317,8 @@ TEST(PasteboardOnX11, ARequestForAFormatThatCannotBeEncodedIsRefused)
     TestEnvironment environment;
     const QByteArray png = storedPng(stripes());
     const QString path = writeFile(environment.path(QStringLiteral("Shot.png")), png);
-    ASSERT_TRUE(copyAndWaitForItsPicture(path));
+    ASSERT_TRUE(copyWithItsPicture(path));
+    Pasteboard::waitForPictures();
     writeFile(path, "no longer an image");
 
     const Reading bitmap = readWithXclip(QStringLiteral("image/bmp"));

@@ -27,6 +27,29 @@ TEST(Screens, FindsTheFirstFrameHoldingThePoint)
     }
 }
 
+// Trays and X11 give points in device pixels; at 200 % Qt's points are half as many, each screen
+// keeping its top-left corner.
+TEST(Screens, DevicePixelsBecomeQtsPointsOnTheScreenThatHoldsThem)
+{
+    const QList<QPair<QRect, qreal>> screens{{QRect(0, 0, 960, 540), 2.0}, {QRect(1920, 0, 1280, 800), 1.0}};
+    const struct
+    {
+        QPoint device;
+        QPoint points;
+    } cases[] = {
+        {QPoint(1890, 12), QPoint(945, 6)},
+        {QPoint(0, 0), QPoint(0, 0)},
+        {QPoint(1919, 1079), QPoint(959, 539)},
+        {QPoint(2000, 30), QPoint(2000, 30)},
+        // Held by no screen: as it is.
+        {QPoint(5000, 5000), QPoint(5000, 5000)},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(testing::Message() << row.device.x() << "," << row.device.y());
+        EXPECT_EQ(Screens::fromDevicePixels(row.device, screens), row.points);
+    }
+}
+
 TEST(Screens, DisplayIdentifiersAreStableHashesOfTheScreenName)
 {
     EXPECT_EQ(Screens::displayIDForName(QString()), 2166136261u);

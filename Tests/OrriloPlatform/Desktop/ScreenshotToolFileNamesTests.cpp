@@ -19,6 +19,10 @@ QString german(const char* domain, const char* message)
         return QStringLiteral("Bildschirmfoto vom %s - %d.%s");
     if (tool == "gnome-shell" && text == "Screenshot from %s")
         return QStringLiteral("Bildschirmfoto vom %s");
+    if (tool == "mate-utils" && text == "Screenshot at %s.png")
+        return QStringLiteral("Bildschirmfoto vom %s.png");
+    if (tool == "mate-utils" && text == "Screenshot at %s - %d.png")
+        return QStringLiteral("Bildschirmfoto vom %s - %d.png");
     if (tool == "xfce4-screenshooter" && text == "Screenshot")
         return QStringLiteral("Bildschirmfoto");
     return QString::fromUtf8(text);
@@ -50,6 +54,11 @@ TEST(ScreenshotToolFileNames, KnowsEachToolsNamesAndNoNearMiss)
         {"Screenshot from 2026-12-15 04-36-39-1", true, true},
         {"Bildschirmfoto vom 2026-12-15 04-36-39", false, true},
         {"Bildschirmfoto vom 2026-12-15 04-36-39 - 3", false, true},
+        // mate-screenshot's save dialog.
+        {"Screenshot at 2026-12-15 04-36-39", true, true},
+        {"Screenshot at 2026-12-15 04-36-39 - 2", true, true},
+        {"Screenshot at 2026-12-15", false, false},
+        {"Screenshot at the beach", false, false},
         // Spectacle, xfce4-screenshooter, Flameshot, scrot.
         {"Screenshot_20261215_043639", true, true},
         {"Screenshot_20261215_043639-1", true, true},

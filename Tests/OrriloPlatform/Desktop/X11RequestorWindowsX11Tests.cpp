@@ -27,8 +27,9 @@ std::optional<uint32_t> heard(xcb_window_t window)
 } // namespace
 
 // Pastes into the root window (where the application follows the work area), into a window of its
-// own and into another program's window: the property interest is added to what the application
-// heard there, and exactly that comes back after the last paste, however many overlapped.
+// own and into another program's window: the interest in its destruction is added to what the
+// application heard there, and exactly that comes back after the last paste, however many
+// overlapped.
 TEST(X11RequestorWindows, AddToWhatTheApplicationHearsAndPutBackExactlyThat)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -55,7 +56,8 @@ TEST(X11RequestorWindows, AddToWhatTheApplicationHearsAndPutBackExactlyThat)
         ASSERT_TRUE(windows.hold(testCase.window));
         const uint32_t during = heard(testCase.window).value_or(0);
         EXPECT_EQ(during & *before, *before);
-        EXPECT_TRUE(during & XCB_EVENT_MASK_PROPERTY_CHANGE);
+        // Pieces move on from the writer's own connection: property changes are no business here.
+        EXPECT_EQ(during & XCB_EVENT_MASK_PROPERTY_CHANGE, *before & XCB_EVENT_MASK_PROPERTY_CHANGE);
         EXPECT_EQ(bool(during & XCB_EVENT_MASK_STRUCTURE_NOTIFY),
                   testCase.hearsDestruction || (*before & XCB_EVENT_MASK_STRUCTURE_NOTIFY));
         windows.release(testCase.window);

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -79,6 +80,36 @@ TEST(UserDefaults, SeesAndKeepsChangesMadeOutsideTheProcess)
     const QVariantMap onDisk = PropertyListSerialization::read(readFile(defaults.filePath()))->toMap();
     EXPECT_EQ(onDisk.value(QStringLiteral("theirs")).toLongLong(), 3);
     EXPECT_EQ(onDisk.value(QStringLiteral("ours")).toLongLong(), 5);
+}
+
+// Each write replaces the file and syncs it to the disk: setting what the file already holds (as
+// every launch does with every setting) writes nothing; a change, or a file gone, is written.
+TEST(UserDefaults, SettingWhatTheFileHoldsLeavesTheFileAlone)
+{
+    TestEnvironment environment;
+    UserDefaults defaults = *UserDefaults::suite(QStringLiteral("unchanged"));
+    ASSERT_TRUE(defaults.setValues({{QStringLiteral("a"), 1}, {QStringLiteral("b"), QStringLiteral("text")}}));
+    // A write puts a new file in place.
+    const auto inode = [&] {
+        struct stat info
+        {};
+        return ::stat(QFile::encodeName(defaults.filePath()).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    const ino_t written = inode();
+    ASSERT_NE(written, ino_t(0));
+
+    EXPECT_TRUE(defaults.set(QStringLiteral("a"), 1));
+    EXPECT_TRUE(defaults.setValues({{QStringLiteral("b"), QStringLiteral("text")}}, {QStringLiteral("missing")}));
+    EXPECT_EQ(inode(), written);
+
+    EXPECT_TRUE(defaults.set(QStringLiteral("a"), 2));
+    EXPECT_NE(inode(), written);
+    EXPECT_EQ(PropertyListSerialization::read(readFile(defaults.filePath()))->toMap().value(QStringLiteral("a")),
+              QVariant(qlonglong(2)));
+
+    ASSERT_TRUE(QFile::remove(defaults.filePath()));
+    EXPECT_TRUE(defaults.set(QStringLiteral("a"), 2));
+    EXPECT_TRUE(QFileInfo::exists(defaults.filePath()));
 }
 
 TEST(UserDefaults, RefusesNamesThatAreEmptyOrLeaveTheFolder)

@@ -3,10 +3,14 @@
 #include "RenderOutput.h"
 #include "TestEnvironment.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -122,6 +126,67 @@ TEST_F(QuickLookPanelTest, ReadsOffTheGuiThreadAndShowsOnlyTheLatestFileAskedFor
     QCoreApplication::processEvents();
     EXPECT_EQ(loads.count(), 1);
     EXPECT_EQ(centreColour(panel), QColor(Qt::blue));
+}
+
+namespace {
+
+// Opens of the files of a folder, by name, as the kernel reports them.
+class FileOpens
+{
+public:
+    explicit FileOpens(const QString& folder) : m_descriptor(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        inotify_add_watch(m_descriptor, QFile::encodeName(folder).constData(), IN_OPEN);
+    }
+    ~FileOpens() { ::close(m_descriptor); }
+
+    // The opens of that file since the last count.
+    int take(const QString& name)
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t length; (length = ::read(m_descriptor, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0)
+                    ++m_opens[QFile::decodeName(event->name)];
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return m_opens.take(name);
+    }
+
+private:
+    int m_descriptor;
+    QHash<QString, int> m_opens;
+};
+
+} // namespace
+
+// The panel asked for the same file several times in one turn of the event loop (as the preview
+// command does: the index, then a reload) reads it once.
+TEST_F(QuickLookPanelTest, AFileAskedForSeveralTimesAtOnceIsReadOnce)
+{
+    FileOpens opens(QFileInfo(files.at(0)).absolutePath());
+    panel->makeKeyAndOrderFront();
+    ASSERT_TRUE(loaded(panel));
+    panel->setCurrentPreviewItemIndex(2);
+    ASSERT_TRUE(loaded(panel));
+    opens.take(QStringLiteral("red.png"));
+
+    panel->setCurrentPreviewItemIndex(0);
+    ASSERT_TRUE(loaded(panel));
+    const int once = opens.take(QStringLiteral("red.png"));
+    ASSERT_GT(once, 0);
+
+    panel->setCurrentPreviewItemIndex(2);
+    ASSERT_TRUE(loaded(panel));
+    opens.take(QStringLiteral("red.png"));
+    panel->setCurrentPreviewItemIndex(0);
+    panel->reloadData();
+    panel->reloadData();
+    ASSERT_TRUE(loaded(panel));
+    EXPECT_EQ(centreColour(panel), QColor(Qt::red));
+    EXPECT_EQ(opens.take(QStringLiteral("red.png")), once);
 }
 
 // Pictures for people: a screenshot, a file that is no image, and a file still being read, in the

@@ -148,6 +148,31 @@ TEST(StatusItemTray, UsesItsOwnWindowWithoutATrayAndTheTrayOnceOneIsThere)
 // A tray of StatusNotifierItems says where its icon was clicked, and some say it a few dozen
 // pixels off: the actions hang from the pointer that clicked, unless the pointer is far away (the
 // keyboard activated the icon).
+// At 200 % a tray reports its click in device pixels (Plasma's) or in its toolkit's scaled points
+// (GTK's): the click is where the pointer is near either; from the keyboard, the device pixels
+// taken as points.
+TEST(StatusItemTray, AClickReportedInDevicePixelsOrScaledPointsIsWhereThePointerIs)
+{
+    const struct
+    {
+        const char* name;
+        QPoint reported;
+        QPoint reportedInPoints;
+        QPoint pointer;
+        QPoint clicked;
+    } cases[] = {
+        {"device pixels at 200 %", {1890, 12}, {945, 6}, {944, 7}, {944, 7}},
+        {"scaled points at 200 %", {945, 6}, {472, 3}, {946, 8}, {946, 8}},
+        {"at 100 %", {600, 790}, {600, 790}, {604, 786}, {604, 786}},
+        {"MATE's panel height at x 0", {0, 26}, {0, 12}, {1122, 12}, {1122, 12}},
+        {"from the keyboard", {1890, 12}, {945, 6}, {100, 400}, {945, 6}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(StatusItem::clickedPoint(row.reported, row.reportedInPoints, row.pointer), row.clicked);
+    }
+}
+
 TEST(StatusItemTray, TheActionsHangFromWhereTheNotifierIconWasClicked)
 {
     if (!onX11())

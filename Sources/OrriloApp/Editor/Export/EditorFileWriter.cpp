@@ -18,11 +18,10 @@ bool writeImageData(const QByteArray& data, const QString& target, QString* erro
     return AtomicFile::write(target, data, options, errorDescription);
 }
 
-bool writeNewFile(const QByteArray& data, const QString& target, bool ownerOnly, QString* errorDescription)
+bool writeNewFile(const QByteArray& data, const QString& target, QString* errorDescription)
 {
     const QString temporary = temporaryPath(target);
-    if (!ExclusiveFile::create(temporary, data, ownerOnly ? 0600 : ExclusiveFile::defaultMode(), FileDurability::synced,
-                               errorDescription))
+    if (!ExclusiveFile::create(temporary, data, ExclusiveFile::defaultMode(), FileDurability::synced, errorDescription))
         return false;
     // Put the file in place only if the name is still free.
     if (!moveWithoutReplacing(temporary, target, errorDescription)) {

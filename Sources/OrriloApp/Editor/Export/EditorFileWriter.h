@@ -12,10 +12,9 @@ namespace EditorFileWriter {
 // file it names, which receives the bytes. A file the user may not write is refused, as the
 // system's own replace would. The file keeps its permissions.
 bool writeImageData(const QByteArray& data, const QString& target, QString* errorDescription = nullptr);
-// Writes a new file and never replaces one: fails with "File exists" when the name is taken by
-// the time the file is in place. `ownerOnly` makes it readable by the user alone.
-bool writeNewFile(const QByteArray& data, const QString& target, bool ownerOnly = false,
-                  QString* errorDescription = nullptr);
+// Writes a new file, with the permissions the umask leaves, and never replaces one: fails with
+// "File exists" when the name is taken by the time the file is in place.
+bool writeNewFile(const QByteArray& data, const QString& target, QString* errorDescription = nullptr);
 // Moves a file to a name that must be free: fails with "File exists" rather than replace a file.
 bool moveWithoutReplacing(const QString& from, const QString& to, QString* errorDescription = nullptr);
 // The hidden temporary name beside the target: ".orrilo-edit-" + a new upper-case UUID + "." + the

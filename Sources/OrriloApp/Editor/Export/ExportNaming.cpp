@@ -1,6 +1,7 @@
 #include "Editor/Export/ExportNaming.h"
 
 #include "OrriloPlatform/Files/FileEntry.h"
+#include "OrriloPlatform/Files/PrivateFolder.h"
 #include "OrriloPlatform/Files/TypedFileName.h"
 
 #include <QDir>
@@ -48,6 +49,11 @@ QString uniqueRenameURL(const QString& current, const QString& preferred)
             return candidate;
     }
     return preferred;
+}
+
+QString sharedCopyFolder()
+{
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("orrilo-shared-") + PrivateFolder::currentUserId());
 }
 
 QString cleanedFileName(const QString& draft) { return TypedFileName::cleaned(draft); }

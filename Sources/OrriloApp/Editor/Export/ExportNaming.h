@@ -13,6 +13,9 @@ QString uniqueDownloadURL(const QString& folder, const QString& baseName, const 
 // `preferred` when it is the current file or free, else "name n.ext" for the first n of 2 ... 9999
 // that is the current file or free; `preferred` again when all are taken.
 QString uniqueRenameURL(const QString& current, const QString& preferred);
+// The folder of the copies handed to the share picker: one of this user's own in the shared
+// temporary folder, "orrilo-shared-" + the user's numeric id.
+QString sharedCopyFolder();
 // The draft cleaned as the island's renames are (see TypedFileName): trimmed, "/" and ":" turned
 // into "-", control characters into one space, leading dots dropped.
 QString cleanedFileName(const QString& draft);

@@ -5,6 +5,7 @@
 #include "Editor/Export/ExportNaming.h"
 #include "Editor/Export/ImageEncoding.h"
 
+#include "OrriloPlatform/Files/PrivateFolder.h"
 #include "OrriloPlatform/Files/UserFolder.h"
 #include "OrriloPlatform/Runtime/SystemLog.h"
 
@@ -64,7 +65,7 @@ void EditorState::downloadToDownloads(bool revealInFinder)
     bool written = false;
     for (int attempt = 0; attempt < downloadNameAttempts && !written; ++attempt) {
         target = uniqueDownloadURL(folder, baseName, extension);
-        written = EditorFileWriter::writeNewFile(*data, target, false, &error);
+        written = EditorFileWriter::writeNewFile(*data, target, &error);
         if (!written && !ExportNaming::itemExists(target))
             break;
     }
@@ -89,13 +90,19 @@ void EditorState::shareRenderedImage()
     const std::optional<QByteArray> data = imageData(*rendered, QStringLiteral("png"));
     if (!data)
         return;
+    // The shared temporary folder is open to every user: the copy goes into a folder of this user
+    // alone, with the user's ordinary permissions, which a program it is pasted into keeps.
+    const QString folder = ExportNaming::sharedCopyFolder();
     const QString path =
-        QDir(QDir::tempPath())
-            .filePath(QStringLiteral("Orrilo-Edited-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
-                      + QStringLiteral(".png"));
-    // The shared temporary folder is open to every user: the copy is readable by this user alone.
+        QDir(folder).filePath(QStringLiteral("Orrilo-Edited-")
+                              + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".png"));
+    if (!PrivateFolder::prepare(folder)) {
+        SystemLog::log(QStringLiteral("Failed to create shared edited screenshot: ") + folder
+                       + QStringLiteral(" is not this user's own folder"));
+        return;
+    }
     QString error;
-    if (!EditorFileWriter::writeNewFile(*data, path, true, &error)) {
+    if (!EditorFileWriter::writeNewFile(*data, path, &error)) {
         SystemLog::log(QStringLiteral("Failed to create shared edited screenshot: ") + error);
         return;
     }

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QSet>
@@ -101,15 +102,18 @@ public:
             return QAccessibleWidget::text(kind);
         switch (kind) {
         case QAccessible::Name: {
-            QString name = widget()->accessibleName();
+            QString name = control->isQuiet() ? control->quietText(kind) : widget()->accessibleName();
             if (name.isEmpty())
                 if (const auto* button = qobject_cast<const QAbstractButton*>(widget()))
                     name = QString(button->text()).remove(QLatin1Char('&'));
             if (name.isEmpty())
                 if (const auto* label = qobject_cast<const QLabel*>(widget()))
                     name = label->text();
-            return name.isEmpty() ? QAccessibleWidget::text(kind) : name;
+            return AccessibleText::spoken(name.isEmpty() ? QAccessibleWidget::text(kind) : name);
         }
+        case QAccessible::Description:
+            return AccessibleText::spoken(control->isQuiet() ? control->quietText(kind)
+                                                             : QAccessibleWidget::text(kind));
         case QAccessible::Value:
             return control->valueText();
         case QAccessible::Accelerator:
@@ -423,6 +427,27 @@ void AccessibleControl::setName(const QString& name, const QKeySequence& shortcu
     AccessibleText::setName(m_control, name);
 }
 
+void AccessibleControl::setQuiet(bool quiet)
+{
+    if (quiet == m_quiet)
+        return;
+    m_quiet = quiet;
+    if (quiet) {
+        m_quietName = m_control->accessibleName();
+        m_quietDescription = m_control->accessibleDescription();
+    }
+}
+
+void AccessibleControl::setQuietText(QAccessible::Text kind, const QString& text)
+{
+    (kind == QAccessible::Description ? m_quietDescription : m_quietName) = text;
+}
+
+QString AccessibleControl::quietText(QAccessible::Text kind) const
+{
+    return kind == QAccessible::Description ? m_quietDescription : m_quietName;
+}
+
 void AccessibleControl::setAvailable(bool available)
 {
     if (m_available == available)
@@ -491,8 +516,13 @@ void AccessibleControl::setItems(Items items)
         items.holdsKeyboard = [control = QPointer<QWidget>(m_control)] {
             return control && control->hasFocus() && control->window()->isActiveWindow();
         };
+    const bool first = !m_items;
     m_items = std::move(items);
     m_knownItems = currentItems();
+    // The keyboard went to another widget, or its window went and came back: the item the keyboard
+    // is on is named again when it comes back to it.
+    if (first)
+        connect(qApp, &QApplication::focusChanged, this, [this] { m_focusedItemKey.clear(); });
 }
 
 QList<AccessibleControl::Item> AccessibleControl::currentItems() const
@@ -562,6 +592,14 @@ void AccessibleControl::compareItems()
     for (const Item& item : before)
         if (item.current)
             previousCurrent = item.key;
+    QString current;
+    for (const Item& item : now)
+        if (item.current)
+            current = item.key;
+    // The keyboard moves from one item to another: the item it comes to is read with its selection,
+    // and the one it leaves is no longer read; their selection changes would only be said again.
+    const bool keyboardMoves =
+        !current.isEmpty() && current != previousCurrent && m_items->holdsKeyboard && m_items->holdsKeyboard();
     for (const Item& item : now) {
         const auto old = earlier.constFind(item.key);
         if (old == earlier.constEnd())
@@ -570,36 +608,43 @@ void AccessibleControl::compareItems()
             QAccessibleEvent renamed(itemInterface(item.key), QAccessible::NameChanged);
             send(renamed);
         }
-        if (old->selected != item.selected) {
+        const bool followsTheKeyboard = keyboardMoves && (item.key == current || item.key == previousCurrent);
+        if (old->selected != item.selected && !followsTheKeyboard) {
             QAccessibleEvent selection(itemInterface(item.key),
                                        item.selected ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
             send(selection);
         }
     }
-    for (const Item& item : now)
-        if (item.current && item.key != previousCurrent)
-            announceCurrentItem();
+    if (!current.isEmpty() && current != previousCurrent)
+        announceCurrentItem();
 }
 
 void AccessibleControl::announceCurrentItem()
+{
+    // Once for the turn of the event loop, however many reasons came in it (the keyboard came to the
+    // list, and the list's item changed).
+    if (m_focusPending)
+        return;
+    m_focusPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_focusPending = false;
+        sendCurrentItemFocus();
+    });
+}
+
+void AccessibleControl::sendCurrentItemFocus()
 {
     if (!m_items || !QAccessible::isActive() || !m_items->holdsKeyboard || !m_items->holdsKeyboard())
         return;
     for (const Item& item : currentItems()) {
         if (!item.current)
             continue;
+        // Named once while the keyboard stays on it.
+        if (item.key == m_focusedItemKey)
+            return;
+        m_focusedItemKey = item.key;
         QAccessibleEvent focus(itemInterface(item.key), QAccessible::Focus);
         send(focus);
         return;
     }
-}
-
-void AccessibleControl::announce()
-{
-    QAccessibleEvent renamed(m_control, QAccessible::NameChanged);
-    send(renamed);
-    if (!m_control->isVisible())
-        return;
-    QAccessibleEvent shown(m_control, QAccessible::ObjectShow);
-    send(shown);
 }

@@ -77,6 +77,16 @@ public:
     void setName(const QString& name, const QKeySequence& shortcut = {});
     QKeySequence shortcut() const { return m_shortcut; }
 
+    // A control whose name and description follow the item the keyboard moves to (the file-name
+    // row, the preview), which that item already names as the keyboard comes to it: they are read
+    // when asked, and their changes are not announced, so that one key tells a screen reader one
+    // thing.
+    void setQuiet(bool quiet);
+    bool isQuiet() const { return m_quiet; }
+    // The name and description a quiet control gives; set through AccessibleText as for any other.
+    void setQuietText(QAccessible::Text kind, const QString& text);
+    QString quietText(QAccessible::Text kind) const;
+
     // A control that cannot be used now though its widget takes the pointer (it shows why on hover).
     void setAvailable(bool available);
     bool isAvailable() const;
@@ -102,14 +112,11 @@ public:
     // The items, their names or their selection changed: the control announces what changed, and
     // the item the keyboard moved to.
     void itemsChanged();
-    // The keyboard came to the current item: a screen reader names it.
+    // The keyboard came to the current item: a screen reader names it (once for the turn of the
+    // event loop).
     void announceCurrentItem();
     QAccessibleInterface* itemInterface(const QString& key) const;
     QList<Item> currentItems() const;
-
-    // A message this view shows for a moment changed: a screen reader reads it out. Call it before
-    // the view is shown (showing it announces it) or while it shows.
-    void announce();
 
 private:
     class Interface;
@@ -118,10 +125,14 @@ private:
     AccessibleControl(QWidget* control, QAccessible::Role role);
     static QAccessibleInterface* create(const QString& className, QObject* object);
     void compareItems();
+    void sendCurrentItemFocus();
 
     QWidget* m_control;
     QAccessible::Role m_role;
     QKeySequence m_shortcut;
+    bool m_quiet = false;
+    QString m_quietName;
+    QString m_quietDescription;
     bool m_available = true;
     std::optional<bool> m_checked;
     std::optional<Value> m_value;
@@ -131,4 +142,7 @@ private:
     QList<Item> m_knownItems;
     QHash<QString, QAccessible::Id> m_itemIDs;
     bool m_itemsChangePending = false;
+    bool m_focusPending = false;
+    // The item last named as the one the keyboard is on, while the keyboard stays there.
+    QString m_focusedItemKey;
 };

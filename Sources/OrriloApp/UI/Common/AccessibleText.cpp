@@ -2,19 +2,34 @@
 
 #include "UI/Common/AccessibleControl.h"
 
+#include <QRegularExpression>
 #include <QWidget>
 
 namespace AccessibleText {
 
+QString spoken(const QString& text)
+{
+    static const QRegularExpression bullet(QStringLiteral("\\s+\\x{2022}\\s+"));
+    static const QRegularExpression trailingEllipsis(QStringLiteral("\\s*(\\.\\.\\.|\\x{2026})\\s*$"));
+    QString result = text;
+    result.replace(bullet, QStringLiteral(", "));
+    result.remove(trailingEllipsis);
+    return result;
+}
+
 void setName(QWidget* widget, const QString& name)
 {
-    if (widget->accessibleName() != name)
+    if (AccessibleControl* control = AccessibleControl::of(widget); control && control->isQuiet())
+        control->setQuietText(QAccessible::Name, name);
+    else if (widget->accessibleName() != name)
         widget->setAccessibleName(name);
 }
 
 void setDescription(QWidget* widget, const QString& description)
 {
-    if (widget->accessibleDescription() != description)
+    if (AccessibleControl* control = AccessibleControl::of(widget); control && control->isQuiet())
+        control->setQuietText(QAccessible::Description, description);
+    else if (widget->accessibleDescription() != description)
         widget->setAccessibleDescription(description);
 }
 

@@ -11,6 +11,12 @@ class QWidget;
 // only when it differs.
 namespace AccessibleText {
 
+// The text as a screen reader should read it: the symbols that only set parts apart on screen are
+// not read out as symbols ("bullet", "dot dot dot"). A bullet between parts becomes a comma, and the
+// ellipsis that trails a text of something under way goes. The controls drawn here give their names
+// and descriptions in this form.
+QString spoken(const QString& text);
+
 void setName(QWidget* widget, const QString& name);
 void setDescription(QWidget* widget, const QString& description);
 

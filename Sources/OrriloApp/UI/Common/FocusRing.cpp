@@ -56,7 +56,8 @@ private:
     static void letGoOnPressElsewhere(QWidget* pressed)
     {
         QWidget* focus = QApplication::focusWidget();
-        if (!pressed || !focus || !FocusRing::of(focus) || pressed->window() != focus->window())
+        const FocusRing* ring = FocusRing::of(focus);
+        if (!pressed || !ring || ring->m_keepsKeyboard || pressed->window() != focus->window())
             return;
         if (pressed == focus || focus->isAncestorOf(pressed))
             return;
@@ -177,6 +178,18 @@ FocusRing* FocusRing::attachToStandardControl(QWidget* control, double cornerRad
     ring->m_standard = true;
     control->setStyle(StyleWithoutFocusMark::shared());
     control->installEventFilter(ring);
+    return ring;
+}
+
+FocusRing* FocusRing::attachToText(QWidget* text, double cornerRadius)
+{
+    if (FocusRing* existing = of(text))
+        return existing;
+    KeyboardUse::shared();
+    auto* ring = new FocusRing(text, Shape::roundedRect, cornerRadius, Tone::highlight);
+    ring->m_keepsKeyboard = true;
+    text->setFocusPolicy(Qt::ClickFocus);
+    text->installEventFilter(ring);
     return ring;
 }
 

@@ -38,6 +38,10 @@ public:
     // For Qt's own controls (check boxes, push buttons, combo boxes): the ring replaces the style's focus mark,
     // which is too faint to see on the popovers' panels; the control keeps its focus policy and keys.
     static FocusRing* attachToStandardControl(QWidget* control, double cornerRadius);
+    // For a text the keyboard is put on so that a screen reader reads it (a step's title): never a
+    // Tab stop, it keeps the keyboard when the pointer presses elsewhere in its window, and shows
+    // the ring while the keyboard brought it there.
+    static FocusRing* attachToText(QWidget* text, double cornerRadius = 0);
     static FocusRing* of(const QWidget* control);
     // Whether the control shows its ring now.
     static bool isShown(const QWidget* control);
@@ -67,6 +71,8 @@ private:
     Tone m_tone;
     // A control of Qt's own: its focus policy and keys are its style's.
     bool m_standard = false;
+    // A text that keeps the keyboard on a press elsewhere.
+    bool m_keepsKeyboard = false;
     QList<QPointer<QWidget>> m_parents;
     // The keyboard put the focus here; kept while the window is inactive, so the ring comes back
     // with the window.

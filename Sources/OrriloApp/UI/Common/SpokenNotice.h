@@ -1,23 +1,30 @@
 #pragma once
 
-#include <QTimer>
-#include <QWidget>
+#include <QObject>
+#include <QString>
 
-// A message for screen-reader users about something done by a key, where the view shows the result
-// but no text for it (a screenshot moved to the Trash): a notification that draws nothing, shown
-// for a few seconds with the message as its name. A screen reader reads it when it shows.
-class SpokenNotice : public QWidget
+class QWidget;
+
+// What a view tells screen-reader users of something that just happened and that the view shows
+// without a text of its own (a screenshot arrived or went to the Trash, a tool was picked by its
+// key): an announcement of its own, sent from the view's element at once, which the screen reader
+// speaks without reading the view again.
+class SpokenNotice : public QObject
 {
     Q_OBJECT
 
 public:
-    static constexpr int shownMilliseconds = 4000;
+    explicit SpokenNotice(QWidget* source);
 
-    explicit SpokenNotice(QWidget* parent);
-
+    // Said each time, also the same message twice.
     void say(const QString& message);
-    QString message() const;
+    // The latest message said; empty before the first.
+    QString message() const { return m_message; }
+
+signals:
+    void said(const QString& message);
 
 private:
-    QTimer m_hide;
+    QWidget* m_source;
+    QString m_message;
 };

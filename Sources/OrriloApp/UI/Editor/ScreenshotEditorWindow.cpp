@@ -18,6 +18,7 @@ ScreenshotEditorWindow::ScreenshotEditorWindow(std::unique_ptr<EditorState> stat
     layout->setContentsMargins(0, 0, 0, 0);
     m_rootView = new EditorRootView(*m_state, this);
     layout->addWidget(m_rootView);
+    setMinimumSize(EditorRootView::minimumContentSize);
     connect(m_state.get(), &EditorState::windowTitleRequested, this, &QWidget::setWindowTitle);
     connect(m_state.get(), &EditorState::cursorRequested, this, [this](Qt::CursorShape shape) { setCursor(shape); });
 }
@@ -31,7 +32,9 @@ ScreenshotEditorWindow::~ScreenshotEditorWindow()
 
 void ScreenshotEditorWindow::setMinimumContentSize(QSize size)
 {
-    m_rootView->setMinimumSize(size);
+    // The window's, not the content's: a window manager that gives less (one that keeps windows
+    // inside the work area) gets a content laid out in what it gave.
+    setMinimumSize(size);
     // The window takes its own minimum from the layout now, not on the next turn: a resize that
     // follows at once may go down to it.
     layout()->activate();

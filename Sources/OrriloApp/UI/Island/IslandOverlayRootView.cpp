@@ -102,7 +102,12 @@ IslandOverlayRootView::IslandOverlayRootView(ScreenshotStore& store, AppSettings
     m_thumbnailStrip = new ThumbnailStrip(std::move(stripCallbacks), this);
     m_emptyStateDetails = new EmptyStateDetails(this);
     m_notice = new SpokenNotice(this);
+    // The island may be made for the show of a screenshot that just came: it says it as it shows.
+    m_noticedArrival = m_store.newestArrivalID();
+    m_arrival = m_noticedArrival;
     connect(&m_store, &ScreenshotStore::movedToTrash, this, [this](const QList<ScreenshotItem>& items) {
+        for (const ScreenshotItem& item : items)
+            m_trashedPaths.insert(item.fileURL);
         m_notice->say(items.size() == 1
                           ? QStringLiteral("Moved to the Trash: ") + FileNameDisplay::fileName(items.first().fileURL)
                           : QStringLiteral("%1 screenshots moved to the Trash").arg(items.size()));
@@ -122,7 +127,11 @@ IslandOverlayRootView::IslandOverlayRootView(ScreenshotStore& store, AppSettings
 
     auto refreshNow = [this] { refresh(); };
     // Once per change of the library, however many items it brought.
-    connect(&m_store, &ScreenshotStore::changed, this, refreshNow);
+    connect(&m_store, &ScreenshotStore::changed, this, [this] {
+        noteArrival();
+        refresh();
+        sayArrival();
+    });
     connect(&m_store, &ScreenshotStore::thumbnailChanged, this, [this](const QUuid& id) {
         // The preview shows the selected item's thumbnail until its sharper picture is read; any
         // other thumbnail only fills its cell of the strip.
@@ -286,10 +295,36 @@ void IslandOverlayRootView::focusInEvent(QFocusEvent* event)
     QTimer::singleShot(0, m_thumbnailStrip, [this] { AccessibleControl::of(m_thumbnailStrip)->announceCurrentItem(); });
 }
 
+void IslandOverlayRootView::noteArrival()
+{
+    // A screenshot came into the library, selected: the one the island's keys now act on.
+    if (m_store.newestArrivalID() == m_noticedArrival)
+        return;
+    m_noticedArrival = m_store.newestArrivalID();
+    m_arrival = m_noticedArrival;
+}
+
+void IslandOverlayRootView::sayArrival()
+{
+    // Said as the island shows it; a screenshot no longer selected by then (a newer one came, or the
+    // user moved on) is not said at all.
+    if (!m_arrival || !isVisible())
+        return;
+    const std::optional<QUuid> arrival = std::exchange(m_arrival, std::nullopt);
+    const std::optional<ScreenshotItem> selected = m_store.selectedItem();
+    if (!selected || selected->id != *arrival)
+        return;
+    const QString name = FileNameDisplay::fileName(selected->fileURL);
+    // A screenshot brought back from the Trash (by undo) comes back as a new item of the same file.
+    m_notice->say(m_trashedPaths.remove(selected->fileURL) ? QStringLiteral("Back from the Trash: ") + name
+                                                           : QStringLiteral("New screenshot: ") + name);
+}
+
 void IslandOverlayRootView::showEvent(QShowEvent* event)
 {
     setTranslucent(FloatingPanel::isCompositing());
     QWidget::showEvent(event);
+    sayArrival();
     if (!m_hasAppeared) {
         m_hasAppeared = true;
         animateContainer(AnimationTiming::curve(0.22, 1, 0.36, 1, entranceSeconds));

@@ -6,7 +6,9 @@
 #include "UI/Island/IslandLayoutMetrics.h"
 #include "UI/Island/IslandThemeTokens.h"
 
+#include <QSet>
 #include <QSizeF>
+#include <QUuid>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -47,7 +49,8 @@ public:
     ThumbnailStrip* thumbnailStrip() const { return m_thumbnailStrip; }
     EmptyStateDetails* emptyStateDetails() const { return m_emptyStateDetails; }
     AppTooltipHost* tooltipHost() const { return m_tooltipHost; }
-    // What a screen reader is told of a deletion, which the island shows only as a picture gone.
+    // What a screen reader is told of a screenshot that arrived or went to the Trash, which the
+    // island shows only as a picture.
     SpokenNotice* notice() const { return m_notice; }
 
     IslandLayoutMetrics metrics() const;
@@ -90,6 +93,9 @@ protected:
 
 private:
     void refresh();
+    // Notes a screenshot that just arrived, and says it once the island shows it.
+    void noteArrival();
+    void sayArrival();
     void applyContainerLook();
     void animateContainer(const AnimationTiming& timing);
     void themeChanged();
@@ -108,6 +114,11 @@ private:
     GlassEdgeOverlay* m_edge;
     AppTooltipHost* m_tooltipHost;
     SpokenNotice* m_notice;
+    // The library's newest arrival as last seen, the arrival not said yet, and the files that went
+    // to the Trash from here (an undo brings one back).
+    std::optional<QUuid> m_noticedArrival;
+    std::optional<QUuid> m_arrival;
+    QSet<QString> m_trashedPaths;
     IslandContainerEffect* m_containerEffect;
 
     bool m_isPreviewHolding = false;

@@ -91,13 +91,16 @@ IslandThemeTokens IslandThemeTokens::forAppearance(IslandAppearanceStyle style, 
     };
 
     IslandThemeTokens tokens;
-    tokens.iconPrimary = pick(black(0.72), black(0.82), white(0.92), white(0.97));
+    // The toolbar's glyphs, thin strokes at 100 %, at 3:1 at least on the light glass.
+    tokens.iconPrimary = pick(black(0.78), black(0.86), white(0.92), white(0.97));
     tokens.iconSecondary = pick(black(0.52), black(0.64), white(0.72), white(0.82));
     tokens.textPrimary = pick(black(0.78), black(0.88), white(0.94), white(0.98));
-    tokens.textSecondary = pick(black(0.58), black(0.70), white(0.80), white(0.88));
+    // The secondary texts (the time, the extension) at 4.5:1 at least on the glass, also where it
+    // lets a light desktop through.
+    tokens.textSecondary = pick(black(0.74), black(0.82), white(0.80), white(0.88));
     tokens.iconIdleOpacityFloor = pick(0.84, 0.92, 0.86, 0.92);
     tokens.filenameOpacity = pick(0.86, 0.94, 0.90, 0.96);
-    tokens.timestampOpacity = pick(0.74, 0.84, 0.78, 0.86);
+    tokens.timestampOpacity = pick(0.94, 1.0, 0.78, 0.86);
     tokens.toolbarInteractionTint = pick(black(), black(), white(), white());
     tokens.surfaceBackground = pick(white(0.07), white(0.12), white(0.10), white(0.16));
     tokens.innerStrokeColor = pick(black(0.12), black(0.18), white(0.14), white(0.21));
@@ -117,7 +120,8 @@ IslandThemeTokens IslandThemeTokens::forAppearance(IslandAppearanceStyle style, 
     tokens.containerMainShadowRadius = pick(18.0, 18.0, 20.0, 20.0);
     tokens.containerMainShadowY = pick(10.0, 10.0, 12.0, 12.0);
     tokens.thumbnailDefaultStroke = pick(black(0.12), black(0.19), white(0.17), white(0.23));
-    tokens.thumbnailSelectedStroke = pick(black(0.26), black(0.34), white(0.30), white(0.38));
+    // The selected thumbnail's ring is the keyboard's only mark in the strip: 3:1 at least on the glass.
+    tokens.thumbnailSelectedStroke = pick(black(0.60), black(0.70), white(0.58), white(0.68));
     tokens.thumbnailSelectedShadowOpacity = pick(0.12, 0.17, 0.18, 0.23);
     tokens.thumbnailPlateFill = pick(black(0.05), black(0.09), white(0.08), white(0.12));
     tokens.thumbnailPlateSelectedFill = pick(black(0.18), black(0.25), white(0.20), white(0.26));

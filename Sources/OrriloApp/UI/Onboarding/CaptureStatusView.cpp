@@ -1,6 +1,8 @@
 #include "UI/Onboarding/CaptureStatusView.h"
 
 #include "UI/Common/AccessibleControl.h"
+#include "UI/Common/AccessibleText.h"
+#include "UI/Common/SpokenNotice.h"
 #include "UI/Common/SymbolImage.h"
 #include "UI/Island/FileNameDisplay.h"
 #include "UI/Onboarding/OnboardingFont.h"
@@ -41,23 +43,27 @@ CaptureStatusView::CaptureStatusView(const QString& appName, OnboardingCaptureSh
         m_entrance = value.toReal();
         update();
     });
-    // Each new state is read out as it comes, as a message.
-    AccessibleControl::attach(this, QAccessible::Notification);
+    // A line of the step's text; each new state is said as it comes, as an announcement of its own,
+    // so that a screen reader does not read the whole window again for it.
+    AccessibleControl::attach(this, QAccessible::StaticText);
+    m_notice = new SpokenNotice(this);
     describe();
 }
 
 void CaptureStatusView::describe()
 {
     // Spoken with the whole folder, however much of it the line shows.
-    const QString spoken =
+    const QString spoken = AccessibleText::spoken(
         m_state == FirstScreenshotState::timeout
             ? OnboardingTexts::stillWaiting(m_appName, m_shortcuts, FileNameDisplay::singleLine(m_folder))
-            : text();
+            : text());
     if (spoken == accessibleName())
         return;
-    AccessibleControl* accessible = AccessibleControl::of(this);
-    accessible->setName(spoken);
-    accessible->announce();
+    const bool first = accessibleName().isEmpty();
+    AccessibleControl::of(this)->setName(spoken);
+    // What the step shows when it arrives is read with the step.
+    if (!first && isVisible())
+        m_notice->say(spoken);
 }
 
 void CaptureStatusView::setState(FirstScreenshotState state)

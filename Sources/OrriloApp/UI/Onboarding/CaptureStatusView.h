@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QVariantAnimation;
+class SpokenNotice;
 
 // Under the shortcut cards: "Waiting for your first screenshot..." with small stars, the boxed
 // "Nice screenshot." with a check mark once one arrived (it springs into place), or the hint to
@@ -34,6 +35,8 @@ public:
     QList<OnboardingTextLayout::Line> timeoutLines() const;
     // Where the success box stands in its entrance, 0 to 1 (1 once settled).
     qreal entrance() const { return m_entrance; }
+    // What a screen reader is told of a new state.
+    SpokenNotice* notice() const { return m_notice; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -53,4 +56,5 @@ private:
     FirstScreenshotState m_state;
     qreal m_entrance = 1;
     QVariantAnimation* m_animation;
+    SpokenNotice* m_notice = nullptr;
 };

@@ -3,9 +3,11 @@
 #include "Models/AppSettings.h"
 #include "UI/Common/AccessibleControl.h"
 #include "UI/Common/AccessibleText.h"
+#include "UI/Common/FocusRing.h"
 #include "UI/Onboarding/DemoStepView.h"
 #include "UI/Onboarding/FirstScreenshotStepView.h"
 #include "UI/Onboarding/FooterButton.h"
+#include "UI/Onboarding/OnboardingFont.h"
 #include "UI/Onboarding/OnboardingKeyboardMonitor.h"
 #include "UI/Onboarding/OnboardingPainting.h"
 #include "UI/Onboarding/OnboardingTextBlock.h"
@@ -16,8 +18,11 @@
 #include "UI/Onboarding/StepTransition.h"
 #include "UI/Onboarding/WelcomeStepView.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -31,6 +36,11 @@ constexpr int footerHeight = 54;
 constexpr int footerSidePadding = 28;
 constexpr int footerTopPadding = 12;
 constexpr int footerBottomPadding = 20;
+constexpr int hintFontSize = 12;
+constexpr int hintSpacing = 14;
+constexpr int hintMaximumLines = 3;
+// The ring around a title that holds the keyboard.
+constexpr double focusRingRadius = 6;
 
 } // namespace
 
@@ -41,15 +51,19 @@ FloatingThumbnailOnboardingView::FloatingThumbnailOnboardingView(const QString& 
     : QWidget(parent), m_appName(appName), m_settings(settings),
       m_state(new OnboardingViewState(initialStep, std::move(requests), this)), m_stepArea(new QWidget(this)),
       m_transition(new StepTransition(this)), m_stepIndicator(new StepIndicator(initialStep, this)),
-      m_primaryButton(new FooterButton(m_state->primaryAction(), this))
+      m_primaryButton(new FooterButton(m_state->primaryAction(), this)),
+      m_hint(new OnboardingTextBlock(
+          QString(),
+          {OnboardingFont::system(hintFontSize), OnboardingTheme::textHelper(), 0, false, 0, hintMaximumLines}, this))
 {
     setFixedSize(cardSize);
     setAttribute(Qt::WA_TranslucentBackground);
-    // The window takes the keys its controls leave (Return for the footer's action), but it shows
-    // no focus of its own, so Tab passes it by.
-    setFocusPolicy(Qt::ClickFocus);
-    // To a screen reader the window's content is the onboarding, named as its window.
-    AccessibleControl::attach(this, QAccessible::Dialog)->setName(OnboardingTexts::welcomeTitle(appName));
+    // The card takes the keys its controls and titles leave (Return for the footer's action), but
+    // never the keyboard itself: the keyboard is always on a step's title or a control, so a screen
+    // reader reads the window once, by its title, and then what the keyboard is on.
+    setFocusPolicy(Qt::NoFocus);
+    // To a screen reader the card is only the frame of what it holds, inside the named window.
+    AccessibleControl::attach(this, QAccessible::Grouping);
     layOutCard();
     showStep(initialStep);
 
@@ -148,9 +162,12 @@ void FloatingThumbnailOnboardingView::showStep(OrriloOnboardingStep step)
 
 void FloatingThumbnailOnboardingView::moveKeyboardInto(QWidget* step)
 {
-    // The keyboard moves onto the title of the step that arrived, which a screen reader reads with
-    // the step's text (the text that follows the title); Tab goes on from there through the step's
-    // controls to the footer's button. The title takes the keyboard only so: Tab never stops there.
+    // The keyboard moves onto the title of the step, which a screen reader reads with the step's
+    // text (the text that follows the title), and which shows the focus ring when a key brought
+    // it there; Tab goes on from there through the step's controls to the footer's button. The
+    // title takes the keyboard only so: Tab never stops there.
+    if (!step)
+        return;
     const QList<OnboardingTextBlock*> blocks = step->findChildren<OnboardingTextBlock*>();
     for (qsizetype index = 0; index < blocks.size(); ++index) {
         OnboardingTextBlock* title = blocks[index];
@@ -158,10 +175,49 @@ void FloatingThumbnailOnboardingView::moveKeyboardInto(QWidget* step)
             continue;
         if (index + 1 < blocks.size())
             AccessibleText::setDescription(title, blocks[index + 1]->text());
-        title->setFocusPolicy(Qt::ClickFocus);
+        FocusRing::attachToText(title, focusRingRadius);
         title->setFocus(Qt::OtherFocusReason);
         return;
     }
+}
+
+bool FloatingThumbnailOnboardingView::focusNextPrevChild(bool next)
+{
+    // Tab goes through the step's title and controls as they are made, and then to the footer's
+    // button: the order a reader meets them, although every step (and a control a step makes
+    // later) comes after the button in the window's own order.
+    QList<QWidget*> order;
+    for (QWidget* widget = nextInFocusChain(); widget && widget != this; widget = widget->nextInFocusChain())
+        if (widget != m_primaryButton && isAncestorOf(widget))
+            order << widget;
+    order << m_primaryButton;
+    const auto takesTab = [](const QWidget* widget) {
+        return (widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled();
+    };
+    const qsizetype count = order.size();
+    // From the step's title, which is no stop of its own, Tab starts at the first stop.
+    QWidget* focus = QApplication::focusWidget();
+    const qsizetype from = focus && takesTab(focus) ? order.indexOf(focus) : -1;
+    for (qsizetype step = 1; step <= count; ++step) {
+        const qsizetype start = from < 0 ? (next ? -1 : count) : from;
+        QWidget* candidate = order[((start + (next ? step : -step)) % count + count) % count];
+        if (takesTab(candidate)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
+void FloatingThumbnailOnboardingView::mousePressEvent(QMouseEvent* event)
+{
+    // A press on the card's background leaves the keyboard where it is, or, where it had none (a
+    // control that a click does not give it to let it go), puts it on the step's title, so that the
+    // card's keys go on acting.
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus->window() != window())
+        moveKeyboardInto(m_activeStepView);
+    event->ignore();
 }
 
 void FloatingThumbnailOnboardingView::refreshFooter()
@@ -171,6 +227,23 @@ void FloatingThumbnailOnboardingView::refreshFooter()
     const QRect footer = footerRect(this->size());
     m_primaryButton->setGeometry(footer.right() + 1 - size.width(), footer.center().y() + 1 - size.height() / 2,
                                  size.width(), size.height());
+
+    // Between the step dots and the button, its lines ending beside the button.
+    const QString hint = m_state->primaryActionHint();
+    m_hint->setText(hint);
+    m_hint->setVisible(!hint.isEmpty());
+    AccessibleText::setDescription(m_primaryButton, hint);
+    if (hint.isEmpty())
+        return;
+    const int left = m_stepIndicator->geometry().right() + 1 + hintSpacing;
+    const int available = std::max(0, m_primaryButton->geometry().left() - hintSpacing - left);
+    int width = 0;
+    for (const QString& line : m_hint->lines(available))
+        width = std::max(width, QFontMetrics(m_hint->style().font).horizontalAdvance(line) + 1);
+    width = std::min(available, width);
+    const int height = m_hint->heightForWidth(width);
+    m_hint->setGeometry(m_primaryButton->geometry().left() - hintSpacing - width, footer.center().y() + 1 - height / 2,
+                        width, height);
 }
 
 void FloatingThumbnailOnboardingView::installKeyboardMonitorsIfNeeded()
@@ -195,7 +268,7 @@ void FloatingThumbnailOnboardingView::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     installKeyboardMonitorsIfNeeded();
-    setFocus(Qt::ActiveWindowFocusReason);
+    moveKeyboardInto(m_activeStepView);
     m_state->appear();
 }
 

@@ -8,12 +8,13 @@
 class AppSettings;
 class FooterButton;
 class OnboardingKeyboardMonitor;
+class OnboardingTextBlock;
 class StepIndicator;
 class StepTransition;
 
 // The onboarding window's content: one white card of 760 by 560 (less where the screen has less
 // room: the step's area gives way) with the current step above a footer that holds the step dots
-// and the primary button. Steps only go forward, by that button
+// and the primary button, with the reason beside it while it is greyed. Steps only go forward, by that button
 // (or Return). It learns permissions and captures through live events and answers through its
 // state's requests and signals.
 class FloatingThumbnailOnboardingView : public QWidget
@@ -31,6 +32,8 @@ public:
     OnboardingViewState& state() { return *m_state; }
     QWidget* activeStepView() const { return m_activeStepView; }
     FooterButton* primaryButton() const { return m_primaryButton; }
+    // Why the footer's button is greyed, beside it; hidden while it is not.
+    OnboardingTextBlock* primaryActionHint() const { return m_hint; }
     StepIndicator* stepIndicator() const { return m_stepIndicator; }
     bool isTransitionRunning() const;
     bool hasKeyboardMonitors() const { return m_keyboardMonitor != nullptr; }
@@ -45,6 +48,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QWidget* makeStepView(OrriloOnboardingStep step);
@@ -63,5 +68,6 @@ private:
     StepTransition* m_transition;
     StepIndicator* m_stepIndicator;
     FooterButton* m_primaryButton;
+    OnboardingTextBlock* m_hint;
     OnboardingKeyboardMonitor* m_keyboardMonitor = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "UI/Onboarding/FooterButton.h"
 
+#include "UI/Common/AccessibleText.h"
 #include "UI/Onboarding/OnboardingFont.h"
 #include "UI/Onboarding/OnboardingPainting.h"
 #include "UI/Onboarding/OnboardingTheme.h"
@@ -46,6 +47,8 @@ void FooterButton::setAction(FooterAction action)
     const bool sizeChanged = action.title != m_action.title;
     m_action = std::move(action);
     setText(m_action.title);
+    // Read without the trailing dots of a waiting title.
+    AccessibleText::setName(this, AccessibleText::spoken(m_action.title));
     setEnabled(m_action.isEnabled);
     if (sizeChanged)
         updateGeometry();

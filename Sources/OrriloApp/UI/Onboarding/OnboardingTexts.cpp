@@ -57,6 +57,24 @@ QString permissionStatus(bool isGranted)
 
 QString permissionsHelper() { return QStringLiteral("On X11 no permission is needed for screenshot capture."); }
 
+QString permissionsNeeded(bool folderToo, const QString& folderName)
+{
+    if (!folderToo)
+        return QStringLiteral("Turn on ") + screenRecordingTitle() + QStringLiteral(" to continue.");
+    return QStringLiteral("Turn on ") + screenRecordingTitle() + QStringLiteral(" and ")
+           + desktopFolderTitle(folderName) + QStringLiteral(" to continue.");
+}
+
+QString folderAccessNeeded(const QString& folderName, bool folderMissing)
+{
+    const QString turnOn = QStringLiteral("Turn on ") + desktopFolderTitle(folderName);
+    if (!folderMissing)
+        return turnOn + QStringLiteral(" to continue.");
+    const QString folder = folderName.isEmpty() ? QStringLiteral("Desktop") : folderName;
+    return QStringLiteral("There is no ") + folder + QStringLiteral(" folder yet. ") + turnOn
+           + QStringLiteral(" to make it and continue.");
+}
+
 QString launchSetupHeading() { return QStringLiteral("Launch setup"); }
 
 QString launchAtLoginTitle() { return QStringLiteral("Launch at login"); }

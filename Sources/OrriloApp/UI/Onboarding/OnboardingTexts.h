@@ -23,6 +23,10 @@ QString desktopFolderDescription(const QString& appName, const QString& folderNa
 QString permissionActionTitle(bool isGranted);
 QString permissionStatus(bool isGranted);
 QString permissionsHelper();
+// Beside a greyed Continue: which rows to turn on; for the folder's row alone, also whether the
+// folder is still to be made.
+QString permissionsNeeded(bool folderToo, const QString& folderName = {});
+QString folderAccessNeeded(const QString& folderName, bool folderMissing);
 
 QString launchSetupHeading();
 QString launchAtLoginTitle();

@@ -1,5 +1,9 @@
 #include "UI/Onboarding/OnboardingViewState.h"
 
+#include "UI/Onboarding/OnboardingTexts.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
 #include <QTimer>
@@ -19,6 +23,27 @@ QString OnboardingViewState::screenshotFolder() const
 QString OnboardingViewState::desktopFolder() const
 {
     return m_requests.desktopFolder ? m_requests.desktopFolder() : QString();
+}
+
+QString OnboardingViewState::watchedFolderName() const
+{
+    const QString folder = screenshotFolder();
+    const QString desktop = desktopFolder();
+    const QString clean = QDir::cleanPath(folder);
+    if (folder.isEmpty() || (!desktop.isEmpty() && clean == QDir::cleanPath(desktop)))
+        return {};
+    const QString name = QFileInfo(clean).fileName();
+    return name.isEmpty() ? clean : name;
+}
+
+QString OnboardingViewState::primaryActionHint() const
+{
+    if (m_step != OrriloOnboardingStep::permissions || (effectiveScreenRecording() && effectiveDesktopFolder()))
+        return {};
+    if (!effectiveScreenRecording())
+        return OnboardingTexts::permissionsNeeded(!effectiveDesktopFolder(), watchedFolderName());
+    const bool missing = m_requests.screenshotFolderExists && !m_requests.screenshotFolderExists();
+    return OnboardingTexts::folderAccessNeeded(watchedFolderName(), missing);
 }
 
 FooterAction OnboardingViewState::primaryAction()

@@ -35,6 +35,8 @@ public:
         // screenshots here (read once, when the state is made).
         std::function<QString()> screenshotFolder = {};
         std::function<QString()> desktopFolder = {};
+        // Whether the folder Orrilo watches is there (turning its row on makes it).
+        std::function<bool()> screenshotFolderExists = {};
         std::function<OnboardingCaptureShortcuts()> captureShortcuts = {};
     };
 
@@ -61,6 +63,12 @@ public:
     QString screenshotFolder() const;
     // The user's Desktop folder; empty when the application does not say.
     QString desktopFolder() const;
+    // The name the folder-access row gives the folder Orrilo watches: none for the Desktop, of which
+    // the row speaks in its own words.
+    QString watchedFolderName() const;
+
+    // Why the footer's button is greyed, for the user beside it; empty while it is not.
+    QString primaryActionHint() const;
 
     // The footer's button for the current step.
     FooterAction primaryAction();

@@ -32,21 +32,10 @@ PermissionRow::Inputs screenRecordingInputs(const QString& appName, OnboardingVi
             }};
 }
 
-// The name the folder-access row gives the folder Orrilo watches: none for the Desktop, of which the
-// row speaks in its own words.
-QString watchedFolderName(const QString& folder, const QString& desktopFolder)
-{
-    const QString clean = QDir::cleanPath(folder);
-    if (folder.isEmpty() || (!desktopFolder.isEmpty() && clean == QDir::cleanPath(desktopFolder)))
-        return {};
-    const QString name = QFileInfo(clean).fileName();
-    return name.isEmpty() ? clean : name;
-}
-
 PermissionRow::Inputs desktopFolderInputs(const QString& appName, OnboardingViewState& state)
 {
     const bool granted = state.effectiveDesktopFolder();
-    const QString folderName = watchedFolderName(state.screenshotFolder(), state.desktopFolder());
+    const QString folderName = state.watchedFolderName();
     return {QStringLiteral("desktopcomputer"),
             OnboardingTexts::desktopFolderTitle(folderName),
             OnboardingTexts::desktopFolderDescription(appName, folderName),

@@ -94,21 +94,31 @@ void ActionCard::paintEvent(QPaintEvent*)
     if (m_icon)
         m_icon(painter, disc);
 
-    const QFontMetricsF titleMetrics(titleFont());
-    const QFontMetricsF subtitleMetrics(subtitleFont());
-    const qreal textLeft = disc.right() + spacing;
-    const qreal textWidth = width() - textLeft - horizontalPadding;
-    const qreal blockHeight = titleMetrics.height() + 2 + subtitleMetrics.height();
-    const qreal top = (height() - blockHeight) / 2;
+    const QRectF title = titleRect();
+    const QRectF subtitle = subtitleRect();
     painter.setFont(titleFont());
     painter.setPen(m_palette.primaryAt(m_palette.dark ? 0.92 : 0.88));
-    painter.drawText(QRectF(textLeft, top, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     titleMetrics.elidedText(m_title, Qt::ElideRight, textWidth));
+    painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(titleFont()).elidedText(m_title, Qt::ElideRight, title.width()));
     painter.setFont(subtitleFont());
     painter.setPen(m_palette.secondary);
-    painter.drawText(QRectF(textLeft, top + titleMetrics.height() + 2, textWidth, subtitleMetrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter,
-                     subtitleMetrics.elidedText(m_subtitle, Qt::ElideRight, textWidth));
+    painter.drawText(subtitle, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(subtitleFont()).elidedText(m_subtitle, Qt::ElideRight, subtitle.width()));
+}
+
+QRectF ActionCard::titleRect() const
+{
+    const QFontMetricsF titleMetrics(titleFont());
+    const QFontMetricsF subtitleMetrics(subtitleFont());
+    const qreal textLeft = horizontalPadding + discSide + spacing;
+    const qreal top = (height() - (titleMetrics.height() + 2 + subtitleMetrics.height())) / 2;
+    return {textLeft, top, width() - textLeft - horizontalPadding, titleMetrics.height()};
+}
+
+QRectF ActionCard::subtitleRect() const
+{
+    const QRectF title = titleRect();
+    return {title.left(), title.bottom() + 2, title.width(), QFontMetricsF(subtitleFont()).height()};
 }
 
 void ActionCard::keyPressEvent(QKeyEvent* event)

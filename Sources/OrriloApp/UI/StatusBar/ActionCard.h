@@ -28,6 +28,10 @@ public:
     QList<QColor> iconBackground() const { return m_iconBackground; }
     bool isHighlighted() const { return m_isHighlighted; }
 
+    // Where the title and the subtitle are written, in the card's coordinates.
+    QRectF titleRect() const;
+    QRectF subtitleRect() const;
+
     QSize sizeHint() const override;
 
 signals:

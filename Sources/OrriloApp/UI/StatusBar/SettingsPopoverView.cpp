@@ -3,6 +3,7 @@
 #include "Models/AppSettings.h"
 #include "Models/SettingsTable.h"
 #include "Services/ScreenshotThumbnailPreference.h"
+#include "UI/Common/AccessibleText.h"
 #include "UI/Common/FocusRing.h"
 #include "UI/StatusBar/ActivityIndicator.h"
 #include "UI/StatusBar/PageWheelScrolling.h"
@@ -65,7 +66,10 @@ SettingsPopoverView::SettingsPopoverView(QString appName, AppSettings& settings,
       m_appDefaults(std::move(appDefaults)), m_disableFloatingThumbnailRequested(disableFloatingThumbnailRequested)
 {
     setObjectName(QStringLiteral("SettingsPopoverView"));
-    setFixedSize(width, height);
+    // Its width is fixed; a screen too short for its height makes it shorter, and its page scrolls.
+    setFixedWidth(width);
+    setMinimumHeight(minimumHeight);
+    resize(width, height);
     setFont(pixelFont(13));
 
     auto* outer = new QVBoxLayout(this);
@@ -240,6 +244,9 @@ QLabel* SettingsPopoverView::caption(const QString& text, int pixelSize)
 {
     auto* label = new QLabel(text);
     label->setFont(pixelFont(pixelSize));
+    // "Applying..." is read without its dots.
+    if (const QString spoken = AccessibleText::spoken(text); spoken != text)
+        label->setAccessibleName(spoken);
     m_captions.append(label);
     return label;
 }

@@ -33,6 +33,9 @@ public:
 
     static constexpr int width = 360;
     static constexpr int height = 560;
+    // The least height it may be given, where a screen holds no more beside the tray: its page
+    // scrolls in what there is.
+    static constexpr int minimumHeight = 200;
 
     // `appDefaults` holds the floating-thumbnail wish; the switch starts at
     // `disableFloatingThumbnailRequested`.

@@ -15,7 +15,9 @@ StatusBarPalette StatusBarPalette::forAppearance(bool dark, bool increaseContras
     palette.dark = dark;
     palette.increaseContrast = increaseContrast;
     palette.primary = dark ? QColor(255, 255, 255) : QColor(0, 0, 0);
-    const int secondaryAlpha = increaseContrast ? 214 : 153;
+    // The secondary texts (the cards' subtitles, the settings' headers and helper texts) at 4.5:1 at
+    // least on every card and section they are written on.
+    const int secondaryAlpha = increaseContrast ? 230 : 204;
     palette.secondary = dark ? QColor(235, 235, 245, secondaryAlpha) : QColor(60, 60, 67, secondaryAlpha);
     palette.accent = dark ? QColor(10, 132, 255) : QColor(0, 122, 255);
     palette.background = dark ? QColor(44, 44, 46) : QColor(246, 246, 246);

@@ -24,7 +24,8 @@ namespace {
 
 constexpr double fullSizeDotsPerInch = 144;
 constexpr int longestSidePixels = 8192;
-// Address space for poppler's own allocations beyond the page image.
+// Address space for poppler's own allocations beyond the page image. AddressSanitizer reserves
+// terabytes of it for itself: a build under it goes without the limit.
 constexpr rlim_t addressSpaceLimit = rlim_t(3) * 1024 * 1024 * 1024;
 
 bool writeAll(const void* data, size_t size)
@@ -48,8 +49,10 @@ int main(int argc, char** argv)
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() == 1)
         return 1;
+#ifndef __SANITIZE_ADDRESS__
     const rlimit limit{addressSpaceLimit, addressSpaceLimit};
     ::setrlimit(RLIMIT_AS, &limit);
+#endif
     if (argc != 4)
         return 1;
     const int boundingWidth = std::atoi(argv[1]);

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -134,14 +135,10 @@ TEST(EditorFileWriter, NewFilesNeverReplaceOthers)
     TestEnvironment environment;
     const QString taken = writeFile(environment.path(QStringLiteral("Taken.png")), "someone else's");
     QString error;
-    EXPECT_FALSE(EditorFileWriter::writeNewFile("mine", taken, false, &error));
+    EXPECT_FALSE(EditorFileWriter::writeNewFile("mine", taken, &error));
     EXPECT_EQ(error, QStringLiteral("File exists"));
     EXPECT_EQ(readFile(taken), QByteArray("someone else's"));
     EXPECT_EQ(folderEntries(environment.root()).filter(QStringLiteral(".orrilo-edit-")), QStringList());
-
-    const QString privateCopy = environment.path(QStringLiteral("Private.png"));
-    ASSERT_TRUE(EditorFileWriter::writeNewFile("mine", privateCopy, true));
-    EXPECT_EQ(QFile::permissions(privateCopy) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 }
 
 TEST(EditorFileWriter, TemporaryNamesAreHiddenBesideTheTarget)
@@ -286,8 +283,36 @@ TEST_F(EditorExport, AFailedDownloadSaysSoAndWritesNothing)
     EXPECT_EQ(server.requests().size(), 1);
 }
 
-TEST_F(EditorExport, SharesAPrivatePngFromTheKeyWindow)
+namespace {
+
+// The process's umask, set for a test and put back after it.
+class Umask
 {
+public:
+    explicit Umask(mode_t mask) : m_before(::umask(mask)) {}
+    ~Umask() { ::umask(m_before); }
+
+private:
+    mode_t m_before;
+};
+
+mode_t modeOf(const QString& path)
+{
+    struct stat info
+    {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode : 0;
+}
+
+} // namespace
+
+// The copy handed to the share picker is a PNG with the user's ordinary permissions (the umask's),
+// which a program it is pasted into keeps, in a folder of the shared temporary folder that only
+// this user can enter.
+TEST_F(EditorExport, SharesAPngWithTheUsersPermissionsFromTheKeyWindow)
+{
+    TestEnvironment temporary;
+    temporary.set("TMPDIR", temporary.root());
+    const Umask umask(027);
     QWidget window;
     window.resize(300, 200);
     window.show();
@@ -299,18 +324,18 @@ TEST_F(EditorExport, SharesAPrivatePngFromTheKeyWindow)
     const auto& shared = context.shares.first();
     ASSERT_EQ(shared.filePaths.size(), 1);
     const QFileInfo copy(shared.filePaths.first());
-    EXPECT_EQ(copy.absolutePath(), QDir(QDir::tempPath()).absolutePath());
+    EXPECT_EQ(copy.absolutePath(), QDir(temporary.root()).filePath(QStringLiteral("orrilo-shared-%1").arg(::getuid())));
     EXPECT_TRUE(
         QRegularExpression(QStringLiteral("^Orrilo-Edited-[0-9A-F-]{36}\\.png$")).match(copy.fileName()).hasMatch());
     EXPECT_TRUE(isPng(readFile(copy.filePath())));
-    EXPECT_EQ(copy.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    EXPECT_EQ(modeOf(copy.filePath()) & 07777, mode_t(0640));
+    EXPECT_EQ(modeOf(copy.absolutePath()) & 07777, mode_t(0700));
     EXPECT_EQ(shared.view, &window);
     EXPECT_EQ(shared.anchor.size(), QSize(1, 1));
     EXPECT_EQ(shared.edge, Qt::TopEdge);
     EXPECT_FALSE(state->saveMessage());
     ASSERT_TRUE(server.waitForRequests(1));
     EXPECT_EQ(postedEvents(server), (QList<QPair<QString, QString>>{{QStringLiteral("editor_shared"), screenshot}}));
-    QFile::remove(copy.filePath());
 
     // A JPEG screenshot is shared as PNG too.
     const QString jpeg = context.screenshotFolder() + QStringLiteral("/Photo.jpg");
@@ -318,7 +343,25 @@ TEST_F(EditorExport, SharesAPrivatePngFromTheKeyWindow)
     context.makeState(jpeg)->shareRenderedImage();
     ASSERT_EQ(context.shares.size(), 2);
     EXPECT_TRUE(isPng(readFile(context.shares.last().filePaths.first())));
-    QFile::remove(context.shares.last().filePaths.first());
+}
+
+// Where the folder's name is taken by something this user does not own (here a link another user
+// may have left), nothing is written through it and nothing is shared.
+TEST_F(EditorExport, ASharedCopyFolderSomeoneElsePreparedIsNotUsed)
+{
+    TestEnvironment temporary;
+    temporary.set("TMPDIR", temporary.root());
+    const QString elsewhere = temporary.path(QStringLiteral("elsewhere"));
+    QDir().mkpath(elsewhere);
+    ASSERT_TRUE(QFile::link(elsewhere, ExportNaming::sharedCopyFolder()));
+
+    StandardErrorCapture log;
+    state->shareRenderedImage();
+    EXPECT_TRUE(context.shares.isEmpty());
+    EXPECT_TRUE(folderEntries(elsewhere).isEmpty());
+    EXPECT_TRUE(log.text().contains("Failed to create shared edited screenshot: "
+                                    + ExportNaming::sharedCopyFolder().toUtf8() + " is not this user's own folder"))
+        << log.text().constData();
 }
 
 TEST_F(EditorExport, RenamesInPlaceAndTellsEveryone)

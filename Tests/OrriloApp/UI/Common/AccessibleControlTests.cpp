@@ -1,8 +1,10 @@
 #include "UI/Common/AccessibleControl.h"
+#include "UI/Common/AccessibleText.h"
 #include "UI/Common/SpokenNotice.h"
 
 #include <QAccessibleActionInterface>
 #include <QAccessibleValueInterface>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -116,21 +118,45 @@ TEST(AccessibleControl, AValueIsReadRoundedToItsStep)
     }
 }
 
-// A notice is a notification that shows for a while with its message (a screen reader reads it as
-// it shows), drawing nothing and taking no pointer.
-TEST(SpokenNotice, ShowsItsMessageForAWhileAndThenGoes)
+// What a screen reader reads of a text drawn with symbols that only set parts apart on screen.
+TEST(AccessibleText, SymbolsAreReadAsPausesOrLeftOut)
 {
-    QWidget window;
-    window.resize(100, 100);
-    auto* notice = new SpokenNotice(&window);
-    window.show();
-    EXPECT_FALSE(notice->isVisible());
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(notice);
-    EXPECT_EQ(iface->role(), QAccessible::Notification);
-    EXPECT_TRUE(notice->testAttribute(Qt::WA_TransparentForMouseEvents));
-    notice->say(QStringLiteral("Moved to the Trash: a.png"));
-    EXPECT_TRUE(notice->isVisible());
-    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Moved to the Trash: a.png"));
-    EXPECT_EQ(notice->message(), QStringLiteral("Moved to the Trash: a.png"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, SpokenNotice::shownMilliseconds * 3));
+    const struct
+    {
+        const char* shown;
+        const char* spoken;
+    } cases[] = {
+        {"Tool: Circle \u2022 Shortcut: O", "Tool: Circle, Shortcut: O"},
+        {"Draw on image \u2022 Download saves to Downloads \u2022 Share exports edited result",
+         "Draw on image, Download saves to Downloads, Share exports edited result"},
+        {"Waiting for your first screenshot...", "Waiting for your first screenshot"},
+        {"Applying\u2026", "Applying"},
+        // A file's own name is read as it is.
+        {"Notes...draft.png", "Notes...draft.png"},
+        {"\u2022list.png", "\u2022list.png"},
+        {"Plain", "Plain"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.shown);
+        EXPECT_EQ(AccessibleText::spoken(QString::fromUtf8(testCase.shown)), QString::fromUtf8(testCase.spoken));
+    }
+}
+
+// A notice says each message as it comes, the same one twice too, as a screen reader reads it; it
+// draws nothing.
+TEST(SpokenNotice, SaysEachMessageAsItComes)
+{
+    QWidget view;
+    auto* notice = new SpokenNotice(&view);
+    QSignalSpy said(notice, &SpokenNotice::said);
+    const QString trashed = QStringLiteral("Moved to the Trash: a.png");
+    notice->say(trashed);
+    notice->say(trashed);
+    notice->say(QStringLiteral("Waiting for your first screenshot..."));
+    ASSERT_EQ(said.size(), 3);
+    EXPECT_EQ(said[0].first().toString(), trashed);
+    EXPECT_EQ(said[1].first().toString(), trashed);
+    EXPECT_EQ(said[2].first().toString(), QStringLiteral("Waiting for your first screenshot"));
+    EXPECT_EQ(notice->message(), QStringLiteral("Waiting for your first screenshot"));
+    EXPECT_TRUE(view.findChildren<QWidget*>().isEmpty());
 }

@@ -193,7 +193,7 @@ TEST_F(EditorWindows, OpeningAFileTwiceGivesOneWindowWithItsFirstSaveHandler)
                                                                  decoration.top() + decoration.bottom())));
     // Without a window manager the position is the decorations' top-left corner.
     EXPECT_TRUE(available.contains(QRect(window->pos(), window->size().grownBy(decoration))));
-    EXPECT_EQ(window->rootView()->minimumSize(), QSize(900, 620).boundedTo(window->size()));
+    EXPECT_EQ(window->minimumSize(), QSize(900, 620).boundedTo(window->size()));
     EXPECT_EQ(window->state().hostWindowNumber(), window->windowNumber());
 
     EditorAnnotation kept;

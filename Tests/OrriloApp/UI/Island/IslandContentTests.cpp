@@ -539,7 +539,6 @@ TEST(IslandStrip, AfterADeletionTheShownScreenshotIsSelectedAndTheDeletionIsSaid
     EXPECT_EQ(fixture.store().selectedItemIDs(), QSet<QUuid>{fixture.store().items().first().id});
     EXPECT_EQ(fixture.preview().inputs().selectedItem->id, fixture.store().items().first().id);
     SpokenNotice* notice = fixture.root().notice();
-    EXPECT_TRUE(notice->isVisible());
     EXPECT_EQ(notice->message(), QStringLiteral("Moved to the Trash: Middle.png"));
 
     QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(fixture.root().thumbnailStrip());
@@ -554,4 +553,39 @@ TEST(IslandStrip, AfterADeletionTheShownScreenshotIsSelectedAndTheDeletionIsSaid
     fixture.press(Qt::Key_Backspace);
     EXPECT_EQ(fixture.files(), QStringList{QStringLiteral("Oldest.png")});
     EXPECT_EQ(notice->message(), QStringLiteral("Moved to the Trash: Newest.png"));
+}
+
+// A screen reader hears each screenshot that arrives as the island shows it, and only the one the
+// island's keys act on: one that arrived while the island was hidden is said as it shows, one that
+// a newer one replaced before that is never said, and one brought back from the Trash is said as
+// such.
+TEST(IslandStrip, EachArrivalIsSaidAsTheIslandShowsIt)
+{
+    ContentFixture fixture(QStringLiteral("First.png"));
+    SpokenNotice* notice = fixture.root().notice();
+    QStringList said;
+    QObject::connect(notice, &SpokenNotice::said, notice, [&](const QString& message) { said << message; });
+
+    // Shown: said as it comes.
+    fixture.addScreenshot(QStringLiteral("Second.png"));
+    EXPECT_EQ(said, QStringList{QStringLiteral("New screenshot: Second.png")});
+
+    // Hidden: said once the island shows, and of two the newest only.
+    fixture.controller->hide(false, 0, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.panel().isVisible(); }));
+    fixture.addScreenshot(QStringLiteral("Third.png"));
+    fixture.addScreenshot(QStringLiteral("Fourth.png"));
+    EXPECT_EQ(said.size(), 1);
+    fixture.controller->show(std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return said.size() == 2; }));
+    EXPECT_EQ(said.last(), QStringLiteral("New screenshot: Fourth.png"));
+
+    // Moving on says nothing of an arrival; an undo of a deletion says what came back.
+    fixture.store().moveSelection(1, false);
+    fixture.store().moveSelectedToTrash();
+    ASSERT_EQ(said.size(), 3);
+    EXPECT_EQ(said.last(), QStringLiteral("Moved to the Trash: Third.png"));
+    ASSERT_TRUE(fixture.store().undoLastDeletion());
+    ASSERT_EQ(said.size(), 4);
+    EXPECT_EQ(said.last(), QStringLiteral("Back from the Trash: Third.png"));
 }

@@ -2,6 +2,7 @@
 #include "Models/AppSettings.h"
 #include "RenderFolder.h"
 #include "TestEnvironment.h"
+#include "UI/Common/FocusRing.h"
 #include "UI/Onboarding/CaptureStatusView.h"
 #include "UI/Onboarding/DemoLoopCard.h"
 #include "UI/Onboarding/FirstScreenshotStepView.h"
@@ -9,6 +10,7 @@
 #include "UI/Onboarding/FooterButton.h"
 #include "UI/Onboarding/LaunchSetupCard.h"
 #include "UI/Onboarding/OnboardingSwitch.h"
+#include "UI/Onboarding/OnboardingTextBlock.h"
 #include "UI/Onboarding/ShortcutDisplayCard.h"
 
 #include <QCoreApplication>
@@ -28,6 +30,8 @@ struct Scene
     // Desktop when none).
     std::optional<OnboardingCaptureShortcuts> shortcuts = std::nullopt;
     QString folder = QString();
+    // The folder Orrilo watches is not there yet.
+    bool folderMissing = false;
 };
 
 const OnboardingCaptureShortcuts gnomeKeys{QKeyCombination(Qt::ShiftModifier, Qt::Key_Print),
@@ -68,6 +72,10 @@ TEST(OnboardingRenders, EveryStepLightAndDark)
          QStringLiteral("/home/user/Pictures/Screenshots")},
         {"permissions-german-screenshots-folder", OrriloOnboardingStep::permissions, nullptr, std::nullopt,
          QStringLiteral("/home/user/Bilder/Bildschirmfotos")},
+        // Continue is greyed, and the reason stands beside it.
+        {"permissions-no-desktop-folder", OrriloOnboardingStep::permissions,
+         [](FloatingThumbnailOnboardingView& view) { apply(view, OnboardingLiveEvent::screenRecordingChanged(true)); },
+         std::nullopt, QString(), true},
         {"permissions-granted", OrriloOnboardingStep::permissions,
          [](FloatingThumbnailOnboardingView& view) {
              apply(view, OnboardingLiveEvent::screenRecordingChanged(true));
@@ -75,6 +83,19 @@ TEST(OnboardingRenders, EveryStepLightAndDark)
          }},
         {"permissions-focus-switch", OrriloOnboardingStep::permissions,
          [](FloatingThumbnailOnboardingView& view) { focusByTab(view, view.findChild<LaunchSetupCard*>()->toggle()); }},
+        // The keyboard on the step's title, as a key that brought the step puts it there.
+        {"permissions-focus-title", OrriloOnboardingStep::permissions,
+         [](FloatingThumbnailOnboardingView& view) {
+             for (OnboardingTextBlock* block : view.activeStepView()->findChildren<OnboardingTextBlock*>())
+                 if (FocusRing::of(block)) {
+                     // It holds the keyboard from the start, taken without a key.
+                     block->clearFocus();
+                     focusByTab(view, block);
+                     EXPECT_TRUE(FocusRing::isShown(block));
+                     return;
+                 }
+             ADD_FAILURE() << "no title takes the keyboard";
+         }},
         {"permissions-granted-focus-continue", OrriloOnboardingStep::permissions,
          [](FloatingThumbnailOnboardingView& view) {
              apply(view, OnboardingLiveEvent::screenRecordingChanged(true));
@@ -119,6 +140,7 @@ TEST(OnboardingRenders, EveryStepLightAndDark)
             OnboardingViewState::Requests requests;
             requests.captureShortcuts = [&scene] { return scene.shortcuts.value_or(gnomeKeys); };
             requests.screenshotFolder = [&scene] { return scene.folder; };
+            requests.screenshotFolderExists = [&scene] { return !scene.folderMissing; };
             FloatingThumbnailOnboardingView view(QStringLiteral("Orrilo"), settings, scene.step, requests);
             view.show();
             if (scene.prepare)

@@ -273,3 +273,46 @@ TEST(OnboardingViewState, HeldKeysShowOnlyOnTheLastStep)
     EXPECT_EQ(state.pressedKeys(),
               (QSet<OnboardingShortcutKey>{OnboardingShortcutKey::shift, onboardingShortcutKey(Qt::Key_Print)}));
 }
+
+// Beside a greyed Continue the user reads which rows to turn on, and that turning on the folder's
+// row makes a folder that is not there yet; nothing while Continue can be pressed.
+TEST(OnboardingViewState, AGreyedContinueTellsWhy)
+{
+    const struct
+    {
+        const char* name;
+        OrriloOnboardingStep step;
+        bool screenRecording;
+        bool folderAccess;
+        QString folder;
+        bool folderExists;
+        QString hint;
+    } cases[] = {
+        {"nothing granted", OrriloOnboardingStep::permissions, false, false, QString(), true,
+         QStringLiteral("Turn on Screen Recording and Desktop Folder Access to continue.")},
+        {"screen recording alone", OrriloOnboardingStep::permissions, false, true, QString(), true,
+         QStringLiteral("Turn on Screen Recording to continue.")},
+        {"no Desktop folder", OrriloOnboardingStep::permissions, true, false, QString(), false,
+         QStringLiteral("There is no Desktop folder yet. Turn on Desktop Folder Access to make it and continue.")},
+        {"a Desktop folder turned off", OrriloOnboardingStep::permissions, true, false, QString(), true,
+         QStringLiteral("Turn on Desktop Folder Access to continue.")},
+        {"no Screenshots folder", OrriloOnboardingStep::permissions, true, false,
+         QStringLiteral("/home/user/Pictures/Screenshots"), false,
+         QStringLiteral("There is no Screenshots folder yet. Turn on Screenshots Folder to make it and continue.")},
+        {"everything granted", OrriloOnboardingStep::permissions, true, true, QString(), false, QString()},
+        {"another step", OrriloOnboardingStep::firstScreenshot, false, false, QString(), false, QString()},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        Recorder recorder;
+        OnboardingViewState::Requests requests = recorder.requests();
+        requests.screenshotFolder = [&] { return testCase.folder; };
+        requests.screenshotFolderExists = [&] { return testCase.folderExists; };
+        OnboardingViewState state(testCase.step, requests);
+        state.apply(OnboardingLiveEvent::screenRecordingChanged(testCase.screenRecording));
+        state.apply(OnboardingLiveEvent::desktopFolderAccessChanged(testCase.folderAccess));
+        EXPECT_EQ(state.primaryActionHint(), testCase.hint);
+        if (testCase.step == OrriloOnboardingStep::permissions)
+            EXPECT_EQ(state.primaryAction().isEnabled, testCase.hint.isEmpty());
+    }
+}

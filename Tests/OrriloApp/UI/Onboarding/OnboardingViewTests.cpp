@@ -2,6 +2,8 @@
 #include "KeyboardFocus.h"
 #include "Models/AppSettings.h"
 #include "TestEnvironment.h"
+#include "UI/Common/FocusRing.h"
+#include "UI/Common/SpokenNotice.h"
 #include "UI/Island/FileNameDisplay.h"
 #include "UI/Onboarding/CaptureStatusView.h"
 #include "UI/Onboarding/FirstScreenshotStepView.h"
@@ -19,6 +21,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -210,6 +213,8 @@ TEST_F(OnboardingView, AStepThatArrivesTakesTheKeyboardOnItsTitle)
     EXPECT_EQ(heading->role(), QAccessible::Heading);
     EXPECT_TRUE(heading->state().focused);
     EXPECT_EQ(heading->text(QAccessible::Description), OnboardingTexts::permissionsBody(QStringLiteral("Orrilo")));
+    // The key brought the keyboard there: the title shows it with the focus ring.
+    EXPECT_TRUE(FocusRing::isShown(title));
 
     // (Continue waits for both permissions: disabled, it is no stop yet.)
     const QList<QWidget*> order{permissions->screenRecordingRow()->button(), permissions->desktopFolderRow()->button(),
@@ -230,6 +235,53 @@ TEST_F(OnboardingView, AStepThatArrivesTakesTheKeyboardOnItsTitle)
     title = qobject_cast<OnboardingTextBlock*>(QApplication::focusWidget());
     ASSERT_TRUE(title);
     EXPECT_EQ(title->text(), OnboardingTexts::demoTitle());
+}
+
+// However the window comes up, the keyboard is on the step's title, and Tab goes from there through
+// the step's controls before it reaches the footer's button; a step brought by a click takes the
+// keyboard the same way, without the ring.
+TEST_F(OnboardingView, TabReachesTheStepsControlsBeforeTheFooter)
+{
+    auto view = open(OrriloOnboardingStep::permissions);
+    view->state().apply(OnboardingLiveEvent::screenRecordingChanged(true));
+    view->state().apply(OnboardingLiveEvent::desktopFolderAccessChanged(true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isActiveWindow() && view->primaryButton()->isEnabled(); }));
+    auto* permissions = qobject_cast<PermissionsStepView*>(view->activeStepView());
+    ASSERT_TRUE(permissions);
+    auto* title = qobject_cast<OnboardingTextBlock*>(QApplication::focusWidget());
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), OnboardingTexts::permissionsTitle(QStringLiteral("Orrilo")));
+    EXPECT_EQ(KeyboardFocus::tabStops(view.get()),
+              (QList<QWidget*>{permissions->screenRecordingRow()->button(), permissions->desktopFolderRow()->button(),
+                               permissions->launchSetupCard()->toggle(), view->primaryButton()}));
+
+    QTest::mouseClick(view->primaryButton(), Qt::LeftButton);
+    ASSERT_TRUE(settled(*view, OrriloOnboardingStep::demo));
+    title = qobject_cast<OnboardingTextBlock*>(QApplication::focusWidget());
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), OnboardingTexts::demoTitle());
+    EXPECT_FALSE(FocusRing::isShown(title));
+    // A press on the card's background leaves it there, and Return goes on.
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(view->width() / 2, 8));
+    EXPECT_EQ(QApplication::focusWidget(), title);
+    QTest::keyClick(view->windowHandle(), Qt::Key_Return);
+    EXPECT_TRUE(settled(*view, OrriloOnboardingStep::firstScreenshot));
+}
+
+// The last step says its status as it changes, as an announcement of its own; what the step shows
+// as it arrives is read with the step's title.
+TEST_F(OnboardingView, TheLastStepSaysANewStatusAsItComes)
+{
+    auto view = open(OrriloOnboardingStep::firstScreenshot);
+    ASSERT_TRUE(settled(*view, OrriloOnboardingStep::firstScreenshot));
+    auto* last = qobject_cast<FirstScreenshotStepView*>(view->activeStepView());
+    ASSERT_TRUE(last);
+    QSignalSpy said(last->captureStatusView()->notice(), &SpokenNotice::said);
+    ASSERT_TRUE(handler);
+    handler(OnboardingLiveEvent::captureDetected(QStringLiteral("/shots/one.png")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->primaryButton()->isEnabled(); }, 2000));
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_EQ(said.first().first().toString(), OnboardingTexts::screenshotDetected());
 }
 
 // Where the desktop's key saves elsewhere no screenshot may come: once the wait has run out, the

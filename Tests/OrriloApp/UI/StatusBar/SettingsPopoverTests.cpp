@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QLayout>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -254,6 +255,31 @@ TEST(SettingsPopover, TheWheelOverAnyControlScrollsThePageAndChangesNoSetting)
     EXPECT_FALSE(fixture.view->applyingFloatingThumbnailChange());
     EXPECT_EQ(fixture.control<StepperControl>(QStringLiteral("Max history"))->value(), 50);
     EXPECT_EQ(fixture.control<QComboBox>(QStringLiteral("Island size"))->currentIndex(), 0);
+}
+
+// A screen too short for the popover beside the tray (a large desktop scale) gives it less height:
+// the view takes it, its width stays, and its own page scrolls down to the last control.
+TEST(SettingsPopover, AShorterViewScrollsItsPageDownToQuit)
+{
+    SettingsFixture fixture;
+    EXPECT_EQ(QLayout::closestAcceptableSize(fixture.view.get(), QSize(500, 300)), QSize(360, 300));
+    EXPECT_EQ(QLayout::closestAcceptableSize(fixture.view.get(), QSize(360, 0)).height(),
+              SettingsPopoverView::minimumHeight);
+    fixture.view->show();
+    QScrollArea* scroll = fixture.view->scrollArea();
+    QWidget* quit = fixture.view->control(QStringLiteral("Quit Orrilo"));
+    ASSERT_NE(quit, nullptr);
+    for (const int height : {SettingsPopoverView::height, 300, SettingsPopoverView::minimumHeight}) {
+        SCOPED_TRACE(height);
+        fixture.view->resize(SettingsPopoverView::width, height);
+        QApplication::processEvents();
+        EXPECT_EQ(scroll->geometry(), fixture.view->rect());
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QApplication::processEvents();
+        const QRect shown(quit->mapTo(scroll->viewport(), QPoint(0, 0)), quit->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(shown))
+            << "Quit at " << shown.y() << "+" << shown.height() << " in " << scroll->viewport()->height();
+    }
 }
 
 TEST(SettingsPopover, EveryTabStopShowsWhereItIsFromTheFirstControlToQuit)

@@ -5,12 +5,17 @@
 #include "Editor/Interaction/CanvasZoom.h"
 #include "Editor/Interaction/TextMoveSessionHandler.h"
 #include "Editor/State/EditorState.h"
+#include "UI/Common/SpokenNotice.h"
 #include "UI/Editor/Input/ApplicationEventMonitor.h"
 #include "UI/Editor/Input/EditorInputEvents.h"
+#include "UI/Editor/Input/EditorKeyOutcome.h"
+#include "UI/Editor/Input/EditorWindowLookup.h"
+#include "UI/Editor/Views/EditorRootView.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <QWidget>
 
 void EditorEventMonitors::installKeyboardMonitorIfNeeded()
 {
@@ -21,7 +26,15 @@ void EditorEventMonitors::installKeyboardMonitorIfNeeded()
             const auto* key = static_cast<QKeyEvent*>(event);
             if (EditorInputEvents::pressesFocusedButton(receiver, *key))
                 return false;
-            return state->keyboardShortcuts().handleKeyboardShortcut(EditorInputEvents::keyEvent(receiver, *key));
+            const EditorKeyOutcome before = EditorKeyOutcome::of(*state);
+            if (!state->keyboardShortcuts().handleKeyboardShortcut(EditorInputEvents::keyEvent(receiver, *key)))
+                return false;
+            // The key changed what the window shows only as a picture: a screen reader hears what.
+            const QString said = EditorKeyOutcome::said(before, EditorKeyOutcome::of(*state));
+            QWidget* window = EditorWindowLookup::topLevelWidget(receiver);
+            if (auto* root = window ? window->findChild<EditorRootView*>() : nullptr; root && !said.isEmpty())
+                root->notice()->say(said);
+            return true;
         }));
 }
 

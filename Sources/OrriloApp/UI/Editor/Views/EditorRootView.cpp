@@ -2,7 +2,9 @@
 
 #include "Editor/State/EditorState.h"
 #include "UI/Common/AppTooltipHost.h"
+#include "UI/Common/SpokenNotice.h"
 #include "UI/Editor/Views/Canvas/EditorCanvasView.h"
+#include "UI/Editor/Views/EditorHintLine.h"
 #include "UI/Editor/Views/EditorViewColors.h"
 #include "UI/Editor/Views/EditorWindowAccessor.h"
 #include "UI/Editor/Views/Inspector/BackgroundInspectorPanel.h"
@@ -21,15 +23,15 @@
 EditorRootView::EditorRootView(EditorState& state, QWidget* parent) : QWidget(parent), m_state(state)
 {
     setObjectName(QStringLiteral("EditorRootView"));
-    setMinimumSize(minimumContentSize);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(padding, padding, padding, padding);
-    column->setSpacing(columnSpacing);
+    column->setContentsMargins(padding, padding, padding, hintLineBottomPadding);
+    column->setSpacing(0);
     m_toolbar = new EditorToolbar(state, this);
     column->addWidget(m_toolbar, 0, Qt::AlignHCenter);
+    column->addSpacing(columnSpacing);
     // The toolbar's document actions, made before the canvas: Tab goes along the whole toolbar
     // before it reaches the text box and the text bar that float over the canvas.
     m_toolbar->actionGroupLayout()->addWidget(new EditorActionGroup(state));
@@ -50,6 +52,11 @@ EditorRootView::EditorRootView(EditorState& state, QWidget* parent) : QWidget(pa
     m_inspectorSlot->hide();
     row->addWidget(m_inspectorSlot);
     column->addLayout(row, 1);
+    // Below the canvas, not over it: at any size the window is given, the hint never covers the
+    // picture. It comes close under the canvas, and takes part of the padding below.
+    column->addSpacing(hintLineSpacing);
+    m_hintLine = new EditorHintLine(this);
+    column->addWidget(m_hintLine);
 
     m_inspectorAnimation = new QVariantAnimation(this);
     m_inspectorAnimation->setDuration(inspectorAnimationMilliseconds);
@@ -60,6 +67,7 @@ EditorRootView::EditorRootView(EditorState& state, QWidget* parent) : QWidget(pa
     setInspectorPanel(new BackgroundInspectorPanel(state));
 
     m_windowAccessor = new EditorWindowAccessor(this, state);
+    m_notice = new SpokenNotice(this);
     // Outermost: tooltips are drawn over the whole content.
     m_tooltipHost = AppTooltipHost::install(this);
 

@@ -7,8 +7,9 @@ namespace EditorViewColors {
 
 namespace {
 
-// The secondary label colour is the primary one, fainter.
-constexpr double secondaryOpacity = 0.5;
+// The secondary label colour is the primary one, fainter: as faint as a text may be and still read
+// at 4.5:1 on the window's background.
+constexpr double secondaryOpacity = 0.62;
 
 // Sets the text colour again whenever the palette the widget inherits changes.
 class PrimaryTint : public QObject

@@ -55,6 +55,9 @@ MetaRow::MetaRow(RenameAction onRename, QWidget* parent)
     m_timeLabel->setElideMode(Qt::ElideNone);
     m_field->setFont(fieldFont());
     m_field->setAccessibleName(QStringLiteral("Filename"));
+    // The row follows the selected screenshot, which the strip's item names as the keyboard moves.
+    for (ElidedLabel* label : {m_nameLabel, m_extensionLabel, m_timeLabel})
+        AccessibleControl::of(label)->setQuiet(true);
     // Spoken without the key glyphs of their tooltips, which name the keys apart.
     AccessibleControl::of(m_pencilButton)->setName(QStringLiteral("Rename"), QKeySequence(Qt::Key_Return));
     AccessibleControl::of(m_saveButton)->setName(QStringLiteral("Save filename"), QKeySequence(Qt::Key_Return));

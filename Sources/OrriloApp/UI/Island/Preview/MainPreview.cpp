@@ -85,8 +85,9 @@ MainPreview::MainPreview(Callbacks callbacks, QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
-    // The picture of the selected screenshot, named after its file.
-    AccessibleControl::attach(this, QAccessible::Graphic);
+    // The picture of the selected screenshot, named after its file; it follows the selection, which
+    // the strip's item names as the keyboard moves.
+    AccessibleControl::attach(this, QAccessible::Graphic)->setQuiet(true);
     m_folderAccessView->setGraphicsEffect(m_folderAccessOpacity);
     m_folderAccessView->hide();
 

@@ -14,6 +14,7 @@ ThumbnailCell::Look interpolate(const ThumbnailCell::Look& from, const Thumbnail
 {
     return {mix(from.plateFill, to.plateFill, progress),
             mix(from.border, to.border, progress),
+            mix(from.borderWidth, to.borderWidth, progress),
             mix(from.shadowOpacity, to.shadowOpacity, progress),
             mix(from.wash, to.wash, progress),
             mix(from.scale, to.scale, progress),
@@ -40,6 +41,8 @@ ThumbnailCell::Look ThumbnailCell::lookFor(bool isSelected, bool isPrimarySelect
                                 : withOpacity(tokens.thumbnailPlateFill, isHovering ? 0.95 : 0.72);
     look.border = isSelected ? tokens.thumbnailSelectedStroke
                              : withOpacity(tokens.thumbnailDefaultStroke, isHovering ? 0.95 : 0.78);
+    // A ring wide enough to read at 100 %.
+    look.borderWidth = isSelected ? selectedBorderWidth : 1;
     look.shadowOpacity = isSelected ? tokens.thumbnailSelectedShadowOpacity : 0;
     look.wash = withOpacity(tokens.iconPrimary, isHovering && !isSelected ? 0.06 : 0);
     if (isPrimarySelected)
@@ -141,10 +144,11 @@ void ThumbnailCell::paint(QPainter& painter, const QRectF& cellRect, const Geome
     }
 
     if (m_look.isRunning()) {
-        ThumbnailPlateCache::paintPlate(painter, cellRect, look.plateFill, look.border, geometry);
+        ThumbnailPlateCache::paintPlate(painter, cellRect, look.plateFill, look.border, look.borderWidth, geometry);
     } else {
         const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-        painter.drawImage(cellRect.topLeft(), plates.plate(look.plateFill, look.border, geometry, scale));
+        painter.drawImage(cellRect.topLeft(),
+                          plates.plate(look.plateFill, look.border, look.borderWidth, geometry, scale));
     }
 
     const QRectF well(centre.x() - geometry.imageWidth / 2, centre.y() - geometry.imageHeight / 2, geometry.imageWidth,

@@ -16,13 +16,15 @@ class QWidget;
 class ThumbnailPlateCache;
 
 // One thumbnail of the strip: a rounded plate with the screenshot's picture in a rounded well.
-// Selected plates are darker, edged and lifted by a shadow; the primary selection is full
+// Selected plates are darker, edged with a strong ring and lifted by a shadow; the primary selection is full
 // strength and a touch larger; the others are slightly see-through. No badge and no label.
 // Only the strip builds cells, and only for items near the visible part of the row.
 class ThumbnailCell
 {
 public:
     static constexpr int animationMilliseconds = 140;
+    // The selected plate's edge, in points.
+    static constexpr double selectedBorderWidth = 2;
 
     // Lengths of a cell, from the island's metrics.
     struct Geometry
@@ -42,6 +44,8 @@ public:
     {
         QColor plateFill;
         QColor border;
+        // Points.
+        double borderWidth = 1;
         double shadowOpacity = 0;
         // The hover wash over the picture.
         QColor wash;

@@ -4,17 +4,20 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 void ThumbnailPlateCache::paintPlate(QPainter& painter, const QRectF& cellRect, const QColor& fill,
-                                     const QColor& border, const ThumbnailCell::Geometry& geometry)
+                                     const QColor& border, double borderWidth, const ThumbnailCell::Geometry& geometry)
 {
     painter.fillPath(ContinuousRoundedRect::path(cellRect, geometry.plateCornerRadius), fill);
-    painter.setPen(QPen(border, 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    painter.setPen(QPen(border, borderWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(
-        ContinuousRoundedRect::path(cellRect.adjusted(0.5, 0.5, -0.5, -0.5), geometry.plateCornerRadius - 0.5));
+    const double half = borderWidth / 2;
+    painter.drawPath(ContinuousRoundedRect::path(cellRect.adjusted(half, half, -half, -half),
+                                                 std::max(0.0, geometry.plateCornerRadius - half)));
 }
 
-const QImage& ThumbnailPlateCache::plate(const QColor& fill, const QColor& border,
+const QImage& ThumbnailPlateCache::plate(const QColor& fill, const QColor& border, double borderWidth,
                                          const ThumbnailCell::Geometry& geometry, qreal scale)
 {
     if (geometry != m_geometry || scale != m_scale) {
@@ -22,7 +25,7 @@ const QImage& ThumbnailPlateCache::plate(const QColor& fill, const QColor& borde
         m_geometry = geometry;
         m_scale = scale;
     }
-    const QPair<QRgb, QRgb> key(fill.rgba(), border.rgba());
+    const Key key{fill.rgba(), border.rgba(), borderWidth};
     if (const auto it = m_plates.constFind(key); it != m_plates.cend())
         return *it;
     // Looks in motion pass through many colours: start over rather than grow.
@@ -35,7 +38,7 @@ const QImage& ThumbnailPlateCache::plate(const QColor& fill, const QColor& borde
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        paintPlate(painter, QRectF(0, 0, geometry.cellWidth, geometry.cellHeight), fill, border, geometry);
+        paintPlate(painter, QRectF(0, 0, geometry.cellWidth, geometry.cellHeight), fill, border, borderWidth, geometry);
     }
     return *m_plates.insert(key, image);
 }

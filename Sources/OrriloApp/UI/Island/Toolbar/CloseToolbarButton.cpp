@@ -35,10 +35,10 @@ void CloseToolbarButton::setInputs(const Inputs& inputs)
 
 CloseToolbarButton::Look CloseToolbarButton::lookFor(const Inputs& inputs, bool isHovering, bool isPressed)
 {
-    const bool engaged = isHovering || isPressed;
     const double scale = isPressed ? 0.97 : (isHovering ? inputs.hoverScale : 1.0);
-    // The glyph at full strength, hovered or not: anything fainter reads under 3:1 on the light glass.
-    return {scale, engaged ? 1.0 : inputs.baseOpacity, 1.0};
+    // The control at full strength, hovered or not: the thin cross fainter than that reads under 3:1
+    // on the light glass, above all where the glass lets a light desktop through.
+    return {scale, 1.0, 1.0};
 }
 
 double CloseToolbarButton::glyphSize(double iconSize) { return std::max(iconSize * 0.72, 11.0); }

@@ -3,6 +3,7 @@
 #include "UI/Common/AppTooltipHost.h"
 #include "UI/Editor/EditorWindowPlacement.h"
 #include "UI/Editor/Views/Canvas/EditorCanvasView.h"
+#include "UI/Editor/Views/EditorHintLine.h"
 #include "UI/Editor/Views/EditorRootView.h"
 #include "UI/Editor/Views/EditorWindowAccessor.h"
 #include "UI/Editor/Views/Toolbar/EditorToolbar.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 TEST(EditorWindowLayout, ToolbarAboveTheCanvasWithinTheMinimumSize)
@@ -18,14 +20,18 @@ TEST(EditorWindowLayout, ToolbarAboveTheCanvasWithinTheMinimumSize)
     EditorRootView* root = fixture.root();
     EXPECT_EQ(fixture.window->size(), QSize(1080, 760));
     EXPECT_EQ(root->geometry(), fixture.window->rect());
-    // The canvas takes what the row leaves: all of it while the inspector is away.
-    EXPECT_EQ(fixture.canvas()->geometry(), QRect(12, 56, 1056, 692));
+    // The canvas takes what the row leaves (all of it while the inspector is away) above the hint
+    // line, which lies below it, clear of the picture.
+    const int hint = fixture.root()->hintLine()->height();
+    EXPECT_GE(hint, 11);
+    EXPECT_EQ(fixture.canvas()->geometry(), QRect(12, 56, 1056, 692 - hint));
+    EXPECT_EQ(fixture.root()->hintLine()->geometry(), QRect(12, 56 + 692 - hint + 4, 1056, hint));
     // The window cannot be made smaller than 900 x 620.
     EXPECT_EQ(fixture.window->minimumSizeHint().expandedTo(fixture.window->minimumSize()), QSize(900, 620));
     fixture.window->resize(400, 300);
     fixture.settle();
     EXPECT_EQ(fixture.window->size(), QSize(900, 620));
-    EXPECT_EQ(fixture.canvas()->size(), QSize(876, 552));
+    EXPECT_EQ(fixture.canvas()->size(), QSize(876, 552 - hint));
     EXPECT_GT(fixture.canvas()->canvasGeometry().imageRect.width(), 800);
     saveRender(fixture.grab(2), QStringLiteral("editor-window-minimum-light"));
     // Tooltips are drawn over the whole content.
@@ -75,6 +81,30 @@ TEST(EditorWindowLayout, ASmallScreensRoomHoldsTheWholeEditor)
             fixture.settle();
             EXPECT_EQ(fixture.window->size(), placement.minimumContentSize);
         }
+    }
+}
+
+// A window manager that keeps windows inside the work area may give the window less than its
+// minimum (at 200 % under marco or metacity): the content is laid out in what it was given, every
+// control shows whole, and the hint line lies below the picture, never over it.
+TEST(EditorWindowLayout, AWindowGivenLessThanItsMinimumShowsEveryControlAndTheHintBelowThePicture)
+{
+    for (const QSize given : {QSize(952, 470), QSize(880, 420), QSize(700, 360)}) {
+        SCOPED_TRACE(testing::Message() << given.width() << "x" << given.height());
+        EditorViewFixture fixture;
+        fixture.window->windowHandle()->resize(given);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.window->size() == given; }, 2000));
+        fixture.settle();
+        EditorRootView* root = fixture.root();
+        EXPECT_EQ(root->geometry(), fixture.window->rect());
+        EXPECT_EQ(clippedWidgets(fixture.window.get()), QStringList());
+        EXPECT_TRUE(fixture.window->rect().contains(fixture.toolbar()->geometry()));
+        EXPECT_EQ(fixture.toolbar()->width(), fixture.toolbar()->sizeHint().width());
+        const QRect hint = root->hintLine()->geometry();
+        EXPECT_TRUE(fixture.window->rect().contains(hint));
+        EXPECT_FALSE(fixture.imageRectInWindow().intersects(QRectF(hint)));
+        EXPECT_GT(fixture.canvas()->canvasGeometry().imageRect.height(), 100);
+        saveRender(fixture.grab(2), QStringLiteral("editor-window-given-%1x%2").arg(given.width()).arg(given.height()));
     }
 }
 

@@ -98,12 +98,12 @@ QPalette appearancePalette(bool dark)
     return palette;
 }
 
-Appearance::Appearance(bool dark) : m_saved(QApplication::palette())
+AppearancePalette::AppearancePalette(bool dark) : m_saved(QApplication::palette())
 {
     QApplication::setPalette(appearancePalette(dark));
 }
 
-Appearance::~Appearance() { QApplication::setPalette(m_saved); }
+AppearancePalette::~AppearancePalette() { QApplication::setPalette(m_saved); }
 
 TextViewsFixture::TextViewsFixture(QSize screenshotPixels)
 {

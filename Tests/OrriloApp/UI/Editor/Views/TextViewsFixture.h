@@ -15,11 +15,11 @@ QImage sampleScreenshot(QSize size = QSize(1440, 900));
 QPalette appearancePalette(bool dark);
 
 // Switches the application palette to an appearance for one scope.
-class Appearance
+class AppearancePalette
 {
 public:
-    explicit Appearance(bool dark);
-    ~Appearance();
+    explicit AppearancePalette(bool dark);
+    ~AppearancePalette();
 
 private:
     QPalette m_saved;

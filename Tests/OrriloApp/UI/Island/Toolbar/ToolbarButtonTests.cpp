@@ -224,7 +224,8 @@ TEST(CloseToolbarButton, GlyphLooksAndCountdownRing)
         bool pressed;
         CloseToolbarButton::Look look;
     } cases[] = {
-        {false, false, {1.0, 0.84, 1.0}},
+        // At full strength at rest too: fainter, the thin cross reads under 3:1 on the light glass.
+        {false, false, {1.0, 1.0, 1.0}},
         {true, false, {1.03, 1.0, 1.0}},
         {false, true, {0.97, 1.0, 1.0}},
         {true, true, {0.97, 1.0, 1.0}},

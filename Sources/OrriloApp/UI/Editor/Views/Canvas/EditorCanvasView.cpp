@@ -15,11 +15,6 @@
 #include <QPainter>
 #include <QTransform>
 
-QString EditorCanvasView::footerText()
-{
-    return QStringLiteral("Draw on image \u2022 Download saves to Downloads \u2022 Share exports edited result");
-}
-
 EditorCanvasView::EditorCanvasView(EditorState& state, QWidget* parent)
     : QWidget(parent), m_state(state), m_input(state), m_textOverlays(new CanvasTextOverlays(state, this))
 {
@@ -141,7 +136,6 @@ void EditorCanvasView::paintEvent(QPaintEvent*)
             ? toDevice.m11()
             : painter.device()->devicePixelRatioF();
     paintLayers(painter, m_stageRenderer.image(stageFor(pixelRatio)), pixelRatio);
-    paintFooter(painter);
 }
 
 bool EditorCanvasView::paintDragLayers(QPainter& painter, const QImage& stage, const QPainterPath& roundedCanvas,
@@ -243,17 +237,6 @@ void EditorCanvasView::paintLayers(QPainter& painter, const QImage& stage, doubl
         PlacementHintPainter::drawTextHint(painter, *hoverPoint, canvasSize, EditorViewColors::primary(palette()));
     if ((tool == EditorTool::rectangle || tool == EditorTool::ellipse) && !m_state.draftAnnotation())
         PlacementHintPainter::drawShapeBadge(painter, *tool, *hoverPoint, canvasSize, context.accent);
-}
-
-void EditorCanvasView::paintFooter(QPainter& painter)
-{
-    QFont font = this->font();
-    font.setPixelSize(11);
-    font.setWeight(QFont::Normal);
-    painter.setFont(font);
-    painter.setPen(EditorViewColors::secondary(palette()));
-    const QRectF area = QRectF(rect()).adjusted(footerPadding, footerPadding, -footerPadding, -footerPadding);
-    painter.drawText(area, Qt::AlignLeft | Qt::AlignBottom, footerText());
 }
 
 void EditorCanvasView::mousePressEvent(QMouseEvent* event)

@@ -19,7 +19,8 @@ class CanvasTextOverlays;
 
 // The editing surface: the screenshot fitted into the space the window gives it, on the background
 // stage while the background is on, zoomed and panned, with the annotations, the selection marks,
-// the annotation being drawn and the pointer hints above it, and a footer line. It holds no editing
+// the annotation being drawn and the pointer hints above it (the hint line lies below it, in the
+// root view, so it never covers the picture). It holds no editing
 // state: it draws the editor's state, keeps the hover point and the two layout values the editor's
 // event monitors read, and hands the pointer, the hover and the touchpad pinch to the editor's
 // canvas input. Widgets laid over the drawn layers (the box for typing text) are its children.
@@ -32,8 +33,6 @@ class EditorCanvasView : public QWidget
 
 public:
     static constexpr double draftOpacity = 0.82;
-    static constexpr int footerPadding = 8;
-    static QString footerText();
 
     // Where the layers lie at the canvas's current size.
     using Geometry = CanvasGeometry;
@@ -84,7 +83,6 @@ private:
     // no shape is being drawn or the selection marks show.
     bool paintDrawingBackdrop(QPainter& painter, const QImage& stage, const QPainterPath& roundedCanvas,
                               const CanvasPaintContext& context, double pixelRatio);
-    void paintFooter(QPainter& painter);
 
     EditorState& m_state;
     CanvasPointerInput m_input;

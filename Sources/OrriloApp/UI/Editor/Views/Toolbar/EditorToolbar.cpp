@@ -207,25 +207,33 @@ void EditorToolbar::press(ToolButton button)
     refresh();
 }
 
-bool EditorToolbar::isSelected(ToolButton button) const
+bool EditorToolbar::isSelected(ToolButton button, const EditorState& state)
 {
     switch (button) {
     case ToolButton::outlineRectangle:
-        return m_state.isOutlineRectangleToolSelected();
+        return state.isOutlineRectangleToolSelected();
     case ToolButton::filledRectangle:
-        return m_state.isFilledRectangleToolSelected();
+        return state.isFilledRectangleToolSelected();
     case ToolButton::ellipse:
-        return m_state.tool() == EditorTool::ellipse;
+        return state.tool() == EditorTool::ellipse;
     default:
-        return m_state.tool() == plainTool(button);
+        return state.tool() == plainTool(button);
     }
+}
+
+QString EditorToolbar::selectedTitle(const EditorState& state)
+{
+    for (const ToolButton button : allToolButtons())
+        if (isSelected(button, state))
+            return title(button);
+    return {};
 }
 
 void EditorToolbar::refresh()
 {
     for (const ToolButton button : allToolButtons()) {
-        toolButton(button)->setSelected(isSelected(button));
-        AccessibleControl::of(toolButton(button))->setChecked(isSelected(button));
+        toolButton(button)->setSelected(isSelected(button, m_state));
+        AccessibleControl::of(toolButton(button))->setChecked(isSelected(button, m_state));
     }
 }
 

@@ -40,6 +40,10 @@ public:
     static QString title(ToolButton button);
     static QKeySequence shortcut(ToolButton button);
     static QString symbolName(ToolButton button);
+    // Whether the button shows as on in that state of the editor.
+    static bool isSelected(ToolButton button, const EditorState& state);
+    // The title of the tool button that is on; empty while no tool is.
+    static QString selectedTitle(const EditorState& state);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -50,7 +54,6 @@ private:
     void buildToolGroup(QHBoxLayout* layout);
     void press(ToolButton button);
     void refresh();
-    bool isSelected(ToolButton button) const;
 
     EditorState& m_state;
     QList<ToolbarIconButton*> m_toolButtons;

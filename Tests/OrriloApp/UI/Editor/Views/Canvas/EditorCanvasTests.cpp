@@ -7,6 +7,8 @@
 #include "UI/Editor/Views/Canvas/EditorCanvasView.h"
 #include "UI/Editor/Views/Canvas/PlacementHintPainter.h"
 #include "UI/Editor/Views/Canvas/SelectionOverlayPainter.h"
+#include "UI/Editor/Views/EditorHintLine.h"
+#include "UI/Editor/Views/EditorRootView.h"
 
 #include <QApplication>
 #include <QFile>
@@ -67,13 +69,16 @@ void leaveWidget(QWidget* widget)
 
 } // namespace
 
-// The window opens at 1080 x 760: the canvas is 1056 x 692 points (12 padding, a 34-point toolbar
-// and 10 points between them), and a 1440 x 900 screenshot fits 1056 x 660 at y 16.
+// The window opens at 1080 x 760: the canvas is 1056 points wide and 692 high less the hint line
+// below it (12 padding, a 34-point toolbar and 10 points between them), and a 1440 x 900
+// screenshot fits 1056 x 660 in its middle.
 TEST(EditorCanvas, LaysTheImageOutFittedPaddedZoomedAndPanned)
 {
     EditorViewFixture fixture;
     EditorState& state = fixture.state();
-    ASSERT_EQ(fixture.canvas()->size(), QSize(1056, 692));
+    ASSERT_EQ(fixture.canvas()->width(), 1056);
+    const double h = fixture.canvas()->height();
+    ASSERT_EQ(h, 692 - fixture.root()->hintLine()->height());
     struct Case
     {
         const char* name;
@@ -85,34 +90,35 @@ TEST(EditorCanvas, LaysTheImageOutFittedPaddedZoomedAndPanned)
         QRectF stage;
     };
     // With the background on, the stage is fitted into the canvas inset by 12: the composed size
-    // (1440 + 2p) x (900 + 2p) scaled by s = min(1032 / composed width, 668 / composed height).
-    const double s44 = 1032.0 / 1528.0;
-    const double s8 = 1032.0 / 1456.0;
+    // (1440 + 2p) x (900 + 2p) scaled by s = min(1032 / composed width, (h - 24) / composed height).
+    const auto staged = [&](double p) {
+        const double s = std::min(1032.0 / (1440 + 2 * p), (h - 24) / (900 + 2 * p));
+        const QRectF stage(12 + (1032 - (1440 + 2 * p) * s) / 2, h / 2 - (900 + 2 * p) * s / 2, (1440 + 2 * p) * s,
+                           (900 + 2 * p) * s);
+        return std::pair{QRectF(stage.left() + p * s, stage.top() + p * s, 1440 * s, 900 * s), stage};
+    };
+    const auto [image44, stage44] = staged(44);
+    const auto [image8, stage8] = staged(8);
+    const QRectF fitted(0, (h - 660) / 2, 1056, 660);
     const Case cases[] = {
-        {"background off", false, 44, 1, {0, 0}, {0, 16, 1056, 660}, {0, 16, 1056, 660}},
-        {"zoom 1 ignores a stored pan", false, 44, 1, {30, 30}, {0, 16, 1056, 660}, {0, 16, 1056, 660}},
+        {"background off", false, 44, 1, {0, 0}, fitted, fitted},
+        {"zoom 1 ignores a stored pan", false, 44, 1, {30, 30}, fitted, fitted},
         {"zoom 2, the pan held to half the growth",
          false,
          44,
          2,
          {1000, -5},
-         {0, -319, 2112, 1320},
-         {0, -319, 2112, 1320}},
-        {"zoom above 4 is held to 4", false, 44, 9, {0, 0}, {-1584, -974, 4224, 2640}, {-1584, -974, 4224, 2640}},
-        {"background on",
-         true,
+         {0, h / 2 - 660 - 5, 2112, 1320},
+         {0, h / 2 - 660 - 5, 2112, 1320}},
+        {"zoom above 4 is held to 4",
+         false,
          44,
-         1,
+         9,
          {0, 0},
-         {12 + 44 * s44, 346 - 988 * s44 / 2 + 44 * s44, 1440 * s44, 900 * s44},
-         {12, 346 - 988 * s44 / 2, 1032, 988 * s44}},
-        {"a padding below 8 counts as 8",
-         true,
-         3,
-         1,
-         {0, 0},
-         {12 + 8 * s8, 346 - 916 * s8 / 2 + 8 * s8, 1440 * s8, 900 * s8},
-         {12, 346 - 916 * s8 / 2, 1032, 916 * s8}},
+         {-1584, h / 2 - 1320, 4224, 2640},
+         {-1584, h / 2 - 1320, 4224, 2640}},
+        {"background on", true, 44, 1, {0, 0}, image44, stage44},
+        {"a padding below 8 counts as 8", true, 3, 1, {0, 0}, image8, stage8},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -136,7 +142,9 @@ TEST(EditorCanvas, AnUnreadableFileLaysOutTheLargestCentredSquareWithoutAnImage)
     EditorViewFixture fixture;
     fixture.openWindow(writeFile(fixture.context.screenshotFolder() + QStringLiteral("/Broken.png"), "not an image"));
     EditorState& state = fixture.state();
-    expectRectNear(fixture.canvas()->canvasGeometry().imageRect, QRectF(182, 0, 692, 692));
+    // The largest square the canvas holds, in its middle.
+    const double side = fixture.canvas()->height();
+    expectRectNear(fixture.canvas()->canvasGeometry().imageRect, QRectF((1056 - side) / 2, 0, side, side));
     const EditorAnnotation box = makeAnnotation(EditorTool::rectangle, {0.1, 0.1}, {0.5, 0.5}, Qt::red, 6);
     state.setAnnotations({box});
     state.setSelectedAnnotationIDs({box.id});
@@ -325,14 +333,16 @@ TEST(EditorCanvas, KeepsTheHoverPointAndTheCursorOfTheTextTool)
     EditorViewFixture fixture;
     EditorState& state = fixture.state();
     EditorCanvasView* canvas = fixture.canvas();
-    moveMouse(canvas, QPointF(528, 346));
-    EXPECT_EQ(state.hoverPointInCanvas(), QPointF(528, 346));
+    // The 1056 x 660 image lies in the middle of the canvas.
+    const double middle = canvas->height() / 2.0;
+    moveMouse(canvas, QPointF(528, middle));
+    EXPECT_EQ(state.hoverPointInCanvas(), QPointF(528, middle));
     ASSERT_TRUE(state.hoverPointInImageNormalized());
     EXPECT_NEAR(state.hoverPointInImageNormalized()->x(), 0.5, 1e-9);
     EXPECT_NEAR(state.hoverPointInImageNormalized()->y(), 0.5, 1e-9);
     // Outside the image the fractions go beyond 0 ... 1.
     moveMouse(canvas, QPointF(10, 5));
-    EXPECT_NEAR(state.hoverPointInImageNormalized()->y(), (5.0 - 16) / 660, 1e-9);
+    EXPECT_NEAR(state.hoverPointInImageNormalized()->y(), (5.0 - (middle - 330)) / 660, 1e-9);
 
     state.setTool(EditorTool::text);
     fixture.settle();

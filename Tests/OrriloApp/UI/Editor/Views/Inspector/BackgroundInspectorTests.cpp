@@ -76,7 +76,7 @@ QColor strongestInk(const QImage& image, const QWidget* label, const QWidget* ro
 }
 
 // As the platform's palettes do, gives disabled text a faint colour of its own (for the scope of
-// an Appearance, which restores the palette).
+// an AppearancePalette, which restores the palette).
 void giveDisabledTextAFaintColour(bool dark)
 {
     QPalette palette = QApplication::palette();
@@ -267,7 +267,7 @@ TEST_F(InspectorTest, TooltipsNameWhatEachControlDoes)
 TEST_F(InspectorTest, SliderTitlesKeepTheLabelColourAcrossAnAppearanceChange)
 {
     for (const bool dark : {true, false}) {
-        Appearance appearance(dark);
+        AppearancePalette appearance(dark);
         giveDisabledTextAFaintColour(dark);
         TextViewsFixture::settle();
         for (InspectorSettingRow* row : {panel->paddingRow(), panel->radiusRow(), panel->shadowRow()}) {
@@ -294,7 +294,7 @@ TEST_F(InspectorTest, SolidTilesFillEvenlyAndGradientsRunCornerToCorner)
 TEST(InspectorRenders, LightAndDark)
 {
     for (const bool dark : {false, true}) {
-        Appearance appearance(dark);
+        AppearancePalette appearance(dark);
         giveDisabledTextAFaintColour(dark);
         TextViewsFixture fixture;
         fixture.state->setBackgroundEnabled(true);

@@ -245,7 +245,7 @@ TEST_F(TextBarTest, OpeningAMenuOrThePopoverHidesTheControlsTooltip)
 TEST_F(TextBarTest, TheColourPopoverShowsItsWholeContentInBothAppearances)
 {
     for (const bool dark : {false, true}) {
-        Appearance appearance(dark);
+        AppearancePalette appearance(dark);
         QTest::mouseClick(bar->colorButton(), Qt::LeftButton);
         TextViewsFixture::settle();
         ASSERT_TRUE(bar->colorPopover()->isShown());

@@ -311,7 +311,7 @@ TEST(InlineTextEditor, LinesBreakAsCommittedAfterEditsAnywhereInTheText)
     const EditorTextLayout committed(view.toPlainText(), EditorState::font(own), own.alignment, frame.width(), scale);
     view.clearFocus();
     for (const bool dark : {false, true}) {
-        Appearance appearance(dark);
+        AppearancePalette appearance(dark);
         box.present(QRectF(frame.topLeft(), QSizeF(frame.width(), committed.boxSize().height())), imageRect);
         TextViewsFixture::settle();
         const QImage shown = box.grab().toImage();
@@ -443,7 +443,7 @@ TEST(InlineTextEditor, ALongPastedTextScrolledShowsItsLinesCaretAndSelectionLigh
     }
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
-        Appearance appearance(dark);
+        AppearancePalette appearance(dark);
         TextViewsFixture fixture;
         EditorState& state = *fixture.state;
         state.setTool(EditorTool::text);

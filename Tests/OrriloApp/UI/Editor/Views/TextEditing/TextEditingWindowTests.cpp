@@ -167,7 +167,7 @@ TEST(TextEditingRenders, BoxWhileEditingAndCommittedWithTheBarLightAndDark)
 {
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
-        Appearance appearance(dark);
+        AppearancePalette appearance(dark);
         EditorTestContext context;
         ScreenshotEditorManager manager(context.services());
         const QString path =

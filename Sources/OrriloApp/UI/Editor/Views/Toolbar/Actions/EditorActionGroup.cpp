@@ -5,6 +5,7 @@
 #include "UI/Common/AccessibleControl.h"
 #include "UI/Common/AppTooltip.h"
 #include "UI/Common/ShortcutText.h"
+#include "UI/Common/SpokenNotice.h"
 #include "UI/Editor/Views/EditorViewColors.h"
 #include "UI/Editor/Views/Toolbar/Actions/EditorActionCommands.h"
 #include "UI/Editor/Views/Toolbar/Actions/RenamePopoverView.h"
@@ -138,7 +139,8 @@ EditorActionGroup::EditorActionGroup(EditorState& state, QWidget* parent) : QWid
             m_zoomLabel->setFont(font);
             m_zoomLabel->setAlignment(Qt::AlignCenter);
             m_zoomLabel->setMinimumWidth(zoomLabelMinimumWidth);
-            EditorViewColors::tintWithPrimary(m_zoomLabel, 0.56);
+            // As strong as the secondary label colour: fainter, it reads under 4.5:1 on the dark toolbar.
+            EditorViewColors::tintWithPrimary(m_zoomLabel, 0.62);
             AppTooltip::attach(m_zoomLabel, QStringLiteral("Pinch trackpad to zoom"));
             row->addWidget(m_zoomLabel, 0, Qt::AlignVCenter);
         }
@@ -146,8 +148,10 @@ EditorActionGroup::EditorActionGroup(EditorState& state, QWidget* parent) : QWid
     m_statusLabel = new QLabel(this);
     m_statusLabel->setObjectName(QStringLiteral("status"));
     m_statusLabel->setFont(systemFont(10, QFont::DemiBold));
-    // Read out as each message comes: the outcome of the key or button that brought it.
-    AccessibleControl::attach(m_statusLabel, QAccessible::Notification);
+    // A text of the toolbar; each message is said as it comes, as an announcement of its own: the
+    // outcome of the key or button that brought it.
+    AccessibleControl::attach(m_statusLabel, QAccessible::StaticText);
+    m_statusNotice = new SpokenNotice(m_statusLabel);
     m_statusLabel->hide();
     m_statusFade = new QGraphicsOpacityEffect(m_statusLabel);
     m_statusLabel->setGraphicsEffect(m_statusFade);
@@ -239,7 +243,7 @@ void EditorActionGroup::showStatus(const QString& message)
     const bool comes = m_statusLabel->text() != message || m_statusLabel->isHidden();
     m_statusLabel->setText(message);
     if (comes)
-        AccessibleControl::of(m_statusLabel)->announce();
+        m_statusNotice->say(message);
     QPalette colors = m_statusLabel->palette();
     colors.setColor(QPalette::WindowText, EditorActionCommands::statusColor(message));
     m_statusLabel->setPalette(colors);

@@ -9,6 +9,7 @@ class QGraphicsOpacityEffect;
 class QLabel;
 class QVariantAnimation;
 class RenamePopoverView;
+class SpokenNotice;
 class ToolbarIconButton;
 
 // The last group of the editor toolbar: undo and redo, zoom out, the zoom percentage and zoom in,
@@ -32,6 +33,8 @@ public:
     ToolbarIconButton* button(Action action) const;
     QLabel* zoomLabel() const { return m_zoomLabel; }
     QLabel* statusLabel() const { return m_statusLabel; }
+    // What a screen reader is told of each new status message.
+    SpokenNotice* statusNotice() const { return m_statusNotice; }
     Popover* renamePopover() const { return m_renamePopover; }
     RenamePopoverView* renameView() const { return m_renameView; }
 
@@ -56,6 +59,7 @@ private:
     QList<ToolbarIconButton*> m_buttons;
     QLabel* m_zoomLabel = nullptr;
     QLabel* m_statusLabel = nullptr;
+    SpokenNotice* m_statusNotice = nullptr;
     QGraphicsOpacityEffect* m_statusFade = nullptr;
     QVariantAnimation* m_statusAnimation = nullptr;
     Popover* m_renamePopover = nullptr;

@@ -270,7 +270,7 @@ TEST_F(ActionGroupTest, EachTooltipNamesAKeyThatRunsTheButtonsCommand)
 TEST(ActionGroupRenders, ToolbarLightAndDark)
 {
     for (const bool dark : {false, true}) {
-        Appearance appearance(dark);
+        AppearancePalette appearance(dark);
         EditorTestContext context;
         ScreenshotEditorManager manager(context.services());
         const QString path =
