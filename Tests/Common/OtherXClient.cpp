@@ -172,6 +172,7 @@ bool OtherXClient::keyboardGrabbedAway()
 {
     xcb_flush(m_connection);
     while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+        notePropertyChange(event);
         if ((event->response_type & ~0x80) == XCB_FOCUS_OUT) {
             const auto* out = reinterpret_cast<xcb_focus_out_event_t*>(event);
             if (out->event == m_watched && out->mode == XCB_NOTIFY_MODE_GRAB)
@@ -275,4 +276,77 @@ bool OtherXClient::grabAndReleasePointer()
     // Done on the server before the caller goes on.
     std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
     return grabbed;
+}
+
+void OtherXClient::watchProperty(xcb_window_t window, const char* property)
+{
+    m_propertyWindow = window;
+    m_property = atom(property);
+    m_lastPropertyChange.reset();
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, &mask);
+    // In force before the caller acts.
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+}
+
+void OtherXClient::notePropertyChange(const xcb_generic_event_t* event)
+{
+    if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY)
+        return;
+    const auto* notice = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+    if (notice->window == m_propertyWindow && notice->atom == m_property)
+        m_lastPropertyChange = notice->time;
+}
+
+std::optional<xcb_timestamp_t> OtherXClient::lastPropertyChange()
+{
+    // A round trip brings in every notice the server sent before it.
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+        notePropertyChange(event);
+        std::free(event);
+    }
+    return m_lastPropertyChange;
+}
+
+xcb_timestamp_t OtherXClient::serverTime()
+{
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(m_connection, m_window, XCB_CW_EVENT_MASK, &mask);
+    const xcb_atom_t clock = atom("ORRILO_TEST_CLOCK");
+    // An append of nothing changes nothing but is announced, with the server's time.
+    xcb_change_property(m_connection, XCB_PROP_MODE_APPEND, m_window, clock, XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(m_connection);
+    while (xcb_generic_event_t* event = xcb_wait_for_event(m_connection)) {
+        notePropertyChange(event);
+        const auto* notice = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        const bool ours = (event->response_type & ~0x80) == XCB_PROPERTY_NOTIFY && notice->window == m_window
+                          && notice->atom == clock;
+        const xcb_timestamp_t time = ours ? notice->time : XCB_CURRENT_TIME;
+        std::free(event);
+        if (ours)
+            return time;
+    }
+    return XCB_CURRENT_TIME;
+}
+
+QImage OtherXClient::screenArea(const QRect& area)
+{
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+    if (area.isEmpty() || screen->root_depth != 24)
+        return {};
+    xcb_get_image_reply_t* reply =
+        xcb_get_image_reply(m_connection,
+                            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, int16_t(area.x()),
+                                          int16_t(area.y()), uint16_t(area.width()), uint16_t(area.height()), ~0U),
+                            nullptr);
+    if (!reply)
+        return {};
+    QImage image;
+    // 24 bits of depth come 32 bits a pixel, in the machine's order: Qt's RGB32.
+    if (xcb_get_image_data_length(reply) == area.width() * area.height() * 4)
+        image = QImage(xcb_get_image_data(reply), area.width(), area.height(), area.width() * 4, QImage::Format_RGB32)
+                    .copy();
+    std::free(reply);
+    return image;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -55,6 +56,15 @@ public:
     // Whether, since watchFocus(), a grab (a menu's, say) has taken the keyboard from the window
     // that had the focus: the keys now go to the grab's owner.
     bool keyboardGrabbedAway();
+    // Follows the changes of a property of another's window from now on.
+    void watchProperty(xcb_window_t window, const char* property);
+    // The server's time of the last change of the watched property since watchProperty(); none while
+    // it has not changed.
+    std::optional<xcb_timestamp_t> lastPropertyChange();
+    // The server's time now, as it dates a change of a property of the client's own window.
+    xcb_timestamp_t serverTime();
+    // What the screen shows in that area, read at once (Format_RGB32); null when it cannot be read.
+    QImage screenArea(const QRect& area);
 
 private:
     struct WindowName
@@ -65,11 +75,16 @@ private:
     };
     // The frame of a viewable window of that name at most `depth` levels below `parent`.
     std::optional<QRect> viewableFrame(xcb_window_t parent, const WindowName& name, int depth);
+    // Notes a change of the watched property among the events that came.
+    void notePropertyChange(const xcb_generic_event_t* event);
 
     xcb_connection_t* m_connection;
     xcb_window_t m_window = XCB_NONE;
     xcb_window_t m_watched = XCB_NONE;
     bool m_grabbedAway = false;
+    xcb_window_t m_propertyWindow = XCB_NONE;
+    xcb_atom_t m_property = XCB_ATOM_NONE;
+    std::optional<xcb_timestamp_t> m_lastPropertyChange;
     uint8_t m_selectionNotice = 0;
     QList<xcb_window_t> m_ownerChanges;
 };
