@@ -330,6 +330,24 @@ DesktopSession::DesktopSession(Desktop desktop, const PrivateDisplay& display, c
     // What ksmserver hands the programs of a Plasma session: the address of the session manager.
     if (const std::optional<QString> sessionManager = plasmaSessionManager())
         m_environment.insert(QStringLiteral("SESSION_MANAGER"), *sessionManager);
+    // And what startplasma sets for them before: KDE's session variables (by which Qt takes KDE's
+    // look) and the scale of Plasma's display settings, as the panel that starts the user's
+    // programs has them.
+    if (m_desktop == Desktop::plasma && m_running)
+        takeVariablesOf(QStringLiteral("plasmashell"));
+}
+
+void DesktopSession::takeVariablesOf(const QString& program)
+{
+    const QList<qint64> found = processesOf(QStandardPaths::findExecutable(program));
+    if (found.isEmpty())
+        return;
+    for (const QByteArray& entry : procEntry(found.first(), "environ").split('\0')) {
+        const qsizetype equals = entry.indexOf('=');
+        if (equals > 0)
+            m_environment.insert(QString::fromLocal8Bit(entry.left(equals)),
+                                 QString::fromLocal8Bit(entry.mid(equals + 1)));
+    }
 }
 
 std::optional<QString> DesktopSession::plasmaSessionManager() const

@@ -119,6 +119,8 @@ private:
     QList<qint64> processes() const;
     void prepareHome() const;
     void handEnvironmentToBus() const;
+    // Takes the variables a program of the session runs with into those of the user's programs.
+    void takeVariablesOf(const QString& program);
     bool selectionOwned(const char* selection) const;
     bool hasStatusNotifierHost() const;
     // The address of Plasma's session manager, once it listens.

@@ -4,14 +4,32 @@
 #include "OrriloPlatform/Storage/UserDefaults.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QTest>
 
-DesktopSessionRun::DesktopSessionRun(DesktopSession::Desktop desktop, QSize screen, const QByteArray& settings)
+namespace {
+
+bool writeConfigFiles(const QString& configHome, const QHash<QString, QByteArray>& files)
+{
+    for (auto file = files.cbegin(); file != files.cend(); ++file) {
+        QFile out(configHome + QLatin1Char('/') + file.key());
+        if (!QDir().mkpath(QFileInfo(out).absolutePath()) || !out.open(QIODevice::WriteOnly)
+            || out.write(file.value()) != file.value().size())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+DesktopSessionRun::DesktopSessionRun(DesktopSession::Desktop desktop, QSize screen, const QByteArray& settings,
+                                     const QHash<QString, QByteArray>& configFiles)
     : display(screen), bus(DesktopSession::busServices(desktop)),
-      settingsWritten(settings.isEmpty()
-                      || writeDconfDatabase(environment.configHome() + QStringLiteral("/dconf/user"), settings)),
+      settingsWritten(
+          (settings.isEmpty() || writeDconfDatabase(environment.configHome() + QStringLiteral("/dconf/user"), settings))
+          && writeConfigFiles(environment.configHome(), configFiles)),
       session(desktop, display, environment, bus.address())
 {
 }

@@ -7,6 +7,7 @@
 #include "TestEnvironment.h"
 
 #include <QColor>
+#include <QHash>
 #include <QProcess>
 #include <QRect>
 #include <QRectF>
@@ -31,15 +32,16 @@ struct DesktopSessionRun
     TestEnvironment environment;
     PrivateDisplay display;
     DBusDaemon bus;
-    // The user's GSettings from earlier sessions, a dconf key file ("[org/mate/interface]" groups),
-    // in place before the login; whether they were written.
+    // The user's settings from earlier sessions, in place before the login: GSettings as a dconf key
+    // file ("[org/mate/interface]" groups) and files of the configuration folder by their names
+    // there (KDE's kdeglobals, ...); whether they were written.
     const bool settingsWritten;
     DesktopSession session;
     AppProcess app{environment};
     QString home = environment.home();
 
     explicit DesktopSessionRun(DesktopSession::Desktop desktop, QSize screen = QSize(1280, 800),
-                               const QByteArray& settings = {});
+                               const QByteArray& settings = {}, const QHash<QString, QByteArray>& configFiles = {});
 
     // A user past the onboarding, whose island stays up: on screen are only the island and the
     // desktop's programs.

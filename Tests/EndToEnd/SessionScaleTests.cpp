@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -24,11 +25,42 @@ constexpr int arrowHeight = 7;
 // Qt's scale on the display: the X resources' dots per inch over 96 (MATE gives 200 at 200 %).
 double ratio = 2;
 
-// Twice the scale, as the desktop's settings dialog set it in an earlier session.
-QByteArray twiceTheScale(Desktop desktop)
+// Twice the scale, as the desktop's settings dialog set it in an earlier session: GSettings, and
+// the files of KDE's configuration (Plasma's Display Configuration writes the scale for Qt
+// programs and the dots per inch for the X resources).
+struct Scale
 {
-    return desktop == Desktop::mate ? QByteArrayLiteral("[org/mate/desktop/interface]\nwindow-scaling-factor=2\n")
-                                    : QByteArrayLiteral("[org/gnome/desktop/interface]\nscaling-factor=uint32 2\n");
+    QByteArray gsettings;
+    QHash<QString, QByteArray> configFiles;
+};
+
+Scale twiceTheScale(Desktop desktop)
+{
+    switch (desktop) {
+    case Desktop::mate:
+        return {QByteArrayLiteral("[org/mate/desktop/interface]\nwindow-scaling-factor=2\n"), {}};
+    case Desktop::plasma:
+        // Xvfb's one output is "screen".
+        return {{},
+                {{QStringLiteral("kdeglobals"),
+                  QByteArrayLiteral("[KScreen]\nScaleFactor=2\nScreenScaleFactors=screen=2;\n")},
+                 {QStringLiteral("kcmfonts"), QByteArrayLiteral("[General]\nforceFontDPI=192\n")}}};
+    default:
+        return {QByteArrayLiteral("[org/gnome/desktop/interface]\nscaling-factor=uint32 2\n"), {}};
+    }
+}
+
+// Where a screenshot tool of the desktop saves a screenshot by default, under its own name.
+QString screenshotPath(const DesktopSessionRun& run)
+{
+    switch (run.session.desktop()) {
+    case Desktop::mate:
+        return run.home + QStringLiteral("/Desktop/Screenshot at 2026-12-16 16-01-23.png");
+    case Desktop::plasma:
+        return run.home + QStringLiteral("/Pictures/Screenshot_20261216_160123.png");
+    default:
+        return run.home + QStringLiteral("/Pictures/Screenshot from 2026-12-16 16-01-23.png");
+    }
 }
 
 // The login's X resources ask new programs for twice the dots per inch (MATE's 200 % gives 200):
@@ -77,6 +109,26 @@ std::optional<int> arrowTip(const QImage& before, const QImage& after, const QRe
     return (first + last) / 2;
 }
 
+// Whether the window at that frame finishes drawing and fading in: two reads of it in a row the
+// same, and more than one colour (not yet drawn, it shows what lies behind it, or nothing).
+bool settles(DesktopSessionRun& run, const QRect& frame)
+{
+    QImage last;
+    QImage image;
+    return run.app.waitFor([&] {
+        last = image;
+        image = run.session.screen().copy(frame);
+        if (image.isNull() || image != last)
+            return false;
+        const QRgb first = image.pixel(0, 0);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != first)
+                    return true;
+        return false;
+    });
+}
+
 class AtTwiceTheScale : public ::testing::TestWithParam<Desktop>
 {};
 
@@ -84,7 +136,8 @@ class AtTwiceTheScale : public ::testing::TestWithParam<Desktop>
 
 TEST_P(AtTwiceTheScale, PopoversHangFromTheIconInsideTheScreenAndTheHintLineStaysOffThePicture)
 {
-    DesktopSessionRun run(GetParam(), QSize(1920, 1080), twiceTheScale(GetParam()));
+    const Scale scale = twiceTheScale(GetParam());
+    DesktopSessionRun run(GetParam(), QSize(1920, 1080), scale.gsettings, scale.configFiles);
     ASSERT_TRUE(run.sessionIsUp());
     ASSERT_TRUE(takeTheScale(run));
     run.asReturningUser();
@@ -118,7 +171,9 @@ TEST_P(AtTwiceTheScale, PopoversHangFromTheIconInsideTheScreenAndTheHintLineStay
     EXPECT_LE(std::abs(*tip - icon->center().x()), 8) << "arrow at " << *tip << ", icon at " << icon->center().x();
     QDir().mkpath(QStringLiteral(ORRILO_RENDER_DIR));
     const QString name = DesktopSession::name(GetParam()).toLower();
-    opened.copy(popover->united(*icon).adjusted(-20, -20, 20, 20))
+    EXPECT_TRUE(settles(run, *popover)) << "the actions popover never showed whole";
+    run.session.screen()
+        .copy(popover->united(*icon).adjusted(-20, -20, 20, 20))
         .save(QStringLiteral(ORRILO_RENDER_DIR "/") + name + QStringLiteral("-200-percent-actions.png"));
 
     // The settings, from the gear at the header's trailing end: 560 points do not fit on a 1080p
@@ -134,6 +189,8 @@ TEST_P(AtTwiceTheScale, PopoversHangFromTheIconInsideTheScreenAndTheHintLineStay
     EXPECT_FALSE(settingsFrame->intersects(*icon));
     // Its page scrolls in its own scroll area: no second scroll bar widens the popover.
     EXPECT_EQ(settingsFrame->width(), qRound(360 * ratio));
+    // Mapped is not yet drawn, and the popover fades in: it is kept once it shows whole.
+    EXPECT_TRUE(settles(run, *settingsFrame)) << "the settings popover never showed whole";
     run.session.screen()
         .copy(settingsFrame->united(*icon).adjusted(-20, -20, 20, 20))
         .save(QStringLiteral(ORRILO_RENDER_DIR "/") + name + QStringLiteral("-200-percent-settings.png"));
@@ -141,11 +198,7 @@ TEST_P(AtTwiceTheScale, PopoversHangFromTheIconInsideTheScreenAndTheHintLineStay
 
     // The editor, opened from the island on a red screenshot: whatever size the window manager
     // gives it inside the work area, the picture shows with nothing drawn over it.
-    const QString shot = run.home
-                         + (GetParam() == Desktop::mate ? QStringLiteral("/Desktop/Screenshot at "
-                                                                         "2026-12-16 16-01-23.png")
-                                                        : QStringLiteral("/Pictures/Screenshot from "
-                                                                         "2026-12-16 16-01-23.png"));
+    const QString shot = screenshotPath(run);
     ASSERT_TRUE(run.shoot(shot, QColor(255, 0, 0)));
     std::optional<QRect> islandFrame;
     ASSERT_TRUE(run.app.waitFor([&] { return (islandFrame = run.display.visibleFrame(island)).has_value(); }));
@@ -186,7 +239,8 @@ TEST_P(AtTwiceTheScale, PopoversHangFromTheIconInsideTheScreenAndTheHintLineStay
     EXPECT_EQ(run.app.stop(SIGTERM), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, AtTwiceTheScale, ::testing::Values(Desktop::mate, Desktop::flashback),
+INSTANTIATE_TEST_SUITE_P(Sessions, AtTwiceTheScale,
+                         ::testing::Values(Desktop::mate, Desktop::flashback, Desktop::plasma),
                          [](const ::testing::TestParamInfo<Desktop>& info) {
                              return DesktopSession::name(info.param).toStdString();
                          });
