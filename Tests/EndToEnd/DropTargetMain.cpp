@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QSessionManager>
 #include <QUrl>
 #include <QWidget>
 
@@ -58,7 +59,13 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     if (argc < 2)
         return 2;
-    DropTarget target(QString::fromLocal8Bit(argv[1]));
+    const QString output = QString::fromLocal8Bit(argv[1]);
+    DropTarget target(output);
     target.show();
+    // A session manager that saves the session restarts it with the same file, in that session.
+    QObject::connect(&application, &QGuiApplication::saveStateRequest, &application, [&](QSessionManager& manager) {
+        manager.setRestartCommand({QCoreApplication::applicationFilePath(), output, QStringLiteral("-session"),
+                                   manager.sessionId() + QLatin1Char('_') + manager.sessionKey()});
+    });
     return application.exec();
 }

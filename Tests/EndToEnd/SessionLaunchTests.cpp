@@ -1,12 +1,14 @@
 #include "DesktopSessionRun.h"
 #include "OrriloPlatform/Desktop/LoginItem.h"
 #include "OrriloPlatform/Storage/MainBundle.h"
+#include "OrriloPlatform/Storage/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 
 // Launches of the application in a full session: one runs per session, however often it is started.
 
@@ -32,6 +34,24 @@ QStringList savedPrograms(const QString& configHome)
             programs << line.section(QLatin1Char('='), 1);
     }
     return programs;
+}
+
+// The user turned "Launch at login" on in an earlier session: the setting, in the settings of the
+// Orrilo the test starts and in those of the one the login starts (its own configuration), and the
+// login item it made.
+::testing::AssertionResult launchesAtLogin(const DesktopSessionRun& run)
+{
+    const MainBundle bundle = MainBundle::forExecutable(QStringLiteral(ORRILO_BUNDLE_EXECUTABLE));
+    for (const QString& suiteName : {run.app.defaultsSuite(), bundle.bundleIdentifier()}) {
+        std::optional<UserDefaults> suite = UserDefaults::suite(suiteName);
+        if (!suite)
+            return ::testing::AssertionFailure() << "no settings named " << suiteName.toStdString();
+        suite->set(QStringLiteral("settings.launchAtLogin"), true);
+    }
+    QString error;
+    if (!LoginItem(bundle).registerItem(&error))
+        return ::testing::AssertionFailure() << error.toStdString();
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace
@@ -93,9 +113,7 @@ TEST(PlasmaSession, TheSessionSavedAtLogoutHoldsNoOrrilo)
     ASSERT_TRUE(run.sessionIsUp());
     run.asReturningUser();
     // The user turns "Launch at login" on, and leaves a window of another Qt program open.
-    QString error;
-    ASSERT_TRUE(LoginItem(MainBundle::forExecutable(QStringLiteral(ORRILO_BUNDLE_EXECUTABLE))).registerItem(&error))
-        << error.toStdString();
+    ASSERT_TRUE(launchesAtLogin(run));
     ASSERT_TRUE(run.startApp());
     QProcess& window = run.startProgram(QStringLiteral(ORRILO_TEST_DROP_TARGET), {run.home + QStringLiteral("/drops")});
     ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(QStringLiteral("Drop Target")).size() == 1; }))
@@ -109,4 +127,37 @@ TEST(PlasmaSession, TheSessionSavedAtLogoutHoldsNoOrrilo)
     EXPECT_TRUE(saved.contains(QStringLiteral(ORRILO_TEST_DROP_TARGET)))
         << saved.join(QStringLiteral(", ")).toStdString();
     EXPECT_FALSE(saved.contains(QStringLiteral(ORRILO_BUNDLE_EXECUTABLE)));
+}
+
+// With "Launch at login" on, each later login runs one Orrilo: its login item starts it, and
+// Plasma's session manager, restoring the session it saved at the logout before (a Qt window
+// left open), brings none beside it; twice over, as the second login's session is saved again.
+TEST(PlasmaSession, EachLoginAfterTheFirstRunsOneOrrilo)
+{
+    DesktopSessionRun run(Desktop::plasma);
+    ASSERT_TRUE(run.sessionIsUp());
+    run.asReturningUser();
+    ASSERT_TRUE(launchesAtLogin(run));
+    ASSERT_TRUE(run.startApp());
+    ASSERT_TRUE(run.session.start(QStringLiteral(ORRILO_TEST_DROP_TARGET), {run.home + QStringLiteral("/drops")}));
+    ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(QStringLiteral("Drop Target")).size() == 1; }));
+    ASSERT_TRUE(
+        run.app.waitFor([&] { return run.session.notifierItemFrame(DesktopSessionRun::itemId).has_value(); }, 30000));
+    run.session.logOut();
+
+    for (const char* login : {"the second login", "the third login"}) {
+        SCOPED_TRACE(login);
+        DesktopSession session(Desktop::plasma, run.display, run.environment, run.bus.address());
+        ASSERT_TRUE(session.isRunning()) << session.describe().toStdString();
+        const auto orrilos = [&] { return session.processesOf(QStringLiteral(ORRILO_BUNDLE_EXECUTABLE)).size(); };
+        // The login item's Orrilo, and the restored window: the session restore has run.
+        EXPECT_TRUE(run.app.waitFor([&] { return orrilos() > 0; }, 60000)) << session.describe().toStdString();
+        EXPECT_TRUE(run.app.waitFor(
+            [&] { return run.display.visibleWindows(QStringLiteral("Drop Target")).size() == 1; }, 60000))
+            << session.describe().toStdString();
+        EXPECT_TRUE(run.app.waitFor([&] { return session.registeredItems().size() == 1; }, 30000))
+            << session.registeredItems().join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(orrilos(), 1);
+        session.logOut();
+    }
 }
