@@ -12,7 +12,7 @@
 #include <memory>
 
 class DispatchQueue;
-class QNetworkAccessManager;
+class HttpPostClient;
 
 // The one way to report a usage event: one log line, then a JSON post to the analytics backend.
 // track() returns at once and may be called from any thread; the posts run on the tracker's own
@@ -54,8 +54,9 @@ private:
     const QString m_appVersion;
     std::function<QString()> m_installationIdentifier;
     std::unique_ptr<DispatchQueue> m_queue;
-    // Lives on m_queue; gone once posting has stopped.
-    QNetworkAccessManager* m_network = nullptr;
+    // Lives on m_queue, made at the first post; gone once posting has stopped.
+    std::unique_ptr<HttpPostClient> m_network;
+    bool m_networkAttempted = false;
     std::atomic<bool> m_stopped = false;
     std::atomic<bool> m_hasNamedIgnoredBase = false;
 };
