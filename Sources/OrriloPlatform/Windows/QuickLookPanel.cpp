@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QScreen>
 
+#include <cmath>
+
 namespace {
 
 QPointer<QuickLookPanel>& sharedInstance()
@@ -25,6 +27,30 @@ QPointer<QuickLookPanel>& sharedInstance()
 constexpr int iconSide = 128;
 constexpr int margin = 16;
 const QSize smallestFrame(420, 320);
+
+// Where the picture goes in a window of this size: at most its own size in points, smaller to fit.
+QRectF pictureFrame(const QImage& image, QSizeF pointSize, QRect content)
+{
+    QSizeF target = pointSize.isValid() ? pointSize : QSizeF(image.size());
+    if (target.width() > content.width() || target.height() > content.height())
+        target.scale(content.size(), Qt::KeepAspectRatio);
+    QRectF frame(QPointF(), target);
+    frame.moveCenter(QRectF(content).center());
+    return frame;
+}
+
+// The picture in the pixels of the frame it is drawn in, so that drawing it scales nothing.
+QImage atFrameSize(const QImage& image, QSizeF pointSize, QRect content, qreal devicePixelRatio)
+{
+    const QSize pixels = (pictureFrame(image, pointSize, content).size() * devicePixelRatio).toSize();
+    if (pixels.isEmpty())
+        return QImage();
+    QImage fitted =
+        pixels == image.size() ? image : image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (devicePixelRatio != 1.0)
+        fitted.setDevicePixelRatio(devicePixelRatio);
+    return fitted;
+}
 
 } // namespace
 
@@ -74,6 +100,7 @@ void QuickLookPanel::showCurrentItem()
         path = m_dataSource.previewItemAt(m_currentIndex);
     m_currentPath = path.value_or(QString());
     m_image = QImage();
+    m_imageAtFrameSize = QImage();
     m_imagePointSize = QSizeF();
     m_icon = QIcon();
     // Whatever was under way is overtaken.
@@ -96,30 +123,38 @@ void QuickLookPanel::startLoading()
     // Never decode more pixels than the screen can show.
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QSize bounding = screen ? screen->availableSize() * screen->devicePixelRatio() : QSize(4096, 4096);
+    // Scaling a large picture as it is drawn would hold the GUI thread: it is scaled here, for the
+    // window's size now.
+    const QRect content = contentRect();
+    const qreal devicePixelRatio = devicePixelRatioF();
     QPointer<QuickLookPanel> self(this);
-    m_loader.start([self, latest = m_latestLoad, load, path = m_currentPath, bounding] {
+    m_loader.start([self, latest = m_latestLoad, load, path = m_currentPath, bounding, content, devicePixelRatio] {
         // Overtaken before it began: not worth reading any more.
         if (latest->load() != load)
             return;
         const std::optional<LoadedImage> loaded = ImageLoader::loadFitting(path, bounding);
+        const QImage atFrame = loaded && latest->load() == load
+                                   ? atFrameSize(loaded->image, loaded->pointSize, content, devicePixelRatio)
+                                   : QImage();
         // The pointer is read on the GUI thread only.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, load, loaded] {
+            [self, load, loaded, atFrame] {
                 if (self)
-                    self->finishLoading(load, loaded);
+                    self->finishLoading(load, loaded, atFrame);
             },
             Qt::QueuedConnection);
     });
 }
 
-void QuickLookPanel::finishLoading(quint64 load, const std::optional<LoadedImage>& loaded)
+void QuickLookPanel::finishLoading(quint64 load, const std::optional<LoadedImage>& loaded, const QImage& atFrameSize)
 {
     if (load != m_latestLoad->load())
         return;
     m_isLoading = false;
     if (loaded) {
         m_image = loaded->image;
+        m_imageAtFrameSize = atFrameSize;
         m_imagePointSize = loaded->pointSize;
     } else {
         m_icon = Workspace::iconForFile(m_currentPath);
@@ -127,6 +162,8 @@ void QuickLookPanel::finishLoading(quint64 load, const std::optional<LoadedImage
     update();
     emit currentItemLoaded();
 }
+
+QRect QuickLookPanel::contentRect() const { return rect().adjusted(margin, margin, -margin, -margin); }
 
 void QuickLookPanel::makeKeyAndOrderFront()
 {
@@ -206,16 +243,20 @@ void QuickLookPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));
-    const QRect content = rect().adjusted(margin, margin, -margin, -margin);
+    const QRect content = contentRect();
     if (!m_image.isNull()) {
-        // At most the image's own size in points, smaller to fit the window.
-        QSizeF target = m_imagePointSize.isValid() ? m_imagePointSize : QSizeF(m_image.size());
-        if (target.width() > content.width() || target.height() > content.height())
-            target.scale(content.size(), Qt::KeepAspectRatio);
-        QRectF frame(QPointF(), target);
-        frame.moveCenter(QRectF(content).center());
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(frame, m_image);
+        const QRectF frame = pictureFrame(m_image, m_imagePointSize, content);
+        const qreal devicePixelRatio = devicePixelRatioF();
+        if (!m_imageAtFrameSize.isNull() && m_imageAtFrameSize.size() == (frame.size() * devicePixelRatio).toSize()) {
+            // Drawn pixel for pixel, at a whole pixel.
+            const QPointF topLeft(std::round(frame.left() * devicePixelRatio) / devicePixelRatio,
+                                  std::round(frame.top() * devicePixelRatio) / devicePixelRatio);
+            painter.drawImage(topLeft, m_imageAtFrameSize);
+        } else {
+            // The window's size changed since the read.
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(frame, m_image);
+        }
     } else if (!m_currentPath.isEmpty() && !m_isLoading) {
         const QRect iconFrame(content.center().x() - iconSide / 2, content.center().y() - iconSide / 2 - margin,
                               iconSide, iconSide);

@@ -66,13 +66,17 @@ private:
     int itemCount() const;
     void showCurrentItem();
     void startLoading();
-    void finishLoading(quint64 load, const std::optional<LoadedImage>& loaded);
+    void finishLoading(quint64 load, const std::optional<LoadedImage>& loaded, const QImage& atFrameSize);
+    // Where the picture may go: the window less its margins.
+    QRect contentRect() const;
     void placeOnScreen();
 
     DataSource m_dataSource;
     int m_currentIndex = 0;
     QString m_currentPath;
     QImage m_image;
+    // The same picture at the size it is drawn in the window, when the window had that size at the read.
+    QImage m_imageAtFrameSize;
     QSizeF m_imagePointSize;
     QIcon m_icon;
     bool m_isLoading = false;
