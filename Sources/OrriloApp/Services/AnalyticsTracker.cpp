@@ -92,6 +92,20 @@ void AnalyticsTracker::track(AnalyticsEventName event, const QMap<QString, QStri
     m_queue->async([this, payload = std::move(payload), url = *url]() mutable { send(std::move(payload), url); });
 }
 
+void AnalyticsTracker::holdPosts(int maximumMilliseconds)
+{
+    releasePosts();
+    m_postGate = std::make_shared<QSemaphore>();
+    // The queue itself waits: whatever is tracked meanwhile is posted after, in order.
+    m_queue->async([gate = m_postGate, maximumMilliseconds] { gate->tryAcquire(1, maximumMilliseconds); });
+}
+
+void AnalyticsTracker::releasePosts()
+{
+    if (const std::shared_ptr<QSemaphore> gate = std::exchange(m_postGate, nullptr))
+        gate->release();
+}
+
 void AnalyticsTracker::send(AnalyticsPayload payload, const QUrl& url)
 {
     if (m_stopped)
@@ -119,6 +133,7 @@ void AnalyticsTracker::send(AnalyticsPayload payload, const QUrl& url)
 void AnalyticsTracker::stopPosting()
 {
     m_stopped = true;
+    releasePosts();
     // The queue may be stuck in a keychain call: wait a moment for it, never for long, so quitting
     // stays quick. Once stopped, the queue never touches the network again.
     auto done = std::make_shared<QSemaphore>();
