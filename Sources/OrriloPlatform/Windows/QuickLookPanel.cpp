@@ -13,8 +13,10 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QThreadPool>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -69,13 +71,12 @@ QuickLookPanel::QuickLookPanel(QWidget* parent) : QWidget(parent, Qt::Tool | Qt:
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(200, 150);
-    m_loader.setMaxThreadCount(1);
 }
 
 QuickLookPanel::~QuickLookPanel()
 {
+    // A read under way finds the panel gone and its result is dropped.
     ++*m_latestLoad;
-    m_loader.waitForDone();
 }
 
 void QuickLookPanel::setDataSource(DataSource dataSource) { m_dataSource = std::move(dataSource); }
@@ -119,6 +120,12 @@ void QuickLookPanel::startLoading()
     m_loadPosted = false;
     if (!m_isLoading)
         return;
+    // One read at a time: the latest asked for starts once the one under way has ended.
+    if (m_isReading) {
+        m_readPending = true;
+        return;
+    }
+    m_isReading = true;
     const quint64 load = ++*m_latestLoad;
     // Never decode more pixels than the screen can show.
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
@@ -128,23 +135,30 @@ void QuickLookPanel::startLoading()
     const QRect content = contentRect();
     const qreal devicePixelRatio = devicePixelRatioF();
     QPointer<QuickLookPanel> self(this);
-    m_loader.start([self, latest = m_latestLoad, load, path = m_currentPath, bounding, content, devicePixelRatio] {
-        // Overtaken before it began: not worth reading any more.
-        if (latest->load() != load)
-            return;
-        const std::optional<LoadedImage> loaded = ImageLoader::loadFitting(path, bounding);
-        const QImage atFrame = loaded && latest->load() == load
-                                   ? atFrameSize(loaded->image, loaded->pointSize, content, devicePixelRatio)
-                                   : QImage();
-        // The pointer is read on the GUI thread only.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, load, loaded, atFrame] {
-                if (self)
+    // On a thread of Qt's shared pool, which then scales and converts the large picture on that
+    // thread alone: from any other thread Qt would split the work into hundreds of pieces on that
+    // pool, and a paint of the GUI thread, which Qt splits there too, would wait behind them all.
+    QThreadPool::globalInstance()->start(
+        [self, latest = m_latestLoad, load, path = m_currentPath, bounding, content, devicePixelRatio] {
+            // Overtaken before it began: not worth reading any more.
+            const std::optional<LoadedImage> loaded =
+                latest->load() == load ? ImageLoader::loadFitting(path, bounding) : std::nullopt;
+            const QImage atFrame = loaded && latest->load() == load
+                                       ? atFrameSize(loaded->image, loaded->pointSize, content, devicePixelRatio)
+                                       : QImage();
+            // The pointer is read on the GUI thread only.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, load, loaded, atFrame] {
+                    if (!self)
+                        return;
+                    self->m_isReading = false;
                     self->finishLoading(load, loaded, atFrame);
-            },
-            Qt::QueuedConnection);
-    });
+                    if (std::exchange(self->m_readPending, false))
+                        self->startLoading();
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void QuickLookPanel::finishLoading(quint64 load, const std::optional<LoadedImage>& loaded, const QImage& atFrameSize)

@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QPointer>
 #include <QString>
-#include <QThreadPool>
 #include <QWidget>
 #include <atomic>
 #include <functional>
@@ -83,7 +82,8 @@ private:
     // A read of the current file is to start from the event loop.
     bool m_loadPosted = false;
     // One read at a time; the latest asked for is the one that counts.
-    QThreadPool m_loader;
+    bool m_isReading = false;
+    bool m_readPending = false;
     std::shared_ptr<std::atomic<quint64>> m_latestLoad = std::make_shared<std::atomic<quint64>>(0);
     // The window that had the keyboard when the panel opened.
     QPointer<QWidget> m_previousKeyWindow;
