@@ -65,6 +65,9 @@ int main(int argc, char** argv)
         AppDefaults::of(configuration));
     AnalyticsTracker& analyticsTracker =
         AnalyticsTracker::shared([identityStorage] { return InstallationIdentity::current(identityStorage); });
+    // The launch post loads the network and the keychain: after the tray icon shows (the delegate
+    // releases it), or a moment later should no tray take it in.
+    analyticsTracker.holdPosts(3000);
     EditorInteractionLogger editorLogger(configuration.editorInteractionLogFileURL(),
                                          EditorInteractionLogger::standardFallbackLogFilePath(),
                                          ProductIdentifiers::editorLogQueueLabel());

@@ -81,6 +81,14 @@ QString developmentBundleExecutable(const TestEnvironment& environment, const QS
     const QString executable = contents + QStringLiteral("/MacOS/orrilo");
     QFile::copy(QStringLiteral(ORRILO_BUNDLE_EXECUTABLE), executable);
     QFile::setPermissions(executable, QFile::permissions(QStringLiteral(ORRILO_BUNDLE_EXECUTABLE)));
+    // Its plugins too: posts go through one.
+    const QDir plugins(QStringLiteral(ORRILO_BUNDLE_DIR "/Contents/PlugIns"));
+    QDir().mkpath(contents + QStringLiteral("/PlugIns"));
+    for (const QString& plugin : plugins.entryList(QDir::Files)) {
+        const QString copy = contents + QStringLiteral("/PlugIns/") + plugin;
+        QFile::copy(plugins.filePath(plugin), copy);
+        QFile::setPermissions(copy, QFile::permissions(plugins.filePath(plugin)));
+    }
     const QByteArray original = readFile(QStringLiteral(ORRILO_BUNDLE_DIR "/Contents/Info.plist"));
     QVariantMap info = PropertyListSerialization::read(original).value_or(QVariantMap()).toMap();
     info.insert(QStringLiteral("CFBundleIdentifier"), bundleIdentifier);

@@ -3,6 +3,8 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -75,4 +77,33 @@ TEST(Launch, ASecondStartReadsBackWhatTheFirstStoredAndNormalisesWrongTypes)
     EXPECT_EQ(suite.object(QStringLiteral("settings.islandDurationSeconds")), QVariant(30.0));
     EXPECT_EQ(suite.object(QStringLiteral("settings.maxHistory")), QVariant(qlonglong(1)));
     EXPECT_EQ(second.events(QStringLiteral("app_launched")).size(), 2);
+}
+
+// What only later work needs is loaded with that work, from the bundle's plugins: none of it is
+// linked into the program, where the dynamic loader would map and relocate it before the tray icon.
+TEST(Launch, TheProgramLoadsNoneOfWhatOnlyLaterWorkNeeds)
+{
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {QStringLiteral(ORRILO_BUNDLE_EXECUTABLE)});
+    ASSERT_TRUE(ldd.waitForFinished(30000));
+    const QByteArray loaded = ldd.readAllStandardOutput();
+    ASSERT_TRUE(loaded.contains("libQt6Widgets")) << loaded.toStdString();
+    const struct
+    {
+        const char* library;
+        const char* neededFor;
+    } later[] = {
+        {"libsecret-1", "the keychain"},
+        {"libQt6Network", "analytics posts"},
+        {"libgssapi_krb5", "analytics posts (Qt Network)"},
+        {"libproxy", "analytics posts (Qt Network)"},
+        {"libheif", "HEIC pictures"},
+        {"libpoppler", "PDF files"},
+    };
+    for (const auto& library : later)
+        EXPECT_FALSE(loaded.contains(library.library))
+            << library.library << " is loaded at start; only " << library.neededFor << " need it";
+    for (const char* plugin : {"liborrilo-secret-service.so", "liborrilo-http-post.so"})
+        EXPECT_TRUE(QFileInfo::exists(QStringLiteral(ORRILO_BUNDLE_DIR "/Contents/PlugIns/") + QLatin1String(plugin)))
+            << plugin;
 }

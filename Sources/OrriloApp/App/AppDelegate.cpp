@@ -283,6 +283,8 @@ void AppDelegate::finishInitialLaunch()
     if (m_hasCompletedInitialLaunch)
         return;
     m_hasCompletedInitialLaunch = true;
+    // The icon shows: the posts held since the start go out.
+    m_analyticsTracker.releasePosts();
 
     ScreenshotThumbnailPreference::restoreSystemDefaultIfManaged(m_defaults);
     ScreenshotThumbnailPreference::applyRequestedLaunchState(m_defaults);

@@ -1,17 +1,14 @@
 #include "Services/AnalyticsTracker.h"
 
+#include "OrriloPlatform/Network/HttpPosting.h"
 #include "OrriloPlatform/Runtime/DispatchQueue.h"
 #include "OrriloPlatform/Runtime/ISO8601.h"
 #include "OrriloPlatform/Runtime/SystemLog.h"
 #include "Utilities/ProductIdentifiers.h"
 
 #include <QDateTime>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QSemaphore>
 #include <QStringList>
-#include <QTimer>
 
 namespace {
 
@@ -34,26 +31,20 @@ std::optional<QUrl> endpoint(const QUrl& apiBaseURL)
     return url;
 }
 
-// Why a post was aborted: its time-out, or an answer longer than the tracker keeps.
-const char* const abortReasonProperty = "orrilo.abortReason";
-
-void report(QNetworkReply* reply, const QString& event)
+void report(const HttpPostClient::Outcome& outcome, const QString& event)
 {
-    // An aborted post failed, whatever status its answer began with.
-    if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError) {
-        const QString reason = reply->property(abortReasonProperty).toString();
+    if (outcome.aborted) {
         log(QStringLiteral("Failed to send analytics event %1: %2")
-                .arg(event, reason.isEmpty() ? QStringLiteral("The request timed out.") : reason));
+                .arg(event,
+                     outcome.abortReason.isEmpty() ? QStringLiteral("The request timed out.") : outcome.abortReason));
         return;
     }
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid()) {
-        const int code = status.toInt();
-        if (code < 200 || code > 299)
+    if (outcome.status) {
+        if (*outcome.status < 200 || *outcome.status > 299)
             log(QStringLiteral("Analytics event rejected by backend: ") + event);
         return;
     }
-    log(QStringLiteral("Failed to send analytics event %1: %2").arg(event, reply->errorString()));
+    log(QStringLiteral("Failed to send analytics event %1: %2").arg(event, outcome.error));
 }
 
 } // namespace
@@ -65,7 +56,6 @@ AnalyticsTracker::AnalyticsTracker(BackendConfiguration::Destination destination
       m_queue(std::make_unique<DispatchQueue>(ProductIdentifiers::releaseBundleIdentifierPrefix()
                                               + QStringLiteral(".analytics")))
 {
-    m_queue->sync([this] { m_network = new QNetworkAccessManager; });
 }
 
 AnalyticsTracker::~AnalyticsTracker() { stopPosting(); }
@@ -102,46 +92,55 @@ void AnalyticsTracker::track(AnalyticsEventName event, const QMap<QString, QStri
     m_queue->async([this, payload = std::move(payload), url = *url]() mutable { send(std::move(payload), url); });
 }
 
+void AnalyticsTracker::holdPosts(int maximumMilliseconds)
+{
+    releasePosts();
+    m_postGate = std::make_shared<QSemaphore>();
+    // The queue itself waits: whatever is tracked meanwhile is posted after, in order.
+    m_queue->async([gate = m_postGate, maximumMilliseconds] { gate->tryAcquire(1, maximumMilliseconds); });
+}
+
+void AnalyticsTracker::releasePosts()
+{
+    if (const std::shared_ptr<QSemaphore> gate = std::exchange(m_postGate, nullptr))
+        gate->release();
+}
+
 void AnalyticsTracker::send(AnalyticsPayload payload, const QUrl& url)
 {
-    if (!m_network || m_stopped)
+    if (m_stopped)
+        return;
+    // Qt Network loads with the first post, on this queue, never at the application's start.
+    if (!m_networkAttempted) {
+        m_networkAttempted = true;
+        m_network = HttpPosting::makeClient();
+    }
+    if (!m_network)
         return;
     payload.installationId = m_installationIdentifier();
     // Reading the identifier may have waited for the keychain while the application quit.
     if (m_stopped)
         return;
 
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    request.setTransferTimeout(requestTimeoutMilliseconds);
-    QNetworkReply* reply = m_network->post(request, payload.encoded());
-    // Only the status matters: the body is dropped as it arrives, and never kept beyond the bound.
-    reply->setReadBufferSize(maximumResponseBytes);
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply] {
-        const qint64 received = reply->property("orrilo.bodyBytes").toLongLong() + reply->skip(reply->bytesAvailable());
-        reply->setProperty("orrilo.bodyBytes", received);
-        if (received > maximumResponseBytes) {
-            reply->setProperty(abortReasonProperty,
-                               QStringLiteral("The answer was longer than %1 bytes.").arg(maximumResponseBytes));
-            reply->abort();
-        }
-    });
-    QTimer::singleShot(resourceTimeoutMilliseconds, reply, [reply] { reply->abort(); });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, event = payload.event] {
-        reply->deleteLater();
-        report(reply, event);
-    });
+    HttpPostClient::Limits limits;
+    limits.stallMilliseconds = requestTimeoutMilliseconds;
+    limits.totalMilliseconds = resourceTimeoutMilliseconds;
+    limits.maximumResponseBytes = maximumResponseBytes;
+    m_network->post(url, QByteArrayLiteral("application/json"), payload.encoded(), limits,
+                    [event = payload.event](const HttpPostClient::Outcome& outcome) { report(outcome, event); });
 }
 
 void AnalyticsTracker::stopPosting()
 {
     m_stopped = true;
+    releasePosts();
     // The queue may be stuck in a keychain call: wait a moment for it, never for long, so quitting
     // stays quick. Once stopped, the queue never touches the network again.
     auto done = std::make_shared<QSemaphore>();
     m_queue->async([this, done] {
-        delete m_network;
-        m_network = nullptr;
+        m_network.reset();
+        // Not made after the stop.
+        m_networkAttempted = true;
         done->release();
     });
     done->tryAcquire(1, stopWaitMilliseconds);

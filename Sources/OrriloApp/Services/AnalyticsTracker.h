@@ -12,7 +12,8 @@
 #include <memory>
 
 class DispatchQueue;
-class QNetworkAccessManager;
+class HttpPostClient;
+class QSemaphore;
 
 // The one way to report a usage event: one log line, then a JSON post to the analytics backend.
 // track() returns at once and may be called from any thread; the posts run on the tracker's own
@@ -39,6 +40,12 @@ public:
 
     void track(AnalyticsEventName event, const QMap<QString, QString>& metadata = {});
 
+    // Posts (and the network and keychain they load) wait until released, for at most the given
+    // time: the application's launch keeps the processor for its tray icon. Events are still logged
+    // at once. Called on the thread that made the tracker.
+    void holdPosts(int maximumMilliseconds);
+    void releasePosts();
+
     // "Tracked event: <name>" or "Tracked event: <name> [k=v, k=v]" with the keys sorted.
     static QString logLine(AnalyticsEventName event, const QMap<QString, QString>& metadata);
 
@@ -54,8 +61,10 @@ private:
     const QString m_appVersion;
     std::function<QString()> m_installationIdentifier;
     std::unique_ptr<DispatchQueue> m_queue;
-    // Lives on m_queue; gone once posting has stopped.
-    QNetworkAccessManager* m_network = nullptr;
+    // Lives on m_queue, made at the first post; gone once posting has stopped.
+    std::unique_ptr<HttpPostClient> m_network;
+    bool m_networkAttempted = false;
+    std::shared_ptr<QSemaphore> m_postGate;
     std::atomic<bool> m_stopped = false;
     std::atomic<bool> m_hasNamedIgnoredBase = false;
 };

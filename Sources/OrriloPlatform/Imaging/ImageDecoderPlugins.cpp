@@ -1,81 +1,24 @@
 #include "OrriloPlatform/Imaging/ImageDecoderPlugins.h"
 
 #include "OrriloPlatform/Imaging/ImageDecoderPlugin.h"
-#include "OrriloPlatform/Runtime/SystemLog.h"
-#include "OrriloPlatform/Storage/MainBundle.h"
-
-#include <QMutex>
-#include <QMutexLocker>
-#include <QPluginLoader>
+#include "OrriloPlatform/Storage/BundlePlugins.h"
 
 namespace ImageDecoderPlugins {
 namespace {
 
-struct Slot
-{
-    const char* fileName;
-    const char* formatName;
-    bool attempted = false;
-    ImageDecoderPlugin* decoder = nullptr;
-};
-
-QMutex& mutex()
-{
-    static QMutex instance;
-    return instance;
-}
-
-Slot& slot(Format)
-{
-    static Slot heif{"liborrilo-heif-decoder.so", "HEIC"};
-    return heif;
-}
-
-QString& configuredFolder()
-{
-    static QString folder;
-    return folder;
-}
+const QString heifFileName = QStringLiteral("liborrilo-heif-decoder.so");
 
 } // namespace
 
-QString folder()
+QString folder() { return BundlePlugins::folder(); }
+
+void setFolder(const QString& folder) { BundlePlugins::setFolder(folder); }
+
+ImageDecoderPlugin* decoder(Format)
 {
-    QMutexLocker lock(&mutex());
-    if (!configuredFolder().isEmpty())
-        return configuredFolder();
-    return MainBundle::main().bundlePath() + QStringLiteral("/Contents/PlugIns");
+    return qobject_cast<ImageDecoderPlugin*>(BundlePlugins::instance(heifFileName, QStringLiteral("HEIC decoder")));
 }
 
-void setFolder(const QString& folder)
-{
-    QMutexLocker lock(&mutex());
-    configuredFolder() = folder;
-}
-
-ImageDecoderPlugin* decoder(Format format)
-{
-    const QString pluginFolder = folder();
-    QMutexLocker lock(&mutex());
-    Slot& entry = slot(format);
-    if (entry.attempted)
-        return entry.decoder;
-    entry.attempted = true;
-    // The loader is left alive on purpose: the plugin stays loaded until the process ends.
-    auto* loader = new QPluginLoader(pluginFolder + QLatin1Char('/') + QLatin1String(entry.fileName));
-    QObject* instance = loader->instance();
-    entry.decoder = qobject_cast<ImageDecoderPlugin*>(instance);
-    if (!entry.decoder)
-        SystemLog::log(QStringLiteral("Failed to load the %1 decoder: %2")
-                           .arg(QLatin1String(entry.formatName),
-                                instance ? QStringLiteral("not a decoder plugin") : loader->errorString()));
-    return entry.decoder;
-}
-
-bool isLoaded(Format format)
-{
-    QMutexLocker lock(&mutex());
-    return slot(format).decoder != nullptr;
-}
+bool isLoaded(Format) { return BundlePlugins::isLoaded(heifFileName); }
 
 } // namespace ImageDecoderPlugins

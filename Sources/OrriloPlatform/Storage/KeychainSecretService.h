@@ -2,8 +2,10 @@
 
 #include "OrriloPlatform/Storage/Keychain.h"
 
-// The Keychain operations on the freedesktop Secret Service, through libsecret's synchronous calls.
-// Items carry the attributes "service" and "account", so other Secret Service tools find them.
+// The Keychain operations on the freedesktop Secret Service, through the bundle's plugin (libsecret),
+// loaded at the first call. Items carry the attributes "service" and "account", so other Secret
+// Service tools find them. Without the plugin no Secret Service answers and every operation reports
+// notAvailable.
 namespace KeychainSecretService {
 
 bool answers(const std::optional<QString>& sessionBusAddress);

@@ -13,6 +13,10 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QThreadPool>
+
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -25,6 +29,30 @@ QPointer<QuickLookPanel>& sharedInstance()
 constexpr int iconSide = 128;
 constexpr int margin = 16;
 const QSize smallestFrame(420, 320);
+
+// Where the picture goes in a window of this size: at most its own size in points, smaller to fit.
+QRectF pictureFrame(const QImage& image, QSizeF pointSize, QRect content)
+{
+    QSizeF target = pointSize.isValid() ? pointSize : QSizeF(image.size());
+    if (target.width() > content.width() || target.height() > content.height())
+        target.scale(content.size(), Qt::KeepAspectRatio);
+    QRectF frame(QPointF(), target);
+    frame.moveCenter(QRectF(content).center());
+    return frame;
+}
+
+// The picture in the pixels of the frame it is drawn in, so that drawing it scales nothing.
+QImage atFrameSize(const QImage& image, QSizeF pointSize, QRect content, qreal devicePixelRatio)
+{
+    const QSize pixels = (pictureFrame(image, pointSize, content).size() * devicePixelRatio).toSize();
+    if (pixels.isEmpty())
+        return QImage();
+    QImage fitted =
+        pixels == image.size() ? image : image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (devicePixelRatio != 1.0)
+        fitted.setDevicePixelRatio(devicePixelRatio);
+    return fitted;
+}
 
 } // namespace
 
@@ -43,13 +71,12 @@ QuickLookPanel::QuickLookPanel(QWidget* parent) : QWidget(parent, Qt::Tool | Qt:
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(200, 150);
-    m_loader.setMaxThreadCount(1);
 }
 
 QuickLookPanel::~QuickLookPanel()
 {
+    // A read under way finds the panel gone and its result is dropped.
     ++*m_latestLoad;
-    m_loader.waitForDone();
 }
 
 void QuickLookPanel::setDataSource(DataSource dataSource) { m_dataSource = std::move(dataSource); }
@@ -74,6 +101,7 @@ void QuickLookPanel::showCurrentItem()
         path = m_dataSource.previewItemAt(m_currentIndex);
     m_currentPath = path.value_or(QString());
     m_image = QImage();
+    m_imageAtFrameSize = QImage();
     m_imagePointSize = QSizeF();
     m_icon = QIcon();
     // Whatever was under way is overtaken.
@@ -92,34 +120,55 @@ void QuickLookPanel::startLoading()
     m_loadPosted = false;
     if (!m_isLoading)
         return;
+    // One read at a time: the latest asked for starts once the one under way has ended.
+    if (m_isReading) {
+        m_readPending = true;
+        return;
+    }
+    m_isReading = true;
     const quint64 load = ++*m_latestLoad;
     // Never decode more pixels than the screen can show.
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QSize bounding = screen ? screen->availableSize() * screen->devicePixelRatio() : QSize(4096, 4096);
+    // Scaling a large picture as it is drawn would hold the GUI thread: it is scaled here, for the
+    // window's size now.
+    const QRect content = contentRect();
+    const qreal devicePixelRatio = devicePixelRatioF();
     QPointer<QuickLookPanel> self(this);
-    m_loader.start([self, latest = m_latestLoad, load, path = m_currentPath, bounding] {
-        // Overtaken before it began: not worth reading any more.
-        if (latest->load() != load)
-            return;
-        const std::optional<LoadedImage> loaded = ImageLoader::loadFitting(path, bounding);
-        // The pointer is read on the GUI thread only.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, load, loaded] {
-                if (self)
-                    self->finishLoading(load, loaded);
-            },
-            Qt::QueuedConnection);
-    });
+    // On a thread of Qt's shared pool, which then scales and converts the large picture on that
+    // thread alone: from any other thread Qt would split the work into hundreds of pieces on that
+    // pool, and a paint of the GUI thread, which Qt splits there too, would wait behind them all.
+    QThreadPool::globalInstance()->start(
+        [self, latest = m_latestLoad, load, path = m_currentPath, bounding, content, devicePixelRatio] {
+            // Overtaken before it began: not worth reading any more.
+            const std::optional<LoadedImage> loaded =
+                latest->load() == load ? ImageLoader::loadFitting(path, bounding) : std::nullopt;
+            const QImage atFrame = loaded && latest->load() == load
+                                       ? atFrameSize(loaded->image, loaded->pointSize, content, devicePixelRatio)
+                                       : QImage();
+            // The pointer is read on the GUI thread only.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, load, loaded, atFrame] {
+                    if (!self)
+                        return;
+                    self->m_isReading = false;
+                    self->finishLoading(load, loaded, atFrame);
+                    if (std::exchange(self->m_readPending, false))
+                        self->startLoading();
+                },
+                Qt::QueuedConnection);
+        });
 }
 
-void QuickLookPanel::finishLoading(quint64 load, const std::optional<LoadedImage>& loaded)
+void QuickLookPanel::finishLoading(quint64 load, const std::optional<LoadedImage>& loaded, const QImage& atFrameSize)
 {
     if (load != m_latestLoad->load())
         return;
     m_isLoading = false;
     if (loaded) {
         m_image = loaded->image;
+        m_imageAtFrameSize = atFrameSize;
         m_imagePointSize = loaded->pointSize;
     } else {
         m_icon = Workspace::iconForFile(m_currentPath);
@@ -127,6 +176,8 @@ void QuickLookPanel::finishLoading(quint64 load, const std::optional<LoadedImage
     update();
     emit currentItemLoaded();
 }
+
+QRect QuickLookPanel::contentRect() const { return rect().adjusted(margin, margin, -margin, -margin); }
 
 void QuickLookPanel::makeKeyAndOrderFront()
 {
@@ -206,16 +257,20 @@ void QuickLookPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));
-    const QRect content = rect().adjusted(margin, margin, -margin, -margin);
+    const QRect content = contentRect();
     if (!m_image.isNull()) {
-        // At most the image's own size in points, smaller to fit the window.
-        QSizeF target = m_imagePointSize.isValid() ? m_imagePointSize : QSizeF(m_image.size());
-        if (target.width() > content.width() || target.height() > content.height())
-            target.scale(content.size(), Qt::KeepAspectRatio);
-        QRectF frame(QPointF(), target);
-        frame.moveCenter(QRectF(content).center());
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(frame, m_image);
+        const QRectF frame = pictureFrame(m_image, m_imagePointSize, content);
+        const qreal devicePixelRatio = devicePixelRatioF();
+        if (!m_imageAtFrameSize.isNull() && m_imageAtFrameSize.size() == (frame.size() * devicePixelRatio).toSize()) {
+            // Drawn pixel for pixel, at a whole pixel.
+            const QPointF topLeft(std::round(frame.left() * devicePixelRatio) / devicePixelRatio,
+                                  std::round(frame.top() * devicePixelRatio) / devicePixelRatio);
+            painter.drawImage(topLeft, m_imageAtFrameSize);
+        } else {
+            // The window's size changed since the read.
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(frame, m_image);
+        }
     } else if (!m_currentPath.isEmpty() && !m_isLoading) {
         const QRect iconFrame(content.center().x() - iconSide / 2, content.center().y() - iconSide / 2 - margin,
                               iconSide, iconSide);

@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QPointer>
 #include <QString>
-#include <QThreadPool>
 #include <QWidget>
 #include <atomic>
 #include <functional>
@@ -66,20 +65,25 @@ private:
     int itemCount() const;
     void showCurrentItem();
     void startLoading();
-    void finishLoading(quint64 load, const std::optional<LoadedImage>& loaded);
+    void finishLoading(quint64 load, const std::optional<LoadedImage>& loaded, const QImage& atFrameSize);
+    // Where the picture may go: the window less its margins.
+    QRect contentRect() const;
     void placeOnScreen();
 
     DataSource m_dataSource;
     int m_currentIndex = 0;
     QString m_currentPath;
     QImage m_image;
+    // The same picture at the size it is drawn in the window, when the window had that size at the read.
+    QImage m_imageAtFrameSize;
     QSizeF m_imagePointSize;
     QIcon m_icon;
     bool m_isLoading = false;
     // A read of the current file is to start from the event loop.
     bool m_loadPosted = false;
     // One read at a time; the latest asked for is the one that counts.
-    QThreadPool m_loader;
+    bool m_isReading = false;
+    bool m_readPending = false;
     std::shared_ptr<std::atomic<quint64>> m_latestLoad = std::make_shared<std::atomic<quint64>>(0);
     // The window that had the keyboard when the panel opened.
     QPointer<QWidget> m_previousKeyWindow;

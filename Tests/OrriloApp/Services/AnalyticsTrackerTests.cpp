@@ -329,3 +329,37 @@ TEST(TestProcess, RequestsToOtherHostsThanLoopbackAreStoppedAndNoted)
     EXPECT_EQ(LoopbackOnlyNetwork::takeAttempts(),
               QList<QUrl>{QUrl(QStringLiteral("http://orrilo-backend.invalid/api/app/event"))});
 }
+
+// Posts held during the launch go out when released, or once the hold's time is up
+// without a release; the events are logged at once all the same.
+TEST(AnalyticsTracker, HeldPostsGoOutWhenReleasedOrWhenTheHoldRunsOut)
+{
+    const struct
+    {
+        const char* name;
+        int holdMilliseconds;
+        bool released;
+    } cases[] = {{"released", 60000, true}, {"run out", 1500, false}};
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        RecordingHttpServer server;
+        StandardErrorCapture capture;
+        AnalyticsTracker tracker({QUrl(server.baseURL()), std::nullopt}, QStringLiteral("1.0"),
+                                 [] { return QStringLiteral("id"); });
+        tracker.holdPosts(testCase.holdMilliseconds);
+        tracker.track(AnalyticsEventName::appLaunched);
+        tracker.track(AnalyticsEventName::updateCheckRequested);
+        EXPECT_TRUE(capture.text().contains("Tracked event: app_launched"));
+        QTest::qWait(500);
+        EXPECT_TRUE(server.requests().isEmpty());
+        if (testCase.released)
+            tracker.releasePosts();
+        ASSERT_TRUE(server.waitForRequests(2));
+        QStringList events;
+        for (const auto& request : server.requests())
+            events.append(AnalyticsPayload::decoded(request.body).value_or(AnalyticsPayload()).event);
+        // Two connections may deliver them in either order.
+        events.sort();
+        EXPECT_EQ(events, (QStringList{QStringLiteral("app_launched"), QStringLiteral("update_check_requested")}));
+    }
+}

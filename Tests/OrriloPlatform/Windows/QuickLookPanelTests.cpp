@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -282,4 +283,49 @@ TEST_F(QuickLookPanelTest, AnIndexOutsideTheFilesShowsNothing)
     QTest::keyClick(panel, Qt::Key_Right);
     QTest::keyClick(panel, Qt::Key_Left);
     EXPECT_TRUE(panel->currentPath().isEmpty());
+}
+
+// A picture larger than the window fills the frame that fits it, whether the window keeps the size
+// it had when the file was read or is resized afterwards: each quarter of the picture shows in its
+// quarter of the frame, and the window's background just outside it.
+TEST_F(QuickLookPanelTest, ALargePictureFillsTheFrameThatFitsTheWindowAlsoAfterAResize)
+{
+    const QColor quarters[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    QImage picture(2400, 1500, QImage::Format_RGB32);
+    picture.setDotsPerMeterX(2835); // one pixel a point
+    picture.setDotsPerMeterY(2835);
+    {
+        QPainter painter(&picture);
+        for (int quarter = 0; quarter < 4; ++quarter)
+            painter.fillRect(QRect(QPoint(quarter % 2 * 1200, quarter / 2 * 750), QSize(1200, 750)), quarters[quarter]);
+    }
+    files = {environment.path(QStringLiteral("large.png"))};
+    ASSERT_TRUE(picture.save(files.first(), "PNG"));
+
+    panel->makeKeyAndOrderFront();
+    panel->resize(700, 500);
+    panel->setCurrentPreviewItemIndex(0);
+    ASSERT_TRUE(loaded(panel));
+    const QSize sizes[] = {QSize(700, 500), QSize(520, 600)};
+    for (const QSize size : sizes) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        panel->resize(size);
+        const QRectF content(16, 16, size.width() - 32, size.height() - 32);
+        QSizeF fitted = QSizeF(picture.size()).scaled(content.size(), Qt::KeepAspectRatio);
+        QRectF frame(QPointF(), fitted);
+        frame.moveCenter(content.center());
+        const QImage shown = panel->grab().toImage();
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            const QPointF at(frame.left() + frame.width() * (quarter % 2 ? 0.75 : 0.25),
+                             frame.top() + frame.height() * (quarter / 2 ? 0.75 : 0.25));
+            EXPECT_EQ(shown.pixelColor(at.toPoint()), quarters[quarter]) << quarter;
+        }
+        const QColor background = panel->palette().color(QPalette::Window);
+        EXPECT_EQ(shown.pixelColor(QPointF(frame.left() + 4, frame.top() - 3).toPoint()), background);
+        EXPECT_EQ(shown.pixelColor(QPointF(frame.left() - 3, frame.center().y()).toPoint()), background);
+        EXPECT_EQ(shown.pixelColor(QPointF(frame.right() - 4, frame.bottom() + 3).toPoint()), background);
+        EXPECT_EQ(shown.pixelColor(QPointF(frame.right() + 3, frame.center().y()).toPoint()), background);
+        EXPECT_NE(shown.pixelColor(QPointF(frame.left() + 2, frame.top() + 2).toPoint()), background);
+        EXPECT_NE(shown.pixelColor(QPointF(frame.right() - 2, frame.bottom() - 2).toPoint()), background);
+    }
 }
