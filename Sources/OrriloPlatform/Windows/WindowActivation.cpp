@@ -1,5 +1,6 @@
 #include "OrriloPlatform/Windows/WindowActivation.h"
 
+#include "OrriloPlatform/Desktop/GlobalButtonPresses.h"
 #include "OrriloPlatform/Desktop/UserActionTime.h"
 #include "OrriloPlatform/Desktop/X11Connection.h"
 
@@ -122,6 +123,15 @@ public:
         m_end.setInterval(followMilliseconds);
         connect(&m_end, &QTimer::timeout, this, &QObject::deleteLater);
         window->installEventFilter(this);
+        // A click or key of the user's anywhere, once asked: the user went where they pressed.
+        const auto userWentElsewhere = [this] {
+            if (KeyboardHolder::decide(KeyboardHolder::Situation::otherProgramUsed, {}).holder
+                == KeyboardHolder::Holder::otherProgram)
+                deleteLater();
+        };
+        connect(&m_presses, &GlobalButtonPresses::pressed, this, userWentElsewhere);
+        connect(&m_presses, &GlobalButtonPresses::keyPressed, this, userWentElsewhere);
+        m_presses.start();
     }
 
     void start()
@@ -202,10 +212,13 @@ private:
     uint64_t m_pressesBefore = 0;
     QTimer m_answer;
     QTimer m_end;
+    GlobalButtonPresses m_presses;
     bool m_sent = false;
 };
 
 quint64 requests = 0;
+// The request still waiting, for whichever window.
+QPointer<PendingActivation> waiting;
 
 } // namespace
 
@@ -220,11 +233,41 @@ void activateForUser(QWidget* window, std::optional<xcb_timestamp_t> time)
     }
     // The user's latest request replaces one still waiting, for whichever window: an older one
     // would take the keyboard back from the window it now belongs to.
-    static QPointer<PendingActivation> waiting;
     delete waiting.data();
     waiting = new PendingActivation(window, time);
     waiting->start();
 }
+
+void request(QWidget* window, KeyboardHolder::Request request)
+{
+    switch (request) {
+    case KeyboardHolder::Request::none:
+        return;
+    case KeyboardHolder::Request::userAction:
+        activateForUser(window);
+        return;
+    case KeyboardHolder::Request::now:
+        // Dated as the decision is made: a click elsewhere after it, which the window manager dates
+        // later, still wins.
+        activateForUser(window, X11Connection::connection() ? X11Connection::serverTime() : std::nullopt);
+        return;
+    }
+}
+
+bool followDecision(QWidget* window, KeyboardHolder::Situation situation,
+                    const KeyboardHolder::Circumstances& circumstances)
+{
+    const KeyboardHolder::Decision decision = KeyboardHolder::decide(situation, circumstances);
+    if (!window
+        || (decision.holder != KeyboardHolder::Holder::openedWindow
+            && decision.holder != KeyboardHolder::Holder::windowBefore)
+        || decision.request == KeyboardHolder::Request::none)
+        return false;
+    request(window, decision.request);
+    return true;
+}
+
+void dropWaiting() { delete waiting.data(); }
 
 quint64 requestCount() { return requests; }
 

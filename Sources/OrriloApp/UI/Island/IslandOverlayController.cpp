@@ -27,6 +27,7 @@
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 
@@ -103,12 +104,11 @@ void IslandOverlayController::setupPanel()
     connect(content, &IslandOverlayRootView::hoverChanged, this, [this](bool hovering) {
         if (hovering) {
             m_isHovered = true;
-            // Only a pointer moved onto the island takes the keyboard. One that stayed still while
-            // the window in front closed (the popover clicked), a window manager's pointer grab
-            // ended or the island appeared under it leaves the keyboard with the window the user
-            // opened.
-            if (m_panel->pointerEnteredByMoving())
-                makePanelKey(KeyRequester::user);
+            // A pointer that stayed still while the window in front closed (the popover clicked), a
+            // window manager's pointer grab ended or the island appeared under it is not one the
+            // user moved here: the window that closed decides, as it goes (followKeyWindow).
+            decideKeyboard(m_panel->pointerEnteredByMoving() ? KeyboardHolder::Situation::pointerMovedOntoIsland
+                                                             : KeyboardHolder::Situation::pointerStillOnIsland);
         } else {
             // A window manager's pointer grab is reported as leaving, the pointer still on the island.
             m_isHovered = m_panel->isUnderPointer();
@@ -147,6 +147,7 @@ void IslandOverlayController::setupPanel()
 
     QCoreApplication::instance()->installEventFilter(this);
     m_isKeyMonitorInstalled = true;
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &IslandOverlayController::followKeyWindow);
 
     hide(false, hideDuration, true);
 }
@@ -254,11 +255,8 @@ void IslandOverlayController::showIsland(std::optional<quint32> preferredDisplay
     }
 
     m_panel->orderFrontRegardless();
-    // A screenshot taken while the onboarding holds the keyboard must not take it away: Return
-    // there presses its button, not the island's rename. The pointer resting on the island below
-    // still hands it the keyboard.
-    if (!m_keyboardKeptElsewhere || !m_keyboardKeptElsewhere())
-        makePanelKey(KeyRequester::application);
+    // The pointer resting on the island below still hands it the keyboard.
+    decideKeyboard(KeyboardHolder::Situation::newScreenshotShown);
     applyAppearanceStyle(false);
     syncHoverStateWithCurrentPointer();
     if (!wasVisible) {
@@ -307,14 +305,24 @@ void IslandOverlayController::stopPanelAnimation()
     m_panelAnimation = nullptr;
 }
 
-void IslandOverlayController::makePanelKey(KeyRequester requester)
+void IslandOverlayController::decideKeyboard(KeyboardHolder::Situation situation, bool closedWindowHeldKeyboard)
+{
+    KeyboardHolder::Circumstances circumstances;
+    circumstances.islandShown = m_panel->isVisible();
+    circumstances.pointerRestsOnIsland = circumstances.islandShown && m_panel->isUnderPointer();
+    circumstances.keptElsewhere = m_keyboardKeptElsewhere && m_keyboardKeptElsewhere();
+    circumstances.closedWindowHeldKeyboard = closedWindowHeldKeyboard;
+    if (KeyboardHolder::decide(situation, circumstances).holder == KeyboardHolder::Holder::island)
+        makePanelKey();
+}
+
+void IslandOverlayController::makePanelKey()
 {
     // A field of the island that has the keyboard (the inline rename) keeps it.
     const QPointer<QWidget> focused = m_panel->focusWidget();
-    if (requester == KeyRequester::user)
-        m_panel->makeKeyForUser();
-    else
-        m_panel->makeKey();
+    // Dated with the server's time now (the island's every road to the keyboard is dated so): a
+    // click elsewhere after it still wins.
+    m_panel->makeKeyForUser();
     QWidget* content = m_panel->contentView();
     if (!content)
         return;
@@ -322,6 +330,31 @@ void IslandOverlayController::makePanelKey(KeyRequester requester)
         focused->setFocus(Qt::ActiveWindowFocusReason);
     else
         content->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void IslandOverlayController::followKeyWindow(QWindow* focus)
+{
+    QPointer<QWindow> before = m_keyWindow;
+    m_keyWindow = focus;
+    const bool hadOne = !before.isNull() || m_hadKeyWindow;
+    m_hadKeyWindow = focus != nullptr;
+    if (focus || !hadOne)
+        return;
+    // The keyboard left the application. A window of it that closed took it along (gone, or hidden):
+    // where the pointer rests on the island, the island takes it back. One that is still shown lost
+    // it to another program, which keeps it.
+    if (before && (before == m_panel->windowHandle() || before->isVisible()))
+        return;
+    decideKeyboard(KeyboardHolder::Situation::windowClosed, true);
+}
+
+void IslandOverlayController::previewShownChanged(bool shown)
+{
+    if (shown == m_isPreviewing)
+        return;
+    m_isPreviewing = shown;
+    // Closed, the preview leaves the island its full delay again.
+    scheduleHideIfNeeded();
 }
 
 QScreen* IslandOverlayController::resolveTargetScreen(std::optional<quint32> preferredDisplayID) const
@@ -446,7 +479,8 @@ void IslandOverlayController::hideFromCloseButton()
 void IslandOverlayController::prepareForItemDragInteraction()
 {
     m_panel->orderFrontRegardless();
-    makePanelKey(KeyRequester::application);
+    // The user pressed on the island to drag from it.
+    makePanelKey();
 }
 
 void IslandOverlayController::refreshFolderAccessState()
