@@ -2,7 +2,6 @@
 #include "DesktopRun.h"
 #include "DesktopSessionRun.h"
 #include "KeyWitness.h"
-#include "OtherXClient.h"
 #include "WindowManager.h"
 
 #include <QFileInfo>
@@ -76,17 +75,8 @@ struct KeyboardRun : DesktopRun
                && app.waitFor([&] { return display.holdsKeyboard(island); });
     }
 
-    // Closes the window, as the window manager's close key does, or its close button where none runs.
-    bool close(const QString& title)
-    {
-        if (manager)
-            return xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
-        const QString window = display.visibleWindow(title);
-        if (window.isEmpty())
-            return false;
-        OtherXClient(display.name()).sendDeleteWindow(xcb_window_t(window.toULong()));
-        return true;
-    }
+    // Closes the window that holds the keyboard, as the window manager's close key does.
+    bool closeWithKey() { return xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")}); }
 
     bool trashed(const QString& path)
     {
@@ -100,33 +90,52 @@ class KeyboardTable : public testing::TestWithParam<Setting>
 struct Row
 {
     const char* name;
-    // Whether the row needs a window manager: without one a click hands no program the keyboard.
+    // Whether the row needs a window manager: without one a click hands no program the keyboard,
+    // and no key closes a window.
     bool needsManager;
     // The island's duration mode: "timed" (a delay of 2 s) or "neverHide".
     const char* durationMode;
     std::function<void(KeyboardRun&)> body;
 };
 
+// Ctrl+E on the island opens an editor that holds the keyboard, also without a window manager
+// (where the island's own request used to keep it), and the keys typed there are the editor's.
+void editorFromTheIsland(KeyboardRun& run)
+{
+    const QString name = QStringLiteral("Screenshot 2026-12-16 at 09.00.00.png");
+    ASSERT_FALSE(run.shoot(name).isEmpty());
+    ASSERT_TRUE(run.app.waitFor([&] { return !run.islandWindow().isEmpty(); }));
+    if (run.manager)
+        ASSERT_TRUE(run.witness->click());
+    ASSERT_TRUE(run.hoverIsland()) << run.display.describeKeyboardFocus().toStdString();
+    ASSERT_TRUE(run.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+e")}));
+    const QString editor = QStringLiteral("Edit ") + name;
+    ASSERT_TRUE(run.app.waitFor([&] { return run.display.holdsKeyboard(editor); }))
+        << run.display.describeKeyboardFocus().toStdString();
+    // Past the moment a request of the island's could still be answered or followed.
+    QTest::qWait(1500);
+    EXPECT_TRUE(run.display.holdsKeyboard(editor)) << run.display.describeKeyboardFocus().toStdString();
+    EXPECT_EQ(run.witness->keyPresses(), 0);
+}
+
 // Ctrl+E on the island under a pointer at rest opens an editor that holds the keyboard, every time;
-// closing it with the pointer still resting there hands the keyboard back to the island, whose
-// keys act on its selection.
+// closing it (the manager's close key) with the pointer still resting there hands the keyboard back
+// to the island, whose keys act on its selection, not on the program that had the keyboard before.
 void editorOpenedAndClosedOverTheIsland(KeyboardRun& run)
 {
     const QString name = QStringLiteral("Screenshot 2026-12-16 at 10.00.00.png");
     const QString shot = run.shoot(name);
     ASSERT_FALSE(shot.isEmpty());
     ASSERT_TRUE(run.app.waitFor([&] { return !run.islandWindow().isEmpty(); }));
-    if (run.manager)
-        ASSERT_TRUE(run.witness->click());
+    ASSERT_TRUE(run.witness->click());
     const QString editor = QStringLiteral("Edit ") + name;
+    ASSERT_TRUE(run.hoverIsland()) << run.display.describeKeyboardFocus().toStdString();
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE(round);
-        if (round == 1)
-            ASSERT_TRUE(run.hoverIsland()) << run.display.describeKeyboardFocus().toStdString();
         ASSERT_TRUE(run.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+e")}));
         ASSERT_TRUE(run.app.waitFor([&] { return run.display.holdsKeyboard(editor); }))
             << run.display.describeKeyboardFocus().toStdString();
-        ASSERT_TRUE(run.close(editor));
+        ASSERT_TRUE(run.closeWithKey());
         ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(editor).isEmpty(); }));
         // The pointer never moved: the island takes the keyboard back all the same.
         ASSERT_TRUE(run.app.waitFor([&] { return run.display.holdsKeyboard(DesktopRun::island); }))
@@ -179,7 +188,7 @@ void clickOnAnotherProgramWins(KeyboardRun& run)
     ASSERT_TRUE(run.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+e")}));
     ASSERT_TRUE(run.app.waitFor([&] { return run.display.holdsKeyboard(editor); }))
         << run.display.describeKeyboardFocus().toStdString();
-    ASSERT_TRUE(run.close(editor));
+    ASSERT_TRUE(run.closeWithKey());
     ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(editor).isEmpty(); }));
 
     const QString secondShot = run.shoot(QStringLiteral("Screenshot 2026-12-16 at 12.00.01.png"));
@@ -195,7 +204,8 @@ void clickOnAnotherProgramWins(KeyboardRun& run)
 }
 
 const Row rows[] = {
-    {"an editor opened and closed over the island", false, "neverHide", editorOpenedAndClosedOverTheIsland},
+    {"the editor opened from the island", false, "neverHide", editorFromTheIsland},
+    {"an editor opened and closed over the island", true, "neverHide", editorOpenedAndClosedOverTheIsland},
     {"the preview keeps the island up", false, "timed", previewKeepsTheIslandUp},
     {"a click on another program wins", true, "neverHide", clickOnAnotherProgramWins},
 };

@@ -6,6 +6,8 @@ Decision decide(Situation situation, const Circumstances& circumstances)
 {
     const Decision unchanged;
     const Decision island{Holder::island, Request::now};
+    // Where a window closes, the window manager picks a holder of its own as well.
+    const Decision islandKept{Holder::island, Request::nowAndKept};
     switch (situation) {
     case Situation::newScreenshotShown:
         // Return in the onboarding presses its button, not the island's rename.
@@ -21,18 +23,18 @@ Decision decide(Situation situation, const Circumstances& circumstances)
     case Situation::popoverOpened:
         // However it opened: a tray that reports its click over the bus, or the pointer resting on
         // the icon, leaves no time of the user's that a window manager would still take.
-        return {Holder::openedWindow, Request::now};
+        return {Holder::openedWindow, Request::nowAndKept};
     case Situation::windowClosed:
         if (!circumstances.closedWindowHeldKeyboard)
             return unchanged;
         if (circumstances.islandShown && circumstances.pointerRestsOnIsland)
-            return island;
+            return islandKept;
         return {Holder::windowBefore, Request::now};
     case Situation::previewClosed:
         if (!circumstances.closedWindowHeldKeyboard)
             return unchanged;
         // The preview was the island's: its keys return there, wherever the pointer is.
-        return circumstances.islandShown ? island : Decision{Holder::windowBefore, Request::now};
+        return circumstances.islandShown ? islandKept : Decision{Holder::windowBefore, Request::now};
     case Situation::otherProgramUsed:
         return {Holder::otherProgram, Request::none};
     }

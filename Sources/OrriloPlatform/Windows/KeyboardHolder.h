@@ -48,6 +48,10 @@ enum class Request {
     // Dated now, when nothing the user did reached the application (the pointer came to rest, a tray
     // reported its click over the bus, a window closed): an older date would be turned down.
     now,
+    // Dated now, and for a moment taken back from any window the window manager passes the keyboard
+    // to on its own (a manager hands it to a window of its choice as another one closes), until the
+    // user presses a key or a button anywhere.
+    nowAndKept,
 };
 
 struct Circumstances

@@ -111,8 +111,8 @@ constexpr int followMilliseconds = 1000;
 class PendingActivation : public QObject
 {
 public:
-    PendingActivation(QWidget* window, std::optional<xcb_timestamp_t> time)
-        : QObject(window), m_window(window), m_time(time)
+    PendingActivation(QWidget* window, std::optional<xcb_timestamp_t> time, bool keep)
+        : QObject(window), m_window(window), m_time(time), m_keep(keep)
     {
         // Named, so that a request still waiting can be told from the window's other children.
         setObjectName(QStringLiteral("PendingActivation"));
@@ -181,7 +181,7 @@ private:
             m_answer.start();
         }
         connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
-            if (focus && focus != m_window->windowHandle())
+            if (focus ? focus != m_window->windowHandle() : m_keep)
                 takeFromOwnWindow();
         });
         m_end.start();
@@ -200,7 +200,8 @@ private:
         }
         const xcb_window_t window = xcb_window_t(m_window->winId());
         const xcb_window_t focus = inputFocus(connection);
-        if (focus != window && X11Connection::isOwnWindow(focus)) {
+        // Kept, it comes back from wherever the manager passed it: the user pressed nothing since.
+        if (focus != window && (m_keep || X11Connection::isOwnWindow(focus))) {
             xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, window,
                                 X11Connection::serverTime().value_or(XCB_CURRENT_TIME));
             xcb_flush(connection);
@@ -209,6 +210,7 @@ private:
 
     QWidget* m_window;
     std::optional<xcb_timestamp_t> m_time;
+    bool m_keep = false;
     uint64_t m_pressesBefore = 0;
     QTimer m_answer;
     QTimer m_end;
@@ -222,7 +224,7 @@ QPointer<PendingActivation> waiting;
 
 } // namespace
 
-void activateForUser(QWidget* window, std::optional<xcb_timestamp_t> time)
+void activateForUser(QWidget* window, std::optional<xcb_timestamp_t> time, bool keep)
 {
     if (!window)
         return;
@@ -234,7 +236,7 @@ void activateForUser(QWidget* window, std::optional<xcb_timestamp_t> time)
     // The user's latest request replaces one still waiting, for whichever window: an older one
     // would take the keyboard back from the window it now belongs to.
     delete waiting.data();
-    waiting = new PendingActivation(window, time);
+    waiting = new PendingActivation(window, time, keep);
     waiting->start();
 }
 
@@ -247,9 +249,11 @@ void request(QWidget* window, KeyboardHolder::Request request)
         activateForUser(window);
         return;
     case KeyboardHolder::Request::now:
+    case KeyboardHolder::Request::nowAndKept:
         // Dated as the decision is made: a click elsewhere after it, which the window manager dates
         // later, still wins.
-        activateForUser(window, X11Connection::connection() ? X11Connection::serverTime() : std::nullopt);
+        activateForUser(window, X11Connection::connection() ? X11Connection::serverTime() : std::nullopt,
+                        request == KeyboardHolder::Request::nowAndKept);
         return;
     }
 }
@@ -265,6 +269,17 @@ bool followDecision(QWidget* window, KeyboardHolder::Situation situation,
         return false;
     request(window, decision.request);
     return true;
+}
+
+bool keyboardWithAnotherProgram()
+{
+    xcb_connection_t* connection = X11Connection::connection();
+    if (!connection)
+        return false;
+    const xcb_window_t focus = inputFocus(connection);
+    // PointerRoot is 1.
+    return focus != XCB_NONE && focus != 1 && focus != X11Connection::rootWindow()
+           && !X11Connection::isOwnWindow(focus);
 }
 
 void dropWaiting() { delete waiting.data(); }

@@ -22,7 +22,9 @@ namespace WindowActivation {
 // key anywhere on the display (another program's window, the desktop) drops a request still waiting:
 // the user has gone elsewhere, and the request never asks again.
 // Without X11, activates the window as Qt does.
-void activateForUser(QWidget* window, std::optional<xcb_timestamp_t> time = std::nullopt);
+// With `keep`, the keyboard is taken back within that second from any window, not only the
+// application's own, until the user presses a key or a button anywhere.
+void activateForUser(QWidget* window, std::optional<xcb_timestamp_t> time = std::nullopt, bool keep = false);
 
 // Asks for the keyboard for the window as KeyboardHolder decided: dated with the user's latest
 // action, or with the server's time now. Asks nothing for Request::none.
@@ -33,6 +35,11 @@ void request(QWidget* window, KeyboardHolder::Request request);
 // asks for it as the answer says. Whether it asked.
 bool followDecision(QWidget* window, KeyboardHolder::Situation situation,
                     const KeyboardHolder::Circumstances& circumstances = {});
+
+// Whether the keyboard is with another program's window now, as the server knows it before the
+// application has heard: not with a window of the application, and not left with no window (the
+// root, none) as a closing window leaves it. False without X11.
+bool keyboardWithAnotherProgram();
 
 // Drops the request still waiting, if any.
 void dropWaiting();

@@ -41,6 +41,7 @@ TEST(KeyboardHolder, DecidesTheHolderForEachSituation)
 {
     const Decision unchanged{Holder::unchanged, Request::none};
     const Decision island{Holder::island, Request::now};
+    const Decision islandKept{Holder::island, Request::nowAndKept};
     const struct
     {
         const char* name;
@@ -63,7 +64,7 @@ TEST(KeyboardHolder, DecidesTheHolderForEachSituation)
          islandShown(true),
          {Holder::openedWindow, Request::userAction}},
         {"window that held it closed, pointer on the island", Situation::windowClosed,
-         closedWithKeyboard(islandShown(true)), island},
+         closedWithKeyboard(islandShown(true)), islandKept},
         {"window that held it closed, pointer elsewhere",
          Situation::windowClosed,
          closedWithKeyboard(islandShown()),
@@ -74,13 +75,14 @@ TEST(KeyboardHolder, DecidesTheHolderForEachSituation)
          {Holder::windowBefore, Request::now}},
         {"window that did not hold it closed, pointer on the island", Situation::windowClosed, islandShown(true),
          unchanged},
-        {"popover opened", Situation::popoverOpened, {}, {Holder::openedWindow, Request::now}},
+        {"popover opened", Situation::popoverOpened, {}, {Holder::openedWindow, Request::nowAndKept}},
         {"popover opened over the island",
          Situation::popoverOpened,
          islandShown(true),
-         {Holder::openedWindow, Request::now}},
+         {Holder::openedWindow, Request::nowAndKept}},
         {"preview opened", Situation::previewOpened, islandShown(true), {Holder::openedWindow, Request::userAction}},
-        {"preview closed, pointer off the island", Situation::previewClosed, closedWithKeyboard(islandShown()), island},
+        {"preview closed, pointer off the island", Situation::previewClosed, closedWithKeyboard(islandShown()),
+         islandKept},
         {"preview closed, no island",
          Situation::previewClosed,
          closedWithKeyboard({}),

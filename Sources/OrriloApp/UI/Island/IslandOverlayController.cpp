@@ -5,6 +5,7 @@
 #include "OrriloPlatform/Desktop/Screens.h"
 #include "OrriloPlatform/Desktop/WorkArea.h"
 #include "OrriloPlatform/Files/FolderListing.h"
+#include "OrriloPlatform/Windows/WindowActivation.h"
 #include "Services/QuickLookPreviewController.h"
 #include "Services/ScreenshotStore.h"
 #include "UI/Common/AnimationCurve.h"
@@ -106,7 +107,8 @@ void IslandOverlayController::setupPanel()
             m_isHovered = true;
             // A pointer that stayed still while the window in front closed (the popover clicked), a
             // window manager's pointer grab ended or the island appeared under it is not one the
-            // user moved here: the window that closed decides, as it goes (followKeyWindow).
+            // user moved here: a window that closed with the keyboard decides, as it goes
+            // (keyWindowHidden).
             decideKeyboard(m_panel->pointerEnteredByMoving() ? KeyboardHolder::Situation::pointerMovedOntoIsland
                                                              : KeyboardHolder::Situation::pointerStillOnIsland);
         } else {
@@ -147,7 +149,6 @@ void IslandOverlayController::setupPanel()
 
     QCoreApplication::instance()->installEventFilter(this);
     m_isKeyMonitorInstalled = true;
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &IslandOverlayController::followKeyWindow);
 
     hide(false, hideDuration, true);
 }
@@ -312,17 +313,18 @@ void IslandOverlayController::decideKeyboard(KeyboardHolder::Situation situation
     circumstances.pointerRestsOnIsland = circumstances.islandShown && m_panel->isUnderPointer();
     circumstances.keptElsewhere = m_keyboardKeptElsewhere && m_keyboardKeptElsewhere();
     circumstances.closedWindowHeldKeyboard = closedWindowHeldKeyboard;
-    if (KeyboardHolder::decide(situation, circumstances).holder == KeyboardHolder::Holder::island)
-        makePanelKey();
+    const KeyboardHolder::Decision decision = KeyboardHolder::decide(situation, circumstances);
+    if (decision.holder == KeyboardHolder::Holder::island)
+        makePanelKey(decision.request == KeyboardHolder::Request::nowAndKept);
 }
 
-void IslandOverlayController::makePanelKey()
+void IslandOverlayController::makePanelKey(bool keep)
 {
     // A field of the island that has the keyboard (the inline rename) keeps it.
     const QPointer<QWidget> focused = m_panel->focusWidget();
     // Dated with the server's time now (the island's every road to the keyboard is dated so): a
     // click elsewhere after it still wins.
-    m_panel->makeKeyForUser();
+    m_panel->makeKeyForUser(keep);
     QWidget* content = m_panel->contentView();
     if (!content)
         return;
@@ -332,20 +334,17 @@ void IslandOverlayController::makePanelKey()
         content->setFocus(Qt::ActiveWindowFocusReason);
 }
 
-void IslandOverlayController::followKeyWindow(QWindow* focus)
+void IslandOverlayController::keyWindowHidden(QWidget* window)
 {
-    QPointer<QWindow> before = m_keyWindow;
-    m_keyWindow = focus;
-    const bool hadOne = !before.isNull() || m_hadKeyWindow;
-    m_hadKeyWindow = focus != nullptr;
-    if (focus || !hadOne)
+    // Qt may have let go of the window's activation by the time it is hidden: the window the
+    // application activated last is the one that held the keyboard, unless another program holds
+    // it now.
+    if (window != m_lastActivatedWindow || window == m_panel || WindowActivation::keyboardWithAnotherProgram())
         return;
-    // The keyboard left the application. A window of it that closed took it along (gone, or hidden):
-    // where the pointer rests on the island, the island takes it back. One that is still shown lost
-    // it to another program, which keeps it.
-    if (before && (before == m_panel->windowHandle() || before->isVisible()))
-        return;
-    decideKeyboard(KeyboardHolder::Situation::windowClosed, true);
+    m_lastActivatedWindow = nullptr;
+    // In a later turn, once the window has gone from the screen: the server then names the window
+    // under the pointer.
+    QTimer::singleShot(0, this, [this] { decideKeyboard(KeyboardHolder::Situation::windowClosed, true); });
 }
 
 void IslandOverlayController::previewShownChanged(bool shown)

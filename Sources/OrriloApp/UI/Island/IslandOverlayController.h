@@ -22,7 +22,7 @@ class IslandPanel;
 class QKeyEvent;
 class QParallelAnimationGroup;
 class QScreen;
-class QWindow;
+class QWidget;
 class QuickLookPreviewController;
 class ScreenshotEditorManager;
 class ScreenshotStore;
@@ -123,10 +123,10 @@ private:
     // Asks KeyboardHolder who holds the keyboard after `situation`, and gives the island the
     // keyboard where the answer names it.
     void decideKeyboard(KeyboardHolder::Situation situation, bool closedWindowHeldKeyboard = false);
-    void makePanelKey();
-    // A window of the application lost the keyboard; where it closed with it, the keyboard's holder
-    // is decided again.
-    void followKeyWindow(QWindow* focus);
+    void makePanelKey(bool keep = false);
+    // A window of the application is hidden (closed); where it held the keyboard, the keyboard's
+    // holder is decided again.
+    void keyWindowHidden(QWidget* window);
     void previewShownChanged(bool shown);
     bool shouldRemainVisible(IslandDurationMode mode) const;
     void scheduleHideIfNeeded(IslandDurationMode mode, double durationSeconds);
@@ -149,11 +149,8 @@ private:
     bool m_isItemDragging = false;
     bool m_isRenaming = false;
     bool m_isPreviewing = false;
-    // The window of the application that holds the keyboard, as the application last heard.
-    QPointer<QWindow> m_keyWindow;
-    // Whether a window of the application held the keyboard (a window destroyed meanwhile leaves
-    // m_keyWindow empty).
-    bool m_hadKeyWindow = false;
+    // The window of the application that Qt activated last.
+    QPointer<QWidget> m_lastActivatedWindow;
     std::optional<QPoint> m_dragStartOrigin;
     QTimer m_dismissProgressTimer;
     double m_dismissProgressStart = 0;

@@ -27,11 +27,18 @@ bool isTextInput(const QWidget* widget)
 
 bool IslandOverlayController::eventFilter(QObject* watched, QEvent* event)
 {
-    // The preview shows or goes: while it shows it keeps the island up.
-    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && QuickLookPanel::sharedPanelExists()
-        && watched == static_cast<QObject*>(QuickLookPanel::sharedPanel())
-        && !QuickLookPanel::sharedPanel()->testAttribute(Qt::WA_DontShowOnScreen)) {
-        previewShownChanged(event->type() == QEvent::Show);
+    if (event->type() == QEvent::WindowActivate && watched->isWidgetType()
+        && static_cast<QWidget*>(watched)->isWindow()) {
+        m_lastActivatedWindow = static_cast<QWidget*>(watched);
+        return false;
+    }
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+        // The preview shows or goes: while it shows it keeps the island up.
+        if (QuickLookPanel::sharedPanelExists() && watched == static_cast<QObject*>(QuickLookPanel::sharedPanel())
+            && !QuickLookPanel::sharedPanel()->testAttribute(Qt::WA_DontShowOnScreen))
+            previewShownChanged(event->type() == QEvent::Show);
+        if (event->type() == QEvent::Hide && watched->isWidgetType())
+            keyWindowHidden(static_cast<QWidget*>(watched));
         return false;
     }
     // Key presses are looked at once, on their way into a window, before any widget sees them.
