@@ -270,13 +270,17 @@ TEST_P(TrayPopoverKeyboard, EveryOpenGivesThePopoverTheKeyboard)
     ASSERT_TRUE(witness.waitUntilShown());
     const QString popover = QStringLiteral("Orrilo");
 
+    // MATE's and Flashback's trays open the popover on a rest of the pointer; every tray on a click.
     QList<Opening> openings{Opening::click};
-    if (DesktopSession::tray(desktop) == DesktopSession::Tray::xembed)
+    if (desktop != DesktopSession::Desktop::cinnamon)
         openings.prepend(Opening::rest);
     for (const Opening opening : openings) {
         for (int round = 1; round <= 3; ++round) {
             SCOPED_TRACE(testing::Message() << (opening == Opening::rest ? "rest" : "click") << " " << round);
-            ASSERT_TRUE(witness.click()) << run.display.describeKeyboardFocus().toStdString();
+            ASSERT_TRUE(witness.click()) << run.display.describeKeyboardFocus().toStdString() << " among "
+                                         << run.display.visibleWindows(witness.title()).join(' ').toStdString();
+            // Where the icon is now: a panel moves its icons as others arrive.
+            ASSERT_TRUE(run.app.waitFor([&] { return (icon = run.trayIcon()).has_value(); }));
             QStringList arguments{QStringLiteral("mousemove"), QString::number(icon->center().x()),
                                   QString::number(icon->center().y())};
             if (opening == Opening::click)
