@@ -273,7 +273,7 @@ TEST_P(TrayPopoverKeyboard, EveryOpenGivesThePopoverTheKeyboard)
     // MATE's and Flashback's trays open the popover on a rest of the pointer; every tray on a click.
     QList<Opening> openings{Opening::click};
     if (desktop != DesktopSession::Desktop::cinnamon)
-        openings.prepend(Opening::rest);
+        openings.append(Opening::rest);
     for (const Opening opening : openings) {
         for (int round = 1; round <= 3; ++round) {
             SCOPED_TRACE(testing::Message() << (opening == Opening::rest ? "rest" : "click") << " " << round);
@@ -286,7 +286,10 @@ TEST_P(TrayPopoverKeyboard, EveryOpenGivesThePopoverTheKeyboard)
             if (opening == Opening::click)
                 arguments << QStringLiteral("click") << QStringLiteral("1");
             ASSERT_TRUE(run.xdotool(arguments));
-            ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(popover).size() == 1; }));
+            ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(popover).size() == 1; }))
+                << "icon at " << icon->x() << "," << icon->y() << " " << icon->width() << "x" << icon->height()
+                << ", pointer over "
+                << run.display.run(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation")}).toStdString();
             ASSERT_TRUE(run.app.waitFor([&] { return run.display.holdsKeyboard(popover); }))
                 << run.display.describeKeyboardFocus().toStdString();
             ASSERT_TRUE(run.xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));

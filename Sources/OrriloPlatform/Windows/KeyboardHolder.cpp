@@ -23,7 +23,7 @@ Decision decide(Situation situation, const Circumstances& circumstances)
     case Situation::popoverOpened:
         // However it opened: a tray that reports its click over the bus, or the pointer resting on
         // the icon, leaves no time of the user's that a window manager would still take.
-        return {Holder::openedWindow, Request::nowAndKept};
+        return {Holder::openedWindow, Request::now};
     case Situation::windowClosed:
         if (!circumstances.closedWindowHeldKeyboard)
             return unchanged;
