@@ -105,6 +105,10 @@ constexpr int managerAnswerMilliseconds = 250;
 // choice (xfwm4 does so from a window that closed just before, after it has taken the request):
 // meanwhile the window takes it back from the application's other windows.
 constexpr int followMilliseconds = 1000;
+// A request kept against the manager's own choice, as another window closed: xfwm4 hands the
+// keyboard on from the closed window a while later on a quiet machine. Dropped at the user's first
+// key or click anywhere all the same.
+constexpr int keptFollowMilliseconds = 2500;
 
 // One window's pending request: sent once the window is on screen, then followed until the window
 // holds the keyboard for good.
@@ -120,7 +124,7 @@ public:
         m_answer.setInterval(managerAnswerMilliseconds);
         connect(&m_answer, &QTimer::timeout, this, &PendingActivation::takeFromOwnWindow);
         m_end.setSingleShot(true);
-        m_end.setInterval(followMilliseconds);
+        m_end.setInterval(keep ? keptFollowMilliseconds : followMilliseconds);
         connect(&m_end, &QTimer::timeout, this, &QObject::deleteLater);
         window->installEventFilter(this);
         // A click or key of the user's anywhere, once asked: the user went where they pressed.
