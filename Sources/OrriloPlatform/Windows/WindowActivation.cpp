@@ -286,7 +286,6 @@ bool keyboardWithAnotherProgram()
            && !X11Connection::isOwnWindow(focus);
 }
 
-void dropWaiting() { delete waiting.data(); }
 
 quint64 requestCount() { return requests; }
 

@@ -41,9 +41,6 @@ bool followDecision(QWidget* window, KeyboardHolder::Situation situation,
 // root, none) as a closing window leaves it. False without X11.
 bool keyboardWithAnotherProgram();
 
-// Drops the request still waiting, if any.
-void dropWaiting();
-
 // How many requests activateForUser has taken so far, for a request prepared in steps to tell
 // whether the user asked for another window meanwhile.
 quint64 requestCount();
