@@ -119,7 +119,7 @@ void OnboardingCoordinator::bringWindowFront()
     window->show();
     window->raise();
     // Shown at launch or after the user's click: the keyboard is the user's request.
-    WindowActivation::activateForUser(window);
+    WindowActivation::followDecision(window, KeyboardHolder::Situation::windowOpenedByUser);
 }
 
 void OnboardingCoordinator::sendWindowBack()

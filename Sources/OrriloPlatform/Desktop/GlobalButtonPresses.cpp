@@ -14,6 +14,7 @@ namespace {
 xcb_extension_t inputExtension = {"XInputExtension", 0};
 constexpr uint8_t selectEventsRequest = 46;
 constexpr uint8_t queryVersionRequest = 47;
+constexpr uint16_t rawKeyPress = 13;
 constexpr uint16_t rawButtonPress = 15;
 constexpr uint16_t allMasterDevices = 1;
 
@@ -21,8 +22,8 @@ constexpr uint16_t allMasterDevices = 1;
 // first and undone after the last.
 int watchers = 0;
 
-// XISelectEvents for the root window: one mask, for the master devices, of raw presses or of
-// nothing.
+// XISelectEvents for the root window: one mask, for the master devices, of raw button and key
+// presses or of nothing.
 bool selectRawPresses(xcb_connection_t* connection, xcb_window_t root, bool watch)
 {
     uint8_t request[20] = {};
@@ -31,7 +32,7 @@ bool selectRawPresses(xcb_connection_t* connection, xcb_window_t root, bool watc
     const uint16_t masks = 1;
     const uint16_t device = allMasterDevices;
     const uint16_t maskLength = 1;
-    const uint32_t mask = watch ? 1u << rawButtonPress : 0;
+    const uint32_t mask = watch ? (1u << rawButtonPress) | (1u << rawKeyPress) : 0;
     std::memcpy(request + 2, &length, 2);
     std::memcpy(request + 4, &root, 4);
     std::memcpy(request + 8, &masks, 2);
@@ -120,7 +121,13 @@ bool GlobalButtonPresses::nativeEventFilter(const QByteArray& eventType, void* m
     if ((event->response_type & ~0x80) != XCB_GE_GENERIC)
         return false;
     const auto* generic = static_cast<const xcb_ge_generic_event_t*>(message);
-    if (generic->extension != m_extension || generic->event_type != rawButtonPress)
+    if (generic->extension != m_extension)
+        return false;
+    if (generic->event_type == rawKeyPress) {
+        QMetaObject::invokeMethod(this, &GlobalButtonPresses::keyPressed, Qt::QueuedConnection);
+        return false;
+    }
+    if (generic->event_type != rawButtonPress)
         return false;
     // The button, after the event's time. A wheel turns as presses of buttons 4 to 7: no click.
     uint32_t button = 0;

@@ -3,10 +3,10 @@
 #include <QAbstractNativeEventFilter>
 #include <QObject>
 
-// Every press of a pointer button on the display while it is watched, wherever it lands (other
-// applications' windows, the bare desktop) and however short: the X server's raw button events
-// (XInput 2), which reach a client that asks for them on the root window whatever holds the
-// pointer. A pointer polled at intervals misses a click shorter than the interval. GUI thread only;
+// Every press of a pointer button (and of a key) on the display while it is watched, wherever it
+// lands (other applications' windows, the bare desktop) and however short: the X server's raw
+// events (XInput 2), which reach a client that asks for them on the root window whatever holds the
+// pointer and the keyboard. A pointer polled at intervals misses a click shorter than the interval. GUI thread only;
 // any number of watchers at once.
 class GlobalButtonPresses : public QObject, public QAbstractNativeEventFilter
 {
@@ -28,6 +28,8 @@ signals:
     // A press of one of the first three buttons (a wheel's turns come as presses of others),
     // delivered from the event loop.
     void pressed();
+    // A key pressed, wherever the keyboard is; delivered from the event loop.
+    void keyPressed();
 
 private:
     bool select(bool watch);

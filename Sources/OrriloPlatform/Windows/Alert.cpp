@@ -56,7 +56,7 @@ int Alert::runModal() const
     std::unique_ptr<QMessageBox> box(makeWindow());
     box->show();
     box->raise();
-    WindowActivation::activateForUser(box.get());
+    WindowActivation::followDecision(box.get(), KeyboardHolder::Situation::windowOpenedByUser);
     box->exec();
     const QAbstractButton* chosen = box->clickedButton();
     return chosen ? chosen->property(buttonIndexProperty).toInt() : int(buttons.size()) - 1;

@@ -72,7 +72,7 @@ void FloatingPanel::makeKey()
     setFocus(Qt::ActiveWindowFocusReason);
 }
 
-void FloatingPanel::makeKeyForUser()
+void FloatingPanel::makeKeyForUser(bool keep)
 {
     xcb_connection_t* connection = X11Connection::connection();
     const xcb_atom_t clock = X11Connection::atom(QByteArrayLiteral("_ORRILO_SERVER_TIME"));
@@ -84,6 +84,7 @@ void FloatingPanel::makeKeyForUser()
     // The server dates the change of a property; its notice to the window carries the time, and
     // the request goes out once it arrives (nativeEvent).
     m_isUserKeyRequestPending = true;
+    m_keepUserKeyRequest = keep;
     m_userKeyRequestsBefore = WindowActivation::requestCount();
     xcb_change_property(connection, XCB_PROP_MODE_APPEND, xcb_window_t(winId()), clock, XCB_ATOM_INTEGER, 32, 0,
                         nullptr);
@@ -101,7 +102,7 @@ bool FloatingPanel::nativeEvent(const QByteArray& eventType, void* message, qint
                 m_isUserKeyRequestPending = false;
                 // A window the user opened while the time was on its way keeps the keyboard.
                 if (isVisible() && WindowActivation::requestCount() == m_userKeyRequestsBefore)
-                    WindowActivation::activateForUser(this, notify->time);
+                    WindowActivation::activateForUser(this, notify->time, m_keepUserKeyRequest);
                 return true;
             }
         }

@@ -26,7 +26,8 @@ public:
     // the window manager it comes from the user and carries the server's current time, so neither
     // focus-stealing prevention nor a clock the application was misled about turns it down; where
     // the manager leaves the keyboard with another window of the application, the panel takes it.
-    void makeKeyForUser();
+    // With `keep`, the request is kept against the window manager for a moment (WindowActivation).
+    void makeKeyForUser(bool keep = false);
     void makeKeyAndOrderFront();
     void orderOut();
     bool isKeyWindow() const;
@@ -66,5 +67,6 @@ private:
     // A user's request for the keyboard waits for the server's time; the count of the requests for
     // the keyboard that the application had made when it was asked tells whether one came since.
     bool m_isUserKeyRequestPending = false;
+    bool m_keepUserKeyRequest = false;
     quint64 m_userKeyRequestsBefore = 0;
 };

@@ -249,8 +249,9 @@ void Popover::show(const QRect& anchorScreenRect, Edge preferredEdge, QWidget* a
     m_window->raise();
     if (!wasShown)
         PanelMapping::repeatPosition(m_window);
+    // However it opened (a click, the pointer resting on the tray's icon, a key).
     if (m_takesFocus)
-        WindowActivation::activateForUser(m_window);
+        WindowActivation::followDecision(m_window, KeyboardHolder::Situation::popoverOpened);
     if (m_transient) {
         qApp->installEventFilter(this);
         // A button already held (a file being dragged here) is not a click outside.
@@ -284,7 +285,9 @@ void Popover::giveKeyboardBack()
     QWidget* before = m_focusBefore;
     if (!before || !before->isVisible())
         return;
-    before->window()->activateWindow();
+    KeyboardHolder::Circumstances circumstances;
+    circumstances.closedWindowHeldKeyboard = true;
+    WindowActivation::followDecision(before->window(), KeyboardHolder::Situation::windowClosed, circumstances);
     before->setFocus(Qt::OtherFocusReason);
 }
 

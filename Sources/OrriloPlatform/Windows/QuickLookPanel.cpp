@@ -187,7 +187,7 @@ void QuickLookPanel::makeKeyAndOrderFront()
     }
     show();
     raise();
-    WindowActivation::activateForUser(this);
+    WindowActivation::followDecision(this, KeyboardHolder::Situation::previewOpened);
 }
 
 void QuickLookPanel::prepareFirstShow()
@@ -224,8 +224,11 @@ void QuickLookPanel::orderOut()
     // As the desktop gave the keyboard to the panel, it takes it back to the window that had it;
     // a window manager would otherwise leave it with no window at all, or (xfwm4) with a window of
     // its own choice, which a plain request does not change: the user closed the panel.
-    if (wasKey && m_previousKeyWindow && m_previousKeyWindow != this && m_previousKeyWindow->isVisible())
-        WindowActivation::activateForUser(m_previousKeyWindow);
+    if (m_previousKeyWindow && m_previousKeyWindow != this && m_previousKeyWindow->isVisible()) {
+        KeyboardHolder::Circumstances circumstances;
+        circumstances.closedWindowHeldKeyboard = wasKey;
+        WindowActivation::followDecision(m_previousKeyWindow, KeyboardHolder::Situation::previewClosed, circumstances);
+    }
     m_previousKeyWindow = nullptr;
 }
 

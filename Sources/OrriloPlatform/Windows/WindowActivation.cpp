@@ -1,5 +1,6 @@
 #include "OrriloPlatform/Windows/WindowActivation.h"
 
+#include "OrriloPlatform/Desktop/GlobalButtonPresses.h"
 #include "OrriloPlatform/Desktop/UserActionTime.h"
 #include "OrriloPlatform/Desktop/X11Connection.h"
 
@@ -104,14 +105,18 @@ constexpr int managerAnswerMilliseconds = 250;
 // choice (xfwm4 does so from a window that closed just before, after it has taken the request):
 // meanwhile the window takes it back from the application's other windows.
 constexpr int followMilliseconds = 1000;
+// A request kept against the manager's own choice, as another window closed: xfwm4 hands the
+// keyboard on from the closed window a while later on a quiet machine. Dropped at the user's first
+// key or click anywhere all the same.
+constexpr int keptFollowMilliseconds = 2500;
 
 // One window's pending request: sent once the window is on screen, then followed until the window
 // holds the keyboard for good.
 class PendingActivation : public QObject
 {
 public:
-    PendingActivation(QWidget* window, std::optional<xcb_timestamp_t> time)
-        : QObject(window), m_window(window), m_time(time)
+    PendingActivation(QWidget* window, std::optional<xcb_timestamp_t> time, bool keep)
+        : QObject(window), m_window(window), m_time(time), m_keep(keep)
     {
         // Named, so that a request still waiting can be told from the window's other children.
         setObjectName(QStringLiteral("PendingActivation"));
@@ -119,9 +124,18 @@ public:
         m_answer.setInterval(managerAnswerMilliseconds);
         connect(&m_answer, &QTimer::timeout, this, &PendingActivation::takeFromOwnWindow);
         m_end.setSingleShot(true);
-        m_end.setInterval(followMilliseconds);
+        m_end.setInterval(keep ? keptFollowMilliseconds : followMilliseconds);
         connect(&m_end, &QTimer::timeout, this, &QObject::deleteLater);
         window->installEventFilter(this);
+        // A click or key of the user's anywhere, once asked: the user went where they pressed.
+        const auto userWentElsewhere = [this] {
+            if (KeyboardHolder::decide(KeyboardHolder::Situation::otherProgramUsed, {}).holder
+                == KeyboardHolder::Holder::otherProgram)
+                deleteLater();
+        };
+        connect(&m_presses, &GlobalButtonPresses::pressed, this, userWentElsewhere);
+        connect(&m_presses, &GlobalButtonPresses::keyPressed, this, userWentElsewhere);
+        m_presses.start();
     }
 
     void start()
@@ -171,7 +185,7 @@ private:
             m_answer.start();
         }
         connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
-            if (focus && focus != m_window->windowHandle())
+            if (focus ? focus != m_window->windowHandle() : m_keep)
                 takeFromOwnWindow();
         });
         m_end.start();
@@ -190,7 +204,8 @@ private:
         }
         const xcb_window_t window = xcb_window_t(m_window->winId());
         const xcb_window_t focus = inputFocus(connection);
-        if (focus != window && X11Connection::isOwnWindow(focus)) {
+        // Kept, it comes back from wherever the manager passed it: the user pressed nothing since.
+        if (focus != window && (m_keep || X11Connection::isOwnWindow(focus))) {
             xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, window,
                                 X11Connection::serverTime().value_or(XCB_CURRENT_TIME));
             xcb_flush(connection);
@@ -199,17 +214,21 @@ private:
 
     QWidget* m_window;
     std::optional<xcb_timestamp_t> m_time;
+    bool m_keep = false;
     uint64_t m_pressesBefore = 0;
     QTimer m_answer;
     QTimer m_end;
+    GlobalButtonPresses m_presses;
     bool m_sent = false;
 };
 
 quint64 requests = 0;
+// The request still waiting, for whichever window.
+QPointer<PendingActivation> waiting;
 
 } // namespace
 
-void activateForUser(QWidget* window, std::optional<xcb_timestamp_t> time)
+void activateForUser(QWidget* window, std::optional<xcb_timestamp_t> time, bool keep)
 {
     if (!window)
         return;
@@ -220,11 +239,53 @@ void activateForUser(QWidget* window, std::optional<xcb_timestamp_t> time)
     }
     // The user's latest request replaces one still waiting, for whichever window: an older one
     // would take the keyboard back from the window it now belongs to.
-    static QPointer<PendingActivation> waiting;
     delete waiting.data();
-    waiting = new PendingActivation(window, time);
+    waiting = new PendingActivation(window, time, keep);
     waiting->start();
 }
+
+void request(QWidget* window, KeyboardHolder::Request request)
+{
+    switch (request) {
+    case KeyboardHolder::Request::none:
+        return;
+    case KeyboardHolder::Request::userAction:
+        activateForUser(window);
+        return;
+    case KeyboardHolder::Request::now:
+    case KeyboardHolder::Request::nowAndKept:
+        // Dated as the decision is made: a click elsewhere after it, which the window manager dates
+        // later, still wins.
+        activateForUser(window, X11Connection::connection() ? X11Connection::serverTime() : std::nullopt,
+                        request == KeyboardHolder::Request::nowAndKept);
+        return;
+    }
+}
+
+bool followDecision(QWidget* window, KeyboardHolder::Situation situation,
+                    const KeyboardHolder::Circumstances& circumstances)
+{
+    const KeyboardHolder::Decision decision = KeyboardHolder::decide(situation, circumstances);
+    if (!window
+        || (decision.holder != KeyboardHolder::Holder::openedWindow
+            && decision.holder != KeyboardHolder::Holder::windowBefore)
+        || decision.request == KeyboardHolder::Request::none)
+        return false;
+    request(window, decision.request);
+    return true;
+}
+
+bool keyboardWithAnotherProgram()
+{
+    xcb_connection_t* connection = X11Connection::connection();
+    if (!connection)
+        return false;
+    const xcb_window_t focus = inputFocus(connection);
+    // PointerRoot is 1.
+    return focus != XCB_NONE && focus != 1 && focus != X11Connection::rootWindow()
+           && !X11Connection::isOwnWindow(focus);
+}
+
 
 quint64 requestCount() { return requests; }
 

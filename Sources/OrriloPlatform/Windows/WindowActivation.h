@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrriloPlatform/Windows/KeyboardHolder.h"
+
 #include <QWidget>
 #include <optional>
 #include <xcb/xcb.h>
@@ -16,9 +18,28 @@ namespace WindowActivation {
 // the first one): from the window manager when one runs and takes such requests, else from the
 // server. Where the window manager then leaves the keyboard with another window of the application,
 // or passes it there within a second, the window takes it from there itself, unless the user pressed
-// a key or a button since. A request for another window replaces one still waiting.
+// a key or a button since. A request for another window replaces one still waiting. A click or a
+// key anywhere on the display (another program's window, the desktop) drops a request still waiting:
+// the user has gone elsewhere, and the request never asks again.
 // Without X11, activates the window as Qt does.
-void activateForUser(QWidget* window, std::optional<xcb_timestamp_t> time = std::nullopt);
+// With `keep`, the keyboard is taken back within that second from any window, not only the
+// application's own, until the user presses a key or a button anywhere.
+void activateForUser(QWidget* window, std::optional<xcb_timestamp_t> time = std::nullopt, bool keep = false);
+
+// Asks for the keyboard for the window as KeyboardHolder decided: dated with the user's latest
+// action, or with the server's time now. Asks nothing for Request::none.
+void request(QWidget* window, KeyboardHolder::Request request);
+
+// Asks KeyboardHolder who holds the keyboard after `situation`; where the answer is `window` (the
+// window the situation opened, or the one that had the keyboard before the window that closed),
+// asks for it as the answer says. Whether it asked.
+bool followDecision(QWidget* window, KeyboardHolder::Situation situation,
+                    const KeyboardHolder::Circumstances& circumstances = {});
+
+// Whether the keyboard is with another program's window now, as the server knows it before the
+// application has heard: not with a window of the application, and not left with no window (the
+// root, none) as a closing window leaves it. False without X11.
+bool keyboardWithAnotherProgram();
 
 // How many requests activateForUser has taken so far, for a request prepared in steps to tell
 // whether the user asked for another window meanwhile.

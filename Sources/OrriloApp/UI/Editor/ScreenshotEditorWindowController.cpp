@@ -17,7 +17,7 @@ void ScreenshotEditorWindowController::showWindow()
 {
     m_window->show();
     m_window->raise();
-    WindowActivation::activateForUser(m_window.get());
+    WindowActivation::followDecision(m_window.get(), KeyboardHolder::Situation::windowOpenedByUser);
 }
 
 void ScreenshotEditorWindowController::windowWillClose()

@@ -5,6 +5,7 @@
 #include "OrriloPlatform/Desktop/Screens.h"
 #include "OrriloPlatform/Desktop/WorkArea.h"
 #include "OrriloPlatform/Files/FolderListing.h"
+#include "OrriloPlatform/Windows/WindowActivation.h"
 #include "Services/QuickLookPreviewController.h"
 #include "Services/ScreenshotStore.h"
 #include "UI/Common/AnimationCurve.h"
@@ -27,6 +28,7 @@
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 
@@ -103,12 +105,12 @@ void IslandOverlayController::setupPanel()
     connect(content, &IslandOverlayRootView::hoverChanged, this, [this](bool hovering) {
         if (hovering) {
             m_isHovered = true;
-            // Only a pointer moved onto the island takes the keyboard. One that stayed still while
-            // the window in front closed (the popover clicked), a window manager's pointer grab
-            // ended or the island appeared under it leaves the keyboard with the window the user
-            // opened.
-            if (m_panel->pointerEnteredByMoving())
-                makePanelKey(KeyRequester::user);
+            // A pointer that stayed still while the window in front closed (the popover clicked), a
+            // window manager's pointer grab ended or the island appeared under it is not one the
+            // user moved here: a window that closed with the keyboard decides, as it goes
+            // (keyWindowHidden).
+            decideKeyboard(m_panel->pointerEnteredByMoving() ? KeyboardHolder::Situation::pointerMovedOntoIsland
+                                                             : KeyboardHolder::Situation::pointerStillOnIsland);
         } else {
             // A window manager's pointer grab is reported as leaving, the pointer still on the island.
             m_isHovered = m_panel->isUnderPointer();
@@ -254,11 +256,8 @@ void IslandOverlayController::showIsland(std::optional<quint32> preferredDisplay
     }
 
     m_panel->orderFrontRegardless();
-    // A screenshot taken while the onboarding holds the keyboard must not take it away: Return
-    // there presses its button, not the island's rename. The pointer resting on the island below
-    // still hands it the keyboard.
-    if (!m_keyboardKeptElsewhere || !m_keyboardKeptElsewhere())
-        makePanelKey(KeyRequester::application);
+    // The pointer resting on the island below still hands it the keyboard.
+    decideKeyboard(KeyboardHolder::Situation::newScreenshotShown);
     applyAppearanceStyle(false);
     syncHoverStateWithCurrentPointer();
     if (!wasVisible) {
@@ -307,14 +306,25 @@ void IslandOverlayController::stopPanelAnimation()
     m_panelAnimation = nullptr;
 }
 
-void IslandOverlayController::makePanelKey(KeyRequester requester)
+void IslandOverlayController::decideKeyboard(KeyboardHolder::Situation situation, bool closedWindowHeldKeyboard)
+{
+    KeyboardHolder::Circumstances circumstances;
+    circumstances.islandShown = m_panel->isVisible();
+    circumstances.pointerRestsOnIsland = circumstances.islandShown && m_panel->isUnderPointer();
+    circumstances.keptElsewhere = m_keyboardKeptElsewhere && m_keyboardKeptElsewhere();
+    circumstances.closedWindowHeldKeyboard = closedWindowHeldKeyboard;
+    const KeyboardHolder::Decision decision = KeyboardHolder::decide(situation, circumstances);
+    if (decision.holder == KeyboardHolder::Holder::island)
+        makePanelKey(decision.request == KeyboardHolder::Request::nowAndKept);
+}
+
+void IslandOverlayController::makePanelKey(bool keep)
 {
     // A field of the island that has the keyboard (the inline rename) keeps it.
     const QPointer<QWidget> focused = m_panel->focusWidget();
-    if (requester == KeyRequester::user)
-        m_panel->makeKeyForUser();
-    else
-        m_panel->makeKey();
+    // Dated with the server's time now (the island's every road to the keyboard is dated so): a
+    // click elsewhere after it still wins.
+    m_panel->makeKeyForUser(keep);
     QWidget* content = m_panel->contentView();
     if (!content)
         return;
@@ -322,6 +332,28 @@ void IslandOverlayController::makePanelKey(KeyRequester requester)
         focused->setFocus(Qt::ActiveWindowFocusReason);
     else
         content->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void IslandOverlayController::keyWindowHidden(QWidget* window)
+{
+    // Qt may have let go of the window's activation by the time it is hidden: the window the
+    // application activated last is the one that held the keyboard, unless another program holds
+    // it now.
+    if (window != m_lastActivatedWindow || window == m_panel || WindowActivation::keyboardWithAnotherProgram())
+        return;
+    m_lastActivatedWindow = nullptr;
+    // In a later turn, once the window has gone from the screen: the server then names the window
+    // under the pointer.
+    QTimer::singleShot(0, this, [this] { decideKeyboard(KeyboardHolder::Situation::windowClosed, true); });
+}
+
+void IslandOverlayController::previewShownChanged(bool shown)
+{
+    if (shown == m_isPreviewing)
+        return;
+    m_isPreviewing = shown;
+    // Closed, the preview leaves the island its full delay again.
+    scheduleHideIfNeeded();
 }
 
 QScreen* IslandOverlayController::resolveTargetScreen(std::optional<quint32> preferredDisplayID) const
@@ -446,7 +478,8 @@ void IslandOverlayController::hideFromCloseButton()
 void IslandOverlayController::prepareForItemDragInteraction()
 {
     m_panel->orderFrontRegardless();
-    makePanelKey(KeyRequester::application);
+    // The user pressed on the island to drag from it.
+    makePanelKey();
 }
 
 void IslandOverlayController::refreshFolderAccessState()

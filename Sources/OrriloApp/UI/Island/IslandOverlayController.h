@@ -3,6 +3,7 @@
 #include "Models/IslandDurationMode.h"
 #include "Models/IslandSize.h"
 #include "Models/ScreenshotItem.h"
+#include "OrriloPlatform/Windows/KeyboardHolder.h"
 
 #include <QObject>
 #include <QPoint>
@@ -21,6 +22,7 @@ class IslandPanel;
 class QKeyEvent;
 class QParallelAnimationGroup;
 class QScreen;
+class QWidget;
 class QuickLookPreviewController;
 class ScreenshotEditorManager;
 class ScreenshotStore;
@@ -82,6 +84,7 @@ public:
     bool isHovered() const { return m_isHovered; }
     bool isWindowDragging() const { return m_isWindowDragging; }
     bool isRenaming() const { return m_isRenaming; }
+    bool isPreviewing() const { return m_isPreviewing; }
     bool hasPendingHide() const { return m_hideWorkItem.isActive(); }
     bool isCountdownRunning() const { return m_dismissProgressTimer.isActive(); }
 
@@ -117,10 +120,14 @@ private:
     QScreen* panelScreen() const;
     bool isPanelWhollyOnAScreen() const;
     void stopPanelAnimation();
-    // Who asks for the island's keyboard: the application (a show), or the user, whose pointer rests
-    // on the island or who acts on it.
-    enum class KeyRequester { application, user };
-    void makePanelKey(KeyRequester requester);
+    // Asks KeyboardHolder who holds the keyboard after `situation`, and gives the island the
+    // keyboard where the answer names it.
+    void decideKeyboard(KeyboardHolder::Situation situation, bool closedWindowHeldKeyboard = false);
+    void makePanelKey(bool keep = false);
+    // A window of the application is hidden (closed); where it held the keyboard, the keyboard's
+    // holder is decided again.
+    void keyWindowHidden(QWidget* window);
+    void previewShownChanged(bool shown);
     bool shouldRemainVisible(IslandDurationMode mode) const;
     void scheduleHideIfNeeded(IslandDurationMode mode, double durationSeconds);
     bool handleSelectionAction(const std::function<void()>& action);
@@ -141,6 +148,9 @@ private:
     bool m_isWindowDragging = false;
     bool m_isItemDragging = false;
     bool m_isRenaming = false;
+    bool m_isPreviewing = false;
+    // The window of the application that Qt activated last.
+    QPointer<QWidget> m_lastActivatedWindow;
     std::optional<QPoint> m_dragStartOrigin;
     QTimer m_dismissProgressTimer;
     double m_dismissProgressStart = 0;

@@ -27,6 +27,20 @@ bool isTextInput(const QWidget* widget)
 
 bool IslandOverlayController::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::WindowActivate && watched->isWidgetType()
+        && static_cast<QWidget*>(watched)->isWindow()) {
+        m_lastActivatedWindow = static_cast<QWidget*>(watched);
+        return false;
+    }
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+        // The preview shows or goes: while it shows it keeps the island up.
+        if (QuickLookPanel::sharedPanelExists() && watched == static_cast<QObject*>(QuickLookPanel::sharedPanel())
+            && !QuickLookPanel::sharedPanel()->testAttribute(Qt::WA_DontShowOnScreen))
+            previewShownChanged(event->type() == QEvent::Show);
+        if (event->type() == QEvent::Hide && watched->isWidgetType())
+            keyWindowHidden(static_cast<QWidget*>(watched));
+        return false;
+    }
     // Key presses are looked at once, on their way into a window, before any widget sees them.
     if (event->type() != QEvent::KeyPress || !watched->isWindowType())
         return false;
@@ -104,8 +118,10 @@ bool IslandOverlayController::handleRenameShortcut()
 bool IslandOverlayController::handleQuickLookShortcut()
 {
     if (QuickLookPanel::sharedPanelExists() && QuickLookPanel::sharedPanel()->isPanelVisible()) {
-        QuickLookPanel::sharedPanel()->orderOut();
-        makePanelKey(KeyRequester::user);
+        QuickLookPanel* preview = QuickLookPanel::sharedPanel();
+        const bool previewHeldKeyboard = preview->isActiveWindow();
+        preview->orderOut();
+        decideKeyboard(KeyboardHolder::Situation::previewClosed, previewHeldKeyboard || m_panel->isKeyWindow());
         return true;
     }
     const auto selected = m_store.selectedItem();

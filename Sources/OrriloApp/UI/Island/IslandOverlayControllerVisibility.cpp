@@ -19,6 +19,7 @@ bool IslandOverlayController::shouldRemainVisible(IslandDurationMode mode) const
     inputs.isWindowDragging = m_isWindowDragging;
     inputs.isItemDragging = m_isItemDragging;
     inputs.isRenaming = m_isRenaming;
+    inputs.isPreviewing = m_isPreviewing;
     inputs.pinnedKeepsVisible = m_settings.pinnedKeepsVisible();
     inputs.anyItemPinned = std::any_of(m_store.items().cbegin(), m_store.items().cend(),
                                        [](const ScreenshotItem& item) { return item.isPinned; });
@@ -70,8 +71,9 @@ void IslandOverlayController::syncHoverStateWithCurrentPointer()
     if (!m_panel->isVisible())
         return;
     m_isHovered = m_panel->isUnderPointer();
+    // Found on the island as it shows or moves: as if it had come to it.
     if (m_isHovered)
-        makePanelKey(KeyRequester::user);
+        decideKeyboard(KeyboardHolder::Situation::pointerMovedOntoIsland);
     scheduleHideIfNeeded();
 }
 
@@ -85,6 +87,6 @@ void IslandOverlayController::recheckHoverAfterShow()
     const bool wasHovered = m_isHovered;
     m_isHovered = m_panel->isUnderPointer();
     if (m_isHovered && !wasHovered && !PointerTrail::restsWhereLastSeen())
-        makePanelKey(KeyRequester::user);
+        decideKeyboard(KeyboardHolder::Situation::pointerMovedOntoIsland);
     scheduleHideIfNeeded();
 }

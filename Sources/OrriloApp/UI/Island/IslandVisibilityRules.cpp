@@ -7,7 +7,8 @@ namespace IslandVisibilityRules {
 
 bool shouldRemainVisible(const Inputs& inputs)
 {
-    if (inputs.isHovered || inputs.isWindowDragging || inputs.isItemDragging || inputs.isRenaming)
+    if (inputs.isHovered || inputs.isWindowDragging || inputs.isItemDragging || inputs.isRenaming
+        || inputs.isPreviewing)
         return true;
     if (inputs.pinnedKeepsVisible && inputs.anyItemPinned)
         return true;

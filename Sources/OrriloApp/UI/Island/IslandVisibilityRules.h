@@ -18,6 +18,8 @@ struct Inputs
     bool isItemDragging = false;
     // The file-name row's rename field is open: the keys typed are the name's.
     bool isRenaming = false;
+    // The preview opened from the island shows: its keys come back to the island when it closes.
+    bool isPreviewing = false;
     bool pinnedKeepsVisible = true;
     bool anyItemPinned = false;
     IslandDurationMode durationMode = IslandDurationMode::timed;

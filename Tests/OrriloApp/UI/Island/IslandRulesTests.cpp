@@ -150,6 +150,7 @@ TEST(IslandVisibilityRules, WhatKeepsTheIslandUp)
         {"window drag", with([](Inputs& i) { i.isWindowDragging = true; }), true},
         {"drag-out", with([](Inputs& i) { i.isItemDragging = true; }), true},
         {"renaming", with([](Inputs& i) { i.isRenaming = true; }), true},
+        {"previewing", with([](Inputs& i) { i.isPreviewing = true; }), true},
         {"pinned item kept", with([](Inputs& i) { i.anyItemPinned = true; }), true},
         {"pinned item, not kept", with([](Inputs& i) {
              i.anyItemPinned = true;

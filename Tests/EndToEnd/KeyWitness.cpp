@@ -1,0 +1,61 @@
+#include "KeyWitness.h"
+
+#include "PrivateDisplay.h"
+
+#include <QDeadlineTimer>
+#include <QTest>
+
+KeyWitness::KeyWitness(const PrivateDisplay& display, const QProcessEnvironment& environment, const QRect& geometry,
+                       const QString& title)
+    : m_display(display), m_title(title)
+{
+    m_process.setProcessEnvironment(environment);
+    m_process.setStandardErrorFile(QProcess::nullDevice());
+    // Line by line: xev leaves its reports in its buffer when writing to a pipe.
+    m_process.start(
+        QStringLiteral("stdbuf"),
+        {QStringLiteral("-oL"), QStringLiteral("xev"), QStringLiteral("-name"), title, QStringLiteral("-geometry"),
+         QStringLiteral("%1x%2+%3+%4").arg(geometry.width()).arg(geometry.height()).arg(geometry.x()).arg(geometry.y()),
+         QStringLiteral("-event"), QStringLiteral("keyboard")});
+    m_process.waitForStarted(10000);
+}
+
+KeyWitness::~KeyWitness()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(5000)) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+bool KeyWitness::waitUntilShown()
+{
+    return QTest::qWaitFor([&] { return m_display.visibleWindows(m_title).size() == 1; }, 10000);
+}
+
+std::optional<QRect> KeyWitness::frame() const { return m_display.visibleFrame(m_title); }
+
+bool KeyWitness::holdsKeyboard() const { return m_display.holdsKeyboard(m_title); }
+
+bool KeyWitness::click()
+{
+    const std::optional<QRect> shown = frame();
+    if (!shown)
+        return false;
+    int exitCode = -1;
+    m_display.run(QStringLiteral("xdotool"),
+                  {QStringLiteral("mousemove"), QString::number(shown->center().x()),
+                   QString::number(shown->center().y()), QStringLiteral("click"), QStringLiteral("1")},
+                  &exitCode);
+    return exitCode == 0 && QTest::qWaitFor([&] { return holdsKeyboard(); }, 10000);
+}
+
+int KeyWitness::keyPresses()
+{
+    m_process.waitForReadyRead(50);
+    m_output += m_process.readAllStandardOutput();
+    return int(m_output.count("KeyPress event"));
+}
