@@ -3,6 +3,7 @@
 // onboarding, the installation identifier, the recorded state).
 
 #include "DriverExit.h"
+#include "OrriloPlatform/Storage/BundlePlugins.h"
 #include "OrriloSupport/OrriloReleaseTestNotifications.h"
 #include "OrriloSupport/OrriloReleaseTestRequests.h"
 #include "RequestCommands.h"
@@ -108,6 +109,9 @@ std::optional<Invocation> parse(const QStringList& arguments, QString& error)
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
+    // The driver sits beside the bundle, not in it: the keychain's Secret Service client is the
+    // bundle's plugin, and the identifier must land where Orrilo reads it.
+    BundlePlugins::setFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/" ORRILO_DRIVER_TO_PLUGINS));
     QString error;
     const std::optional<Invocation> invocation = parse(QCoreApplication::arguments(), error);
     if (!invocation)

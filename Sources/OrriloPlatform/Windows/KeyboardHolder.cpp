@@ -25,13 +25,13 @@ Decision decide(Situation situation, const Circumstances& circumstances)
         // the icon, leaves no time of the user's that a window manager would still take.
         return {Holder::openedWindow, Request::now};
     case Situation::windowClosed:
-        if (!circumstances.closedWindowHeldKeyboard)
+        if (!circumstances.closedWindowHeldKeyboard || circumstances.anotherWindowAskedMeanwhile)
             return unchanged;
         if (circumstances.islandShown && circumstances.pointerRestsOnIsland)
             return islandKept;
         return {Holder::windowBefore, Request::now};
     case Situation::previewClosed:
-        if (!circumstances.closedWindowHeldKeyboard)
+        if (!circumstances.closedWindowHeldKeyboard || circumstances.anotherWindowAskedMeanwhile)
             return unchanged;
         // The preview was the island's: its keys return there, wherever the pointer is.
         return circumstances.islandShown ? islandKept : Decision{Holder::windowBefore, Request::now};

@@ -62,6 +62,9 @@ struct Circumstances
     bool keptElsewhere = false;
     // The window that closed held the keyboard.
     bool closedWindowHeldKeyboard = false;
+    // Another window of the application asked for the keyboard as this one closed: the user's
+    // action that closed it (a popover's card, say) opened that window, which keeps what it asked.
+    bool anotherWindowAskedMeanwhile = false;
 };
 
 struct Decision

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -282,13 +283,19 @@ void Popover::performClose()
 
 void Popover::giveKeyboardBack()
 {
-    QWidget* before = m_focusBefore;
-    if (!before || !before->isVisible())
-        return;
-    KeyboardHolder::Circumstances circumstances;
-    circumstances.closedWindowHeldKeyboard = true;
-    WindowActivation::followDecision(before->window(), KeyboardHolder::Situation::windowClosed, circumstances);
-    before->setFocus(Qt::OtherFocusReason);
+    // In a later turn: what closed the popover may open a window in this one (a card's editor),
+    // and that window keeps the keyboard it asks for.
+    const QPointer<QWidget> before = m_focusBefore;
+    const quint64 requestsAtClose = WindowActivation::requestCount();
+    QTimer::singleShot(0, this, [this, before, requestsAtClose] {
+        if (!before || !before->isVisible() || isShown())
+            return;
+        KeyboardHolder::Circumstances circumstances;
+        circumstances.closedWindowHeldKeyboard = true;
+        circumstances.anotherWindowAskedMeanwhile = WindowActivation::requestCount() != requestsAtClose;
+        if (WindowActivation::followDecision(before->window(), KeyboardHolder::Situation::windowClosed, circumstances))
+            before->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 bool Popover::eventFilter(QObject* watched, QEvent* event)

@@ -24,6 +24,12 @@ Circumstances closedWithKeyboard(Circumstances circumstances)
     return circumstances;
 }
 
+Circumstances anotherWindowAsked(Circumstances circumstances)
+{
+    circumstances.anotherWindowAskedMeanwhile = true;
+    return circumstances;
+}
+
 Circumstances keptElsewhere(Circumstances circumstances)
 {
     circumstances.keptElsewhere = true;
@@ -75,6 +81,10 @@ TEST(KeyboardHolder, DecidesTheHolderForEachSituation)
          {Holder::windowBefore, Request::now}},
         {"window that did not hold it closed, pointer on the island", Situation::windowClosed, islandShown(true),
          unchanged},
+        {"window that held it closed opening another (a popover's card), pointer on the island",
+         Situation::windowClosed, anotherWindowAsked(closedWithKeyboard(islandShown(true))), unchanged},
+        {"window that held it closed opening another, no island", Situation::windowClosed,
+         anotherWindowAsked(closedWithKeyboard({})), unchanged},
         {"popover opened", Situation::popoverOpened, {}, {Holder::openedWindow, Request::now}},
         {"popover opened over the island",
          Situation::popoverOpened,
@@ -88,6 +98,8 @@ TEST(KeyboardHolder, DecidesTheHolderForEachSituation)
          closedWithKeyboard({}),
          {Holder::windowBefore, Request::now}},
         {"preview closed without the keyboard", Situation::previewClosed, islandShown(true), unchanged},
+        {"preview closed opening another window", Situation::previewClosed,
+         anotherWindowAsked(closedWithKeyboard(islandShown(true))), unchanged},
         {"another program used", Situation::otherProgramUsed, islandShown(true), {Holder::otherProgram, Request::none}},
     };
     for (const auto& row : rows) {

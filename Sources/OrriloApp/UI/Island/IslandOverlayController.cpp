@@ -306,13 +306,15 @@ void IslandOverlayController::stopPanelAnimation()
     m_panelAnimation = nullptr;
 }
 
-void IslandOverlayController::decideKeyboard(KeyboardHolder::Situation situation, bool closedWindowHeldKeyboard)
+void IslandOverlayController::decideKeyboard(KeyboardHolder::Situation situation, bool closedWindowHeldKeyboard,
+                                             bool anotherWindowAskedMeanwhile)
 {
     KeyboardHolder::Circumstances circumstances;
     circumstances.islandShown = m_panel->isVisible();
     circumstances.pointerRestsOnIsland = circumstances.islandShown && m_panel->isUnderPointer();
     circumstances.keptElsewhere = m_keyboardKeptElsewhere && m_keyboardKeptElsewhere();
     circumstances.closedWindowHeldKeyboard = closedWindowHeldKeyboard;
+    circumstances.anotherWindowAskedMeanwhile = anotherWindowAskedMeanwhile;
     const KeyboardHolder::Decision decision = KeyboardHolder::decide(situation, circumstances);
     if (decision.holder == KeyboardHolder::Holder::island)
         makePanelKey(decision.request == KeyboardHolder::Request::nowAndKept);
@@ -344,7 +346,11 @@ void IslandOverlayController::keyWindowHidden(QWidget* window)
     m_lastActivatedWindow = nullptr;
     // In a later turn, once the window has gone from the screen: the server then names the window
     // under the pointer.
-    QTimer::singleShot(0, this, [this] { decideKeyboard(KeyboardHolder::Situation::windowClosed, true); });
+    const quint64 requestsAtHide = WindowActivation::requestCount();
+    QTimer::singleShot(0, this, [this, requestsAtHide] {
+        decideKeyboard(KeyboardHolder::Situation::windowClosed, true,
+                       WindowActivation::requestCount() != requestsAtHide);
+    });
 }
 
 void IslandOverlayController::previewShownChanged(bool shown)

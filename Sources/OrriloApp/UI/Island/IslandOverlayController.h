@@ -122,7 +122,8 @@ private:
     void stopPanelAnimation();
     // Asks KeyboardHolder who holds the keyboard after `situation`, and gives the island the
     // keyboard where the answer names it.
-    void decideKeyboard(KeyboardHolder::Situation situation, bool closedWindowHeldKeyboard = false);
+    void decideKeyboard(KeyboardHolder::Situation situation, bool closedWindowHeldKeyboard = false,
+                        bool anotherWindowAskedMeanwhile = false);
     void makePanelKey(bool keep = false);
     // A window of the application is hidden (closed); where it held the keyboard, the keyboard's
     // holder is decided again.
