@@ -199,6 +199,13 @@ DesktopSession::Tray DesktopSession::tray(Desktop desktop)
     return desktop == Desktop::cinnamon || desktop == Desktop::flashback ? Tray::xembed : Tray::statusNotifierItems;
 }
 
+bool DesktopSession::trayIconSeesThePointer(Desktop desktop)
+{
+    // A StatusNotifierItem (MATE's notification area) is drawn by the panel, which tells the item
+    // of clicks only; Cinnamon's tray draws its docked icons itself and passes on clicks only.
+    return tray(desktop) == Tray::xembed && desktop != Desktop::cinnamon;
+}
+
 QStringList DesktopSession::busServices(Desktop desktop)
 {
     // Every desktop keeps its GSettings in dconf.

@@ -56,6 +56,10 @@ public:
     static QString currentDesktop(Desktop desktop);
     // The kind of tray the desktop's panel offers an application that can show either.
     static Tray tray(Desktop desktop);
+    // Whether the pointer crossing the application's icon in the desktop's tray reaches the
+    // application, so that a rest there can open its popover: only where the icon is a window of
+    // its own that the pointer enters.
+    static bool trayIconSeesThePointer(Desktop desktop);
     // The machine's services the session's programs start on demand: the test's bus must be able
     // to start them (DBusDaemon's list).
     static QStringList busServices(Desktop desktop);

@@ -249,8 +249,9 @@ enum class Opening { rest, click };
 } // namespace
 
 // The tray's action popover holds the keyboard at every open, however it opened: by the pointer
-// resting on the icon (the XEmbed trays of MATE and GNOME Flashback) or by a click, while another
-// program held the keyboard before. Escape then closes it, and the other program got no key.
+// resting on the icon (where the tray lets the icon see the pointer: GNOME Flashback's XEmbed tray)
+// or by a click (every tray, MATE's StatusNotifierItems and Cinnamon's tray among them), while
+// another program held the keyboard before. Escape then closes it, and the other program got no key.
 TEST_P(TrayPopoverKeyboard, EveryOpenGivesThePopoverTheKeyboard)
 {
     const DesktopSession::Desktop desktop = GetParam();
@@ -270,9 +271,8 @@ TEST_P(TrayPopoverKeyboard, EveryOpenGivesThePopoverTheKeyboard)
     ASSERT_TRUE(witness.waitUntilShown());
     const QString popover = QStringLiteral("Orrilo");
 
-    // MATE's and Flashback's trays open the popover on a rest of the pointer; every tray on a click.
     QList<Opening> openings{Opening::click};
-    if (desktop != DesktopSession::Desktop::cinnamon)
+    if (DesktopSession::trayIconSeesThePointer(desktop))
         openings.append(Opening::rest);
     for (const Opening opening : openings) {
         for (int round = 1; round <= 3; ++round) {

@@ -286,7 +286,6 @@ bool keyboardWithAnotherProgram()
            && !X11Connection::isOwnWindow(focus);
 }
 
-
 quint64 requestCount() { return requests; }
 
 } // namespace WindowActivation
