@@ -17,6 +17,9 @@ struct Slot
     const char* formatName;
     bool attempted = false;
     ImageDecoderPlugin* decoder = nullptr;
+    // Never deleted: the plugin stays loaded until the process ends. Held here, not dropped, so
+    // that a leak checker sees it is still in use.
+    QPluginLoader* loader = nullptr;
 };
 
 QMutex& mutex()
@@ -61,14 +64,13 @@ ImageDecoderPlugin* decoder(Format format)
     if (entry.attempted)
         return entry.decoder;
     entry.attempted = true;
-    // The loader is left alive on purpose: the plugin stays loaded until the process ends.
-    auto* loader = new QPluginLoader(pluginFolder + QLatin1Char('/') + QLatin1String(entry.fileName));
-    QObject* instance = loader->instance();
+    entry.loader = new QPluginLoader(pluginFolder + QLatin1Char('/') + QLatin1String(entry.fileName));
+    QObject* instance = entry.loader->instance();
     entry.decoder = qobject_cast<ImageDecoderPlugin*>(instance);
     if (!entry.decoder)
         SystemLog::log(QStringLiteral("Failed to load the %1 decoder: %2")
                            .arg(QLatin1String(entry.formatName),
-                                instance ? QStringLiteral("not a decoder plugin") : loader->errorString()));
+                                instance ? QStringLiteral("not a decoder plugin") : entry.loader->errorString()));
     return entry.decoder;
 }
 
