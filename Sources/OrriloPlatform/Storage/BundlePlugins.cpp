@@ -4,6 +4,7 @@
 #include "OrriloPlatform/Storage/MainBundle.h"
 
 #include <QHash>
+#include <QList>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPluginLoader>
@@ -22,6 +23,14 @@ QHash<QString, QObject*>& attempted()
 {
     static QHash<QString, QObject*> plugins;
     return plugins;
+}
+
+// The loaders, never deleted: each plugin stays loaded until the process ends. Held here rather than
+// dropped, so that a leak checker sees them still in use.
+QList<QPluginLoader*>& loaders()
+{
+    static QList<QPluginLoader*> held;
+    return held;
 }
 
 QString& configuredFolder()
@@ -45,8 +54,8 @@ QObject* instance(const QString& fileName, const QString& what)
     const auto found = attempted().constFind(fileName);
     if (found != attempted().cend())
         return *found;
-    // The loader is left alive on purpose: the plugin stays loaded until the process ends.
     auto* loader = new QPluginLoader(folderLocked() + QLatin1Char('/') + fileName);
+    loaders().append(loader);
     QObject* plugin = loader->instance();
     if (!plugin)
         SystemLog::log(QStringLiteral("Failed to load the %1: %2").arg(what, loader->errorString()));

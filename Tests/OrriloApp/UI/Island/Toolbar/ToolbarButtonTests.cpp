@@ -36,10 +36,11 @@ QColor opaque(QColor color, double alpha)
 // A control in a window of its own, with a margin around it to move the pointer to.
 struct ButtonHost
 {
-    QWidget window;
-    PointerDriver pointer{&window};
+    // Before the window: a control still reports its hover ending while the window closing hides it.
     std::vector<Report> reports;
     int actions = 0;
+    QWidget window;
+    PointerDriver pointer{&window};
 
     ButtonHost() { window.resize(120, 80); }
 

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -138,7 +139,9 @@ TEST(InlineTextBridge, ReturnEnterAndEscapeCommitOrCancelWithAnyModifiers)
         {Qt::Key_Escape, Qt::ShiftModifier, 0, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(QTest::toString(c.key));
+        // QTest::toString hands over a string of its own making.
+        const std::unique_ptr<char[]> keyName(QTest::toString(c.key));
+        SCOPED_TRACE(keyName.get());
         BridgeHost host;
         QTest::keyClicks(host.textView(), "ab");
         QTest::keyClick(host.textView(), c.key, c.modifiers);
