@@ -29,8 +29,9 @@ QHash<QString, QObject*>& attempted()
 // dropped, so that a leak checker sees them still in use.
 QList<QPluginLoader*>& loaders()
 {
-    static QList<QPluginLoader*> held;
-    return held;
+    // Never destroyed either: at exit the list would go before a leak checker looks.
+    static auto* held = new QList<QPluginLoader*>;
+    return *held;
 }
 
 QString& configuredFolder()
