@@ -1,18 +1,21 @@
 #include "OrriloPlatform/Desktop/GnomeColorScheme.h"
 
-#include "OrriloPlatform/Runtime/DispatchQueue.h"
 #include "OrriloPlatform/Storage/DconfDatabase.h"
 
 #include <QDBusMessage>
-#include <QPointer>
 
 GnomeColorScheme::GnomeColorScheme(QString databasePath, QDBusConnection bus, QObject* parent)
-    : QObject(parent), m_databasePath(std::move(databasePath))
+    : QObject(parent), m_databasePath(std::move(databasePath)),
+      m_reads(QStringLiteral("Orrilo.GnomeColorScheme"), minimumReadInterval, this, [this, path = m_databasePath] {
+          const std::optional<bool> prefersDark = read(path);
+          return [this, prefersDark] {
+              take(prefersDark);
+              emit reread();
+          };
+      })
 {
     // The look at start is known before the first window shows.
     take(read(m_databasePath));
-    m_due.setSingleShot(true);
-    connect(&m_due, &QTimer::timeout, this, &GnomeColorScheme::readWhenDue);
     // dconf announces every write to the user's database, from whichever writer made it.
     if (bus.isConnected())
         bus.connect(QString(), QString(), QString::fromLatin1(writerInterface), QStringLiteral("Notify"), this,
@@ -42,38 +45,5 @@ void GnomeColorScheme::take(std::optional<bool> prefersDark)
 void GnomeColorScheme::onNotify(const QDBusMessage&)
 {
     // The notice names the changed keys, but a read of the small database answers just as well.
-    m_isReadWanted = true;
-    readWhenDue();
-}
-
-void GnomeColorScheme::readWhenDue()
-{
-    if (!m_isReadWanted || m_isReading)
-        return;
-    if (m_sinceLastRead.isValid() && m_sinceLastRead.elapsed() < minimumReadInterval) {
-        if (!m_due.isActive())
-            m_due.start(int(minimumReadInterval - m_sinceLastRead.elapsed()));
-        return;
-    }
-    m_isReadWanted = false;
-    m_isReading = true;
-    m_sinceLastRead.start();
-    if (!m_queue)
-        m_queue = std::make_unique<DispatchQueue>(QStringLiteral("Orrilo.GnomeColorScheme"));
-    QPointer<GnomeColorScheme> self(this);
-    m_queue->async([self, path = m_databasePath] {
-        const std::optional<bool> prefersDark = read(path);
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, prefersDark] {
-                if (!self)
-                    return;
-                self->m_isReading = false;
-                self->take(prefersDark);
-                emit self->reread();
-                // Notices that came during the read ask for one more.
-                self->readWhenDue();
-            },
-            Qt::QueuedConnection);
-    });
+    m_reads.ask();
 }

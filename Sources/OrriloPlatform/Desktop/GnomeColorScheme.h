@@ -1,14 +1,12 @@
 #pragma once
 
+#include "OrriloPlatform/Runtime/ThrottledRead.h"
+
 #include <QDBusConnection>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
-#include <QTimer>
-#include <memory>
 #include <optional>
 
-class DispatchQueue;
 class QDBusMessage;
 
 // The colour scheme a GNOME-family desktop asks applications for (GNOME's "Dark" style, also set by
@@ -49,14 +47,8 @@ private slots:
 private:
     static std::optional<bool> read(const QString& databasePath);
     void take(std::optional<bool> prefersDark);
-    // Starts the read that was asked for, unless one runs or the last began too recently.
-    void readWhenDue();
 
     QString m_databasePath;
     std::optional<bool> m_prefersDark;
-    std::unique_ptr<DispatchQueue> m_queue;
-    QTimer m_due;
-    QElapsedTimer m_sinceLastRead;
-    bool m_isReading = false;
-    bool m_isReadWanted = false;
+    ThrottledRead m_reads;
 };

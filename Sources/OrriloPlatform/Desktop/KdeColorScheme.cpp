@@ -1,12 +1,10 @@
 #include "OrriloPlatform/Desktop/KdeColorScheme.h"
 
 #include "OrriloPlatform/Files/RegularFile.h"
-#include "OrriloPlatform/Runtime/DispatchQueue.h"
 #include "OrriloPlatform/Runtime/SystemLog.h"
 #include "OrriloPlatform/Storage/IniSettingsFile.h"
 
 #include <QDBusMessage>
-#include <QPointer>
 #include <QStandardPaths>
 
 namespace {
@@ -18,12 +16,17 @@ const QString windowBackground = QStringLiteral("BackgroundNormal");
 } // namespace
 
 KdeColorScheme::KdeColorScheme(QStringList configFolders, QDBusConnection bus, QObject* parent)
-    : QObject(parent), m_configFolders(std::move(configFolders))
+    : QObject(parent), m_configFolders(std::move(configFolders)),
+      m_reads(QStringLiteral("Orrilo.KdeColorScheme"), minimumReadInterval, this, [this, folders = m_configFolders] {
+          const Reading reading = read(folders);
+          return [this, reading] {
+              take(reading);
+              emit reread();
+          };
+      })
 {
     // The look at start is known before the first window shows.
     take(read(m_configFolders));
-    m_due.setSingleShot(true);
-    connect(&m_due, &QTimer::timeout, this, &KdeColorScheme::readWhenDue);
     if (bus.isConnected())
         bus.connect(QString(), QString::fromLatin1(notifyPath), QString::fromLatin1(notifyInterface),
                     QStringLiteral("ConfigChanged"), this, SLOT(onConfigChanged(QDBusMessage)));
@@ -95,38 +98,5 @@ void KdeColorScheme::take(const Reading& reading)
 void KdeColorScheme::onConfigChanged(const QDBusMessage&)
 {
     // Any change of kdeglobals is read again: the scheme's name alone does not give its colours.
-    m_isReadWanted = true;
-    readWhenDue();
-}
-
-void KdeColorScheme::readWhenDue()
-{
-    if (!m_isReadWanted || m_isReading)
-        return;
-    if (m_sinceLastRead.isValid() && m_sinceLastRead.elapsed() < minimumReadInterval) {
-        if (!m_due.isActive())
-            m_due.start(int(minimumReadInterval - m_sinceLastRead.elapsed()));
-        return;
-    }
-    m_isReadWanted = false;
-    m_isReading = true;
-    m_sinceLastRead.start();
-    if (!m_queue)
-        m_queue = std::make_unique<DispatchQueue>(QStringLiteral("Orrilo.KdeColorScheme"));
-    QPointer<KdeColorScheme> self(this);
-    m_queue->async([self, folders = m_configFolders] {
-        const Reading reading = read(folders);
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, reading] {
-                if (!self)
-                    return;
-                self->m_isReading = false;
-                self->take(reading);
-                emit self->reread();
-                // Announcements that came during the read ask for one more.
-                self->readWhenDue();
-            },
-            Qt::QueuedConnection);
-    });
+    m_reads.ask();
 }

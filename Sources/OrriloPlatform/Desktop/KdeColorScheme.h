@@ -1,15 +1,13 @@
 #pragma once
 
+#include "OrriloPlatform/Runtime/ThrottledRead.h"
+
 #include <QColor>
 #include <QDBusConnection>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
-#include <QTimer>
-#include <memory>
 #include <optional>
 
-class DispatchQueue;
 class QDBusMessage;
 
 // The colour scheme of a KDE desktop, as KDE's settings keep it in kdeglobals: the window
@@ -64,16 +62,10 @@ private:
 
     static Reading read(const QStringList& configFolders);
     void take(const Reading& reading);
-    // Starts the read that was asked for, unless one runs or the last began too recently.
-    void readWhenDue();
 
     QStringList m_configFolders;
     std::optional<bool> m_dark;
     // The failures of the last read, as logged.
     QStringList m_failures;
-    std::unique_ptr<DispatchQueue> m_queue;
-    QTimer m_due;
-    QElapsedTimer m_sinceLastRead;
-    bool m_isReading = false;
-    bool m_isReadWanted = false;
+    ThrottledRead m_reads;
 };
