@@ -1,0 +1,22 @@
+#pragma once
+
+#include <chrono>
+#include <xcb/xcb.h>
+
+class KeeperConnection;
+
+// Whether the clipboard's owner hands a target on whole, as any program pasting it would take it:
+// its answer read to the end, in pieces (the X incremental transfer) included. Its bytes are not
+// compared: a keeper may keep a picture of its own making.
+namespace OwnerExamination {
+
+// How long the owner may take to answer, and then between two pieces.
+constexpr std::chrono::milliseconds answerLimit{10000};
+constexpr std::chrono::milliseconds pieceLimit{1000};
+
+// True once the answer came whole: a property of the length the owner wrote, or every piece up to
+// the empty last, no fewer bytes than it announced. False when it refused, did not answer, or
+// stopped sending pieces.
+bool handsOnWhole(KeeperConnection& connection, xcb_atom_t target);
+
+} // namespace OwnerExamination
