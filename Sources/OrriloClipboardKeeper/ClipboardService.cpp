@@ -15,8 +15,9 @@ constexpr uint32_t propertyRequestHeader = 24;
 ClipboardService::ClipboardService(KeeperConnection& connection, const QList<ClipboardKeeperFraming::Target>& targets)
     : m_connection(connection), m_targets(connection.atom("TARGETS")), m_timestamp(connection.atom("TIMESTAMP")),
       m_multiple(connection.atom("MULTIPLE")), m_atomPair(connection.atom("ATOM_PAIR")),
-      m_pieces(connection.connection(), connection.atom("INCR"),
-               [this](quint64 id, bool) { m_transfers.removeIf([id](const auto& entry) { return entry.value() == id; }); })
+      m_pieces(connection.connection(), connection.atom("INCR"), [this](quint64 id, bool) {
+          m_transfers.removeIf([id](const auto& entry) { return entry.value() == id; });
+      })
 {
     const xcb_atom_t utf8 = connection.atom("UTF8_STRING");
     for (const ClipboardKeeperFraming::Target& kept : targets) {

@@ -9,15 +9,16 @@
 
 #include "ClipboardService.h"
 #include "KeeperConnection.h"
-#include "OwnerExamination.h"
 #include "OrriloPlatform/Desktop/ClipboardKeeperFraming.h"
 #include "OrriloPlatform/Runtime/SystemLog.h"
+#include "OwnerExamination.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -71,6 +72,9 @@ bool waitUntil(KeeperConnection& connection, const std::function<bool()>& done, 
 
 int main(int argc, char** argv)
 {
+    // A log line that finds Orrilo's standard error closed, or a connection the server has closed,
+    // is a failed write, not the keeper's end.
+    ::signal(SIGPIPE, SIG_IGN);
     const xcb_window_t application = argc > 1 ? xcb_window_t(std::strtoul(argv[1], nullptr, 10)) : XCB_NONE;
     const std::optional<QByteArray> input = readInput();
     if (!input)
@@ -93,13 +97,15 @@ int main(int argc, char** argv)
 
     // Until Orrilo's window has let go.
     if (application != XCB_NONE
-        && !waitUntil(connection, [&] { return connection.owner() != application; }, applicationLimit))
+        && !waitUntil(
+            connection, [&] { return connection.owner() != application; }, applicationLimit))
         return 0;
     int changes = connection.ownerChanges();
     xcb_window_t owner = connection.owner();
     if (owner == XCB_NONE) {
         // A keeper that puts its newest entry back once the clipboard empties does so in a moment.
-        waitUntil(connection, [&] { return connection.takenSince(changes); }, settleLimit);
+        waitUntil(
+            connection, [&] { return connection.takenSince(changes); }, settleLimit);
         changes = connection.ownerChanges();
         owner = connection.owner();
     }

@@ -7,7 +7,8 @@ namespace {
 
 const QByteArray mark = QByteArrayLiteral("ORRILO-CLIPBOARD-1\n");
 
-template <typename Number> void append(QByteArray& out, Number value)
+template <typename Number>
+void append(QByteArray& out, Number value)
 {
     const Number little = qToLittleEndian(value);
     out.append(reinterpret_cast<const char*>(&little), sizeof little);
@@ -19,7 +20,8 @@ class Reader
 public:
     explicit Reader(const QByteArray& stream) : m_stream(stream) {}
 
-    template <typename Number> std::optional<Number> number()
+    template <typename Number>
+    std::optional<Number> number()
     {
         if (left() < qsizetype(sizeof(Number)))
             return std::nullopt;

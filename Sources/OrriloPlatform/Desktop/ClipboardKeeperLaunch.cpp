@@ -22,8 +22,8 @@ namespace {
 
 void logFailure(const char* what, int error)
 {
-    SystemLog::log(QStringLiteral("Failed to start the clipboard keeper: ") + QLatin1String(what)
-                   + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)));
+    SystemLog::log(QStringLiteral("Failed to start the clipboard keeper: ") + QLatin1String(what) + QStringLiteral(": ")
+                   + QString::fromLocal8Bit(std::strerror(error)));
 }
 
 bool writeAll(int fd, const QByteArray& bytes)
@@ -90,10 +90,7 @@ std::optional<Held> heldPicture()
     return held;
 }
 
-QString program()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/orrilo-clipboard-keeper");
-}
+QString program() { return QCoreApplication::applicationDirPath() + QStringLiteral("/orrilo-clipboard-keeper"); }
 
 bool start(const QString& program, const Held& held, xcb_window_t owner)
 {

@@ -31,9 +31,9 @@ QList<Kept> toKeep(const QMimeData& data)
         if (format == qtImage || format == QLatin1String("image/png"))
             add(QByteArrayLiteral("image/png"), format);
         else if (format == plainText)
-            for (const QByteArray& name : {QByteArrayLiteral("UTF8_STRING"), QByteArrayLiteral("text/plain;charset=utf-8"),
-                                           QByteArrayLiteral("text/plain"), QByteArrayLiteral("STRING"),
-                                           QByteArrayLiteral("TEXT")})
+            for (const QByteArray& name :
+                 {QByteArrayLiteral("UTF8_STRING"), QByteArrayLiteral("text/plain;charset=utf-8"),
+                  QByteArrayLiteral("text/plain"), QByteArrayLiteral("STRING"), QByteArrayLiteral("TEXT")})
                 add(name, format);
         else
             add(format.toUtf8(), format);

@@ -53,7 +53,8 @@ class ClipboardKeeperFramingTest : public ::testing::TestWithParam<Case>
 
 TEST_P(ClipboardKeeperFramingTest, AWholeStreamReadsAsTheTargetsWritten)
 {
-    const std::optional<QList<Target>> read = ClipboardKeeperFraming::read(joined(ClipboardKeeperFraming::frames(GetParam().targets)));
+    const std::optional<QList<Target>> read =
+        ClipboardKeeperFraming::read(joined(ClipboardKeeperFraming::frames(GetParam().targets)));
     ASSERT_TRUE(read.has_value());
     ASSERT_EQ(read->size(), GetParam().targets.size());
     for (qsizetype i = 0; i < read->size(); ++i) {
