@@ -55,7 +55,7 @@ bool awaitNewValue(KeeperConnection& connection, xcb_atom_t property, std::chron
 
 } // namespace
 
-bool handsOnWhole(KeeperConnection& connection, xcb_atom_t target)
+Finding examine(KeeperConnection& connection, xcb_atom_t target)
 {
     xcb_connection_t* c = connection.connection();
     const xcb_atom_t property = connection.atom("_ORRILO_KEEPER_LOOK");
@@ -63,7 +63,7 @@ bool handsOnWhole(KeeperConnection& connection, xcb_atom_t target)
     xcb_delete_property(c, connection.window(), property);
     const std::optional<xcb_timestamp_t> now = connection.serverTime();
     if (!now)
-        return false;
+        return Finding::broken;
     xcb_convert_selection(c, connection.window(), connection.clipboard(), target, property, *now);
     xcb_flush(c);
 
@@ -72,7 +72,7 @@ bool handsOnWhole(KeeperConnection& connection, xcb_atom_t target)
     while (!answered) {
         KeeperConnection::Event event = connection.next(deadline);
         if (!event)
-            return false;
+            return Finding::broken;
         if ((event->response_type & ~0x80) != XCB_SELECTION_NOTIFY)
             continue;
         const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event.get());
@@ -80,27 +80,27 @@ bool handsOnWhole(KeeperConnection& connection, xcb_atom_t target)
             answered = notify->property == property;
     }
     if (!*answered)
-        return false;
+        return Finding::refused;
     const std::optional<Read> first = takeProperty(connection, property);
     if (!first || first->type == XCB_ATOM_NONE)
-        return false;
+        return Finding::broken;
     if (first->type != incr)
-        return first->whole && first->bytes > 0;
+        return first->whole && first->bytes > 0 ? Finding::whole : Finding::broken;
 
     // In pieces: each comes once the last is taken, the last empty.
     const uint64_t announced = first->firstNumber;
     uint64_t received = 0;
     for (;;) {
         if (!awaitNewValue(connection, property, pieceLimit))
-            return false;
+            return Finding::broken;
         const std::optional<Read> piece = takeProperty(connection, property);
         if (!piece || !piece->whole)
-            return false;
+            return Finding::broken;
         // A notice of a value already taken.
         if (piece->type == XCB_ATOM_NONE)
             continue;
         if (piece->bytes == 0)
-            return received > 0 && received >= announced;
+            return received > 0 && received >= announced ? Finding::whole : Finding::broken;
         received += piece->bytes;
     }
 }

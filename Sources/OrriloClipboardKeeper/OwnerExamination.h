@@ -14,9 +14,15 @@ namespace OwnerExamination {
 constexpr std::chrono::milliseconds answerLimit{10000};
 constexpr std::chrono::milliseconds pieceLimit{1000};
 
-// True once the answer came whole: a property of the length the owner wrote, or every piece up to
-// the empty last, no fewer bytes than it announced. False when it refused, did not answer, or
-// stopped sending pieces.
-bool handsOnWhole(KeeperConnection& connection, xcb_atom_t target);
+enum class Finding {
+    // The answer came whole: a property of the length the owner wrote, or every piece up to the
+    // empty last, no fewer bytes than it announced.
+    whole,
+    // The owner has no such target: it holds something else.
+    refused,
+    // It did not answer, stopped sending pieces, or its answer could not be read whole.
+    broken,
+};
+Finding examine(KeeperConnection& connection, xcb_atom_t target);
 
 } // namespace OwnerExamination

@@ -3,9 +3,10 @@
 // with the window that owns its clipboard as the one argument (0: none) and the clipboard's
 // targets on standard input. It waits until that window has let go of the clipboard and a keeper
 // has had a moment to take over, then asks the clipboard's owner for the picture: an owner that
-// hands it on whole keeps it, and the keeper ends. Otherwise, unless the user has copied something
-// meanwhile, it takes the clipboard and serves the targets until another program takes it or the
-// X server goes.
+// hands it on whole keeps it, and one that has none holds another program's copy; the keeper ends.
+// Where the owner cannot hand it on whole, or none owns the clipboard, unless the user has copied
+// something meanwhile, it takes the clipboard and serves the targets until another program takes
+// it or the X server goes.
 
 #include "ClipboardService.h"
 #include "KeeperConnection.h"
@@ -109,7 +110,10 @@ int main(int argc, char** argv)
         changes = connection.ownerChanges();
         owner = connection.owner();
     }
-    if (owner != XCB_NONE && OwnerExamination::handsOnWhole(connection, connection.atom(picture->name.constData())))
+    // An owner that hands the picture on keeps it; one that has no picture holds another copy.
+    if (owner != XCB_NONE
+        && OwnerExamination::examine(connection, connection.atom(picture->name.constData()))
+               != OwnerExamination::Finding::broken)
         return 0;
     if (connection.ended())
         return 0;

@@ -149,6 +149,8 @@ TEST_P(KeptAfterQuit, ThePicturePastesWhole)
     EXPECT_TRUE(multiple.standardOutput.contains("pair 0 " + whole)
                 && multiple.standardOutput.contains("pair 1 " + whole))
         << multiple.standardOutput.toStdString();
+    // A target it was not handed is refused.
+    EXPECT_EQ(run.paste({QStringLiteral("--target"), QStringLiteral("image/bmp")}).exitCode, 2);
     // Another program's copy is the clipboard from then on: Orrilo's keeper has gone.
     ASSERT_TRUE(run.copyText("copied after Orrilo"));
     EXPECT_TRUE(run.app.waitFor([&] { return run.keeperProcesses().isEmpty(); }));
@@ -160,3 +162,32 @@ INSTANTIATE_TEST_SUITE_P(Keepers, KeptAfterQuit,
                          [](const ::testing::TestParamInfo<std::tuple<Keeper, Picture>>& info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
+
+// A program that copies as Orrilo quits, before any keeper has taken the clipboard, keeps its copy:
+// Orrilo's keeper finds no picture there and leaves it. A GTK program's copy, which offers its
+// text alone (xclip answers any target with its text).
+TEST(OrrilosOwnKeeper, LeavesACopyMadeAsOrriloQuits)
+{
+    for (const QString& program : {QStringLiteral("xclip"), QStringLiteral("xdotool")})
+        if (!hasProgram(program))
+            GTEST_SKIP() << "needs " << program.toStdString();
+    ClipboardRun run;
+    ASSERT_TRUE(run.start()) << run.app.standardError().toStdString();
+    const QByteArray file = TestPictures::noisePng(QSize(316, 316));
+    const QString shot = run.shootShown(QStringLiteral("Screenshot 2026-12-15 at 12.00.00.png"), file);
+    ASSERT_FALSE(shot.isEmpty());
+    ASSERT_TRUE(run.copyWithKeys(shot)) << run.clipboardFiles().toStdString();
+    ASSERT_TRUE(run.quitFromTheMenu());
+    EXPECT_EQ(run.app.waitForExit(), 0);
+    // Waiting for a keeper to take the emptied clipboard.
+    ASSERT_FALSE(run.keeperProcesses().isEmpty());
+
+    const DesktopProgram copier(QStringLiteral("/usr/bin/python3"),
+                                {QStringLiteral(ORRILO_TEST_GTK_COPY), QStringLiteral("copied as Orrilo quit")},
+                                run.desktopEnvironment());
+    ASSERT_TRUE(
+        run.app.waitFor([&] { return run.clipboard(QStringLiteral("UTF8_STRING")) == "copied as Orrilo quit"; }));
+    EXPECT_TRUE(run.app.waitFor([&] { return run.keeperProcesses().isEmpty(); }));
+    EXPECT_EQ(run.clipboard(QStringLiteral("UTF8_STRING")), "copied as Orrilo quit");
+    EXPECT_FALSE(run.offersPicture());
+}
