@@ -42,7 +42,10 @@ void ClipboardService::serve()
 {
     using Clock = KeeperConnection::Clock;
     while (!m_connection.ended()) {
-        KeeperConnection::Event event = m_connection.next(Clock::now() + std::chrono::seconds(1));
+        // Awake once a second only while a transfer in pieces may be abandoned.
+        const Clock::duration wait =
+            m_pieces.isEmpty() ? Clock::duration(std::chrono::hours(1)) : std::chrono::seconds(1);
+        KeeperConnection::Event event = m_connection.next(Clock::now() + wait);
         m_pieces.dropAbandoned();
         if (!event)
             continue;

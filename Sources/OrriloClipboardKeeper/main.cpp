@@ -69,6 +69,17 @@ bool waitUntil(KeeperConnection& connection, const std::function<bool()>& done, 
     return true;
 }
 
+// The clipboard's owner now, and how many changes of its owner came before: the owner's round
+// trip brings every notice sent before it, which are heard then.
+xcb_window_t ownerNow(KeeperConnection& connection, int& changes)
+{
+    const xcb_window_t owner = connection.owner();
+    while (connection.next(Clock::now())) {
+    }
+    changes = connection.ownerChanges();
+    return owner;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -77,7 +88,7 @@ int main(int argc, char** argv)
     // is a failed write, not the keeper's end.
     ::signal(SIGPIPE, SIG_IGN);
     const xcb_window_t application = argc > 1 ? xcb_window_t(std::strtoul(argv[1], nullptr, 10)) : XCB_NONE;
-    const std::optional<QByteArray> input = readInput();
+    std::optional<QByteArray> input = readInput();
     if (!input)
         return 1;
     const std::optional<QList<ClipboardKeeperFraming::Target>> targets = ClipboardKeeperFraming::read(*input);
@@ -85,6 +96,8 @@ int main(int argc, char** argv)
         logFailure(QStringLiteral("the copy was cut short"), QString::number(input->size()) + QStringLiteral(" bytes"));
         return 1;
     }
+    // The targets hold their bytes: the stream they came in goes.
+    input.reset();
     KeeperConnection connection;
     if (connection.ended()) {
         logFailure(QStringLiteral("no X display"), QString::fromLocal8Bit(qgetenv("DISPLAY")));
@@ -101,14 +114,13 @@ int main(int argc, char** argv)
         && !waitUntil(
             connection, [&] { return connection.owner() != application; }, applicationLimit))
         return 0;
-    int changes = connection.ownerChanges();
-    xcb_window_t owner = connection.owner();
+    int changes = 0;
+    xcb_window_t owner = ownerNow(connection, changes);
     if (owner == XCB_NONE) {
         // A keeper that puts its newest entry back once the clipboard empties does so in a moment.
         waitUntil(
             connection, [&] { return connection.takenSince(changes); }, settleLimit);
-        changes = connection.ownerChanges();
-        owner = connection.owner();
+        owner = ownerNow(connection, changes);
     }
     // An owner that hands the picture on keeps it; one that has no picture holds another copy.
     if (owner != XCB_NONE
@@ -118,12 +130,10 @@ int main(int argc, char** argv)
     if (connection.ended())
         return 0;
 
-    // Not if the user has copied something meanwhile. The owner's round trip brings every notice
-    // sent before it.
-    const xcb_window_t ownerNow = connection.owner();
-    while (connection.next(Clock::now())) {
-    }
-    if (connection.takenSince(changes) || (ownerNow != owner && ownerNow != XCB_NONE))
+    // Not if the user has copied something meanwhile.
+    int changesNow = 0;
+    const xcb_window_t last = ownerNow(connection, changesNow);
+    if (connection.takenSince(changes) || (last != owner && last != XCB_NONE))
         return 0;
     ClipboardService service(connection, *targets);
     const std::optional<xcb_timestamp_t> time = connection.serverTime();
