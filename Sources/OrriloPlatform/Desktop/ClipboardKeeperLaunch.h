@@ -27,10 +27,11 @@ xcb_window_t applicationOwner();
 // The keeper program in the bundle.
 QString program();
 
-// Starts `program` in a session of its own, without a terminal, and writes it the targets; it does
-// not outlive the writing as the application's child. `owner` is the application's window that
-// owns the clipboard now, XCB_NONE when another does: the keeper waits until it has gone. False,
-// logged, when it could not be started or took not all of the targets.
+// Starts `program` detached (a session of its own, no terminal, nobody's child once the application
+// has gone) and writes it the targets; the caller waits no longer than the writing takes. `owner`
+// is the application's window that owns the clipboard now, XCB_NONE when another does: the keeper
+// waits until it has let go. False, logged, when it could not be started or took not all of the
+// targets.
 bool start(const QString& program, const Held& held, xcb_window_t owner);
 
 } // namespace ClipboardKeeperLaunch
