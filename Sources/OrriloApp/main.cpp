@@ -1,5 +1,6 @@
 #include "App/AppDelegate.h"
 #include "Editor/Logging/EditorInteractionLogger.h"
+#include "OrriloPlatform/Desktop/ClipboardKeeperLaunch.h"
 #include "OrriloPlatform/Desktop/ClipboardManager.h"
 #include "OrriloPlatform/Desktop/SessionManagerOptOut.h"
 #include "OrriloPlatform/Desktop/SingleInstance.h"
@@ -85,8 +86,14 @@ int main(int argc, char** argv)
     QTimer::singleShot(0, &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); });
     const int status = application.exec();
     // The teardown has run. A clipboard the application owns would go with it: the desktop's
-    // clipboard manager takes a copy first, if one runs and answers in time.
+    // clipboard manager takes a copy first, if one runs and answers in time. Some keepers cannot
+    // hand a large picture on whole: the application's own keeper looks, and keeps it where none
+    // does. What the clipboard holds is taken first, as the hand-over may change it.
+    const std::optional<ClipboardKeeperLaunch::Held> picture = ClipboardKeeperLaunch::heldPicture();
     ClipboardManager::handOver();
+    if (picture)
+        ClipboardKeeperLaunch::start(ClipboardKeeperLaunch::program(), *picture,
+                                     ClipboardKeeperLaunch::applicationOwner());
     // Leave without waiting for decodes or posts that other threads still do.
     TerminationSignals::exitImmediately(status);
 }

@@ -46,6 +46,18 @@ bool OtherXClient::isOwned(const char* selection)
     return owned;
 }
 
+QByteArray OtherXClient::windowName(xcb_window_t window)
+{
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 256), nullptr);
+    QByteArray name;
+    if (reply && reply->format == 8)
+        name =
+            QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+    std::free(reply);
+    return name;
+}
+
 xcb_window_t OtherXClient::owner(const char* selection)
 {
     xcb_get_selection_owner_reply_t* reply =

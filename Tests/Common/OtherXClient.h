@@ -28,6 +28,8 @@ public:
     bool isOwned(const char* selection);
     // The selection's owner now; XCB_NONE when none.
     xcb_window_t owner(const char* selection);
+    // The window's WM_NAME; empty when it has none or is gone.
+    QByteArray windowName(xcb_window_t window);
     // Follows the changes of the selection's owner from now on (XFixes).
     void watchOwner(const char* selection);
     // The owners the selection has had since watchOwner(), in order; XCB_NONE where it was emptied

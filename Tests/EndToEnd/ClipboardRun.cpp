@@ -5,6 +5,9 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
 #include <QUuid>
@@ -80,6 +83,25 @@ bool ClipboardRun::copyText(const QByteArray& text)
     xclip.closeWriteChannel();
     return xclip.waitForFinished() && xclip.exitCode() == 0
            && app.waitFor([&] { return clipboard(QStringLiteral("UTF8_STRING")) == text; });
+}
+
+QList<qint64> ClipboardRun::keeperProcesses() const
+{
+    const QString keeper =
+        QFileInfo(QStringLiteral(ORRILO_BUNDLE_DIR "/Contents/MacOS/orrilo-clipboard-keeper")).canonicalFilePath();
+    const QByteArray onThisDisplay = "DISPLAY=" + display.name().toUtf8();
+    QList<qint64> found;
+    for (const QFileInfo& entry : QDir(QStringLiteral("/proc")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isNumber = false;
+        const qint64 pid = entry.fileName().toLongLong(&isNumber);
+        if (!isNumber || QFileInfo(entry.filePath() + QStringLiteral("/exe")).symLinkTarget() != keeper)
+            continue;
+        QFile environment(entry.filePath() + QStringLiteral("/environ"));
+        // A zombie's environment reads empty: it has ended.
+        if (environment.open(QIODevice::ReadOnly) && environment.readAll().split('\0').contains(onThisDisplay))
+            found.append(pid);
+    }
+    return found;
 }
 
 bool ClipboardRun::pressCopy()

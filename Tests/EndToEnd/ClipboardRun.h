@@ -30,6 +30,9 @@ struct ClipboardRun : DesktopRun
     // Puts text on the clipboard as xclip does, which holds it until another program copies.
     bool copyText(const QByteArray& text);
 
+    // The processes of Orrilo's own clipboard keeper that run on this run's display.
+    QList<qint64> keeperProcesses() const;
+
     // Rests the pointer on the island and presses Ctrl+C once, once the island holds the keyboard;
     // whether it got that far.
     bool pressCopy();

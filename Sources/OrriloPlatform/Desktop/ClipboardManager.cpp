@@ -1,7 +1,7 @@
 #include "OrriloPlatform/Desktop/ClipboardManager.h"
 
+#include "OrriloPlatform/Desktop/ClipboardTargets.h"
 #include "OrriloPlatform/Desktop/Pasteboard.h"
-#include "OrriloPlatform/Desktop/PasteboardPicture.h"
 #include "OrriloPlatform/Desktop/X11Connection.h"
 #include "OrriloPlatform/Desktop/X11PictureRequests.h"
 #include "OrriloPlatform/Runtime/SystemLog.h"
@@ -22,31 +22,11 @@
 namespace ClipboardManager {
 namespace {
 
-// The clipboard's targets worth keeping: each format of the copied data under the target names
-// programs paste it by. An image file is kept in its own format, an image Qt holds as PNG alone:
-// any other would be encoded for the manager, which for a large screenshot takes longer than the
-// exit may wait.
 QList<xcb_atom_t> targetsToKeep(const QMimeData& data)
 {
-    QStringList formats = data.formats();
-    if (const auto* picture = qobject_cast<const PasteboardPicture*>(&data))
-        formats.removeIf([picture](const QString& format) {
-            return (picture->isImageType(format) && format != picture->ownType())
-                   || format == PasteboardPicture::timestampTarget();
-        });
-    QList<QByteArray> names;
-    for (const QString& format : std::as_const(formats)) {
-        if (format == QLatin1String("application/x-qt-image") || format == QLatin1String("image/png"))
-            names << QByteArrayLiteral("image/png");
-        else if (format == QLatin1String("text/plain"))
-            names << QByteArrayLiteral("UTF8_STRING") << QByteArrayLiteral("text/plain;charset=utf-8")
-                  << QByteArrayLiteral("text/plain") << QByteArrayLiteral("STRING") << QByteArrayLiteral("TEXT");
-        else
-            names << format.toUtf8();
-    }
     QList<xcb_atom_t> atoms;
-    for (const QByteArray& name : names) {
-        const xcb_atom_t atom = X11Connection::atom(name);
+    for (const ClipboardTargets::Kept& target : ClipboardTargets::toKeep(data)) {
+        const xcb_atom_t atom = X11Connection::atom(target.name);
         if (atom != XCB_ATOM_NONE && !atoms.contains(atom))
             atoms.append(atom);
     }

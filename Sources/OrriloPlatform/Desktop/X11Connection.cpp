@@ -1,5 +1,7 @@
 #include "OrriloPlatform/Desktop/X11Connection.h"
 
+#include "OrriloPlatform/Desktop/X11SelectionWrites.h"
+
 #include <QGuiApplication>
 #include <QHash>
 #include <QMutex>
@@ -233,20 +235,7 @@ void answerSelectionRequest(const xcb_selection_request_event_t& request, xcb_at
 
 void answerSelectionRequestOn(xcb_connection_t* c, const xcb_selection_request_event_t& request, xcb_atom_t property)
 {
-    union
-    {
-        xcb_selection_notify_event_t notify;
-        char bytes[32];
-    } answer{};
-    answer.notify.response_type = XCB_SELECTION_NOTIFY;
-    answer.notify.time = request.time;
-    answer.notify.requestor = request.requestor;
-    answer.notify.selection = request.selection;
-    answer.notify.target = request.target;
-    answer.notify.property = property;
-    xcb_discard_reply(
-        c, xcb_send_event_checked(c, false, request.requestor, XCB_EVENT_MASK_NO_EVENT, answer.bytes).sequence);
-    xcb_flush(c);
+    X11SelectionWrites::answer(c, request, property);
 }
 
 } // namespace X11Connection

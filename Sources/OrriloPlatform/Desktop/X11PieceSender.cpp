@@ -1,6 +1,6 @@
 #include "OrriloPlatform/Desktop/X11PieceSender.h"
 
-#include "OrriloPlatform/Desktop/X11PropertyWriter.h"
+#include "OrriloPlatform/Desktop/X11SelectionWrites.h"
 
 #include <algorithm>
 #include <optional>
@@ -85,8 +85,8 @@ void X11PieceSender::handle(const xcb_generic_event_t& event)
     const qsizetype length = std::min(pieceBytes, transfer.bytes->size() - transfer.sent);
     transfer.written = false;
     // The last piece is empty: the asker knows it has everything.
-    X11PropertyWriter::writeOn(m_connection, transfer.requestor, transfer.property, transfer.type, 8,
-                               transfer.bytes->constData() + transfer.sent, length);
+    X11SelectionWrites::writeProperty(m_connection, transfer.requestor, transfer.property, transfer.type, 8,
+                                      transfer.bytes->constData() + transfer.sent, size_t(length));
     transfer.sent += length;
     transfer.sinceLastPiece.restart();
     if (length == 0)

@@ -1,6 +1,7 @@
 #include "OrriloPlatform/Desktop/X11PropertyWriter.h"
 
 #include "OrriloPlatform/Desktop/X11Connection.h"
+#include "OrriloPlatform/Desktop/X11SelectionWrites.h"
 #include "OrriloPlatform/Runtime/DispatchQueue.h"
 
 #include <QCoreApplication>
@@ -38,11 +39,7 @@ X11PropertyWriter::~X11PropertyWriter()
 void X11PropertyWriter::writeOn(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
                                 uint8_t format, const char* data, qsizetype length)
 {
-    const uint32_t items = uint32_t(length / (format / 8));
-    // The window may be gone: that error is no news.
-    xcb_discard_reply(
-        c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, window, property, type, format, items, data).sequence);
-    xcb_flush(c);
+    X11SelectionWrites::writeProperty(c, window, property, type, format, data, size_t(length));
 }
 
 void X11PropertyWriter::write(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, uint8_t format, Bytes bytes,
