@@ -3,6 +3,7 @@
 #include "OrriloPlatform/Files/RegularFile.h"
 #include "OrriloPlatform/Imaging/ImageDecoderPlugin.h"
 #include "OrriloPlatform/Imaging/ImageDecoderPlugins.h"
+#include "OrriloPlatform/Imaging/ImageDownscale.h"
 #include "OrriloPlatform/Imaging/ImageResolution.h"
 #include "OrriloPlatform/Imaging/PdfPageRendering.h"
 
@@ -31,7 +32,7 @@ QImage scaledToFit(const QImage& image, std::optional<QSize> bounding)
     if (!bounding)
         return image;
     const QSize size = fitted(image.size(), *bounding);
-    return size == image.size() ? image : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return ImageDownscale::smoothScaled(image, size);
 }
 
 QSizeF pointSize(QSize pixels, std::optional<QSizeF> dotsPerInch)
@@ -70,22 +71,10 @@ QImage withWholeBytePixels(const QImage& image)
     return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
 }
 
-// Whether the reader decodes this image at a reduced size as faithfully as at full size: JPEG does,
-// and so do the readers of 32-bit pixels, which keep only the reduced image in memory. Others are
-// decoded whole and scaled down afterwards.
-bool scalesFaithfully(const QImageReader& reader)
-{
-    if (reader.format() == "jpeg")
-        return true;
-    switch (reader.imageFormat()) {
-    case QImage::Format_RGB32:
-    case QImage::Format_ARGB32:
-    case QImage::Format_ARGB32_Premultiplied:
-        return true;
-    default:
-        return false;
-    }
-}
+// Whether the reader decodes this image at a reduced size itself, as faithfully as at full size and
+// without the full image: JPEG does. Others are decoded whole and scaled down afterwards, by
+// ImageDownscale (Qt's readers scale with Qt's shared thread pool).
+bool scalesFaithfully(const QImageReader& reader) { return reader.format() == "jpeg"; }
 
 // Whether the size the reader's header declares would decode past Qt's allocation limit.
 bool declaresMoreThanTheLimit(QImageReader& reader)
