@@ -43,9 +43,6 @@ StatusBarController::StatusBarController(AppSettings& settings, Environment envi
         connect(popover, &Popover::didShow, this, &StatusBarController::updateStatusItemToolTip);
         connect(popover, &Popover::didClose, this, &StatusBarController::updateStatusItemToolTip);
     }
-
-    setupActionPopover();
-    setupSettingsPopover();
 }
 
 void StatusBarController::start()
@@ -280,6 +277,7 @@ StatusMenuPopoverView* StatusBarController::actionView()
         showSettingsPopover();
     });
     m_actionView->setFixedHeight(270);
+    setupActionPopover();
     m_actionPopover->setContentWidget(m_actionView);
     return m_actionView;
 }
@@ -310,6 +308,7 @@ SettingsPopoverView* StatusBarController::settingsView()
         if (m_statusItem->hasButton())
             showSettingsPopover();
     });
+    setupSettingsPopover();
     m_settingsPopover->setContentWidget(m_settingsView);
     return m_settingsView;
 }

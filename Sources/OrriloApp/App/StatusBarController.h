@@ -62,8 +62,8 @@ public:
     StatusItem* statusItem() const { return m_statusItem; }
     Popover* actionPopover() const { return m_actionPopover; }
     Popover* settingsPopover() const { return m_settingsPopover; }
-    // The popovers' content, made at its first use: most runs never open them, and their widgets
-    // bring fonts and text shaping into memory.
+    // The popovers' windows and content, made at their first use: most runs never open them, and
+    // their widgets bring the style, fonts and text shaping into memory before the item shows.
     StatusMenuPopoverView* actionView();
     SettingsPopoverView* settingsView();
     bool isHoverOpenArmed() const { return m_hoverOpenWorkItem.isActive(); }
