@@ -134,8 +134,10 @@ TEST(ImageDownscale, ALargePictureIsScaledAndReadToFitWhileEveryThreadOfQtsShare
     const QImage image = screenshotLike(QSize(4000, 3000), QImage::Format_ARGB32);
     const QString withAlpha = folder.filePath(QStringLiteral("with alpha.png"));
     const QString opaque = folder.filePath(QStringLiteral("opaque.png"));
+    const QString bitmap = folder.filePath(QStringLiteral("bitmap.bmp"));
     ASSERT_TRUE(image.save(withAlpha));
     ASSERT_TRUE(image.convertToFormat(QImage::Format_RGB32).save(opaque));
+    ASSERT_TRUE(image.save(bitmap));
     const struct
     {
         const char* name;
@@ -146,6 +148,8 @@ TEST(ImageDownscale, ALargePictureIsScaledAndReadToFitWhileEveryThreadOfQtsShare
          [&withAlpha] { return ImageLoader::loadFitting(withAlpha, QSize(400, 400)).value_or(LoadedImage{}).image; }},
         {"read opaque",
          [&opaque] { return ImageLoader::loadFitting(opaque, QSize(400, 400)).value_or(LoadedImage{}).image; }},
+        {"read from a reader that does not scale",
+         [&bitmap] { return ImageLoader::loadFitting(bitmap, QSize(400, 400)).value_or(LoadedImage{}).image; }},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
