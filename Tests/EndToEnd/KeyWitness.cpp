@@ -42,8 +42,9 @@ bool KeyWitness::holdsKeyboard() const { return m_display.holdsKeyboard(m_title)
 
 bool KeyWitness::click()
 {
-    const std::optional<QRect> shown = frame();
-    if (!shown)
+    // A window manager that has just framed the window may still be placing it.
+    std::optional<QRect> shown;
+    if (!QTest::qWaitFor([&] { return (shown = frame()).has_value(); }, 10000))
         return false;
     int exitCode = -1;
     m_display.run(QStringLiteral("xdotool"),
