@@ -3,6 +3,7 @@
 #include "OrriloPlatform/Desktop/ClipboardTargets.h"
 #include "OrriloPlatform/Desktop/PasteboardPicture.h"
 #include "OrriloPlatform/Desktop/X11Connection.h"
+#include "OrriloPlatform/Files/DescriptorWrite.h"
 #include "OrriloPlatform/Runtime/SystemLog.h"
 
 #include <QClipboard>
@@ -24,22 +25,6 @@ void logFailure(const char* what, int error)
 {
     SystemLog::log(QStringLiteral("Failed to start the clipboard keeper: ") + QLatin1String(what) + QStringLiteral(": ")
                    + QString::fromLocal8Bit(std::strerror(error)));
-}
-
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        left -= written;
-    }
-    return true;
 }
 
 // In the child, between fork and exec: async-signal-safe calls alone.
@@ -123,16 +108,15 @@ bool start(const QString& program, const Held& held, xcb_window_t owner)
     }
     // A keeper that never started closes its end: the write fails rather than ending the process.
     const auto previous = ::signal(SIGPIPE, SIG_IGN);
-    bool written = true;
+    int writeError = 0;
     for (const QByteArray& piece : ClipboardKeeperFraming::frames(held.targets))
-        if (!(written = writeAll(pipe[1], piece)))
+        if ((writeError = DescriptorWrite::writeAll(pipe[1], piece.constData(), size_t(piece.size()))) != 0)
             break;
-    const int writeError = errno;
     ::close(pipe[1]);
     ::signal(SIGPIPE, previous);
-    if (!written)
+    if (writeError != 0)
         logFailure(path.constData(), writeError);
-    return written;
+    return writeError == 0;
 }
 
 } // namespace ClipboardKeeperLaunch

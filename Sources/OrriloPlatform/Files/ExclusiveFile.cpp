@@ -1,5 +1,6 @@
 #include "OrriloPlatform/Files/ExclusiveFile.h"
 
+#include "OrriloPlatform/Files/DescriptorWrite.h"
 #include "OrriloPlatform/Files/PathEncoding.h"
 
 #include <QFile>
@@ -20,24 +21,6 @@ bool fail(QString* errorDescription, int error)
     return false;
 }
 
-bool writeAll(int descriptor, const QByteArray& contents, int* error)
-{
-    const char* cursor = contents.constData();
-    qsizetype remaining = contents.size();
-    while (remaining > 0) {
-        const ssize_t written = ::write(descriptor, cursor, size_t(remaining));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            *error = written < 0 ? errno : EIO;
-            return false;
-        }
-        cursor += written;
-        remaining -= written;
-    }
-    return true;
-}
-
 } // namespace
 
 unsigned defaultMode()
@@ -54,8 +37,8 @@ bool create(const QString& path, const QByteArray& contents, unsigned mode, File
     const int descriptor = ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
     if (descriptor < 0)
         return fail(errorDescription, errno);
-    int error = 0;
-    bool written = writeAll(descriptor, contents, &error);
+    int error = DescriptorWrite::writeAll(descriptor, contents.constData(), size_t(contents.size()));
+    bool written = error == 0;
     // fchmod: the mode given to open() is reduced by the umask.
     if (written && ::fchmod(descriptor, mode) != 0) {
         error = errno;

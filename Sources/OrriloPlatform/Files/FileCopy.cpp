@@ -1,5 +1,6 @@
 #include "OrriloPlatform/Files/FileCopy.h"
 
+#include "OrriloPlatform/Files/DescriptorWrite.h"
 #include "OrriloPlatform/Files/PathEncoding.h"
 
 #include <QDir>
@@ -26,21 +27,6 @@ bool fail(QString* errorDescription, int error)
     return false;
 }
 
-// Writes all of `data`, going on after interruptions; 0, or the error that stopped it.
-int writeAll(int descriptor, const char* data, size_t size)
-{
-    for (size_t written = 0; written < size;) {
-        const ssize_t step = ::write(descriptor, data + written, size - written);
-        if (step < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        written += size_t(step);
-    }
-    return 0;
-}
-
 bool copyFileContents(const QByteArray& source, const QByteArray& destination, mode_t mode, QString* error)
 {
     const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC);
@@ -59,7 +45,7 @@ bool copyFileContents(const QByteArray& source, const QByteArray& destination, m
             break;
         if (count < 0 && errno == EINTR)
             continue;
-        const int failure = count < 0 ? errno : writeAll(out, buffer, size_t(count));
+        const int failure = count < 0 ? errno : DescriptorWrite::writeAll(out, buffer, size_t(count));
         if (failure != 0) {
             ::close(in);
             ::close(out);

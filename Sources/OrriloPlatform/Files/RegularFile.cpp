@@ -1,5 +1,6 @@
 #include "OrriloPlatform/Files/RegularFile.h"
 
+#include "OrriloPlatform/Files/DescriptorWrite.h"
 #include "OrriloPlatform/Files/PathEncoding.h"
 
 #include <QFile>
@@ -70,21 +71,6 @@ Descriptor openRegularForReading(const QString& path, struct stat& info, Failure
         return Descriptor(-1);
     }
     return descriptor;
-}
-
-bool writeAll(int descriptor, const char* data, qint64 size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(descriptor, data, size_t(size));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= written;
-    }
-    return true;
 }
 
 } // namespace
@@ -182,8 +168,8 @@ bool append(const QString& path, const QByteArray& bytes, QString* errorDescript
     {};
     if (!isRegular(descriptor.get(), info))
         return fail(describe(Failure::notRegular));
-    if (!writeAll(descriptor.get(), bytes.constData(), bytes.size()))
-        return fail(errorText(errno));
+    if (const int error = DescriptorWrite::writeAll(descriptor.get(), bytes.constData(), size_t(bytes.size())))
+        return fail(errorText(error));
     return true;
 }
 
@@ -232,8 +218,7 @@ bool copy(const QString& source, const QString& destination, QString* errorDescr
             ::unlink(PathEncoding::encode(destination).constData());
             return fail(errorText(error));
         }
-        if (!writeAll(output.get(), chunk, count)) {
-            const int error = errno;
+        if (const int error = DescriptorWrite::writeAll(output.get(), chunk, size_t(count))) {
             ::unlink(PathEncoding::encode(destination).constData());
             return fail(errorText(error));
         }

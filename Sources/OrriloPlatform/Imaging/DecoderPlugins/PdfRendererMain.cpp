@@ -5,6 +5,7 @@
 // width and height (two 32-bit integers) and its pixels (ARGB32 premultiplied, rows without
 // padding), all in host byte order. Exit status 0 with output, 1 without.
 
+#include "OrriloPlatform/Files/DescriptorWrite.h"
 #include "OrriloPlatform/Imaging/PdfPageRendering.h"
 
 #include <QFile>
@@ -30,15 +31,7 @@ constexpr rlim_t addressSpaceLimit = rlim_t(3) * 1024 * 1024 * 1024;
 
 bool writeAll(const void* data, size_t size)
 {
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t written = ::write(STDOUT_FILENO, bytes, size);
-        if (written <= 0)
-            return false;
-        bytes += written;
-        size -= size_t(written);
-    }
-    return true;
+    return DescriptorWrite::writeAll(STDOUT_FILENO, static_cast<const char*>(data), size) == 0;
 }
 
 } // namespace
