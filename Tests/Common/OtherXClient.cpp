@@ -154,23 +154,6 @@ void OtherXClient::sendTakeFocus(xcb_window_t window, xcb_timestamp_t time)
     xcb_flush(m_connection);
 }
 
-void OtherXClient::sendDeleteWindow(xcb_window_t window)
-{
-    union
-    {
-        xcb_client_message_event_t message;
-        char bytes[32];
-    } event{};
-    event.message.response_type = XCB_CLIENT_MESSAGE;
-    event.message.format = 32;
-    event.message.window = window;
-    event.message.type = atom("WM_PROTOCOLS");
-    event.message.data.data32[0] = atom("WM_DELETE_WINDOW");
-    event.message.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(m_connection, false, window, XCB_EVENT_MASK_NO_EVENT, event.bytes);
-    xcb_flush(m_connection);
-}
-
 void OtherXClient::sendPropertyNotice(xcb_window_t window, xcb_timestamp_t time)
 {
     union

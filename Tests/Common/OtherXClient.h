@@ -44,8 +44,6 @@ public:
     std::optional<QByteArray> convert(const char* selection, const char* target, xcb_timestamp_t time);
     // Sends the window manager's "take the focus" message, dated `time`, to another's window.
     void sendTakeFocus(xcb_window_t window, xcb_timestamp_t time);
-    // Asks another's window to close, as a window manager's close button does (WM_DELETE_WINDOW).
-    void sendDeleteWindow(xcb_window_t window);
     // Sends a property-change notice dated `time` to another's window.
     void sendPropertyNotice(xcb_window_t window, xcb_timestamp_t time);
     // Waits for a window of that title to show and moves the pointer onto its middle the moment it

@@ -1,10 +1,11 @@
 #include "DesktopProgram.h"
 
 DesktopProgram::DesktopProgram(const QString& program, const QStringList& arguments,
-                               const QProcessEnvironment& environment)
+                               const QProcessEnvironment& environment, Output output)
 {
     m_process.setProcessEnvironment(environment);
-    m_process.setStandardOutputFile(QProcess::nullDevice());
+    if (output == Output::discarded)
+        m_process.setStandardOutputFile(QProcess::nullDevice());
     m_process.setStandardErrorFile(QProcess::nullDevice());
     m_process.start(program, arguments);
     m_process.waitForStarted(10000);
@@ -19,4 +20,10 @@ DesktopProgram::~DesktopProgram()
         m_process.kill();
         m_process.waitForFinished(5000);
     }
+}
+
+QByteArray DesktopProgram::readOutput(int milliseconds)
+{
+    m_process.waitForReadyRead(milliseconds);
+    return m_process.readAllStandardOutput();
 }

@@ -7,28 +7,19 @@
 
 KeyWitness::KeyWitness(const PrivateDisplay& display, const QProcessEnvironment& environment, const QRect& geometry,
                        const QString& title)
-    : m_display(display), m_title(title)
+    : m_display(display), m_title(title),
+      // Line by line: xev leaves its reports in its buffer when writing to a pipe.
+      m_program(QStringLiteral("stdbuf"),
+                {QStringLiteral("-oL"), QStringLiteral("xev"), QStringLiteral("-name"), title,
+                 QStringLiteral("-geometry"),
+                 QStringLiteral("%1x%2+%3+%4")
+                     .arg(geometry.width())
+                     .arg(geometry.height())
+                     .arg(geometry.x())
+                     .arg(geometry.y()),
+                 QStringLiteral("-event"), QStringLiteral("keyboard")},
+                environment, DesktopProgram::Output::kept)
 {
-    m_process.setProcessEnvironment(environment);
-    m_process.setStandardErrorFile(QProcess::nullDevice());
-    // Line by line: xev leaves its reports in its buffer when writing to a pipe.
-    m_process.start(
-        QStringLiteral("stdbuf"),
-        {QStringLiteral("-oL"), QStringLiteral("xev"), QStringLiteral("-name"), title, QStringLiteral("-geometry"),
-         QStringLiteral("%1x%2+%3+%4").arg(geometry.width()).arg(geometry.height()).arg(geometry.x()).arg(geometry.y()),
-         QStringLiteral("-event"), QStringLiteral("keyboard")});
-    m_process.waitForStarted(10000);
-}
-
-KeyWitness::~KeyWitness()
-{
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(5000)) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
 }
 
 bool KeyWitness::waitUntilShown()
@@ -56,7 +47,6 @@ bool KeyWitness::click()
 
 int KeyWitness::keyPresses()
 {
-    m_process.waitForReadyRead(50);
-    m_output += m_process.readAllStandardOutput();
+    m_output += m_program.readOutput(50);
     return int(m_output.count("KeyPress event"));
 }

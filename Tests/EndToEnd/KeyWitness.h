@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QProcess>
+#include "DesktopProgram.h"
+
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QString>
@@ -15,7 +16,6 @@ class KeyWitness
 public:
     KeyWitness(const PrivateDisplay& display, const QProcessEnvironment& environment, const QRect& geometry,
                const QString& title = QStringLiteral("Key witness"));
-    ~KeyWitness();
     KeyWitness(const KeyWitness&) = delete;
     KeyWitness& operator=(const KeyWitness&) = delete;
 
@@ -33,6 +33,6 @@ public:
 private:
     const PrivateDisplay& m_display;
     QString m_title;
-    QProcess m_process;
+    DesktopProgram m_program;
     QByteArray m_output;
 };

@@ -1,5 +1,6 @@
 #include "OrriloPlatform/Desktop/ClipboardManager.h"
 #include "OrriloPlatform/Desktop/Pasteboard.h"
+#include "OrriloPlatform/Desktop/X11SelectionWrites.h"
 #include "OtherXClient.h"
 #include "StandardErrorCapture.h"
 #include "TestEnvironment.h"
@@ -123,19 +124,7 @@ private:
                 m_targets.append(nameOf(target));
                 m_kept.insert(m_targets.last(), property(m_window, into));
             }
-            union
-            {
-                xcb_selection_notify_event_t notify;
-                char bytes[32];
-            } answer{};
-            answer.notify.response_type = XCB_SELECTION_NOTIFY;
-            answer.notify.time = request.time;
-            answer.notify.requestor = request.requestor;
-            answer.notify.selection = request.selection;
-            answer.notify.target = request.target;
-            answer.notify.property = request.property;
-            xcb_send_event(m_connection, false, request.requestor, XCB_EVENT_MASK_NO_EVENT, answer.bytes);
-            xcb_flush(m_connection);
+            X11SelectionWrites::answer(m_connection, request, request.property);
         }
     }
 
