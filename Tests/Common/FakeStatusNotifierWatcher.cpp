@@ -29,7 +29,7 @@ public:
     }
 
     QStringList registeredItems() const { return m_watcher->items; }
-    bool isHostRegistered() const { return true; }
+    bool isHostRegistered() const { return m_watcher->hostRegistered; }
     int protocolVersion() const { return 0; }
 
 public slots:
@@ -69,6 +69,15 @@ FakeStatusNotifierWatcher::~FakeStatusNotifierWatcher()
 {
     connection.unregisterService(watcherService);
     QDBusConnection::disconnectFromBus(connection.name());
+}
+
+void FakeStatusNotifierWatcher::setHostRegistered(bool registered)
+{
+    hostRegistered = registered;
+    if (registered)
+        emit StatusNotifierHostRegistered();
+    else
+        emit StatusNotifierHostUnregistered();
 }
 
 void FakeStatusNotifierWatcher::registerItem(const QString& service)

@@ -21,6 +21,9 @@ public:
     ~FakeStatusNotifierWatcher() override;
 
     bool isRegistered() const { return m_registered; }
+    // Whether a host (the tray itself) has registered with the watcher; set, it is announced.
+    bool hostRegistered = true;
+    void setHostRegistered(bool registered);
     // The bus names of the registered items.
     QStringList items;
 
@@ -37,6 +40,7 @@ signals:
     void StatusNotifierItemRegistered(const QString& service);
     void StatusNotifierItemUnregistered(const QString& service);
     void StatusNotifierHostRegistered();
+    void StatusNotifierHostUnregistered();
 
 private:
     QDBusServiceWatcher* m_itemNames = nullptr;

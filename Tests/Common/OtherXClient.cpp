@@ -154,6 +154,25 @@ void OtherXClient::sendTakeFocus(xcb_window_t window, xcb_timestamp_t time)
     xcb_flush(m_connection);
 }
 
+void OtherXClient::sendEmbeddedNotice(xcb_window_t window, xcb_window_t embedder)
+{
+    union
+    {
+        xcb_client_message_event_t message;
+        char bytes[32];
+    } event{};
+    event.message.response_type = XCB_CLIENT_MESSAGE;
+    event.message.format = 32;
+    event.message.window = window;
+    event.message.type = atom("_XEMBED");
+    event.message.data.data32[0] = XCB_CURRENT_TIME;
+    // XEMBED_EMBEDDED_NOTIFY, the embedder, the protocol's version.
+    event.message.data.data32[1] = 0;
+    event.message.data.data32[3] = embedder;
+    xcb_send_event(m_connection, false, window, XCB_EVENT_MASK_NO_EVENT, event.bytes);
+    xcb_flush(m_connection);
+}
+
 void OtherXClient::sendPropertyNotice(xcb_window_t window, xcb_timestamp_t time)
 {
     union

@@ -44,6 +44,8 @@ public:
     std::optional<QByteArray> convert(const char* selection, const char* target, xcb_timestamp_t time);
     // Sends the window manager's "take the focus" message, dated `time`, to another's window.
     void sendTakeFocus(xcb_window_t window, xcb_timestamp_t time);
+    // Tells another's window it has been taken in (XEmbed's embedded notice), as a tray does.
+    void sendEmbeddedNotice(xcb_window_t window, xcb_window_t embedder);
     // Sends a property-change notice dated `time` to another's window.
     void sendPropertyNotice(xcb_window_t window, xcb_timestamp_t time);
     // Waits for a window of that title to show and moves the pointer onto its middle the moment it

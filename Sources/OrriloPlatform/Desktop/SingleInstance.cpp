@@ -7,7 +7,6 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDir>
-#include <QRegularExpression>
 
 namespace {
 
@@ -34,9 +33,14 @@ QString SingleInstance::nameFor(const QString& applicationIdentifier, const QStr
 {
     // Bus name elements hold letters, digits, "_" and "-", and none starts with a digit.
     QStringList elements;
-    static const QRegularExpression notAllowed(QStringLiteral("[^A-Za-z0-9_-]"));
+    const auto allowed = [](QChar c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_'
+               || c == u'-';
+    };
     for (QString element : applicationIdentifier.split(QLatin1Char('.'), Qt::SkipEmptyParts)) {
-        element.replace(notAllowed, QStringLiteral("_"));
+        for (QChar& c : element)
+            if (!allowed(c))
+                c = u'_';
         if (element.at(0).isDigit())
             element.prepend(QLatin1Char('_'));
         elements.append(element);

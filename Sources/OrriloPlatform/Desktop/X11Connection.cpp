@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QMutex>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <xcb/sync.h>
@@ -30,6 +31,65 @@ xcb_window_t rootWindow()
     return screen ? screen->root : 0;
 }
 
+namespace {
+
+// The names the application asks for, most of them as it starts (the desktop's settings, the tray,
+// the window manager's messages). Asked for together at the first question, in one round trip to
+// the server, instead of one round trip each as they are first needed.
+constexpr std::array commonAtomNames{
+    "CLIPBOARD",
+    "CLIPBOARD_MANAGER",
+    "INCR",
+    "MANAGER",
+    "MULTIPLE",
+    "SAVE_TARGETS",
+    "WM_PROTOCOLS",
+    "WM_STATE",
+    "WM_TAKE_FOCUS",
+    "XdndDrop",
+    "XdndSelection",
+    "_NET_ACTIVE_WINDOW",
+    "_NET_CURRENT_DESKTOP",
+    "_NET_FRAME_EXTENTS",
+    "_NET_SUPPORTED",
+    "_NET_SUPPORTING_WM_CHECK",
+    "_NET_SYSTEM_TRAY_COLORS",
+    "_NET_SYSTEM_TRAY_OPCODE",
+    "_NET_SYSTEM_TRAY_S0",
+    "_NET_SYSTEM_TRAY_VISUAL",
+    "_NET_WM_CM_S0",
+    "_NET_WM_DESKTOP",
+    "_NET_WM_STATE",
+    "_NET_WM_STRUT",
+    "_NET_WM_STRUT_PARTIAL",
+    "_NET_WM_SYNC_REQUEST",
+    "_NET_WM_WINDOW_TYPE",
+    "_NET_WM_WINDOW_TYPE_UTILITY",
+    "_NET_WORKAREA",
+    "_ORRILO_SAVE_TARGETS",
+    "_ORRILO_SERVER_TIME",
+    "_XEMBED",
+    "_XEMBED_INFO",
+    "_XSETTINGS_S0",
+    "_XSETTINGS_SETTINGS",
+};
+
+// Every question is sent before the first answer is read.
+void internCommonAtoms(xcb_connection_t* c, QHash<QByteArray, xcb_atom_t>& known)
+{
+    std::array<xcb_intern_atom_cookie_t, commonAtomNames.size()> cookies;
+    for (size_t i = 0; i < commonAtomNames.size(); ++i)
+        cookies[i] = xcb_intern_atom(c, 0, uint16_t(std::strlen(commonAtomNames[i])), commonAtomNames[i]);
+    for (size_t i = 0; i < commonAtomNames.size(); ++i) {
+        if (xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookies[i], nullptr)) {
+            known.insert(QByteArray(commonAtomNames[i]), reply->atom);
+            std::free(reply);
+        }
+    }
+}
+
+} // namespace
+
 xcb_atom_t atom(const QByteArray& name)
 {
     xcb_connection_t* c = connection();
@@ -44,6 +104,7 @@ xcb_atom_t atom(const QByteArray& name)
         if (knownConnection != c) {
             knownConnection = c;
             known.clear();
+            internCommonAtoms(c, known);
         }
         if (const auto found = known.constFind(name); found != known.constEnd())
             return *found;

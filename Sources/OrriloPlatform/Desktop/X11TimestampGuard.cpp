@@ -8,6 +8,8 @@
 #include <QMimeData>
 #include <QPointer>
 
+#include <cstdlib>
+
 namespace {
 
 QPointer<QMimeData>& outgoingDrag()
@@ -23,17 +25,23 @@ using InputEvent = xcb_key_press_event_t;
 
 X11TimestampGuard::X11TimestampGuard()
 {
-    if (!X11Connection::connection())
+    xcb_connection_t* connection = X11Connection::connection();
+    if (!connection)
         return;
-    if (const auto now = X11Connection::serverTime())
-        m_latestServerTime = *now;
-    m_xinput = X11Connection::extensionOpcode(QByteArrayLiteral("XInputExtension"));
+    // Asked now and read when the first event needs it: the start waits for no answer. The
+    // server's time is asked for when a time first needs checking.
+    static constexpr char xinput[] = "XInputExtension";
+    m_xinputQuery = xcb_query_extension(connection, uint16_t(sizeof xinput - 1), xinput);
+    m_xinputAsked = true;
     QCoreApplication::instance()->installNativeEventFilter(this);
     m_installed = true;
 }
 
 X11TimestampGuard::~X11TimestampGuard()
 {
+    if (m_xinputAsked)
+        if (xcb_connection_t* connection = X11Connection::connection())
+            xcb_discard_reply(connection, m_xinputQuery.sequence);
     if (m_installed && QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(this);
 }
@@ -70,7 +78,9 @@ bool X11TimestampGuard::nativeEventFilter(const QByteArray& eventType, void* mes
     case XCB_GE_GENERIC: {
         // Qt takes the pointer's buttons through XInput 2.
         const auto* device = reinterpret_cast<const XInputEvents::DeviceEvent*>(event);
-        if (sent || !m_xinput || device->extension != *m_xinput)
+        if (sent)
+            break;
+        if (const std::optional<uint8_t> xinput = xinputOpcode(); !xinput || device->extension != *xinput)
             break;
         if (device->eventType == XInputEvents::keyPress || device->eventType == XInputEvents::buttonPress)
             notePress(device->time, device->detail);
@@ -138,9 +148,23 @@ void X11TimestampGuard::notePress(xcb_timestamp_t time, uint32_t detail)
     UserActionTime::notePress(time);
 }
 
+std::optional<uint8_t> X11TimestampGuard::xinputOpcode()
+{
+    if (m_xinputAsked) {
+        m_xinputAsked = false;
+        xcb_connection_t* connection = X11Connection::connection();
+        xcb_query_extension_reply_t* reply =
+            connection ? xcb_query_extension_reply(connection, m_xinputQuery, nullptr) : nullptr;
+        if (reply && reply->present)
+            m_xinput = reply->major_opcode;
+        std::free(reply);
+    }
+    return m_xinput;
+}
+
 bool X11TimestampGuard::isAfterServerTime(xcb_timestamp_t time)
 {
-    if (time == XCB_CURRENT_TIME || !X11Connection::isLater(time, m_latestServerTime))
+    if (time == XCB_CURRENT_TIME || (m_serverTimeKnown && !X11Connection::isLater(time, m_latestServerTime)))
         return false;
     // Later than any time seen from the server: only the server knows whether it is now or to come.
     const auto now = X11Connection::serverTime();
@@ -158,8 +182,9 @@ void X11TimestampGuard::keepToServerTime(xcb_timestamp_t& time)
 
 void X11TimestampGuard::noteServerTime(xcb_timestamp_t time)
 {
-    if (X11Connection::isLater(time, m_latestServerTime))
+    if (!m_serverTimeKnown || X11Connection::isLater(time, m_latestServerTime))
         m_latestServerTime = time;
+    m_serverTimeKnown = true;
 }
 
 bool X11TimestampGuard::answerFromOutgoingDrag(const xcb_selection_request_event_t& request)

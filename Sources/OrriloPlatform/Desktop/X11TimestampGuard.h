@@ -35,6 +35,8 @@ private:
     // Brings such a time back to the server's current time.
     void keepToServerTime(xcb_timestamp_t& time);
     void noteServerTime(xcb_timestamp_t time);
+    // XInput's extension byte, read from the answer to the question asked at the start.
+    std::optional<uint8_t> xinputOpcode();
     bool answerFromOutgoingDrag(const xcb_selection_request_event_t& request);
 
     void notePress(xcb_timestamp_t time, uint32_t detail);
@@ -49,7 +51,10 @@ private:
     std::optional<Press> m_lastPress;
     // The extension byte of XInput's events; none without XInput.
     std::optional<uint8_t> m_xinput;
-    // The latest time the server itself has put on an event seen here: a time no later needs no
-    // question to the server.
+    xcb_query_extension_cookie_t m_xinputQuery{};
+    bool m_xinputAsked = false;
+    // The latest time the server itself has put on an event seen here, or told when asked: a time
+    // no later needs no question to the server.
     xcb_timestamp_t m_latestServerTime = XCB_CURRENT_TIME;
+    bool m_serverTimeKnown = false;
 };

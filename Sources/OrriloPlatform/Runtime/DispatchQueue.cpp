@@ -11,12 +11,32 @@ DispatchQueue::DispatchQueue(const QString& label) : m_label(label)
     m_thread->setObjectName(label);
     m_context = new QObject;
     m_context->moveToThread(m_thread);
-    m_thread->start();
+}
+
+void DispatchQueue::start() const
+{
+    // The thread starts with the first work given to it: a queue made at launch costs the launch
+    // no thread.
+    std::call_once(m_started, [this] {
+        m_thread->start();
+        m_running = true;
+    });
+}
+
+QObject* DispatchQueue::context() const
+{
+    start();
+    return m_context;
 }
 
 DispatchQueue::~DispatchQueue()
 {
     QObject* context = m_context;
+    if (!m_running) {
+        delete context;
+        delete m_thread;
+        return;
+    }
     if (isCurrent())
         delete context;
     else
@@ -35,6 +55,7 @@ bool DispatchQueue::isCurrent() const { return QThread::currentThread() == m_thr
 
 void DispatchQueue::async(std::function<void()> work) const
 {
+    start();
     QMetaObject::invokeMethod(m_context, std::move(work), Qt::QueuedConnection);
 }
 
@@ -42,7 +63,7 @@ void DispatchQueue::asyncAfter(int milliseconds, std::function<void()> work) con
 {
     // The delay counts from now, not from when the queue gets to the request.
     const QDeadlineTimer deadline(milliseconds, Qt::PreciseTimer);
-    QObject* context = m_context;
+    QObject* context = this->context();
     QMetaObject::invokeMethod(
         context,
         [context, milliseconds, deadline, work = std::move(work)] {
@@ -58,6 +79,7 @@ void DispatchQueue::sync(const std::function<void()>& work) const
         work();
         return;
     }
+    start();
     QMetaObject::invokeMethod(
         m_context, [&work] { work(); }, Qt::BlockingQueuedConnection);
 }

@@ -2,7 +2,9 @@
 
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <functional>
+#include <mutex>
 
 class QThread;
 
@@ -19,7 +21,7 @@ public:
     QString label() const { return m_label; }
     bool isCurrent() const;
     // An object that lives on the queue's thread: parent for timers and notifiers of the queue.
-    QObject* context() const { return m_context; }
+    QObject* context() const;
 
     void async(std::function<void()> work) const;
     void asyncAfter(int milliseconds, std::function<void()> work) const;
@@ -27,7 +29,11 @@ public:
     void sync(const std::function<void()>& work) const;
 
 private:
+    void start() const;
+
     QString m_label;
     QThread* m_thread = nullptr;
     QObject* m_context = nullptr;
+    mutable std::once_flag m_started;
+    mutable std::atomic<bool> m_running = false;
 };

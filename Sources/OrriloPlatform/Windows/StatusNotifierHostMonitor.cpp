@@ -10,11 +10,15 @@
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 
+#include <array>
+
 namespace {
 
 // The one question asked while waiting, at start: a watcher that does not answer in this time
 // counts as no tray.
 constexpr int startupTimeoutMilliseconds = 500;
+
+constexpr std::array hostSignals{"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"};
 
 QDBusMessage hostRegisteredQuery()
 {
@@ -46,21 +50,37 @@ StatusNotifierHostMonitor::StatusNotifierHostMonitor(QDBusConnection bus, QObjec
     m_serviceWatcher = new QDBusServiceWatcher(watcher, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(m_serviceWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& newOwner) {
+                followHostSignalsOf(newOwner);
                 setState(newOwner, false);
                 if (!newOwner.isEmpty())
                     readHostRegistered();
             });
-    for (const char* signal : {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"})
-        m_bus.connect(watcher, QString::fromLatin1(StatusNotifierItem::watcherPath), watcher,
-                      QString::fromLatin1(signal), this, SLOT(onHostsChanged()));
 
     // At start the answer decides where the item first shows: asked while waiting, briefly.
     const QDBusReply<QString> owner = m_bus.interface()->serviceOwner(watcher);
     if (!owner.isValid())
         return;
+    followHostSignalsOf(owner.value());
     const QDBusMessage reply = m_bus.call(hostRegisteredQuery(), QDBus::Block, startupTimeoutMilliseconds);
     m_watcherOwner = owner.value();
     m_hostRegistered = answerIsTrue(reply);
+}
+
+void StatusNotifierHostMonitor::followHostSignalsOf(const QString& owner)
+{
+    if (owner == m_signalSender)
+        return;
+    // Heard from the watcher's unique name: only the watcher itself is listened to, and the bus is
+    // asked nothing to connect (a well-known name would be looked up at every connection).
+    const QString watcher = QString::fromLatin1(StatusNotifierItem::watcherService);
+    const QString path = QString::fromLatin1(StatusNotifierItem::watcherPath);
+    for (const char* signal : hostSignals) {
+        if (!m_signalSender.isEmpty())
+            m_bus.disconnect(m_signalSender, path, watcher, QString::fromLatin1(signal), this, SLOT(onHostsChanged()));
+        if (!owner.isEmpty())
+            m_bus.connect(owner, path, watcher, QString::fromLatin1(signal), this, SLOT(onHostsChanged()));
+    }
+    m_signalSender = owner;
 }
 
 void StatusNotifierHostMonitor::onHostsChanged() { readHostRegistered(); }

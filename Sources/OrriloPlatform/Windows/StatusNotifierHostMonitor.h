@@ -29,9 +29,13 @@ private slots:
 private:
     void setState(const QString& owner, bool hostRegistered);
     void readHostRegistered();
+    // Listens to the host signals of the watcher of that unique name, and no longer to the last
+    // one's; none for an empty name.
+    void followHostSignalsOf(const QString& owner);
 
     QDBusConnection m_bus;
     QDBusServiceWatcher* m_serviceWatcher = nullptr;
     QString m_watcherOwner;
+    QString m_signalSender;
     bool m_hostRegistered = false;
 };

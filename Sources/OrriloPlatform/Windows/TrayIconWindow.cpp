@@ -2,6 +2,7 @@
 
 #include "OrriloPlatform/Desktop/TraySelectionOwner.h"
 #include "OrriloPlatform/Desktop/X11Connection.h"
+#include "OrriloPlatform/Desktop/X11WindowPixels.h"
 #include "OrriloPlatform/Windows/TrayIconImage.h"
 
 #include <QCoreApplication>
@@ -319,10 +320,15 @@ void TrayIconWindow::refreshBackground()
     QScreen* screen = this->screen();
     if (!screen)
         return;
-    m_background = screen->grabWindow(winId(), 0, 0, width(), height());
+    // Read straight from the server where it can be: Qt's own grab asks it several more questions
+    // while the icon waits to be drawn.
+    const qreal scale = devicePixelRatioF();
+    const QImage pixels = X11WindowPixels::read(window, QSize(qRound(width() * scale), qRound(height() * scale)));
+    m_background = pixels.isNull() ? screen->grabWindow(winId(), 0, 0, width(), height()) : QPixmap::fromImage(pixels);
     m_panelIsDark =
         m_background.isNull() ? std::nullopt : std::optional(TrayIconImage::isDarkPanel(averageColor(m_background)));
-    update();
+    // Drawn again at once: the clearing has wiped what the window showed.
+    repaint();
 }
 
 void TrayIconWindow::resizeEvent(QResizeEvent* event)

@@ -4,11 +4,14 @@
 #include "OrriloPlatform/Windows/StatusItem.h"
 #include "OrriloPlatform/Windows/TrayIconImage.h"
 #include "OrriloPlatform/Windows/TrayIconWindow.h"
+#include "OtherXClient.h"
 #include "UI/Common/BrandCaptureIconFactory.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QCursor>
 #include <QDBusConnection>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -18,6 +21,8 @@
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <utility>
 #include <xcb/xcb.h>
 
 namespace {
@@ -91,6 +96,28 @@ protected:
     {
         if (event->type() == QEvent::Paint)
             ++count;
+        return false;
+    }
+};
+
+// Hands the next thing the application does after an XEmbed embedded notice to that window.
+class EmbeddedNoticeFollower : public QAbstractNativeEventFilter
+{
+public:
+    EmbeddedNoticeFollower() { QCoreApplication::instance()->installNativeEventFilter(this); }
+    ~EmbeddedNoticeFollower() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    xcb_window_t window = XCB_NONE;
+    std::function<void()> next;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if (eventType != "xcb_generic_event_t" || (event->response_type & ~0x80) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
+        if (client->window == window && window != XCB_NONE && client->format == 32 && client->data.data32[1] == 0
+            && next)
+            QMetaObject::invokeMethod(qApp, std::exchange(next, nullptr), Qt::QueuedConnection);
         return false;
     }
 };
@@ -320,4 +347,57 @@ TEST(StatusItemTray, TheDockedIconReadsOnLightAndDarkTrays)
             host.stop();
             ASSERT_TRUE(QTest::qWaitFor([] { return !QSystemTrayIcon::isSystemTrayAvailable(); }, 5000));
         }
+}
+
+// Reading the tray's background again wipes the icon's window for a moment: the icon is drawn
+// again before the application does anything else, so the tray never shows its place empty while
+// the application is busy (as it is right after the icon first shows). A read comes with every
+// embedding and every change of size.
+TEST(StatusItemTray, TheIconIsDrawnAgainAtOnceWhenItReadsTheTraysBackground)
+{
+    if (!onX11())
+        GTEST_SKIP() << "needs the test session's X display";
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable()) << "another tray host is running";
+    // Installed before the icon's window exists, this looks after the window's own handling: the
+    // look it posts comes after whatever the window posted for the same notice.
+    EmbeddedNoticeFollower follower;
+    const BrandCaptureIconFactory::StatusImage mark = BrandCaptureIconFactory::menuBarStatusImage(13, false);
+    TrayHost host;
+    ASSERT_TRUE(host.start(true));
+    StatusItem item;
+    item.setImage(mark.image, true);
+    item.show();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return item.presentation() == StatusItem::Presentation::trayIcon && item.isVisible()
+                   && item.buttonScreenRect().top() > 700;
+        },
+        30000));
+    const QRect frame = item.trayIconWindow()->globalGeometry();
+    const int side = std::min(frame.width(), frame.height());
+    const QImage glyph = TrayIconImage::render(mark.image, true, side, QColor(Qt::black));
+    const QPoint offset((frame.width() - side) / 2, (frame.height() - side) / 2);
+    const auto iconShows = [&] {
+        const QImage shown = QGuiApplication::primaryScreen()
+                                 ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                                 .toImage();
+        return GlyphContrast::of(shown, glyph, shown.pixelColor(0, 0), offset) >= 3.0;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(iconShows, 30000));
+    ASSERT_TRUE(settle());
+
+    OtherXClient tray;
+    const auto window = xcb_window_t(item.trayIconWindow()->winId());
+    follower.window = window;
+    PaintCounter paints(item.trayIconWindow());
+    for (int read = 0; read < 3; ++read) {
+        SCOPED_TRACE(read);
+        std::optional<bool> shownNext;
+        follower.next = [&] { shownNext = iconShows(); };
+        const int before = paints.count;
+        tray.sendEmbeddedNotice(window, XCB_NONE);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shownNext.has_value(); }, 5000));
+        EXPECT_TRUE(*shownNext);
+        EXPECT_GT(paints.count, before);
+    }
 }
