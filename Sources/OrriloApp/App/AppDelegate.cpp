@@ -94,7 +94,8 @@ AppDelegate::AppDelegate(OrriloReleaseTestConfiguration configuration,
     // GNOME's Dark style, which GNOME Flashback and Cinnamon set without a portal to pass it on.
     auto* gnomeColorScheme =
         new GnomeColorScheme(DconfDatabase::userDatabasePath(), QDBusConnection::sessionBus(), this);
-    m_appearance = new Appearance(QDBusConnection::sessionBus(), desktopSettings, colorScheme, gnomeColorScheme, this);
+    m_appearance = new Appearance(QDBusConnection::sessionBus(), desktopSettings, colorScheme, gnomeColorScheme,
+                                  Appearance::PortalFollowing::whenAsked, this);
     m_editorManager.followAppearance(*m_appearance);
     m_islandHotKey = new IslandHotKey(this);
     connect(m_islandHotKey, &IslandHotKey::pressed, this, &AppDelegate::openIslandToolFromShortcut);
@@ -237,6 +238,9 @@ bool AppDelegate::handleApplicationsInstallPromptIfNeeded()
     environment.harnessEnablesPrompt = m_configuration.enableInstallPrompt();
     environment.appName = [] { return AppDisplayName::current(); };
     environment.setPromptVisible = [this](bool visible) {
+        // A window before the launch is done: it follows the desktop's look as every other one.
+        if (visible)
+            m_appearance->followDesktopPortal();
         m_isInstallPromptVisible = visible;
         syncFirstRunDiagnostics();
     };
@@ -283,8 +287,10 @@ void AppDelegate::finishInitialLaunch()
     if (m_hasCompletedInitialLaunch)
         return;
     m_hasCompletedInitialLaunch = true;
-    // The icon shows: the posts held since the start go out.
+    // The icon shows: the posts held since the start go out, and the desktop portal is asked for
+    // its appearance settings.
     m_analyticsTracker.releasePosts();
+    m_appearance->followDesktopPortal();
 
     ScreenshotThumbnailPreference::restoreSystemDefaultIfManaged(m_defaults);
     ScreenshotThumbnailPreference::applyRequestedLaunchState(m_defaults);

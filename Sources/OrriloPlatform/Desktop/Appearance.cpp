@@ -31,7 +31,7 @@ std::optional<uint> unsignedValue(QVariant value)
 } // namespace
 
 Appearance::Appearance(QDBusConnection bus, XSettings* desktopSettings, KdeColorScheme* colorScheme,
-                       GnomeColorScheme* gnomeColorScheme, QObject* parent)
+                       GnomeColorScheme* gnomeColorScheme, PortalFollowing portalFollowing, QObject* parent)
     : QObject(parent), m_bus(std::move(bus)), m_desktopSettings(desktopSettings), m_colorScheme(colorScheme),
       m_gnomeColorScheme(gnomeColorScheme)
 {
@@ -45,8 +45,15 @@ Appearance::Appearance(QDBusConnection bus, XSettings* desktopSettings, KdeColor
         connect(m_colorScheme, &KdeColorScheme::changed, this, &Appearance::noteChanges);
     if (m_gnomeColorScheme)
         connect(m_gnomeColorScheme, &GnomeColorScheme::changed, this, &Appearance::noteChanges);
-    if (!m_bus.isConnected())
+    if (portalFollowing == PortalFollowing::atOnce)
+        followDesktopPortal();
+}
+
+void Appearance::followDesktopPortal()
+{
+    if (m_followingPortal || !m_bus.isConnected())
         return;
+    m_followingPortal = true;
     // The slot's argument types are looked up by name: the variant type must be known by then.
     qRegisterMetaType<QDBusVariant>();
     m_bus.connect(QString::fromLatin1(portalService), QString::fromLatin1(portalPath),

@@ -32,11 +32,20 @@ public:
     static constexpr const char* settingsInterface = "org.freedesktop.portal.Settings";
     static constexpr const char* appearanceNamespace = "org.freedesktop.appearance";
 
+    // When the portal's settings are first asked for: at once, or when followDesktopPortal() is
+    // called (a launch asks once its first window shows: the answer comes later anyway, and the
+    // question costs a wait on the bus).
+    enum class PortalFollowing { atOnce, whenAsked };
+
     // `desktopSettings` may be null (no X11 desktop), as may `colorScheme` (not a KDE desktop) and
     // `gnomeColorScheme`; each must outlive the appearance.
     explicit Appearance(QDBusConnection bus = QDBusConnection::sessionBus(), XSettings* desktopSettings = nullptr,
                         KdeColorScheme* colorScheme = nullptr, GnomeColorScheme* gnomeColorScheme = nullptr,
-                        QObject* parent = nullptr);
+                        PortalFollowing portalFollowing = PortalFollowing::atOnce, QObject* parent = nullptr);
+
+    // Asks the portal for its settings and follows their changes from now on; once, later calls do
+    // nothing. Until then the other sources decide.
+    void followDesktopPortal();
 
     bool isDark() const;
     bool increaseContrast() const;
@@ -71,4 +80,5 @@ private:
     std::optional<uint> m_portalContrast;
     bool m_lastDark = false;
     bool m_lastContrast = false;
+    bool m_followingPortal = false;
 };

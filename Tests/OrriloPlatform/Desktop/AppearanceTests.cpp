@@ -119,3 +119,30 @@ TEST(Appearance, WithoutAPortalThePaletteDecidesAndContrastIsOff)
     EXPECT_FALSE(alone.isDark());
     EXPECT_FALSE(alone.increaseContrast());
 }
+
+// An appearance told to follow the portal when asked reads the other sources until then (as a
+// launch does until its first window shows), and follows the portal from the moment it is asked.
+TEST(Appearance, FollowsThePortalOnlyOnceAskedWhenMadeToWait)
+{
+    PortalBus bus;
+    ASSERT_TRUE(bus.connection.isConnected());
+    FakeDesktopPortal portal(bus.daemon.address());
+    ASSERT_TRUE(portal.isRegistered());
+    portal.setAppearanceSetting(QStringLiteral("color-scheme"), 1, false);
+
+    Appearance appearance(bus.connection, nullptr, nullptr, nullptr, Appearance::PortalFollowing::whenAsked);
+    QSignalSpy appearanceChanges(&appearance, &Appearance::effectiveAppearanceChanged);
+    QTest::qWait(300);
+    EXPECT_FALSE(appearance.isDark());
+    portal.setAppearanceSetting(QStringLiteral("color-scheme"), 1);
+    QTest::qWait(300);
+    EXPECT_FALSE(appearance.isDark());
+    EXPECT_EQ(appearanceChanges.count(), 0);
+
+    appearance.followDesktopPortal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return appearance.isDark(); }));
+    appearance.followDesktopPortal();
+    portal.setAppearanceSetting(QStringLiteral("color-scheme"), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !appearance.isDark(); }));
+    EXPECT_EQ(appearanceChanges.count(), 2);
+}
