@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
 #include <poll.h>
 #include <xcb/xfixes.h>
@@ -137,7 +138,7 @@ std::optional<QByteArray> OtherXClient::convert(const char* selection, const cha
     return data;
 }
 
-void OtherXClient::sendTakeFocus(xcb_window_t window, xcb_timestamp_t time)
+void OtherXClient::sendClientMessage(xcb_window_t window, const char* type, const std::array<uint32_t, 5>& data)
 {
     union
     {
@@ -147,30 +148,21 @@ void OtherXClient::sendTakeFocus(xcb_window_t window, xcb_timestamp_t time)
     event.message.response_type = XCB_CLIENT_MESSAGE;
     event.message.format = 32;
     event.message.window = window;
-    event.message.type = atom("WM_PROTOCOLS");
-    event.message.data.data32[0] = atom("WM_TAKE_FOCUS");
-    event.message.data.data32[1] = time;
+    event.message.type = atom(type);
+    std::copy(data.begin(), data.end(), event.message.data.data32);
     xcb_send_event(m_connection, false, window, XCB_EVENT_MASK_NO_EVENT, event.bytes);
     xcb_flush(m_connection);
 }
 
+void OtherXClient::sendTakeFocus(xcb_window_t window, xcb_timestamp_t time)
+{
+    sendClientMessage(window, "WM_PROTOCOLS", {atom("WM_TAKE_FOCUS"), time, 0, 0, 0});
+}
+
 void OtherXClient::sendEmbeddedNotice(xcb_window_t window, xcb_window_t embedder)
 {
-    union
-    {
-        xcb_client_message_event_t message;
-        char bytes[32];
-    } event{};
-    event.message.response_type = XCB_CLIENT_MESSAGE;
-    event.message.format = 32;
-    event.message.window = window;
-    event.message.type = atom("_XEMBED");
-    event.message.data.data32[0] = XCB_CURRENT_TIME;
-    // XEMBED_EMBEDDED_NOTIFY, the embedder, the protocol's version.
-    event.message.data.data32[1] = 0;
-    event.message.data.data32[3] = embedder;
-    xcb_send_event(m_connection, false, window, XCB_EVENT_MASK_NO_EVENT, event.bytes);
-    xcb_flush(m_connection);
+    // XEMBED_EMBEDDED_NOTIFY (0), the embedder, the protocol's version (0).
+    sendClientMessage(window, "_XEMBED", {XCB_CURRENT_TIME, 0, 0, embedder, 0});
 }
 
 void OtherXClient::sendPropertyNotice(xcb_window_t window, xcb_timestamp_t time)

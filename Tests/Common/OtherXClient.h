@@ -5,6 +5,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <array>
 #include <optional>
 #include <xcb/xcb.h>
 
@@ -71,6 +72,9 @@ public:
     QImage screenArea(const QRect& area);
 
 private:
+    // A client message of 32-bit data to another's window.
+    void sendClientMessage(xcb_window_t window, const char* type, const std::array<uint32_t, 5>& data);
+
     struct WindowName
     {
         QByteArray title;

@@ -122,6 +122,36 @@ public:
     }
 };
 
+// What the screen shows there.
+QImage screenArea(const QRect& area)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+}
+
+// Where a docked icon's glyph stands on the screen, drawn in black as the tray should show it.
+struct DockedGlyph
+{
+    QRect frame;
+    QImage glyph;
+    QPoint offset;
+};
+
+// Once the item's icon is docked in the tray at the bottom of the screen; none when it never was.
+std::optional<DockedGlyph> dockedGlyph(const StatusItem& item, const QImage& mark)
+{
+    if (!QTest::qWaitFor(
+            [&] {
+                return item.presentation() == StatusItem::Presentation::trayIcon && item.isVisible()
+                       && item.buttonScreenRect().top() > 700;
+            },
+            30000))
+        return std::nullopt;
+    const QRect frame = item.trayIconWindow()->globalGeometry();
+    const int side = std::min(frame.width(), frame.height());
+    return DockedGlyph{frame, TrayIconImage::render(mark, true, side, QColor(Qt::black)),
+                       QPoint((frame.width() - side) / 2, (frame.height() - side) / 2)};
+}
+
 // Returns once every event posted before the call has been handled.
 bool settle()
 {
@@ -313,25 +343,16 @@ TEST(StatusItemTray, TheDockedIconReadsOnLightAndDarkTrays)
             item.setImage(mark.image, true);
             item.setDarkAppearance(darkDesktop);
             item.show();
-            ASSERT_TRUE(QTest::qWaitFor(
-                [&] {
-                    return item.presentation() == StatusItem::Presentation::trayIcon && item.isVisible()
-                           && item.buttonScreenRect().top() > 700;
-                },
-                30000));
-            const QRect frame = item.trayIconWindow()->globalGeometry();
-            const int side = std::min(frame.width(), frame.height());
-            const QImage glyph = TrayIconImage::render(mark.image, true, side, QColor(Qt::black));
-            const QPoint offset((frame.width() - side) / 2, (frame.height() - side) / 2);
+            const std::optional<DockedGlyph> docked = dockedGlyph(item, mark.image);
+            ASSERT_TRUE(docked);
+            const auto& [frame, glyph, offset] = *docked;
             QImage shown;
             QColor panel;
             // The icon reads its tray's background once docked, and draws again: until the tray has
             // drawn, a busy machine may still show the icon on another background.
             const bool reads = QTest::qWaitFor(
                 [&] {
-                    shown = QGuiApplication::primaryScreen()
-                                ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
-                                .toImage();
+                    shown = screenArea(frame);
                     panel = shown.pixelColor(0, 0);
                     return (panel.lightness() < 128) == darkTray
                            && GlyphContrast::of(shown, glyph, panel, offset) >= 3.0;
@@ -367,21 +388,11 @@ TEST(StatusItemTray, TheIconIsDrawnAgainAtOnceWhenItReadsTheTraysBackground)
     StatusItem item;
     item.setImage(mark.image, true);
     item.show();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return item.presentation() == StatusItem::Presentation::trayIcon && item.isVisible()
-                   && item.buttonScreenRect().top() > 700;
-        },
-        30000));
-    const QRect frame = item.trayIconWindow()->globalGeometry();
-    const int side = std::min(frame.width(), frame.height());
-    const QImage glyph = TrayIconImage::render(mark.image, true, side, QColor(Qt::black));
-    const QPoint offset((frame.width() - side) / 2, (frame.height() - side) / 2);
+    const std::optional<DockedGlyph> docked = dockedGlyph(item, mark.image);
+    ASSERT_TRUE(docked);
     const auto iconShows = [&] {
-        const QImage shown = QGuiApplication::primaryScreen()
-                                 ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
-                                 .toImage();
-        return GlyphContrast::of(shown, glyph, shown.pixelColor(0, 0), offset) >= 3.0;
+        const QImage shown = screenArea(docked->frame);
+        return GlyphContrast::of(shown, docked->glyph, shown.pixelColor(0, 0), docked->offset) >= 3.0;
     };
     ASSERT_TRUE(QTest::qWaitFor(iconShows, 30000));
     ASSERT_TRUE(settle());
