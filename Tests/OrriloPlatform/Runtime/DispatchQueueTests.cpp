@@ -86,9 +86,11 @@ TEST(DispatchQueue, StartsItsThreadWithTheFirstWork)
                  queue.context(), [] {}, Qt::QueuedConnection);
          }},
     };
+    int caseNumber = 0;
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
-        const QString label = QStringLiteral("Orrilo.Lazy");
+        // A label of its own: an ended queue's thread can stay listed by the kernel for a moment.
+        const QString label = QStringLiteral("Orrilo.Lazy%1").arg(++caseNumber);
         {
             DispatchQueue idle(label);
             EXPECT_EQ(threadsNamed(label), 0);
