@@ -27,8 +27,9 @@ public:
             if (child == 0) {
                 prctl(PR_SET_PDEATHSIG, SIGKILL);
                 setpriority(PRIO_PROCESS, 0, 0);
-                for (volatile unsigned long spin = 0;; spin = spin + 1) {
-                }
+                volatile unsigned long spin = 0;
+                for (;;)
+                    spin = spin + 1;
             }
             if (child > 0)
                 m_children.append(child);

@@ -212,7 +212,8 @@ TEST_P(EditorFromTheIsland, TakesTheKeyboardEachTime)
         ASSERT_TRUE(run.hoverIsland()) << run.display.describeKeyboardFocus().toStdString();
         ASSERT_TRUE(run.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+e")}));
         const QString editor = QStringLiteral("Edit ") + name;
-        ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(editor).size() == 1; }));
+        ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(editor).size() == 1; }))
+            << run.display.describeKeyboardFocus().toStdString();
         EXPECT_TRUE(run.app.waitFor([&] { return run.display.holdsKeyboard(editor); }))
             << run.display.describeKeyboardFocus().toStdString();
     }
