@@ -73,6 +73,21 @@ bool DesktopRun::pointAt(QPoint point) const
     return xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
 }
 
+bool DesktopRun::hoverIsland(bool keyboardFollowsPointer, QPoint away)
+{
+    const std::optional<QRect> frame = islandFrame();
+    if (!frame || !pointAt(frame->topLeft() - away))
+        return false;
+    if (keyboardFollowsPointer) {
+        // Over the bare desktop nothing takes the keyboard.
+        const QString crossed = display.windowUnderPointer();
+        if (!crossed.isEmpty() && crossed != display.rootWindow()
+            && !app.waitFor([&] { return display.keyboardFocus() == crossed; }))
+            return false;
+    }
+    return pointAt(frame->center()) && app.waitFor([&] { return display.holdsKeyboard(island); });
+}
+
 bool DesktopRun::pressOnIsland(const QString& key)
 {
     const std::optional<QRect> frame = islandFrame();

@@ -49,6 +49,12 @@ struct DesktopRun
 
     bool xdotool(const QStringList& arguments) const;
     bool pointAt(QPoint point) const;
+    // The pointer comes to rest on the island from `away` up and left of its corner, and the island
+    // holds the keyboard. Where the manager's keyboard follows the pointer, the window the pointer
+    // crossed on its way takes the keyboard first, however late the manager gets to it: a key
+    // pressed once the island has it cannot meet it moving to that window after. False when the
+    // island never took the keyboard.
+    bool hoverIsland(bool keyboardFollowsPointer, QPoint away = QPoint(200, 200));
     // Presses the key on the island, once it holds the keyboard: the pointer comes to rest on the
     // island first, which gives it the keyboard. False when it never took the keyboard.
     bool pressOnIsland(const QString& key);

@@ -70,9 +70,7 @@ struct KeyboardRun : DesktopRun
     // The pointer comes to rest on the island from elsewhere; whether the island then holds the keyboard.
     bool hoverIsland()
     {
-        const std::optional<QRect> frame = islandFrame();
-        return frame && pointAt(frame->topLeft() - QPoint(150, 150)) && pointAt(frame->center())
-               && app.waitFor([&] { return display.holdsKeyboard(island); });
+        return DesktopRun::hoverIsland(manager && manager->keyboardFollowsPointer(), QPoint(150, 150));
     }
 
     // Closes the window that holds the keyboard, as the window manager's close key does.

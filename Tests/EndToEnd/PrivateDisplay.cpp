@@ -190,6 +190,22 @@ QString PrivateDisplay::keyboardFocus() const
     return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
 }
 
+QString PrivateDisplay::windowUnderPointer() const
+{
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^WINDOW=(\\d+)$"), QRegularExpression::MultilineOption)
+            .match(run(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation"), QStringLiteral("--shell")}));
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+QString PrivateDisplay::rootWindow() const
+{
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("Window id: (\\d+)"))
+            .match(run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-int")}));
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
 QString PrivateDisplay::describeKeyboardFocus() const
 {
     const QString window = keyboardFocus();

@@ -53,6 +53,10 @@ public:
     std::optional<QRect> workArea() const;
     // The window that holds the keyboard, as xdotool names it.
     QString keyboardFocus() const;
+    // The top-level window under the pointer, as xdotool names it (the root where there is none).
+    QString windowUnderPointer() const;
+    // The root window, named as xdotool names windows.
+    QString rootWindow() const;
     // That window and its title, for a failure's message.
     QString describeKeyboardFocus() const;
     // Whether the window with that exact title holds the keyboard focus.

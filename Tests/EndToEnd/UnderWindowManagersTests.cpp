@@ -95,12 +95,7 @@ struct ManagedRun : DesktopRun
     bool isRunning() const { return manager->isRunning(); }
 
     // The pointer comes to rest on the island from elsewhere, and the island holds the keyboard.
-    bool hoverIsland()
-    {
-        const std::optional<QRect> frame = islandFrame();
-        return frame && pointAt(frame->topLeft() - QPoint(200, 200)) && pointAt(frame->center())
-               && app.waitFor([&] { return display.holdsKeyboard(island); });
-    }
+    bool hoverIsland() { return DesktopRun::hoverIsland(manager->keyboardFollowsPointer()); }
 
     // The workspace the manager shows, and the one it keeps a window on.
     std::optional<int> currentDesktop() const { return cardinal(QStringLiteral("-root"), "_NET_CURRENT_DESKTOP"); }

@@ -172,6 +172,19 @@ QString WindowManager::programName(Program program)
     return {};
 }
 
+bool WindowManager::keyboardFollowsPointer() const
+{
+    switch (m_kind) {
+    case Program::awesome:
+    case Program::i3:
+    case Program::jwm:
+    case Program::spectrwm:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool WindowManager::isInstalled(Program program)
 {
     return !QStandardPaths::findExecutable(programName(program)).isEmpty();
@@ -179,7 +192,7 @@ bool WindowManager::isInstalled(Program program)
 
 WindowManager::WindowManager(const PrivateDisplay& display, const TestEnvironment& environment, Program program,
                              const QString& busAddress)
-    : m_program(programName(program))
+    : m_kind(program), m_program(programName(program))
 {
     m_started.start();
     QObject::connect(&m_process, &QProcess::finished, &m_process, [this] { m_endedAfter = m_started.elapsed(); });

@@ -54,6 +54,10 @@ public:
     // what it started; or how it ended), and the end of what it wrote.
     QString describe() const;
 
+    // Whether the manager, as the test runs it, gives the keyboard to a window the pointer moves onto
+    // (its focus follows the pointer): awesome's, i3's, jwm's and spectrwm's settings as they come.
+    bool keyboardFollowsPointer() const;
+
     // The manager's program, as it is started.
     static QString programName(Program program);
     // Whether the manager's program is installed.
@@ -67,6 +71,7 @@ private:
     // Ends a process with SIGTERM, or with SIGKILL and a note on standard error when it stays.
     void end(QProcess& process, const QString& name, qint64 endedAfter) const;
 
+    Program m_kind;
     QString m_program;
     // Why the display has no X server, when it has none.
     QString m_displayFailure;

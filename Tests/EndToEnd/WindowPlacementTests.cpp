@@ -94,9 +94,7 @@ struct PlacementRun : DesktopRun
     {
         if (shoot(name).isEmpty() || !app.waitFor([&] { return !islandWindow().isEmpty(); }))
             return {};
-        const std::optional<QRect> frame = islandFrame();
-        if (!frame || !pointAt(frame->topLeft() - QPoint(200, 200)) || !pointAt(frame->center())
-            || !app.waitFor([&] { return display.holdsKeyboard(island); }))
+        if (!hoverIsland(manager && manager->keyboardFollowsPointer()))
             return {};
         if (!xdotool({QStringLiteral("key"), QStringLiteral("ctrl+e")}))
             return {};

@@ -3,6 +3,7 @@
 #include "OrriloPlatform/Desktop/CompositingManagerMonitor.h"
 #include "OrriloPlatform/Desktop/PointerTrail.h"
 #include "OrriloPlatform/Desktop/X11Connection.h"
+#include "OrriloPlatform/Desktop/X11PointerPlace.h"
 #include "OrriloPlatform/Windows/PanelMapping.h"
 #include "OrriloPlatform/Windows/PanelWindowHints.h"
 #include "OrriloPlatform/Windows/WindowActivation.h"
@@ -139,25 +140,10 @@ bool FloatingPanel::isUnderPointer() const
     xcb_connection_t* connection = X11Connection::connection();
     if (!connection || !testAttribute(Qt::WA_WState_Created))
         return geometry().contains(QCursor::pos());
-    const xcb_window_t root = X11Connection::rootWindow();
     // The server names the top-level window the pointer is in, by its stacking order: the panel's
     // own, or the frame a window manager put around it.
-    xcb_query_pointer_reply_t* pointer =
-        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr);
-    const xcb_window_t topLevel = pointer && pointer->same_screen ? pointer->child : xcb_window_t(XCB_NONE);
-    std::free(pointer);
-    if (topLevel == XCB_NONE)
-        return false;
-    xcb_window_t window = xcb_window_t(winId());
-    // A frame is a few windows deep at most.
-    for (int depth = 0; depth < 8 && window != XCB_NONE && window != root; ++depth) {
-        if (window == topLevel)
-            return true;
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
-        window = tree ? tree->parent : xcb_window_t(XCB_NONE);
-        std::free(tree);
-    }
-    return false;
+    const std::optional<X11PointerPlace::Place> pointer = X11PointerPlace::query();
+    return pointer && X11PointerPlace::liesIn(xcb_window_t(winId()), pointer->topLevel);
 }
 
 bool FloatingPanel::pointerEnteredByMoving() const

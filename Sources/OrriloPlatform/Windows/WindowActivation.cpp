@@ -3,6 +3,7 @@
 #include "OrriloPlatform/Desktop/GlobalButtonPresses.h"
 #include "OrriloPlatform/Desktop/UserActionTime.h"
 #include "OrriloPlatform/Desktop/X11Connection.h"
+#include "OrriloPlatform/Desktop/X11PointerPlace.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -173,6 +174,8 @@ private:
             return;
         }
         m_pressesBefore = UserActionTime::pressCount();
+        if (const std::optional<X11PointerPlace::Place> pointer = X11PointerPlace::query())
+            m_pointerAtRequest = pointer->position;
         // A window the manager gave the keyboard as it mapped it is followed all the same: a manager
         // whose focus follows the pointer hands it on to the window under a pointer that stayed still.
         if (inputFocus(connection) != xcb_window_t(m_window->winId())) {
@@ -204,6 +207,10 @@ private:
         }
         const xcb_window_t window = xcb_window_t(m_window->winId());
         const xcb_window_t focus = inputFocus(connection);
+        if (focus != window && followsMovedPointer(focus)) {
+            deleteLater();
+            return;
+        }
         // Kept, it comes back from wherever the manager passed it: the user pressed nothing since.
         if (focus != window && (m_keep || X11Connection::isOwnWindow(focus))) {
             xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, window,
@@ -212,10 +219,20 @@ private:
         }
     }
 
+    // A manager whose keyboard follows the pointer handed it to the window the user has since moved
+    // the pointer onto: that is the user's own choice, as a click would be.
+    bool followsMovedPointer(xcb_window_t focus) const
+    {
+        const std::optional<X11PointerPlace::Place> pointer = X11PointerPlace::query();
+        return pointer && m_pointerAtRequest && pointer->position != *m_pointerAtRequest
+               && X11PointerPlace::liesIn(focus, pointer->topLevel);
+    }
+
     QWidget* m_window;
     std::optional<xcb_timestamp_t> m_time;
     bool m_keep = false;
     uint64_t m_pressesBefore = 0;
+    std::optional<QPoint> m_pointerAtRequest;
     QTimer m_answer;
     QTimer m_end;
     GlobalButtonPresses m_presses;

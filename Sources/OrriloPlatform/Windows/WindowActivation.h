@@ -18,9 +18,11 @@ namespace WindowActivation {
 // the first one): from the window manager when one runs and takes such requests, else from the
 // server. Where the window manager then leaves the keyboard with another window of the application,
 // or passes it there within a second, the window takes it from there itself, unless the user pressed
-// a key or a button since. A request for another window replaces one still waiting. A click or a
-// key anywhere on the display (another program's window, the desktop) drops a request still waiting:
-// the user has gone elsewhere, and the request never asks again.
+// a key or a button since, or has moved the pointer onto the window the manager passed it to (as a
+// manager whose focus follows the pointer does): the request then lets go. A request for another
+// window replaces one still waiting. A click or a key anywhere on the display (another program's
+// window, the desktop) drops a request still waiting: the user has gone elsewhere, and the request
+// never asks again.
 // Without X11, activates the window as Qt does.
 // With `keep`, the keyboard is taken back within that second from any window, not only the
 // application's own, until the user presses a key or a button anywhere.

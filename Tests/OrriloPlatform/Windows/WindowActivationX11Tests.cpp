@@ -109,3 +109,51 @@ TEST(WindowActivationOnX11, AKeyboardPassedOnToAnotherWindowOfTheApplicationCome
         EXPECT_EQ(inputFocus(), xcb_window_t(other.winId()));
     }
 }
+
+// A manager whose keyboard follows the pointer hands it to the window the user moves the pointer
+// onto, also just after a request: there it stays, and the request lets go. Passed on to a window
+// the pointer did not move onto, it comes back as before.
+TEST(WindowActivationOnX11, AKeyboardThatFollowsThePointerStaysWhereTheUserMovedIt)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !X11Connection::connection())
+        GTEST_SKIP() << "needs an X display";
+    TwoWindows windows;
+    ASSERT_TRUE(windows.exposed());
+    QWidget& asked = windows.first;
+    QWidget& other = windows.second;
+    xcb_connection_t* connection = X11Connection::connection();
+    const auto pointAt = [&](QPoint point) {
+        xcb_warp_pointer(connection, XCB_NONE, X11Connection::rootWindow(), 0, 0, 0, 0, int16_t(point.x()),
+                         int16_t(point.y()));
+        xcb_flush(connection);
+    };
+    const struct
+    {
+        const char* name;
+        QPoint pointerTo;
+        bool staysWithOther;
+    } cases[] = {
+        {"the pointer moved onto the window it was passed to", other.mapToGlobal(other.rect().center()), true},
+        {"the pointer moved where no window is", other.mapToGlobal(QPoint(0, 400)), false},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        pointAt(asked.mapToGlobal(asked.rect().center()));
+        WindowActivation::activateForUser(&asked);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return inputFocus() == xcb_window_t(asked.winId()); }));
+        ASSERT_TRUE(hasWaitingRequest(asked));
+
+        // What the manager does as the pointer comes into a window.
+        pointAt(each.pointerTo);
+        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(other.winId()),
+                            X11Connection::serverTime().value_or(XCB_CURRENT_TIME));
+        xcb_flush(connection);
+
+        if (each.staysWithOther) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !hasWaitingRequest(asked); }, 5000));
+            EXPECT_EQ(inputFocus(), xcb_window_t(other.winId()));
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return inputFocus() == xcb_window_t(asked.winId()); }, 5000));
+        }
+    }
+}
