@@ -1,5 +1,8 @@
 #include "DesktopRun.h"
 
+#include "Backdrop.h"
+#include "IslandPoints.h"
+
 #include <QBuffer>
 #include <QDir>
 
@@ -86,6 +89,22 @@ bool DesktopRun::hoverIsland(bool keyboardFollowsPointer, QPoint away)
             return false;
     }
     return pointAt(frame->center()) && app.waitFor([&] { return display.holdsKeyboard(island); });
+}
+
+bool DesktopRun::islandPreviewShows(QColor color)
+{
+    return app.waitFor(
+        [&] {
+            const QColor shown = islandPreviewColour();
+            return shown.isValid() && Backdrop::near(shown, color);
+        },
+        20000);
+}
+
+QColor DesktopRun::islandPreviewColour() const
+{
+    const std::optional<QRect> frame = islandFrame();
+    return frame ? pixel(IslandPoints::at(*frame).preview) : QColor();
 }
 
 bool DesktopRun::pressOnIsland(const QString& key)

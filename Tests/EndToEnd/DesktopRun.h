@@ -58,6 +58,11 @@ struct DesktopRun
     // Presses the key on the island, once it holds the keyboard: the pointer comes to rest on the
     // island first, which gives it the keyboard. False when it never took the keyboard.
     bool pressOnIsland(const QString& key);
+    // Whether the island's preview comes to show `color` in its middle (within 20 s), as another
+    // program reads the screen: the island then shows the screenshot of that colour.
+    bool islandPreviewShows(QColor color);
+    // The colour in the middle of the island's preview now; invalid while no island shows.
+    QColor islandPreviewColour() const;
     // The screen's pixels in that rectangle, as another program reads them.
     QImage grab(const QRect& area) const;
     // The colour the screen shows at that point, as another program reads it.

@@ -189,8 +189,12 @@ void clickOnAnotherProgramWins(KeyboardRun& run)
     ASSERT_TRUE(run.closeWithKey());
     ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(editor).isEmpty(); }));
 
-    const QString secondShot = run.shoot(QStringLiteral("Screenshot 2026-12-16 at 12.00.01.png"));
+    const QColor second(200, 120, 30);
+    const QString secondShot = run.shoot(QStringLiteral("Screenshot 2026-12-16 at 12.00.01.png"), second);
     ASSERT_FALSE(secondShot.isEmpty());
+    // The click comes after the island has shown it: a click before would be undone by the island
+    // taking the keyboard for the new screenshot, as it should.
+    ASSERT_TRUE(run.islandPreviewShows(second));
     ASSERT_TRUE(run.witness->click()) << run.display.describeKeyboardFocus().toStdString();
     // Past the moment a request of the island's could still be answered or followed.
     QTest::qWait(2500);

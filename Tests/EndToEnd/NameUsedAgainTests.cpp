@@ -1,6 +1,5 @@
 #include "Backdrop.h"
 #include "DesktopRun.h"
-#include "IslandPoints.h"
 #include "NamespaceLaunch.h"
 #include "WindowManager.h"
 
@@ -60,10 +59,6 @@ TEST(NameUsedAgain, TheIslandShowsTheNewScreenshotHoweverTheOldOneWent)
         QDir().mkpath(elsewhere);
 
         int index = 0;
-        std::optional<QPoint> preview;
-        const auto previewShows = [&](const QColor& colour) {
-            return run.app.waitFor([&] { return Backdrop::near(run.pixel(*preview), colour); }, 20000);
-        };
         for (const Departure& departure : departures) {
             for (const int gap : gapsMilliseconds) {
                 SCOPED_TRACE(departure.name);
@@ -73,12 +68,8 @@ TEST(NameUsedAgain, TheIslandShowsTheNewScreenshotHoweverTheOldOneWent)
                     QStringLiteral("Screenshot 2026-12-19 at 10.%1.00.png").arg(index, 2, 10, QLatin1Char('0'));
                 const QString shot = run.shoot(name, colourFor(2 * index));
                 ASSERT_FALSE(shot.isEmpty()) << run.app.standardError().toStdString();
-                if (!preview) {
-                    ASSERT_TRUE(run.app.waitFor([&] { return run.islandFrame().has_value(); }));
-                    preview = IslandPoints::at(*run.islandFrame()).preview;
-                }
                 ASSERT_TRUE(run.pointAt(QPoint(40, 40)));
-                ASSERT_TRUE(previewShows(colourFor(2 * index)));
+                ASSERT_TRUE(run.islandPreviewShows(colourFor(2 * index)));
                 const auto before = run.app.state();
                 ASSERT_TRUE(before);
 
@@ -106,8 +97,8 @@ TEST(NameUsedAgain, TheIslandShowsTheNewScreenshotHoweverTheOldOneWent)
                 EXPECT_TRUE(run.app.waitFor([&] {
                     return run.app.eventPaths(QStringLiteral("screenshot_detected")).count(shot) > detections;
                 })) << "the new screenshot was never reported";
-                EXPECT_TRUE(previewShows(colourFor(2 * index + 1)))
-                    << "the preview shows " << Backdrop::describe(run.pixel(*preview)).toStdString();
+                EXPECT_TRUE(run.islandPreviewShows(colourFor(2 * index + 1)))
+                    << "the preview shows " << Backdrop::describe(run.islandPreviewColour()).toStdString();
                 const auto state = run.app.state();
                 ASSERT_TRUE(state);
                 EXPECT_EQ(state->latestScreenshotPath, shot);

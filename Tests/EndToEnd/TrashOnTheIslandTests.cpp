@@ -1,6 +1,4 @@
-#include "Backdrop.h"
 #include "DesktopRun.h"
-#include "IslandPoints.h"
 #include "NamespaceLaunch.h"
 #include "OrriloPlatform/Files/ScreenCaptureMetadata.h"
 #include "WindowManager.h"
@@ -42,7 +40,6 @@ struct TrashRun
 {
     DesktopRun run;
     WindowManager manager{run.display, run.environment, WindowManager::Program::openbox, run.bus.address()};
-    std::optional<QPoint> preview;
 
     bool start()
     {
@@ -57,17 +54,7 @@ struct TrashRun
         const QString shot = run.shoot(name, colour);
         if (shot.isEmpty())
             return {};
-        if (!preview) {
-            if (!run.app.waitFor([&] { return run.islandFrame().has_value(); }))
-                return {};
-            preview = IslandPoints::at(*run.islandFrame()).preview;
-        }
-        return run.pointAt(QPoint(40, 40)) && previewShows(colour) ? shot : QString();
-    }
-
-    bool previewShows(const QColor& colour)
-    {
-        return run.app.waitFor([&] { return Backdrop::near(run.pixel(*preview), colour); }, 20000);
+        return run.pointAt(QPoint(40, 40)) && run.islandPreviewShows(colour) ? shot : QString();
     }
 
     qsizetype failuresLogged() { return run.app.standardError().count("Failed to move file to trash: "); }
@@ -209,12 +196,8 @@ TEST(DeleteOnTheIsland, TheTrashsRecordsNameEachFileWhereItWas)
         ASSERT_TRUE(QFile::rename(staged, shot));
         ASSERT_TRUE(
             run.app.waitFor([&] { return run.app.eventPaths(QStringLiteral("screenshot_detected")).contains(shot); }));
-        if (!fixture.preview) {
-            ASSERT_TRUE(run.app.waitFor([&] { return run.islandFrame().has_value(); }));
-            fixture.preview = IslandPoints::at(*run.islandFrame()).preview;
-        }
         ASSERT_TRUE(run.pointAt(QPoint(40, 40)));
-        ASSERT_TRUE(fixture.previewShows(colourFor(index)));
+        ASSERT_TRUE(run.islandPreviewShows(colourFor(index)));
 
         ASSERT_TRUE(run.pressOnIsland(QStringLiteral("Delete")));
         const QString trashed = trash + QStringLiteral("/files/") + name;
