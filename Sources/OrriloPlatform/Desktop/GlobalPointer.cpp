@@ -30,7 +30,8 @@ std::optional<State> query()
     constexpr uint16_t buttons = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3;
     // X reports device pixels; Qt's global coordinates are device-independent.
     const qreal ratio = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1.0;
-    return State{QPoint(qRound(reply->root_x / ratio), qRound(reply->root_y / ratio)), (reply->mask & buttons) != 0};
+    return State{QPoint(qRound(reply->root_x / ratio), qRound(reply->root_y / ratio)), (reply->mask & buttons) != 0,
+                 reply->same_screen ? reply->child : xcb_window_t(XCB_NONE)};
 }
 
 } // namespace GlobalPointer

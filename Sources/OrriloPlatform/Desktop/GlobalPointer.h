@@ -11,6 +11,9 @@ struct State
 {
     QPoint position;
     bool buttonDown = false;
+    // The top-level window the pointer is in, by stacking order: a window manager's frame, or a
+    // window of its own where there is no frame. None over the bare root, and without X11.
+    quint32 topLevel = 0;
 };
 
 std::optional<State> query();

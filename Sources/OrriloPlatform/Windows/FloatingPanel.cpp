@@ -1,9 +1,10 @@
 #include "OrriloPlatform/Windows/FloatingPanel.h"
 
 #include "OrriloPlatform/Desktop/CompositingManagerMonitor.h"
+#include "OrriloPlatform/Desktop/GlobalPointer.h"
 #include "OrriloPlatform/Desktop/PointerTrail.h"
 #include "OrriloPlatform/Desktop/X11Connection.h"
-#include "OrriloPlatform/Desktop/X11PointerPlace.h"
+#include "OrriloPlatform/Desktop/X11TopLevel.h"
 #include "OrriloPlatform/Windows/PanelMapping.h"
 #include "OrriloPlatform/Windows/PanelWindowHints.h"
 #include "OrriloPlatform/Windows/WindowActivation.h"
@@ -142,8 +143,8 @@ bool FloatingPanel::isUnderPointer() const
         return geometry().contains(QCursor::pos());
     // The server names the top-level window the pointer is in, by its stacking order: the panel's
     // own, or the frame a window manager put around it.
-    const std::optional<X11PointerPlace::Place> pointer = X11PointerPlace::query();
-    return pointer && X11PointerPlace::liesIn(xcb_window_t(winId()), pointer->topLevel);
+    const std::optional<GlobalPointer::State> pointer = GlobalPointer::query();
+    return pointer && X11TopLevel::contains(pointer->topLevel, xcb_window_t(winId()));
 }
 
 bool FloatingPanel::pointerEnteredByMoving() const

@@ -1,9 +1,10 @@
 #include "OrriloPlatform/Windows/WindowActivation.h"
 
 #include "OrriloPlatform/Desktop/GlobalButtonPresses.h"
+#include "OrriloPlatform/Desktop/GlobalPointer.h"
 #include "OrriloPlatform/Desktop/UserActionTime.h"
 #include "OrriloPlatform/Desktop/X11Connection.h"
-#include "OrriloPlatform/Desktop/X11PointerPlace.h"
+#include "OrriloPlatform/Desktop/X11TopLevel.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -174,7 +175,7 @@ private:
             return;
         }
         m_pressesBefore = UserActionTime::pressCount();
-        if (const std::optional<X11PointerPlace::Place> pointer = X11PointerPlace::query())
+        if (const std::optional<GlobalPointer::State> pointer = GlobalPointer::query())
             m_pointerAtRequest = pointer->position;
         // A window the manager gave the keyboard as it mapped it is followed all the same: a manager
         // whose focus follows the pointer hands it on to the window under a pointer that stayed still.
@@ -223,9 +224,9 @@ private:
     // the pointer onto: that is the user's own choice, as a click would be.
     bool followsMovedPointer(xcb_window_t focus) const
     {
-        const std::optional<X11PointerPlace::Place> pointer = X11PointerPlace::query();
+        const std::optional<GlobalPointer::State> pointer = GlobalPointer::query();
         return pointer && m_pointerAtRequest && pointer->position != *m_pointerAtRequest
-               && X11PointerPlace::liesIn(focus, pointer->topLevel);
+               && X11TopLevel::contains(pointer->topLevel, focus);
     }
 
     QWidget* m_window;

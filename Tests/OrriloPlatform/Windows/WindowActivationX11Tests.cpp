@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -43,19 +44,30 @@ struct TwoWindows
     bool exposed() { return QTest::qWaitForWindowExposed(&first) && QTest::qWaitForWindowExposed(&second); }
 };
 
+// Each test's two windows, on the session's X display.
+class WindowActivationOnX11 : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb") || !X11Connection::connection())
+            GTEST_SKIP() << "needs an X display";
+        windows.emplace();
+        ASSERT_TRUE(windows->exposed());
+    }
+
+    std::optional<TwoWindows> windows;
+};
+
 } // namespace
 
 // The user opens one window of the application and at once another (a key on the island, then the
 // editor it opens). The window manager hands the second the keyboard as it maps it; the request for
 // the first, still waiting to see whether the manager answered it, must not take the keyboard back.
-TEST(WindowActivationOnX11, TheWindowTheUserOpenedLastKeepsTheKeyboard)
+TEST_F(WindowActivationOnX11, TheWindowTheUserOpenedLastKeepsTheKeyboard)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || !X11Connection::connection())
-        GTEST_SKIP() << "needs an X display";
-    TwoWindows windows;
-    ASSERT_TRUE(windows.exposed());
-    QWidget& first = windows.first;
-    QWidget& second = windows.second;
+    QWidget& first = windows->first;
+    QWidget& second = windows->second;
 
     WindowActivation::activateForUser(&first);
     ASSERT_EQ(inputFocus(), xcb_window_t(first.winId()));
@@ -74,14 +86,10 @@ TEST(WindowActivationOnX11, TheWindowTheUserOpenedLastKeepsTheKeyboard)
 // the application, the window the user asked for takes the keyboard back, also when the manager
 // gave it the keyboard as it mapped it, before the request, and after the release of the key that
 // asked for it. Once the user has pressed a key or a button since, the keyboard stays where it went.
-TEST(WindowActivationOnX11, AKeyboardPassedOnToAnotherWindowOfTheApplicationComesBack)
+TEST_F(WindowActivationOnX11, AKeyboardPassedOnToAnotherWindowOfTheApplicationComesBack)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || !X11Connection::connection())
-        GTEST_SKIP() << "needs an X display";
-    TwoWindows windows;
-    ASSERT_TRUE(windows.exposed());
-    QWidget& asked = windows.first;
-    QWidget& other = windows.second;
+    QWidget& asked = windows->first;
+    QWidget& other = windows->second;
     // What a window manager does as it hands the keyboard to a window.
     auto focus = [&](QWidget& window) {
         xcb_connection_t* connection = X11Connection::connection();
@@ -113,14 +121,10 @@ TEST(WindowActivationOnX11, AKeyboardPassedOnToAnotherWindowOfTheApplicationCome
 // A manager whose keyboard follows the pointer hands it to the window the user moves the pointer
 // onto, also just after a request: there it stays, and the request lets go. Passed on to a window
 // the pointer did not move onto, it comes back as before.
-TEST(WindowActivationOnX11, AKeyboardThatFollowsThePointerStaysWhereTheUserMovedIt)
+TEST_F(WindowActivationOnX11, AKeyboardThatFollowsThePointerStaysWhereTheUserMovedIt)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || !X11Connection::connection())
-        GTEST_SKIP() << "needs an X display";
-    TwoWindows windows;
-    ASSERT_TRUE(windows.exposed());
-    QWidget& asked = windows.first;
-    QWidget& other = windows.second;
+    QWidget& asked = windows->first;
+    QWidget& other = windows->second;
     xcb_connection_t* connection = X11Connection::connection();
     const auto pointAt = [&](QPoint point) {
         xcb_warp_pointer(connection, XCB_NONE, X11Connection::rootWindow(), 0, 0, 0, 0, int16_t(point.x()),
@@ -139,7 +143,9 @@ TEST(WindowActivationOnX11, AKeyboardThatFollowsThePointerStaysWhereTheUserMoved
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
         pointAt(asked.mapToGlobal(asked.rect().center()));
-        WindowActivation::activateForUser(&asked);
+        // Dated now, as a request of the island's is: an earlier test's later focus would outdate
+        // the user's last action.
+        WindowActivation::activateForUser(&asked, X11Connection::serverTime());
         ASSERT_TRUE(QTest::qWaitFor([&] { return inputFocus() == xcb_window_t(asked.winId()); }));
         ASSERT_TRUE(hasWaitingRequest(asked));
 
