@@ -192,7 +192,7 @@ bool WindowManager::isInstalled(Program program)
 
 WindowManager::WindowManager(const PrivateDisplay& display, const TestEnvironment& environment, Program program,
                              const QString& busAddress)
-    : m_kind(program), m_program(programName(program))
+    : m_kind(program)
 {
     m_started.start();
     QObject::connect(&m_process, &QProcess::finished, &m_process, [this] { m_endedAfter = m_started.elapsed(); });
@@ -215,8 +215,8 @@ WindowManager::WindowManager(const PrivateDisplay& display, const TestEnvironmen
         writeFluxboxConfiguration(environment);
     m_process.setProcessEnvironment(variables);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
-    m_process.setStandardOutputFile(logOf(m_program));
-    m_process.start(m_program, argumentsFor(program, environment));
+    m_process.setStandardOutputFile(logOf(programName(m_kind)));
+    m_process.start(programName(m_kind), argumentsFor(program, environment));
     if (!m_process.waitForStarted(5000))
         return;
     // A running manager names its check window on the root window; one that ended never will. The
@@ -259,7 +259,7 @@ WindowManager::WindowManager(const PrivateDisplay& display, const TestEnvironmen
 
 WindowManager::~WindowManager()
 {
-    end(m_process, m_program, m_endedAfter);
+    end(m_process, programName(m_kind), m_endedAfter);
     end(m_settingsService, m_settingsServiceProgram, m_settingsServiceEndedAfter);
 }
 
@@ -271,8 +271,8 @@ QString WindowManager::logOf(const QString& name) const
 QString WindowManager::describe() const
 {
     if (!m_displayFailure.isEmpty())
-        return m_program + QStringLiteral(" was not started: ") + m_displayFailure;
-    QString text = describe(m_process, m_program, m_endedAfter);
+        return programName(m_kind) + QStringLiteral(" was not started: ") + m_displayFailure;
+    QString text = describe(m_process, programName(m_kind), m_endedAfter);
     if (!m_settingsServiceProgram.isEmpty())
         text += QLatin1Char('\n') + describe(m_settingsService, m_settingsServiceProgram, m_settingsServiceEndedAfter);
     return text;

@@ -72,7 +72,6 @@ private:
     void end(QProcess& process, const QString& name, qint64 endedAfter) const;
 
     Program m_kind;
-    QString m_program;
     // Why the display has no X server, when it has none.
     QString m_displayFailure;
     QString m_settingsServiceProgram;
