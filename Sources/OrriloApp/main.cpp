@@ -5,6 +5,7 @@
 #include "OrriloPlatform/Desktop/SessionManagerOptOut.h"
 #include "OrriloPlatform/Desktop/SingleInstance.h"
 #include "OrriloPlatform/Desktop/UserDirectories.h"
+#include "OrriloPlatform/Desktop/X11FocusEvents.h"
 #include "OrriloPlatform/Desktop/X11TimestampGuard.h"
 #include "OrriloPlatform/Imaging/ImageLoader.h"
 #include "OrriloPlatform/Runtime/ProcessArguments.h"
@@ -55,6 +56,8 @@ int main(int argc, char** argv)
     TerminationSignals::install();
     // Before any window or drag: no time another program makes up becomes the application's own.
     X11TimestampGuard timestampGuard;
+    // Before any window: where the keyboard went is told in the order the application heard it.
+    X11FocusEvents focusEvents;
     // One decode limit for every reader, set before anything is decoded: an image whose thumbnail
     // shows also opens in the editor.
     ImageLoader::applyDecodeLimit();

@@ -301,6 +301,17 @@ bool OtherXClient::grabAndReleasePointer()
     return grabbed;
 }
 
+bool OtherXClient::takeKeyboard()
+{
+    xcb_map_window(m_connection, m_window);
+    xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_PARENT, m_window, XCB_CURRENT_TIME);
+    xcb_get_input_focus_reply_t* reply =
+        xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr);
+    const bool took = reply && reply->focus == m_window;
+    std::free(reply);
+    return took;
+}
+
 void OtherXClient::watchProperty(xcb_window_t window, const char* property)
 {
     m_propertyWindow = window;

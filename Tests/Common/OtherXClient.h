@@ -56,6 +56,9 @@ public:
     // Takes the pointer for a moment and gives it back, as a window manager does while it hands the
     // keyboard on: the window under the pointer sees it leave and come back, the pointer still.
     bool grabAndReleasePointer();
+    // Shows the client's own window and gives it the keyboard, as a window manager does as the user
+    // clicks another program; done on the server when it returns. Whether it took.
+    bool takeKeyboard();
     // Follows the keyboard focus of another's window from now on.
     void watchFocus(xcb_window_t window);
     // Whether, since watchFocus(), a grab (a menu's, say) has taken the keyboard from the window

@@ -4,6 +4,7 @@
 #include "OrriloPlatform/Desktop/GlobalPointer.h"
 #include "OrriloPlatform/Desktop/UserActionTime.h"
 #include "OrriloPlatform/Desktop/X11Connection.h"
+#include "OrriloPlatform/Desktop/X11FocusEvents.h"
 #include "OrriloPlatform/Desktop/X11TopLevel.h"
 
 #include <QApplication>
@@ -300,8 +301,9 @@ bool keyboardWithAnotherProgram()
         return false;
     const xcb_window_t focus = inputFocus(connection);
     // PointerRoot is 1.
-    return focus != XCB_NONE && focus != 1 && focus != X11Connection::rootWindow()
-           && !X11Connection::isOwnWindow(focus);
+    if (focus == XCB_NONE || focus == 1 || focus == X11Connection::rootWindow() || X11Connection::isOwnWindow(focus))
+        return false;
+    return X11FocusEvents::keyboardLeftTheApplication().value_or(true);
 }
 
 quint64 requestCount() { return requests; }

@@ -38,9 +38,12 @@ void request(QWidget* window, KeyboardHolder::Request request);
 bool followDecision(QWidget* window, KeyboardHolder::Situation situation,
                     const KeyboardHolder::Circumstances& circumstances = {});
 
-// Whether the keyboard is with another program's window now, as the server knows it before the
-// application has heard: not with a window of the application, and not left with no window (the
-// root, none) as a closing window leaves it. False without X11.
+// Whether the user took the keyboard to another program's window: it is with one now, as the server
+// knows it (not with a window of the application, and not left with no window, the root or none, as
+// a closing window leaves it), and the application's windows had heard it leave them by the event
+// handled last (X11FocusEvents, where one follows them). A window manager that hands the keyboard on
+// as a window of the application closes does not count until the application hears of it. False
+// without X11.
 bool keyboardWithAnotherProgram();
 
 // How many requests activateForUser has taken so far, for a request prepared in steps to tell

@@ -2,6 +2,8 @@
 
 #include "OrriloPlatform/Desktop/UserActionTime.h"
 #include "OrriloPlatform/Desktop/X11Connection.h"
+#include "OrriloPlatform/Desktop/X11FocusEvents.h"
+#include "OtherXClient.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -162,4 +164,30 @@ TEST_F(WindowActivationOnX11, AKeyboardThatFollowsThePointerStaysWhereTheUserMov
             EXPECT_TRUE(QTest::qWaitFor([&] { return inputFocus() == xcb_window_t(asked.winId()); }, 5000));
         }
     }
+}
+
+// The user took the keyboard to another program only once the application's windows have heard it
+// go: a window manager that hands it on as a window of the application closes does so after the
+// close began, and the server names that program before the application hears of it. Left with no
+// window (the root), it is with no other program.
+TEST_F(WindowActivationOnX11, TheKeyboardIsWithAnotherProgramOnceTheApplicationHeardItGo)
+{
+    X11FocusEvents focusEvents;
+    QWidget& own = windows->first;
+    xcb_connection_t* connection = X11Connection::connection();
+    const auto focus = [&](xcb_window_t window) {
+        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+        xcb_flush(connection);
+    };
+    focus(xcb_window_t(own.winId()));
+    ASSERT_TRUE(QTest::qWaitFor([] { return X11FocusEvents::keyboardLeftTheApplication() == false; }));
+
+    OtherXClient other;
+    ASSERT_TRUE(other.takeKeyboard());
+    // No event handled since: the application has not heard it go.
+    EXPECT_FALSE(WindowActivation::keyboardWithAnotherProgram());
+    EXPECT_TRUE(QTest::qWaitFor([] { return WindowActivation::keyboardWithAnotherProgram(); }));
+
+    focus(X11Connection::rootWindow());
+    EXPECT_FALSE(WindowActivation::keyboardWithAnotherProgram());
 }

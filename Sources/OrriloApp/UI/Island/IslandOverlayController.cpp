@@ -339,8 +339,9 @@ void IslandOverlayController::makePanelKey(bool keep)
 void IslandOverlayController::keyWindowHidden(QWidget* window)
 {
     // Qt may have let go of the window's activation by the time it is hidden: the window the
-    // application activated last is the one that held the keyboard, unless another program holds
-    // it now.
+    // application activated last is the one that held the keyboard, unless the user took it to
+    // another program before (the window manager's own hand-over as the window goes is no such
+    // move).
     if (window != m_lastActivatedWindow || window == m_panel || WindowActivation::keyboardWithAnotherProgram())
         return;
     m_lastActivatedWindow = nullptr;
