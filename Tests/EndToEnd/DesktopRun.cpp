@@ -91,6 +91,12 @@ bool DesktopRun::hoverIsland(bool keyboardFollowsPointer, QPoint away)
     return pointAt(frame->center()) && app.waitFor([&] { return display.holdsKeyboard(island); });
 }
 
+bool DesktopRun::closeWithManagersKey(const QString& title)
+{
+    return app.waitFor([&] { return display.holdsKeyboard(title) && display.isActiveForManager(title); })
+           && xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
+}
+
 bool DesktopRun::islandPreviewShows(QColor color)
 {
     return app.waitFor(

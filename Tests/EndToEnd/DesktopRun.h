@@ -58,6 +58,11 @@ struct DesktopRun
     // Presses the key on the island, once it holds the keyboard: the pointer comes to rest on the
     // island first, which gives it the keyboard. False when it never took the keyboard.
     bool pressOnIsland(const QString& key);
+    // Closes the window with that title, which holds the keyboard, with the window manager's close
+    // key (Alt+F4). The key is the manager's and acts on the window it knows as active: it is pressed
+    // once the manager names this one, which a busy manager does a while after the window took the
+    // keyboard. False when it never did, or xdotool failed.
+    bool closeWithManagersKey(const QString& title);
     // Whether the island's preview comes to show `color` in its middle (within 20 s), as another
     // program reads the screen: the island then shows the screenshot of that colour.
     bool islandPreviewShows(QColor color);

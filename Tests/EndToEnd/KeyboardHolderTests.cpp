@@ -73,9 +73,6 @@ struct KeyboardRun : DesktopRun
         return DesktopRun::hoverIsland(manager && manager->keyboardFollowsPointer(), QPoint(150, 150));
     }
 
-    // Closes the window that holds the keyboard, as the window manager's close key does.
-    bool closeWithKey() { return xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")}); }
-
     bool trashed(const QString& path)
     {
         return app.waitFor([&] { return !QFileInfo::exists(path); });
@@ -133,7 +130,7 @@ void editorOpenedAndClosedOverTheIsland(KeyboardRun& run)
         ASSERT_TRUE(run.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+e")}));
         ASSERT_TRUE(run.app.waitFor([&] { return run.display.holdsKeyboard(editor); }))
             << run.display.describeKeyboardFocus().toStdString();
-        ASSERT_TRUE(run.closeWithKey());
+        ASSERT_TRUE(run.closeWithManagersKey(editor)) << run.display.describeKeyboardFocus().toStdString();
         ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(editor).isEmpty(); }));
         // The pointer never moved: the island takes the keyboard back all the same.
         ASSERT_TRUE(run.app.waitFor([&] { return run.display.holdsKeyboard(DesktopRun::island); }))
@@ -186,7 +183,7 @@ void clickOnAnotherProgramWins(KeyboardRun& run)
     ASSERT_TRUE(run.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+e")}));
     ASSERT_TRUE(run.app.waitFor([&] { return run.display.holdsKeyboard(editor); }))
         << run.display.describeKeyboardFocus().toStdString();
-    ASSERT_TRUE(run.closeWithKey());
+    ASSERT_TRUE(run.closeWithManagersKey(editor)) << run.display.describeKeyboardFocus().toStdString();
     ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(editor).isEmpty(); }));
 
     const QColor second(200, 120, 30);

@@ -275,3 +275,9 @@ bool PrivateDisplay::holdsKeyboard(const QString& title) const
     const QString focused = keyboardFocus();
     return !focused.isEmpty() && visibleWindows(title).contains(focused);
 }
+
+bool PrivateDisplay::isActiveForManager(const QString& title) const
+{
+    const QString active = run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
+    return !active.isEmpty() && visibleWindows(title).contains(active);
+}

@@ -61,6 +61,9 @@ public:
     QString describeKeyboardFocus() const;
     // Whether the window with that exact title holds the keyboard focus.
     bool holdsKeyboard(const QString& title) const;
+    // Whether the window manager names the window with that exact title its active one
+    // (_NET_ACTIVE_WINDOW): the one its own keys, such as its close key, act on.
+    bool isActiveForManager(const QString& title) const;
 
 private:
     void readDisplayName();

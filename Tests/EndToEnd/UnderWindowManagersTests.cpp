@@ -470,7 +470,7 @@ TEST(IslandUnderXfwm4, StaysInFrontAfterAnEditorOpenedAndClosed)
             EXPECT_TRUE(icons.contains(QStringLiteral("Icon (128 x 128)")));
         }
         // xfwm4's close key asks the editor to close, as its close button does.
-        ASSERT_TRUE(run.xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")}));
+        ASSERT_TRUE(run.closeWithManagersKey(editor)) << run.display.describeKeyboardFocus().toStdString();
         ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(editor).isEmpty(); }));
         ASSERT_TRUE(other.click());
         EXPECT_TRUE(run.app.waitFor([&] { return run.showsIslandAbove(shot); }));
