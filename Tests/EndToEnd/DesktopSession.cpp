@@ -44,6 +44,10 @@ struct Piece
     QStringList arguments;
     // Installed where the session has it, left out where not (a part the desktop does without).
     bool optional = false;
+    // Started again should it end while the session comes up, as its session manager does with the
+    // programs that ask it to (xfwm4 and xfce4-panel ask xfce4-session so: xfwm4 may meet a window
+    // that vanished under it as it takes over the screen, and end).
+    bool restartedAtOnce = false;
 };
 
 // What the session starts, in its session manager's order.
@@ -70,8 +74,8 @@ QList<Piece> piecesOf(DesktopSession::Desktop desktop)
     case Desktop::xfce:
         // xfsettingsd stays in the foreground so that its end is seen; it is the same daemon.
         return {{QStringLiteral("xfsettingsd"), {QStringLiteral("--no-daemon")}},
-                {QStringLiteral("xfwm4"), {}},
-                {QStringLiteral("xfce4-panel"), {}},
+                {QStringLiteral("xfwm4"), {}, false, true},
+                {QStringLiteral("xfce4-panel"), {}, false, true},
                 {QStringLiteral("xfce4-clipman"), {}}};
     }
     return {};
@@ -147,9 +151,16 @@ auto withBus(const QString& address, Use use)
 struct DesktopSession::Program
 {
     QString name;
+    QString program;
+    QStringList arguments;
+    QString log;
     QProcess process;
     // When it ended, in milliseconds after the session's start; -1 while it runs.
     qint64 endedAfter = -1;
+    bool restartedAtOnce = false;
+    bool restarted = false;
+    // When it ended before it was started again, as above.
+    qint64 restartedAfter = -1;
 };
 
 QList<DesktopSession::Desktop> DesktopSession::all()
@@ -330,7 +341,7 @@ DesktopSession::DesktopSession(Desktop desktop, const PrivateDisplay& display, c
     for (const Piece& piece : piecesOf(desktop)) {
         if (piece.optional && !isInstalled(piece.program))
             continue;
-        if (!startProgram(piece.program, piece.arguments))
+        if (!startProgram(piece.program, piece.arguments, piece.restartedAtOnce))
             return;
     }
     m_running = waitUntilReady();
@@ -438,21 +449,35 @@ void DesktopSession::handEnvironmentToBus() const
     });
 }
 
-bool DesktopSession::startProgram(const QString& program, const QStringList& arguments)
+bool DesktopSession::startProgram(const QString& program, const QStringList& arguments, bool restartedAtOnce)
 {
     auto started = std::make_shared<Program>();
     started->name = QFileInfo(program).fileName();
+    started->program = program;
+    started->arguments = arguments;
+    started->restartedAtOnce = restartedAtOnce;
     Program* raw = started.get();
     QObject::connect(&started->process, &QProcess::finished, &started->process,
                      [this, raw] { raw->endedAfter = m_started.elapsed(); });
     started->process.setProcessEnvironment(m_environment);
     started->process.setWorkingDirectory(m_home);
     started->process.setProcessChannelMode(QProcess::MergedChannels);
-    started->process.setStandardOutputFile(
-        m_folder.filePath(started->name + QStringLiteral("-%1.log").arg(m_programs.size())));
+    started->log = m_folder.filePath(started->name + QStringLiteral("-%1.log").arg(m_programs.size()));
+    started->process.setStandardOutputFile(started->log);
     started->process.start(program, arguments);
     m_programs.append(started);
     return started->process.waitForStarted(10000);
+}
+
+void DesktopSession::restart(Program& program)
+{
+    program.restarted = true;
+    program.restartedAfter = program.endedAfter >= 0 ? program.endedAfter : m_started.elapsed();
+    program.endedAfter = -1;
+    // What it wrote before it ended stays in its log, before what it writes now.
+    program.process.setStandardOutputFile(program.log, QIODevice::Append);
+    program.process.start(program.program, program.arguments);
+    program.process.waitForStarted(10000);
 }
 
 bool DesktopSession::start(const QString& program, const QStringList& arguments)
@@ -465,9 +490,14 @@ bool DesktopSession::waitUntilReady()
     return QTest::qWaitFor(
                [&] {
                    for (const auto& program : m_programs) {
+                       if (program->process.state() == QProcess::Running)
+                           continue;
+                       if (program->restartedAtOnce && !program->restarted) {
+                           restart(*program);
+                           continue;
+                       }
                        // startplasma-x11 hands the session on and waits for its end; the others stay.
-                       if (program->process.state() != QProcess::Running)
-                           return true;
+                       return true;
                    }
                    return missingParts().isEmpty();
                },
@@ -598,6 +628,9 @@ QString DesktopSession::describe() const
     text += QStringLiteral(" after %1 s").arg(m_started.elapsed() / 1000.0, 0, 'f', 1);
     for (const auto& program : m_programs) {
         text += QStringLiteral("\n") + program->name + QLatin1Char(' ');
+        if (program->restarted)
+            text += QStringLiteral("(ended %1 s after the session's start and started again) ")
+                        .arg(program->restartedAfter / 1000.0, 0, 'f', 1);
         if (program->process.state() == QProcess::Running)
             text += QStringLiteral("runs as %1").arg(program->process.processId());
         else if (program->process.error() == QProcess::FailedToStart)

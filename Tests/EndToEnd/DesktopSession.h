@@ -115,7 +115,9 @@ private:
     struct Program;
 
     // Starts a program of the session; `name` names it in messages.
-    bool startProgram(const QString& program, const QStringList& arguments);
+    bool startProgram(const QString& program, const QStringList& arguments, bool restartedAtOnce = false);
+    // Starts a program that ended again, as its session manager does.
+    void restart(Program& program);
     bool waitUntilReady();
     // What of the session is not there yet; empty once it is ready.
     QStringList missingParts() const;

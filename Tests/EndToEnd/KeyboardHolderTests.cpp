@@ -73,6 +73,15 @@ struct KeyboardRun : DesktopRun
         return DesktopRun::hoverIsland(manager && manager->keyboardFollowsPointer(), QPoint(150, 150));
     }
 
+    // For a failure's message: who holds the keyboard, and what the window manager is doing.
+    std::string describe() const
+    {
+        QString text = display.describeKeyboardFocus();
+        if (manager)
+            text += QLatin1Char('\n') + manager->describe();
+        return text.toStdString();
+    }
+
     bool trashed(const QString& path)
     {
         return app.waitFor([&] { return !QFileInfo::exists(path); });
@@ -130,8 +139,8 @@ void editorOpenedAndClosedOverTheIsland(KeyboardRun& run)
         ASSERT_TRUE(run.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+e")}));
         ASSERT_TRUE(run.app.waitFor([&] { return run.display.holdsKeyboard(editor); }))
             << run.display.describeKeyboardFocus().toStdString();
-        ASSERT_TRUE(run.closeWithManagersKey(editor)) << run.display.describeKeyboardFocus().toStdString();
-        ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(editor).isEmpty(); }));
+        ASSERT_TRUE(run.closeWithManagersKey(editor)) << run.describe();
+        ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(editor).isEmpty(); })) << run.describe();
         // The pointer never moved: the island takes the keyboard back all the same.
         ASSERT_TRUE(run.app.waitFor([&] { return run.display.holdsKeyboard(DesktopRun::island); }))
             << run.display.describeKeyboardFocus().toStdString();
@@ -183,8 +192,8 @@ void clickOnAnotherProgramWins(KeyboardRun& run)
     ASSERT_TRUE(run.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+e")}));
     ASSERT_TRUE(run.app.waitFor([&] { return run.display.holdsKeyboard(editor); }))
         << run.display.describeKeyboardFocus().toStdString();
-    ASSERT_TRUE(run.closeWithManagersKey(editor)) << run.display.describeKeyboardFocus().toStdString();
-    ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(editor).isEmpty(); }));
+    ASSERT_TRUE(run.closeWithManagersKey(editor)) << run.describe();
+    ASSERT_TRUE(run.app.waitFor([&] { return run.display.visibleWindows(editor).isEmpty(); })) << run.describe();
 
     const QColor second(200, 120, 30);
     const QString secondShot = run.shoot(QStringLiteral("Screenshot 2026-12-16 at 12.00.01.png"), second);

@@ -208,9 +208,16 @@ QString PrivateDisplay::rootWindow() const
 
 QString PrivateDisplay::describeKeyboardFocus() const
 {
-    const QString window = keyboardFocus();
-    return window + QStringLiteral(" \"") + run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window})
-           + QStringLiteral("\"");
+    const auto named = [this](const QString& window) {
+        return window + QStringLiteral(" \"")
+               + run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window}) + QStringLiteral("\"");
+    };
+    QString description = named(keyboardFocus());
+    // Where a window manager runs, the window it knows as active, which its own keys act on.
+    const QString active = run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
+    if (!active.isEmpty())
+        description += QStringLiteral("; the manager's active window: ") + named(active);
+    return description;
 }
 
 std::optional<QRect> PrivateDisplay::frame(const QString& window) const
