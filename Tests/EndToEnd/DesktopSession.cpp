@@ -158,8 +158,7 @@ struct DesktopSession::Program
     // When it ended, in milliseconds after the session's start; -1 while it runs.
     qint64 endedAfter = -1;
     bool restartedAtOnce = false;
-    bool restarted = false;
-    // When it ended before it was started again, as above.
+    // When it ended before it was started again, as above; -1 while it has not been.
     qint64 restartedAfter = -1;
 };
 
@@ -471,7 +470,6 @@ bool DesktopSession::startProgram(const QString& program, const QStringList& arg
 
 void DesktopSession::restart(Program& program)
 {
-    program.restarted = true;
     program.restartedAfter = program.endedAfter >= 0 ? program.endedAfter : m_started.elapsed();
     program.endedAfter = -1;
     // What it wrote before it ended stays in its log, before what it writes now.
@@ -492,7 +490,7 @@ bool DesktopSession::waitUntilReady()
                    for (const auto& program : m_programs) {
                        if (program->process.state() == QProcess::Running)
                            continue;
-                       if (program->restartedAtOnce && !program->restarted) {
+                       if (program->restartedAtOnce && program->restartedAfter < 0) {
                            restart(*program);
                            continue;
                        }
@@ -628,7 +626,7 @@ QString DesktopSession::describe() const
     text += QStringLiteral(" after %1 s").arg(m_started.elapsed() / 1000.0, 0, 'f', 1);
     for (const auto& program : m_programs) {
         text += QStringLiteral("\n") + program->name + QLatin1Char(' ');
-        if (program->restarted)
+        if (program->restartedAfter >= 0)
             text += QStringLiteral("(ended %1 s after the session's start and started again) ")
                         .arg(program->restartedAfter / 1000.0, 0, 'f', 1);
         if (program->process.state() == QProcess::Running)

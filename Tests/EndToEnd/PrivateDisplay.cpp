@@ -214,7 +214,7 @@ QString PrivateDisplay::describeKeyboardFocus() const
     };
     QString description = named(keyboardFocus());
     // Where a window manager runs, the window it knows as active, which its own keys act on.
-    const QString active = run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
+    const QString active = activeWindow();
     if (!active.isEmpty())
         description += QStringLiteral("; the manager's active window: ") + named(active);
     return description;
@@ -283,8 +283,13 @@ bool PrivateDisplay::holdsKeyboard(const QString& title) const
     return !focused.isEmpty() && visibleWindows(title).contains(focused);
 }
 
+QString PrivateDisplay::activeWindow() const
+{
+    return run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
+}
+
 bool PrivateDisplay::isActiveForManager(const QString& title) const
 {
-    const QString active = run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
+    const QString active = activeWindow();
     return !active.isEmpty() && visibleWindows(title).contains(active);
 }

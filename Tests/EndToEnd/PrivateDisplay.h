@@ -53,6 +53,9 @@ public:
     std::optional<QRect> workArea() const;
     // The window that holds the keyboard, as xdotool names it.
     QString keyboardFocus() const;
+    // The window the window manager names its active one (_NET_ACTIVE_WINDOW), as xdotool names
+    // it; empty where no manager names one.
+    QString activeWindow() const;
     // The top-level window under the pointer, as xdotool names it (the root where there is none).
     QString windowUnderPointer() const;
     // The root window, named as xdotool names windows.

@@ -26,15 +26,15 @@ X11FocusEvents::X11FocusEvents()
     if (!X11Connection::connection())
         return;
     QCoreApplication::instance()->installNativeEventFilter(this);
-    m_installed = true;
     following = this;
 }
 
 X11FocusEvents::~X11FocusEvents()
 {
-    if (following == this)
-        following = nullptr;
-    if (m_installed && QCoreApplication::instance())
+    if (following != this)
+        return;
+    following = nullptr;
+    if (QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 

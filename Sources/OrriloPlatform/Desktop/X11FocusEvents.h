@@ -25,7 +25,6 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
-    bool m_installed = false;
     // Not with the application until a window of it takes the keyboard.
     bool m_left = true;
 };
